@@ -39,6 +39,9 @@ inline constexpr DesktopFeatureRank materialIssues{183, 148};
 inline constexpr DesktopFeatureRank labor{184, 141};
 // The users and roles administration: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank accessControl{181, 147};
+// The system configuration (parameters, the directory, menus, tools): nothing of theirs is read by
+// another feature.
+inline constexpr DesktopFeatureRank systemConfig{186, 139};
 // The warning rules: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank warningRules{185, 142};
 // The workflow administration: nothing of theirs is read by another feature.

@@ -16,6 +16,7 @@
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "features/settlements/shell/desktop_settlements_shell_feature.h"
+#include "features/system_config/shell/desktop_system_config_shell_feature.h"
 #include "features/warning_rules/shell/desktop_warning_rules_shell_feature.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
 #include "features/workflow_admin/shell/desktop_workflow_admin_shell_feature.h"
@@ -87,5 +88,6 @@ void registerDesktopFeatures()
     DesktopMessagesShellFeature::registerModule();
     DesktopWorkersShellFeature::registerModule();
     DesktopWarningRulesShellFeature::registerModule();
+    DesktopSystemConfigShellFeature::registerModule();
     DesktopWorkflowAdminShellFeature::registerModule();
 }

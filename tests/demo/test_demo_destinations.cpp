@@ -19,6 +19,8 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 

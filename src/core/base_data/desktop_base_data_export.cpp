@@ -17,9 +17,19 @@ DesktopBaseDataExport::DesktopBaseDataExport(QString listName, QObject *parent)
     , m_listName(std::move(listName))
 {}
 
-void DesktopBaseDataExport::setFailureText(FailureText failureText)
+void DesktopBaseDataExport::setFailureText(std::function<QString(std::exception_ptr failure)> failureText)
 {
     m_failureTextOf = std::move(failureText);
+}
+
+void DesktopBaseDataExport::setSaveRetry(SaveRetry ask)
+{
+    m_saveRetry = std::move(ask);
+}
+
+QString DesktopBaseDataExport::failureTextOf(std::exception_ptr failure) const
+{
+    return m_failureTextOf ? m_failureTextOf(failure) : failureFormMessage(failure);
 }
 
 QCoro::Task<DesktopBaseDataExport::Outcome> DesktopBaseDataExport::run(Build build,
@@ -58,34 +68,65 @@ DesktopBaseDataExport::runSteps(QPointer<DesktopBaseDataExport> self, Build buil
     };
     Outcome outcome = Outcome::ended;
     std::exception_ptr failure;
-    try {
-        std::optional<QByteArray> bytes = self->m_kept;
-        if (!bytes) {
+    std::optional<QByteArray> bytes = self->m_kept;
+    if (!bytes) {
+        try {
             QCoro::Task<std::optional<QByteArray>> built = build(cancelled, onProgress);
             bytes = co_await std::move(built);
+        } catch (...) {
+            failure = std::current_exception();
         }
-        if (bytes && !cancelled()) {
-            self->m_kept = bytes;
-            self->m_progressText = saving;
-            self->notifyListeners();
-            QCoro::Task<bool> save = saveDesktopExcelExport(*bytes, self->m_listName, cancelled, chooser);
-            const bool written = co_await std::move(save);
-            // A cancel or lost access meanwhile ends here; the cancel has dropped the workbook.
-            if (!cancelled()) {
-                self->m_kept.reset();
-                outcome = written ? Outcome::saved : Outcome::ended;
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
     }
     if (!self) {
         co_return Outcome::ended;
     }
+    const SaveRetry retry = self->m_saveRetry;
+    if (!failure && bytes && !cancelled()) {
+        self->m_kept = bytes;
+        if (!retry) {
+            self->m_progressText = saving;
+            self->notifyListeners();
+        }
+        for (;;) {
+            std::exception_ptr writeFailure;
+            bool written = false;
+            try {
+                QCoro::Task<bool> save = saveDesktopExcelExport(*bytes, self->m_listName, cancelled, chooser);
+                written = co_await std::move(save);
+            } catch (...) {
+                writeFailure = std::current_exception();
+            }
+            if (!self) {
+                co_return Outcome::ended;
+            }
+            // A cancel or lost access meanwhile ends here; the cancel has dropped the workbook.
+            if (cancelled()) {
+                break;
+            }
+            if (writeFailure && retry) {
+                QCoro::Task<bool> asked = retry(self->failureTextOf(writeFailure));
+                const bool again = co_await std::move(asked);
+                if (!self) {
+                    co_return Outcome::ended;
+                }
+                if (again && !cancelled()) {
+                    continue;
+                }
+                self->m_kept.reset();
+                break;
+            }
+            if (writeFailure) {
+                // A failed save keeps its workbook for the retry.
+                failure = writeFailure;
+                break;
+            }
+            self->m_kept.reset();
+            outcome = written ? Outcome::saved : Outcome::ended;
+            break;
+        }
+    }
     if (failure && !cancelled()) {
-        // A failed build kept nothing; a failed save keeps its workbook for the retry.
-        self->m_failureText = failurePrefix + (self->m_failureTextOf ? self->m_failureTextOf(failure)
-                                                                     : failureFormMessage(failure));
+        self->m_failureText = failurePrefix + self->failureTextOf(failure);
     }
     self->m_running = false;
     self->m_progressText.clear();

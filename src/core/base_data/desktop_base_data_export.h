@@ -40,11 +40,16 @@ public:
     static inline const QString retryAction = QStringLiteral("重试导出");
 
     // The text after "导出失败：" for a failure; the user message unless replaced.
-    using FailureText = std::function<QString(std::exception_ptr failure)>;
+    // Asked, with the failure's text, once the workbook could not be written: true writes the same
+    // bytes again (the list is not read again).
+    using SaveRetry = std::function<QCoro::Task<bool>(QString failure)>;
 
     explicit DesktopBaseDataExport(QString listName, QObject *parent = nullptr);
 
-    void setFailureText(FailureText failureText);
+    void setFailureText(std::function<QString(std::exception_ptr failure)> failureText);
+    // A failed write asks `ask` instead of ending with its failure; the progress then keeps its last
+    // count while the file is written (no "正在保存"). A failed read still ends with its failure.
+    void setSaveRetry(SaveRetry ask);
 
     const QString &listName() const { return m_listName; }
     bool isRunning() const { return m_running; }
@@ -70,8 +75,11 @@ private:
                                          std::function<bool()> mayExport, DesktopSaveLocationChooser chooser,
                                          bool retrySave);
 
+    QString failureTextOf(std::exception_ptr failure) const;
+
     QString m_listName;
-    FailureText m_failureTextOf;
+    std::function<QString(std::exception_ptr failure)> m_failureTextOf;
+    SaveRetry m_saveRetry;
     bool m_running = false;
     bool m_cancelRequested = false;
     QString m_progressText;

@@ -6,6 +6,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QUrl>
 
+#include <optional>
+
 namespace SystemAccessFilterMap {
 
 QString valueOf(const SystemAccessFilters &filters, const QString &key)
@@ -102,14 +104,6 @@ SystemRole::SystemRole(Json row)
 
 namespace {
 
-void collect(const SystemTreeNode &node, QList<const SystemTreeNode *> &into)
-{
-    into.append(&node);
-    for (const SystemTreeNode &child : node.children) {
-        collect(child, into);
-    }
-}
-
 QString recordMemberText(const Json &object, const char *key)
 {
     return object.is_object() && object.contains(key) ? systemId(object[key]) : QString();
@@ -131,24 +125,63 @@ SystemChoice choiceOf(const Json &object, const char *idKey, const char *labelKe
 
 QList<const SystemTreeNode *> SystemTreeNode::all() const
 {
+    // Depth first without recursion: a stack of the nodes still to visit, the next sibling last.
     QList<const SystemTreeNode *> nodes;
-    collect(*this, nodes);
+    QList<const SystemTreeNode *> pending{this};
+    while (!pending.isEmpty()) {
+        const SystemTreeNode *node = pending.takeLast();
+        nodes.append(node);
+        for (qsizetype at = node->children.size() - 1; at >= 0; --at) {
+            pending.append(&node->children.at(at));
+        }
+    }
     return nodes;
 }
 
 SystemTreeNode SystemTreeNode::fromJson(const Json &object)
 {
-    SystemTreeNode node;
-    node.id = recordMemberText(object, "id");
-    node.label = recordMemberText(object, "label");
-    node.disabled = object.is_object() && object.contains("disabled") && object["disabled"].is_boolean() &&
-                    object["disabled"].get<bool>();
-    if (object.is_object() && object.contains("children") && !object["children"].is_null()) {
-        for (const Json &child : systemMaps(object["children"])) {
-            node.children.append(fromJson(child));
+    // The objects breadth first, each after its parent, then the nodes made from the deepest up, so
+    // the service's nesting never deepens the stack; more than maxDepth levels is refused.
+    struct Entry
+    {
+        const Json *json;
+        int depth;
+        QList<qsizetype> children;
+    };
+    QList<Entry> entries{{&object, 0, {}}};
+    for (qsizetype at = 0; at < entries.size(); ++at) {
+        const Json &json = *entries.at(at).json;
+        if (!json.is_object() || !json.contains("children") || json["children"].is_null()) {
+            continue;
+        }
+        const Json &children = json["children"];
+        if (!children.is_array()) {
+            throw FormatError(QStringLiteral("系统管理列表格式异常"));
+        }
+        const int depth = entries.at(at).depth + 1;
+        for (const Json &child : children) {
+            if (!child.is_object() || depth >= maxDepth) {
+                throw FormatError(QStringLiteral("系统管理响应格式异常"));
+            }
+            entries[at].children.append(entries.size());
+            entries.append({&child, depth, {}});
         }
     }
-    return node;
+    QList<std::optional<SystemTreeNode>> made(entries.size());
+    for (qsizetype at = entries.size() - 1; at >= 0; --at) {
+        const Json &json = *entries.at(at).json;
+        SystemTreeNode node;
+        node.id = recordMemberText(json, "id");
+        node.label = recordMemberText(json, "label");
+        node.disabled = json.is_object() && json.contains("disabled") && json["disabled"].is_boolean() &&
+                        json["disabled"].get<bool>();
+        for (const qsizetype child : entries.at(at).children) {
+            node.children.append(std::move(*made[child]));
+            made[child].reset();
+        }
+        made[at].emplace(std::move(node));
+    }
+    return std::move(*made.front());
 }
 
 QString systemId(const Json &value)

@@ -112,8 +112,14 @@ struct SystemTreeNode
     bool disabled = false;
     QList<SystemTreeNode> children;
 
+    // The deepest a tree read from the service may be.
+    static constexpr int maxDepth = 256;
+
     // The node, then each child's `all`, depth first.
     QList<const SystemTreeNode *> all() const;
+    // "id" and "label" as texts, disabled only when "disabled" is true, the children read in order.
+    // FormatError "系统管理列表格式异常" for children that are no list, "系统管理响应格式异常" for a child
+    // that is no object or one beyond maxDepth levels.
     static SystemTreeNode fromJson(const Json &object);
 };
 

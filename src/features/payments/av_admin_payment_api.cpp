@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+template class AvPaymentListApi<AvAdminPaymentQuery, AvAdminPaymentRecord, AvAdminPaymentResult>;
+
 namespace {
 
 using Field = std::optional<QString> AvAdminPaymentRecord::*;

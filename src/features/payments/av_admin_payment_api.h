@@ -19,22 +19,9 @@ class ApiClient;
 class SessionRegistry;
 
 // The av general payment list's query, every filter of the av route.
-struct AvAdminPaymentQuery
+struct AvAdminPaymentQuery : AvPaymentQuery
 {
-    int pageNum = 1;
-    int pageSize = 10;
-    QString billNo;
     QString feeType;
-    QString paymentMethod;
-    QString supplierName;
-    QString payeeName;
-    QString invoiceStatus;
-    QString status;
-    QString approveStatus;
-    QString beginTime;
-    QString endTime;
-    QString orderByColumn;
-    QString isAsc;
 
     // The paging, then the trimmed non-blank texts; no sort is sent when none is chosen.
     // ArgumentError "AV 综合付款分页或时间范围无效" for a page or size below 1, or a range with one
@@ -43,30 +30,10 @@ struct AvAdminPaymentQuery
 };
 
 // One av general payment as read; absent values stay absent.
-struct AvAdminPaymentRecord
+struct AvAdminPaymentRecord : AvPaymentRecord
 {
-    // Trimmed ids.
-    QString paymentId;
-    std::optional<QString> supplierId;
-    // Text forms, untrimmed.
-    std::optional<QString> billNo;
+    // Text form, untrimmed.
     std::optional<QString> feeType;
-    std::optional<QString> paymentAmount;
-    std::optional<QString> paymentMethod;
-    std::optional<QString> supplierName;
-    std::optional<QString> payeeName;
-    std::optional<QString> bankName;
-    std::optional<QString> bankAccount;
-    std::optional<QString> invoiceStatus;
-    std::optional<QString> invoiceType;
-    std::optional<QString> taxRate;
-    // Comma-separated object-storage ids.
-    std::optional<QString> attachmentUrl;
-    std::optional<QString> status;
-    std::optional<QString> approveStatus;
-    std::optional<QString> remark;
-    std::optional<QString> createTime;
-    std::optional<QString> createByName;
 
     // FormatError "AV 综合付款缺少 paymentId", or "AV 综合付款 <key> 格式异常" for an id that is
     // neither text nor an integer and for a text that is neither text nor a number.
@@ -84,6 +51,8 @@ struct AvAdminPaymentResult
     QList<AvAdminPaymentRecord> records;
     qint64 total = 0;
 };
+
+extern template class AvPaymentListApi<AvAdminPaymentQuery, AvAdminPaymentRecord, AvAdminPaymentResult>;
 
 // The av general payment routes, bound to one av management session: the scope and the read right
 // are checked before and after every request, replies are read strictly. Useless once the scope

@@ -18,5 +18,14 @@ public:
     }
 
     // The av query of a list query: "billNo" and "status" empty, an absent time empty.
-    static AvAdminPaymentQuery avQueryOf(const DesktopGeneralPaymentListQuery &query);
+    static AvAdminPaymentQuery avQueryOf(const DesktopGeneralPaymentListQuery &query)
+    {
+        AvAdminPaymentQuery avQuery = avPaymentQueryOf<AvAdminPaymentQuery>(query);
+        avQuery.feeType = query.feeType;
+        avQuery.supplierName = query.supplierName;
+        return avQuery;
+    }
 };
+
+extern template class AvPaymentListRepositoryOf<AvAdminPaymentRepository, DesktopGeneralPaymentListRepository,
+                                                AvAdminPaymentApi>;

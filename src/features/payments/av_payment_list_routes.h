@@ -27,6 +27,53 @@ struct AvPaymentListTexts
     QString detailMismatch;
 };
 
+// The filters the av queries of both payment kinds send alike; each kind adds its own and sends them
+// in its route's order.
+struct AvPaymentQuery
+{
+    int pageNum = 1;
+    int pageSize = 10;
+    QString billNo;
+    QString paymentMethod;
+    QString supplierName;
+    QString payeeName;
+    QString invoiceStatus;
+    QString status;
+    QString approveStatus;
+    QString beginTime;
+    QString endTime;
+    QString orderByColumn;
+    QString isAsc;
+};
+
+// What the av records of both payment kinds hold alike, as read; absent values stay absent.
+struct AvPaymentRecord
+{
+    // Trimmed ids.
+    QString paymentId;
+    std::optional<QString> supplierId;
+    // Text forms, untrimmed.
+    std::optional<QString> billNo;
+    std::optional<QString> paymentAmount;
+    std::optional<QString> paymentMethod;
+    std::optional<QString> supplierName;
+    std::optional<QString> payeeName;
+    std::optional<QString> bankName;
+    std::optional<QString> bankAccount;
+    std::optional<QString> invoiceStatus;
+    std::optional<QString> invoiceType;
+    std::optional<QString> taxRate;
+    // Comma-separated object-storage ids.
+    std::optional<QString> attachmentUrl;
+    std::optional<QString> status;
+    std::optional<QString> approveStatus;
+    std::optional<QString> remark;
+    std::optional<QString> createTime;
+    std::optional<QString> createByName;
+
+    friend bool operator==(const AvPaymentRecord &, const AvPaymentRecord &) = default;
+};
+
 // ArgumentError "<name>分页或时间范围无效" unless page and size are above 0 and the range has both
 // ends or neither.
 void checkAvPaymentListPaging(const AvPaymentListTexts &texts, int pageNum, int pageSize,
@@ -95,42 +142,6 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// A page of an av payment list: its records read by Record::fromJson, and the total. The query's
-// refusal fails the task before anything is sent.
-template <typename Result, typename Record, typename Query>
-QCoro::Task<Result> avPaymentListPage(AvPaymentListRoutes routes, Query query)
-{
-    QueryParameters parameters = query.toQueryParameters();
-    Result result;
-    const AvPaymentListRoutes::RecordReader readRecord = [&result](const Json &value) {
-        result.records.append(Record::fromJson(value));
-        return result.records.constLast().paymentId;
-    };
-    result.total = co_await routes.list(std::move(parameters), readRecord);
-    co_return result;
-}
-
-// The total of an av payment list's query, with its page and sort.
-template <typename Query>
-QCoro::Task<QString> avPaymentListSummary(AvPaymentListRoutes routes, Query query)
-{
-    QueryParameters parameters = query.toQueryParameters();
-    co_return co_await routes.summary(std::move(parameters));
-}
-
-// One av payment read by Record::fromJson.
-template <typename Record>
-QCoro::Task<Record> avPaymentDetail(AvPaymentListRoutes routes, QString paymentId)
-{
-    Record record;
-    const AvPaymentListRoutes::RecordReader readRecord = [&record](const Json &value) {
-        record = Record::fromJson(value);
-        return record.paymentId;
-    };
-    co_await routes.detail(std::move(paymentId), readRecord);
-    co_return record;
-}
-
 // The av reads and deletes of one payment list over its routes, records read by Record::fromJson.
 // A list's API derives from it for its texts, its prefix and its own reads. Copies share their
 // session.
@@ -140,69 +151,64 @@ class AvPaymentListApi
 public:
     using Check = AvPaymentListRoutes::Check;
 
-    QCoro::Task<Result> list(Query query) const;
-    // The total's decimal text as sent.
-    QCoro::Task<QString> summary(Query query) const;
+    // A page: its records and the total. The query's refusal fails the task before anything is sent.
+    QCoro::Task<Result> list(Query query) const { return pageOf(m_routes, std::move(query)); }
+    // The total's decimal text as sent, of the query with its page and sort.
+    QCoro::Task<QString> summary(Query query) const { return summaryOf(m_routes, std::move(query)); }
     // "<name>身份无效" for a blank id or one holding ","; the list's mismatch text for another
     // payment's.
-    QCoro::Task<Record> detail(QString paymentId) const;
-    QCoro::Task<QList<UploadResult>> attachments(QString ids) const;
+    QCoro::Task<Record> detail(QString paymentId) const { return recordOf(m_routes, std::move(paymentId)); }
+    QCoro::Task<QList<UploadResult>> attachments(QString ids) const
+    {
+        return m_routes.attachments(std::move(ids));
+    }
     // "当前无删除权限" without the delete right (asked again after the request); "付款身份无效"
     // unless the ids are distinct digit strings.
-    QCoro::Task<void> removeMany(QStringList paymentIds) const;
+    QCoro::Task<void> removeMany(QStringList paymentIds) const
+    {
+        return m_routes.removeMany(std::move(paymentIds));
+    }
 
     // StateError "登录状态已变化，请重新进入 <name>" or "当前无读取权限".
-    void ensureCurrent() const;
+    void ensureCurrent() const { m_routes.ensureCurrent(); }
 
 protected:
-    explicit AvPaymentListApi(AvPaymentListRoutes routes);
+    explicit AvPaymentListApi(AvPaymentListRoutes routes)
+        : m_routes(std::move(routes))
+    {}
 
     const AvPaymentListRoutes &routes() const { return m_routes; }
 
 private:
+    static QCoro::Task<Result> pageOf(AvPaymentListRoutes routes, Query query)
+    {
+        QueryParameters parameters = query.toQueryParameters();
+        Result result;
+        const AvPaymentListRoutes::RecordReader readRecord = [&result](const Json &value) {
+            result.records.append(Record::fromJson(value));
+            return result.records.constLast().paymentId;
+        };
+        result.total = co_await routes.list(std::move(parameters), readRecord);
+        co_return result;
+    }
+    static QCoro::Task<QString> summaryOf(AvPaymentListRoutes routes, Query query)
+    {
+        QueryParameters parameters = query.toQueryParameters();
+        co_return co_await routes.summary(std::move(parameters));
+    }
+    static QCoro::Task<Record> recordOf(AvPaymentListRoutes routes, QString paymentId)
+    {
+        Record record;
+        const AvPaymentListRoutes::RecordReader readRecord = [&record](const Json &value) {
+            record = Record::fromJson(value);
+            return record.paymentId;
+        };
+        co_await routes.detail(std::move(paymentId), readRecord);
+        co_return record;
+    }
+
     AvPaymentListRoutes m_routes;
 };
-
-template <typename Query, typename Record, typename Result>
-AvPaymentListApi<Query, Record, Result>::AvPaymentListApi(AvPaymentListRoutes routes)
-    : m_routes(std::move(routes))
-{}
-
-template <typename Query, typename Record, typename Result>
-QCoro::Task<Result> AvPaymentListApi<Query, Record, Result>::list(Query query) const
-{
-    return avPaymentListPage<Result, Record>(m_routes, std::move(query));
-}
-
-template <typename Query, typename Record, typename Result>
-QCoro::Task<QString> AvPaymentListApi<Query, Record, Result>::summary(Query query) const
-{
-    return avPaymentListSummary(m_routes, std::move(query));
-}
-
-template <typename Query, typename Record, typename Result>
-QCoro::Task<Record> AvPaymentListApi<Query, Record, Result>::detail(QString paymentId) const
-{
-    return avPaymentDetail<Record>(m_routes, std::move(paymentId));
-}
-
-template <typename Query, typename Record, typename Result>
-QCoro::Task<QList<UploadResult>> AvPaymentListApi<Query, Record, Result>::attachments(QString ids) const
-{
-    return m_routes.attachments(std::move(ids));
-}
-
-template <typename Query, typename Record, typename Result>
-QCoro::Task<void> AvPaymentListApi<Query, Record, Result>::removeMany(QStringList paymentIds) const
-{
-    return m_routes.removeMany(std::move(paymentIds));
-}
-
-template <typename Query, typename Record, typename Result>
-void AvPaymentListApi<Query, Record, Result>::ensureCurrent() const
-{
-    m_routes.ensureCurrent();
-}
 
 // The av query of a payment list query: the paging, the filters both lists name alike, the range (an
 // absent end as an empty text) and the sort; the list adds its own filters.

@@ -2,10 +2,10 @@
 
 #include "core/errors.h"
 #include "core/text_values.h"
-#include "features/payments/load_av_payment_suppliers.h"
 #include "features/project_management/av_project_form_transport.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 namespace AvPaymentSaveRules {
 
@@ -197,3 +197,29 @@ QCoro::Task<void> finishSave(std::shared_ptr<State> state, std::optional<AvPayme
 }
 
 } // namespace AvPaymentSaveRules
+
+QCoro::Task<QList<SupplierVo>> loadAvPaymentSuppliers(std::shared_ptr<AvProjectFormTransport> transport)
+{
+    constexpr int pageSize = 200;
+    QList<SupplierVo> suppliers;
+    QSet<QString> seen;
+    for (int page = 1;; ++page) {
+        const QueryParameters query{{QStringLiteral("pageNum"), QString::number(page)},
+                                    {QStringLiteral("pageSize"), QString::number(pageSize)},
+                                    {QStringLiteral("status"), QStringLiteral("enabled")}};
+        const QList<Json> rows =
+            co_await transport->rows(QStringLiteral("/av/selector/supplier/options"), query);
+        for (const Json &row : rows) {
+            SupplierVo supplier = SupplierVo::fromJson(row);
+            if (!AvPaymentSaveRules::isDigits(supplier.supplierId) || seen.contains(supplier.supplierId)) {
+                throw StateError(QStringLiteral("供应商选项不完整，请重新加载"));
+            }
+            seen.insert(supplier.supplierId);
+            suppliers.append(std::move(supplier));
+        }
+        if (rows.size() < pageSize) {
+            break;
+        }
+    }
+    co_return suppliers;
+}

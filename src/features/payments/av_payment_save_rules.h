@@ -119,3 +119,8 @@ QCoro::Task<void> finishSave(std::shared_ptr<State> state, std::optional<AvPayme
                              QString paymentId, Json payload);
 
 } // namespace AvPaymentSaveRules
+
+// Every enabled supplier of the av domain, read 200 a page in the selector's order while a page
+// comes back full. StateError "供应商选项不完整，请重新加载" when a row's id is not digits or repeats
+// an earlier one: a partial list would let the form offer the wrong supplier.
+QCoro::Task<QList<SupplierVo>> loadAvPaymentSuppliers(std::shared_ptr<AvProjectFormTransport> transport);

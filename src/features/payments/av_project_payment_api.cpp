@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+template class AvPaymentListApi<AvProjectPaymentQuery, AvProjectPaymentRecord, AvProjectPaymentResult>;
+
 namespace {
 
 using ProjectField = std::optional<QString> AvProjectPaymentRecord::*;

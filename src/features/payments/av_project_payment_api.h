@@ -20,44 +20,28 @@ class ApiClient;
 class SessionRegistry;
 
 // The av payment list's query, every filter of the av route.
-struct AvProjectPaymentQuery
+struct AvProjectPaymentQuery : AvPaymentQuery
 {
-    int pageNum = 1;
-    int pageSize = 10;
     QString projectNameSnapshot;
-    QString payeeName;
-    QString paymentMethod;
     QString paymentStage;
-    QString invoiceStatus;
-    QString approveStatus;
-    QString supplierName;
     QString centralSupplierFlag;
     QString invoiceType;
     QString taxRate;
-    QString status;
-    QString billNo;
     QString projectId;
     QString projectNo;
-    QString beginTime;
-    QString endTime;
-    QString orderByColumn;
-    QString isAsc;
 
     // The paging, then the trimmed non-blank texts; ArgumentError "AV 项目付款分页或时间范围无效" for
     // a page or size below 1, or a range with one end only.
     QueryParameters toQueryParameters() const;
 };
 
-// One av payment as read; absent values stay absent.
-struct AvProjectPaymentRecord
+// One av project payment as read; absent values stay absent.
+struct AvProjectPaymentRecord : AvPaymentRecord
 {
     // Trimmed ids.
-    QString paymentId;
     std::optional<QString> projectId;
     std::optional<QString> projectManagerId;
-    std::optional<QString> supplierId;
     // Text forms, untrimmed.
-    std::optional<QString> billNo;
     std::optional<QString> projectNo;
     std::optional<QString> projectNameSnapshot;
     std::optional<QString> clientNameSnapshot;
@@ -65,23 +49,8 @@ struct AvProjectPaymentRecord
     std::optional<QString> projectManagerNameSnapshot;
     std::optional<QString> submitDate;
     std::optional<QString> deptName;
-    std::optional<QString> paymentAmount;
-    std::optional<QString> paymentMethod;
     std::optional<QString> centralSupplierFlag;
-    std::optional<QString> supplierName;
-    std::optional<QString> payeeName;
-    std::optional<QString> bankName;
-    std::optional<QString> bankAccount;
-    std::optional<QString> invoiceStatus;
-    std::optional<QString> invoiceType;
-    std::optional<QString> taxRate;
     std::optional<QString> paymentStage;
-    std::optional<QString> attachmentUrl;
-    std::optional<QString> status;
-    std::optional<QString> approveStatus;
-    std::optional<QString> remark;
-    std::optional<QString> createTime;
-    std::optional<QString> createByName;
 
     // FormatError "AV 项目付款缺少 paymentId", or "AV 项目付款 <key> 格式异常" for an id that is
     // neither text nor an integer and for a text that is neither text nor a number.
@@ -98,6 +67,8 @@ struct AvProjectPaymentResult
     QList<AvProjectPaymentRecord> records;
     qint64 total = 0;
 };
+
+extern template class AvPaymentListApi<AvProjectPaymentQuery, AvProjectPaymentRecord, AvProjectPaymentResult>;
 
 // The av project payment routes, bound to one av management session: the scope and the read right
 // are checked before and after every request, replies are read strictly. Useless once the scope

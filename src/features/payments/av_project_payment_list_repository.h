@@ -12,5 +12,14 @@ public:
     using AvPaymentListRepositoryOf::AvPaymentListRepositoryOf;
 
     // The av query of a list query; the av-only filters stay empty.
-    static AvProjectPaymentQuery avQueryOf(const DesktopProjectPaymentListQuery &query);
+    static AvProjectPaymentQuery avQueryOf(const DesktopProjectPaymentListQuery &query)
+    {
+        AvProjectPaymentQuery avQuery = avPaymentQueryOf<AvProjectPaymentQuery>(query);
+        avQuery.projectNameSnapshot = query.projectName;
+        avQuery.paymentStage = query.paymentStage;
+        return avQuery;
+    }
 };
+
+extern template class AvPaymentListRepositoryOf<AvProjectPaymentListRepository,
+                                                DesktopProjectPaymentListRepository, AvProjectPaymentApi>;

@@ -1,6 +1,15 @@
 #include "features/payments/desktop_general_payment_list_controller.h"
 
 #include "core/async/ignoring_failure.h"
+#include "features/payments/av_admin_payment_repository.h"
+
+template class DesktopPaymentListRepositoryOf<DesktopGeneralPaymentListApi, GeneralPaymentRepository>;
+template class AvPaymentListRepositoryOf<AvAdminPaymentRepository, DesktopGeneralPaymentListRepository,
+                                         AvAdminPaymentApi>;
+template class DesktopListController<DesktopGeneralPaymentListRow, DesktopGeneralPaymentListQuery, Json>;
+template class DesktopRepositoryListController<
+    DesktopGeneralPaymentListRepository, DesktopGeneralPaymentListRow, DesktopGeneralPaymentListQuery, Json>;
+template class DesktopPaymentListController<DesktopGeneralPaymentListRepository>;
 
 QCoro::Task<void> DesktopGeneralPaymentListController::loadFeeTypeLabels(bool force)
 {

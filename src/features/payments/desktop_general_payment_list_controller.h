@@ -16,6 +16,13 @@
 
 using DesktopGeneralPaymentListPolicy = DesktopPaymentListPolicy;
 
+// Instantiated once, in the controller's source.
+extern template class DesktopListController<DesktopGeneralPaymentListRow, DesktopGeneralPaymentListQuery,
+                                            Json>;
+extern template class DesktopRepositoryListController<
+    DesktopGeneralPaymentListRepository, DesktopGeneralPaymentListRow, DesktopGeneralPaymentListQuery, Json>;
+extern template class DesktopPaymentListController<DesktopGeneralPaymentListRepository>;
+
 // The state behind the general payment list page for the life of the signed-in workspace: the shared
 // payment list state over the general payment reads of the domain (the factory repository unless the
 // av one is given), newest first by "createTime", each column sorting ascending, descending, then not

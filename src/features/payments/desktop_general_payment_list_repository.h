@@ -4,6 +4,8 @@
 #include "features/payments/desktop_payment_list_repository.h"
 #include "features/payments/general_payment_repository.h"
 
+extern template class DesktopPaymentListRepositoryOf<DesktopGeneralPaymentListApi, GeneralPaymentRepository>;
+
 // The general payment list's reads and deletes in the factory domain, with the fee type labels the
 // list shows; the av repository answers the same operations over its own API.
 class DesktopGeneralPaymentListRepository

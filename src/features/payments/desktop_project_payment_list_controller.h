@@ -6,6 +6,13 @@
 
 using DesktopProjectPaymentListPolicy = DesktopPaymentListPolicy;
 
+// Instantiated once, in the controller's source.
+extern template class DesktopListController<DesktopProjectPaymentListRow, DesktopProjectPaymentListQuery,
+                                            Json>;
+extern template class DesktopRepositoryListController<
+    DesktopProjectPaymentListRepository, DesktopProjectPaymentListRow, DesktopProjectPaymentListQuery, Json>;
+extern template class DesktopPaymentListController<DesktopProjectPaymentListRepository>;
+
 // The state behind the project payment list page for the life of the signed-in workspace: the shared
 // payment list state over the project payment reads of the domain (the factory repository unless the
 // av one is given), newest submit date first, each column sorting ascending, descending, then not at

@@ -8,7 +8,12 @@ class GeneralPaymentApi final : public PaymentFormApiOf<ErpGeneralPaymentBo>
 {
 public:
     // Over the management realm's client, read at each call.
-    GeneralPaymentApi();
+    GeneralPaymentApi()
+        : GeneralPaymentApi(ApiOperations::management())
+    {}
     // Uses the get, post and put.
-    explicit GeneralPaymentApi(ApiOperations operations);
+    explicit GeneralPaymentApi(ApiOperations operations)
+        : PaymentFormApiOf(std::move(operations), QStringLiteral("/erp/admin/payment"),
+                           QStringLiteral("综合付款"))
+    {}
 };

@@ -27,19 +27,11 @@ GeneralPaymentBusinessDetailPresenter::present(const GeneralPaymentBusinessDetai
          Rules::amount(QStringLiteral("付款金额"), payment.paymentAmount),
          Rules::plain(QStringLiteral("付款方式"),
                       Rules::label(data.paymentMethodItems, payment.paymentMethod))}};
-    PaymentRules::appendSupplier(transfer.fields, payment.supplierName);
-    transfer.fields.append(Rules::plain(QStringLiteral("收款人"), payment.payeeName));
-    transfer.fields.append(Rules::plain(QStringLiteral("开户行"), payment.bankName));
-    transfer.fields.append(Rules::plain(QStringLiteral("银行账号"), payment.bankAccount));
+    PaymentRules::appendPayee(transfer.fields, payment);
     transfer.fields.append(Rules::plain(QStringLiteral("创建时间"), Rules::dateTime(payment.createTime)));
     presentation.sections.append(transfer);
-
-    presentation.sections.append(
-        PaymentRules::invoiceSection(payment.invoiceStatus, payment.invoiceType, payment.taxRate));
-    presentation.sections.append(PaymentRules::statusSection(
-        data.billStatusItems, data.approveStatusItems, payment.status, payment.approveStatus,
-        payment.paymentStatus, payment.paymentTime, payment.remark));
-    presentation.attachments = Rules::attachments(data.attachments);
+    PaymentRules::appendInvoiceAndStatus(presentation, payment, data.billStatusItems, data.approveStatusItems,
+                                         data.attachments);
     return presentation;
 }
 

@@ -8,40 +8,38 @@ namespace Rules = BusinessDetailRules;
 
 namespace PaymentBusinessDetailRules {
 
-void appendSupplier(QList<BusinessDetailFieldPresentation> &fields, const QString &supplierName)
+void appendPayee(QList<BusinessDetailFieldPresentation> &fields, const PaymentDetailVo &payment)
 {
-    const QString supplier = supplierName.trimmed();
+    const QString supplier = payment.supplierName.trimmed();
     if (!supplier.isEmpty()) {
         fields.append(Rules::plain(QStringLiteral("供应商"), supplier));
     }
+    fields.append(Rules::plain(QStringLiteral("收款人"), payment.payeeName));
+    fields.append(Rules::plain(QStringLiteral("开户行"), payment.bankName));
+    fields.append(Rules::plain(QStringLiteral("银行账号"), payment.bankAccount));
 }
 
-BusinessDetailSectionPresentation invoiceSection(const QString &invoiceStatus, const QString &invoiceType,
-                                                 const QString &taxRate)
+void appendInvoiceAndStatus(BusinessDetailPresentation &presentation, const PaymentDetailVo &payment,
+                            const QList<DictItem> &billStatusItems, const QList<DictItem> &approveStatusItems,
+                            const QList<OssFileVo> &attachments)
 {
-    return {QStringLiteral("票据信息"),
-            {Rules::plain(QStringLiteral("发票情况"), paymentInvoiceStatusLabel(invoiceStatus)),
-             Rules::plain(QStringLiteral("发票类型"), Rules::invoiceTypeName(invoiceType)),
-             Rules::plain(QStringLiteral("税点"), Rules::taxRateLabel(taxRate))}};
-}
-
-BusinessDetailSectionPresentation statusSection(const QList<DictItem> &billStatusItems,
-                                                const QList<DictItem> &approveStatusItems,
-                                                const QString &status, const QString &approveStatus,
-                                                const QString &paymentStatus, const QString &paymentTime,
-                                                const QString &remark)
-{
-    BusinessDetailSectionPresentation section{
+    presentation.sections.append(
+        {QStringLiteral("票据信息"),
+         {Rules::plain(QStringLiteral("发票情况"), paymentInvoiceStatusLabel(payment.invoiceStatus)),
+          Rules::plain(QStringLiteral("发票类型"), Rules::invoiceTypeName(payment.invoiceType)),
+          Rules::plain(QStringLiteral("税点"), Rules::taxRateLabel(payment.taxRate))}});
+    BusinessDetailSectionPresentation status{
         QStringLiteral("状态信息"),
-        {Rules::status(QStringLiteral("单据状态"), Rules::label(billStatusItems, status)),
+        {Rules::status(QStringLiteral("单据状态"), Rules::label(billStatusItems, payment.status)),
          Rules::status(QStringLiteral("审批状态"),
-                       Rules::approvalStatusText(approveStatus, approveStatusItems)),
-         Rules::status(QStringLiteral("付款状态"), Rules::paymentStatusLabel(paymentStatus)),
-         Rules::plain(QStringLiteral("付款时间"), Rules::dateTime(paymentTime))}};
-    if (!remark.isEmpty()) {
-        section.fields.append(Rules::plain(QStringLiteral("备注"), remark));
+                       Rules::approvalStatusText(payment.approveStatus, approveStatusItems)),
+         Rules::status(QStringLiteral("付款状态"), Rules::paymentStatusLabel(payment.paymentStatus)),
+         Rules::plain(QStringLiteral("付款时间"), Rules::dateTime(payment.paymentTime))}};
+    if (!payment.remark.isEmpty()) {
+        status.fields.append(Rules::plain(QStringLiteral("备注"), payment.remark));
     }
-    return section;
+    presentation.sections.append(status);
+    presentation.attachments = Rules::attachments(attachments);
 }
 
 } // namespace PaymentBusinessDetailRules
@@ -105,18 +103,10 @@ ProjectPaymentBusinessDetailPresenter::present(const ProjectPaymentBusinessDetai
                       Rules::label(data.paymentMethodItems, payment.paymentMethod)),
          Rules::plain(QStringLiteral("付款类型"),
                       Rules::label(data.paymentStageItems, payment.paymentStage))}};
-    PaymentRules::appendSupplier(transfer.fields, payment.supplierName);
-    transfer.fields.append(Rules::plain(QStringLiteral("收款人"), payment.payeeName));
-    transfer.fields.append(Rules::plain(QStringLiteral("开户行"), payment.bankName));
-    transfer.fields.append(Rules::plain(QStringLiteral("银行账号"), payment.bankAccount));
+    PaymentRules::appendPayee(transfer.fields, payment);
     presentation.sections.append(transfer);
-
-    presentation.sections.append(
-        PaymentRules::invoiceSection(payment.invoiceStatus, payment.invoiceType, payment.taxRate));
-    presentation.sections.append(PaymentRules::statusSection(
-        data.billStatusItems, data.approveStatusItems, payment.status, payment.approveStatus,
-        payment.paymentStatus, payment.paymentTime, payment.remark));
-    presentation.attachments = Rules::attachments(data.attachments);
+    PaymentRules::appendInvoiceAndStatus(presentation, payment, data.billStatusItems, data.approveStatusItems,
+                                         data.attachments);
     return presentation;
 }
 

@@ -17,17 +17,15 @@
 // The parts both payment details show alike.
 namespace PaymentBusinessDetailRules {
 
-// "供应商" only when the name is not blank, then trimmed.
-void appendSupplier(QList<BusinessDetailFieldPresentation> &fields, const QString &supplierName);
-// "票据信息": the invoice status and type, and the tax rate ("0%" when none is given).
-BusinessDetailSectionPresentation invoiceSection(const QString &invoiceStatus, const QString &invoiceType,
-                                                 const QString &taxRate);
-// "状态信息": bill, approval and payment status, the payment time and, when there is one, the remark.
-BusinessDetailSectionPresentation statusSection(const QList<DictItem> &billStatusItems,
-                                                const QList<DictItem> &approveStatusItems,
-                                                const QString &status, const QString &approveStatus,
-                                                const QString &paymentStatus, const QString &paymentTime,
-                                                const QString &remark);
+// After a transfer section's own fields: "供应商" (only when the name is not blank, then trimmed), the
+// payee and the bank.
+void appendPayee(QList<BusinessDetailFieldPresentation> &fields, const PaymentDetailVo &payment);
+// The presentation's last parts: "票据信息" (the invoice status and type, and the tax rate, "0%" when
+// none is given), "状态信息" (bill, approval and payment status, the payment time and, when there is
+// one, the remark) and the files.
+void appendInvoiceAndStatus(BusinessDetailPresentation &presentation, const PaymentDetailVo &payment,
+                            const QList<DictItem> &billStatusItems, const QList<DictItem> &approveStatusItems,
+                            const QList<OssFileVo> &attachments);
 
 } // namespace PaymentBusinessDetailRules
 

@@ -87,9 +87,38 @@ DesktopWorkspaceHeader *DesktopBaseDataActionBar::buildHeader()
     deleteButton->setToneColor(DesktopPalette::error);
     deleteButton->setOnPressed([this] { m_calls.remove(); });
 
-    auto *header = new DesktopWorkspaceHeader(
-        m_definition.texts.noun, QString(),
-        {refreshButton, exportButton, progressGroup, failureGroup, createButton, editButton, deleteButton});
+    for (int index = 0; index < m_definition.toolbarActions.size(); ++index) {
+        const DesktopBaseDataToolbarAction &action = m_definition.toolbarActions.at(index);
+        DesktopButton *own = button(action.label, DesktopButton::Variant::Filled,
+                                    ("-" + action.key.toUtf8()).constData(), action.icon);
+        own->setToneColor(action.tone);
+        own->setOnPressed([this, index] { m_calls.own(index); });
+        ownButtons.append(own);
+    }
+
+    QList<QPair<QString, QList<QWidget *>>> parts{
+        {QStringLiteral("refresh"), {refreshButton}},
+        {QStringLiteral("export"), {exportButton, progressGroup, failureGroup}},
+        {QStringLiteral("create"), {createButton}},
+        {QStringLiteral("edit"), {editButton}},
+        {QStringLiteral("delete"), {deleteButton}}};
+    for (int index = 0; index < ownButtons.size(); ++index) {
+        parts.append({m_definition.toolbarActions.at(index).key, {ownButtons.at(index)}});
+    }
+    QList<QWidget *> actions;
+    for (const QString &key : std::as_const(m_definition.headerOrder)) {
+        for (const auto &[name, widgets] : std::as_const(parts)) {
+            if (name == key) {
+                actions.append(widgets);
+            }
+        }
+    }
+    for (const auto &[name, widgets] : std::as_const(parts)) {
+        if (!m_definition.headerOrder.contains(name)) {
+            actions.append(widgets);
+        }
+    }
+    auto *header = new DesktopWorkspaceHeader(m_definition.texts.noun, QString(), actions);
     header->setObjectName(m_definition.name + QStringLiteral("-header"));
     return header;
 }
@@ -151,20 +180,29 @@ void DesktopBaseDataActionBar::syncHeader(const DesktopBaseDataControllerBase &c
 {
     const bool ready = controller.isReady();
     const bool mutating = controller.isMutating();
+    const bool exporting = run.isRunning();
+    // An export that counts as the page's work holds the changes until it ends.
+    const bool held = exporting && m_definition.busyWhileExporting;
     refreshButton->setActive(ready);
-    exportButton->setVisible(access.exportList && bool(m_definition.exportBuild));
-    exportButton->setActive(!run.isRunning() && !mutating && canExport);
-    progressGroup->setVisible(run.isRunning());
+    // Such an export shows its progress and its cancel in the button's place.
+    exportButton->setVisible(access.exportList && bool(m_definition.exportBuild) && !held);
+    exportButton->setActive(!exporting && !mutating && canExport);
+    progressGroup->setVisible(exporting);
     progressText->setText(run.progressText());
-    const bool failed = run.failureText() && canExport;
+    const bool failed = run.failureText() && canExport && !m_definition.exportAsksSaveRetry;
     failureGroup->setVisible(failed);
     failureText->setText(run.failureText().value_or(QString()));
     createButton->setVisible(access.create);
-    createButton->setActive(!mutating);
+    createButton->setActive(!mutating && !held);
     editButton->setVisible(access.edit);
-    editButton->setActive(ready && selected == 1);
+    editButton->setActive(ready && !held && selected == 1);
     deleteButton->setVisible(access.remove);
-    deleteButton->setActive(ready && selected > 0);
+    deleteButton->setActive(ready && !held && selected > 0);
+    for (int index = 0; index < ownButtons.size(); ++index) {
+        const DesktopBaseDataToolbarAction &action = m_definition.toolbarActions.at(index);
+        ownButtons.at(index)->setVisible(!action.shown || action.shown(access));
+        ownButtons.at(index)->setActive(ready && !exporting);
+    }
 }
 
 void DesktopBaseDataActionBar::syncToolbar(const DesktopBaseDataControllerBase &controller,
@@ -204,9 +242,13 @@ void DesktopBaseDataActionBar::syncToolbar(const DesktopBaseDataControllerBase &
 
 QList<QPair<QString, QWidget *>> DesktopBaseDataActionBar::focusAreas() const
 {
-    return {{QStringLiteral("refresh"), refreshButton},
-            {QStringLiteral("export"), exportButton},
-            {QStringLiteral("create"), createButton},
-            {QStringLiteral("edit"), editButton},
-            {QStringLiteral("delete"), deleteButton}};
+    QList<QPair<QString, QWidget *>> areas{{QStringLiteral("refresh"), refreshButton},
+                                           {QStringLiteral("export"), exportButton},
+                                           {QStringLiteral("create"), createButton},
+                                           {QStringLiteral("edit"), editButton},
+                                           {QStringLiteral("delete"), deleteButton}};
+    for (int index = 0; index < ownButtons.size(); ++index) {
+        areas.append({m_definition.toolbarActions.at(index).key, ownButtons.at(index)});
+    }
+    return areas;
 }

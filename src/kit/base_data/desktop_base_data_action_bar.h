@@ -42,6 +42,8 @@ public:
         // Edit and delete act on the ticked rows.
         std::function<void()> edit;
         std::function<void()> remove;
+        // A button of the feature's own, by its place in the definition's list.
+        std::function<void(int index)> own;
     };
 
     // The definition outlives the bar.
@@ -57,7 +59,7 @@ public:
                      const DesktopBaseDataExport &run, qsizetype selected);
 
     // The header's buttons by the focus keys the page context keeps ("refresh", "export", "create",
-    // "edit", "delete").
+    // "edit", "delete" and the own buttons' keys).
     QList<QPair<QString, QWidget *>> focusAreas() const;
 
     DesktopButton *createButton = nullptr;
@@ -72,6 +74,8 @@ public:
     QWidget *failureGroup = nullptr;
     QLabel *failureText = nullptr;
     DesktopButton *retryExportButton = nullptr;
+    // The feature's own buttons, in the definition's order.
+    QList<DesktopButton *> ownButtons;
     // The list tool bar layout.
     DesktopListToolbar *toolbar = nullptr;
     DesktopListFilterVisibility *filterVisibility = nullptr;

@@ -76,18 +76,21 @@ DesktopTableColumn operationsColumn(const DesktopBaseDataPageDefinition &definit
     operations.minWidth = 120;
     operations.textAlign = Qt::AlignCenter;
     const bool ready = idle;
-    operations.cellBuilder = [calls, ready, edits, deletes](const DesktopTableRowData &row,
-                                                            int) -> std::optional<DesktopTableCell> {
+    const bool views = definition.rowDetailAction;
+    operations.cellBuilder = [calls, ready, edits, deletes, views](const DesktopTableRowData &row,
+                                                                   int) -> std::optional<DesktopTableCell> {
         const QString id = row.id;
         const auto when = [ready](std::function<void()> action) {
             return ready ? std::move(action) : std::function<void()>();
         };
-        QList<DesktopTableCellAction> actions{
-            {QStringLiteral("visibility"), QStringLiteral("查看"), when([calls, id] {
-                 if (calls->page) {
-                     calls->open(id);
-                 }
-             })}};
+        QList<DesktopTableCellAction> actions;
+        if (views) {
+            actions.append({QStringLiteral("visibility"), QStringLiteral("查看"), when([calls, id] {
+                                if (calls->page) {
+                                    calls->open(id);
+                                }
+                            })});
+        }
         if (edits) {
             actions.append({QStringLiteral("edit"), QStringLiteral("修改"), when([calls, id] {
                                 if (calls->page) {

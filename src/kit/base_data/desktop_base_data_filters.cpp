@@ -5,6 +5,8 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_select_filter.h"
 #include "kit/list/desktop_list_text_filter.h"
+#include "kit/list/desktop_list_time_scope_filter.h"
+#include "kit/time/desktop_time_scope_filter.h"
 
 DesktopBaseDataFilters::DesktopBaseDataFilters(const DesktopBaseDataPageDefinition &definition, Calls calls)
 {
@@ -13,7 +15,15 @@ DesktopBaseDataFilters::DesktopBaseDataFilters(const DesktopBaseDataPageDefiniti
         const QString inputKey =
             spec.elementKey.isEmpty() ? objectName + QStringLiteral("-input") : spec.elementKey;
         const DesktopListFilterKeys keys{spec.queryKey, spec.draftKey, spec.appliedKey, spec.focusKey};
-        if (spec.kind == DesktopBaseDataFilterSpec::Kind::text) {
+        if (spec.kind == DesktopBaseDataFilterSpec::Kind::timeScope) {
+            DesktopListRangeFilter::Ends ends{
+                keys, {spec.endQueryKey, spec.endDraftKey, spec.endAppliedKey, spec.focusKey}};
+            const auto changed = calls.changed;
+            timeScopes.append(bar.add(std::make_unique<DesktopListTimeScopeFilter>(
+                DesktopListTimeScopeFilter::Spec{spec.label, spec.customLabel, objectName, spec.focusKey, 68,
+                                                 false, spec.modes, std::move(ends)},
+                [changed](const DesktopTimeScope &) { changed(); })));
+        } else if (spec.kind == DesktopBaseDataFilterSpec::Kind::text) {
             DesktopTextFilter::Options options;
             options.inputWidth = spec.inputWidth;
             options.hint = spec.placeholder;
@@ -58,6 +68,9 @@ void DesktopBaseDataFilters::sync(bool listLayout, bool loading, bool mutating)
     for (DesktopListTextFilter *text : std::as_const(texts)) {
         text->setEnabled(enabled);
     }
+    for (DesktopListTimeScopeFilter *scope : std::as_const(timeScopes)) {
+        scope->setEnabled(enabled);
+    }
     searchButton->setActive(enabled);
     resetButton->setActive(enabled);
 }
@@ -65,4 +78,21 @@ void DesktopBaseDataFilters::sync(bool listLayout, bool loading, bool mutating)
 QList<QPair<QString, QWidget *>> DesktopBaseDataFilters::focusAreas() const
 {
     return {{QStringLiteral("search"), searchButton}, {QStringLiteral("reset"), resetButton}};
+}
+
+void DesktopBaseDataFilters::draftInto(DesktopListFilterBar::Values &values) const
+{
+    bar.draftInto(values);
+    for (const DesktopListTimeScopeFilter *scope : std::as_const(timeScopes)) {
+        values.insert(scope->ends().begin.query, scope->begin().value_or(QString()));
+        values.insert(scope->ends().end.query, scope->end().value_or(QString()));
+    }
+}
+
+void DesktopBaseDataFilters::clear()
+{
+    bar.clear();
+    for (DesktopListTimeScopeFilter *scope : std::as_const(timeScopes)) {
+        scope->setScope(DesktopTimeScope(DesktopTimeScope::modeAll));
+    }
 }

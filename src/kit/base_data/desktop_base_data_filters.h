@@ -12,10 +12,11 @@
 class DesktopButton;
 class DesktopListSelectFilter;
 class DesktopListTextFilter;
+class DesktopListTimeScopeFilter;
 
-// The filter bar of a base-data page: its definition's text and select filters ("筛选条件"), search
-// and reset. Its filters are there for the page to restore, read and save; `sync` enables them as the
-// list allows.
+// The filter bar of a base-data page: its definition's text, select and time-scope filters
+// ("筛选条件"), search and reset. Its filters are there for the page to restore, read and save; `sync`
+// enables them as the list allows.
 class DesktopBaseDataFilters final
 {
     Q_DISABLE_COPY_MOVE(DesktopBaseDataFilters)
@@ -38,9 +39,16 @@ public:
     // The search and reset buttons by the focus keys the page context keeps ("search", "reset").
     QList<QPair<QString, QWidget *>> focusAreas() const;
 
+    // What a search applies: every draft by its query field, the time scopes' ends included (empty
+    // without a range).
+    void draftInto(DesktopListFilterBar::Values &values) const;
+    // Back to no value, the time scopes to all.
+    void clear();
+
     DesktopListFilterBar bar;
     QList<DesktopListSelectFilter *> selects;
     QList<DesktopListTextFilter *> texts;
+    QList<DesktopListTimeScopeFilter *> timeScopes;
     DesktopButton *searchButton = nullptr;
     DesktopButton *resetButton = nullptr;
     QWidget *toolbar = nullptr;

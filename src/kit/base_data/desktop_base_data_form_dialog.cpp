@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_stateful_dialog.h"
+#include "kit/feedback/desktop_error_line.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/style/desktop_theme_fonts.h"
@@ -207,7 +208,8 @@ QCoro::Task<void> BaseDataFormView::runSave(QPointer<BaseDataFormView> self)
     }
     if (failure) {
         // What the user typed stays; the reason stands under the fields.
-        self->m_failureText = textForm ? failureListText(failure) : failureFormMessage(failure);
+        self->m_failureText =
+            textForm || self->m_spec.failuresAsText ? failureListText(failure) : failureFormMessage(failure);
         self->sync();
         co_return;
     }
@@ -272,24 +274,12 @@ QCoro::Task<void> BaseDataFormView::runCancel(QPointer<BaseDataFormView> self)
 
 QLabel *createDesktopBaseDataErrorLine(const QString &objectName, QWidget *parent)
 {
-    auto *line = new QLabel(parent);
-    line->setObjectName(objectName);
-    line->setTextFormat(Qt::PlainText);
-    line->setWordWrap(true);
-    line->setFont(DesktopThemeFonts::font(13));
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, DesktopPalette::error);
-    line->setPalette(palette);
-    line->hide();
-    return line;
+    return createDesktopErrorLine(objectName, parent);
 }
 
 void setDesktopBaseDataErrorLine(QLabel *line, const QString &text)
 {
-    if (line->text() != text) {
-        line->setText(text);
-    }
-    line->setVisible(!text.isEmpty());
+    setDesktopErrorLine(line, text);
 }
 
 DesktopBaseDataFormEditor::DesktopBaseDataFormEditor(QWidget *parent)

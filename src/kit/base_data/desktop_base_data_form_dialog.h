@@ -74,6 +74,8 @@ struct DesktopBaseDataFormDialogSpec
     // Told the dialog's route once it is shown, so the page can close it.
     std::function<void(DesktopModalRoute *route)> opened;
     DesktopBaseDataFormStyle style = DesktopBaseDataFormStyle::notice;
+    // The notice style's red line shows a failure's text form, not its message alone.
+    bool failuresAsText = false;
     // The discard question and the lost right; empty keeps DesktopBaseDataFormTexts.
     QString discardTitle;
     QString discardMessage;

@@ -102,6 +102,7 @@ QCoro::Task<void> DesktopBaseDataFormFlow::runForm(QPointer<QWidget> page, Deskt
         }
     };
     spec.editor = flow->m_definition.formEditor;
+    spec.failuresAsText = flow->m_definition.formFailuresAsText;
     spec.opened = [page, flow](DesktopModalRoute *route) {
         if (page) {
             flow->m_calls.setDialog(route);

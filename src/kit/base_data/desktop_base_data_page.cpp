@@ -10,9 +10,11 @@
 #include "kit/base_data/desktop_base_data_filters.h"
 #include "kit/base_data/desktop_base_data_form_flow.h"
 #include "kit/base_data/desktop_base_data_removal.h"
+#include "kit/export/desktop_save_retry.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_loading_mask.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_filter_visibility.h"
 #include "kit/list/desktop_list_table_body.h"
@@ -61,7 +63,8 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
                                if (m_controller) {
                                    deleteRows(checkedInPageOrder(), listLayout());
                                }
-                           }})
+                           },
+                           [this](int index) { runOwnAction(this, index); }})
     , m_columnCalls(std::make_shared<const DesktopBaseDataColumns::Calls>(
           DesktopBaseDataColumns::Calls{this, [this](const QString &column) { sortBy(column); },
                                         [this](const QString &id) { openDetail(id); },
@@ -70,8 +73,12 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
 {
     setObjectName(partName("-page"));
     m_export = new DesktopBaseDataExport(m_definition.texts.noun, this);
-    if (listLayout()) {
+    if (listLayout() || m_definition.exportAsksSaveRetry) {
         m_export->setFailureText(failureListText);
+    }
+    if (m_definition.exportAsksSaveRetry) {
+        QPointer<DesktopBaseDataPage> self(this);
+        m_export->setSaveRetry([self](QString failure) { return askSaveRetry(self, std::move(failure)); });
     }
     m_permissions = new OwnedNotifier(this);
     m_accessFlow = std::make_unique<DesktopBaseDataAccessFlow>(
@@ -97,7 +104,10 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
                                               rebuild();
                                           }
                                       }});
-    connect(m_export, &ChangeNotifier::changed, this, &DesktopBaseDataPage::rebuildHeader);
+    connect(m_export, &ChangeNotifier::changed, this, [this] {
+        reportBusy();
+        rebuildHeader();
+    });
 
     restoreView();
     buildBody();
@@ -265,6 +275,13 @@ void DesktopBaseDataPage::buildBody()
                 self->openDetail(row.id);
             }
         });
+    } else if (!listLayout()) {
+        // Without a detail a click only highlights its row.
+        m_table->setOnSelect([self](const DesktopTableRowData &row) {
+            if (self) {
+                self->m_core.highlight(row.id);
+            }
+        });
     }
     if (!m_definition.texts.empty.isEmpty()) {
         m_table->setEmptyLabel(m_definition.texts.empty);
@@ -361,12 +378,7 @@ void DesktopBaseDataPage::onControllerChanged()
     if (!m_controller) {
         return;
     }
-    if (m_controller->isMutating() != m_reportedBusy) {
-        m_reportedBusy = m_controller->isMutating();
-        if (m_busy) {
-            m_busy(m_reportedBusy);
-        }
-    }
+    reportBusy();
     // In the list tool bar layout every load starts with no row checked.
     if (listLayout() && m_controller->isLoading() && !m_sawLoading) {
         m_selectedIds.clear();
@@ -381,6 +393,18 @@ void DesktopBaseDataPage::onControllerChanged()
         }
     }
     rebuild();
+}
+
+void DesktopBaseDataPage::reportBusy()
+{
+    const bool busy = (m_controller && m_controller->isMutating()) ||
+                      (m_definition.busyWhileExporting && m_export->isRunning());
+    if (busy != m_reportedBusy) {
+        m_reportedBusy = busy;
+        if (m_busy) {
+            m_busy(busy);
+        }
+    }
 }
 
 void DesktopBaseDataPage::rebuild()
@@ -618,19 +642,19 @@ void DesktopBaseDataPage::refresh()
 void DesktopBaseDataPage::search()
 {
     Filters values;
-    m_filters->bar.draftInto(values);
+    m_filters->draftInto(values);
     QPointer<DesktopBaseDataControllerBase> controller = m_controller;
     applyFromPage([controller, values] { return controller->search(values); });
 }
 
 void DesktopBaseDataPage::reset()
 {
-    m_filters->bar.clear();
+    m_filters->clear();
     rebuildFilters();
     QPointer<DesktopBaseDataControllerBase> controller = m_controller;
     if (m_definition.resetKeepsSort) {
         Filters values;
-        m_filters->bar.draftInto(values);
+        m_filters->draftInto(values);
         applyFromPage([controller, values] { return controller->search(values); });
         return;
     }
@@ -714,7 +738,7 @@ void DesktopBaseDataPage::deleteRows(QStringList ids, bool batch)
 
 void DesktopBaseDataPage::startExport()
 {
-    if (m_export->isRunning() || !canExport() || !m_controller ||
+    if (m_export->isRunning() || !canExport() || !m_controller || m_dialog ||
         (!listLayout() && m_controller->isMutating())) {
         return;
     }
@@ -743,6 +767,62 @@ QCoro::Task<void> DesktopBaseDataPage::runExport(QPointer<DesktopBaseDataPage> s
     // The list tool bar layout tells a failed export once, as a toast.
     return DesktopListCore::tellExport(
         self.data(), std::move(exported), DesktopBaseDataExport::Outcome::saved,
-        self->m_definition.texts.noun,
-        [self, run] { return self && self->listLayout() && run ? run->failureText() : std::nullopt; });
+        self->m_definition.texts.noun, [self, run] {
+            return self && (self->listLayout() || self->m_definition.exportAsksSaveRetry) && run
+                       ? run->failureText()
+                       : std::nullopt;
+        });
+}
+
+QCoro::Task<bool> DesktopBaseDataPage::askSaveRetry(QPointer<DesktopBaseDataPage> self, QString failure)
+{
+    // The page shows one dialog at a time: with another open the export ends.
+    if (!self || self->m_dialog) {
+        co_return false;
+    }
+    QCoro::Task<bool> asked = askDesktopSaveRetry(
+        self, std::move(failure), self->partName("-save-retry-dialog"), [self](DesktopModalRoute *route) {
+            if (self) {
+                self->m_dialog = route;
+            }
+        });
+    const bool again = co_await std::move(asked);
+    co_return self &&again;
+}
+
+void DesktopBaseDataPage::runToolbarAction(const QString &key)
+{
+    for (int index = 0; index < m_definition.toolbarActions.size(); ++index) {
+        if (m_definition.toolbarActions.at(index).key == key) {
+            runOwnAction(this, index);
+            return;
+        }
+    }
+}
+
+QCoro::Task<void> DesktopBaseDataPage::runOwnAction(QPointer<DesktopBaseDataPage> self, int index)
+{
+    const DesktopBaseDataToolbarAction action = self->m_definition.toolbarActions.value(index);
+    const auto allowed = [self, action] {
+        return self && self->canRead() && (!action.allowed || action.allowed(self->access()));
+    };
+    if (!action.run || !self->m_controller || !self->m_controller->isReady() || self->m_export->isRunning() ||
+        !allowed()) {
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> ran = action.run();
+        co_await std::move(ran);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!allowed()) {
+        co_return;
+    }
+    if (failure) {
+        DesktopToast::showError(self, failureListText(failure));
+    } else if (!action.done.isEmpty()) {
+        DesktopToast::showSuccess(self, action.done);
+    }
 }

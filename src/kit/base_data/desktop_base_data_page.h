@@ -88,6 +88,8 @@ public:
     bool isEditOpening() const { return m_form->isEditOpening(); }
     // The notifier open dialogs hear when the rights may have changed.
     ChangeNotifier *permissionRevision() const;
+    // How the page tells the shell it is busy (empty: it tells nobody).
+    const BusyCallback &busyReport() const { return m_busy; }
 
     void refresh();
     void search();
@@ -105,6 +107,9 @@ public:
     void startExport();
     void retryExport();
     void cancelExport();
+    // Runs the feature's own tool-bar button of that key while the list is ready, no export runs and
+    // its right holds.
+    void runToolbarAction(const QString &key);
 
 protected:
     // Builds the page; the first apply starts after the frame. The controller and the context outlive
@@ -122,6 +127,8 @@ private:
     void restoreView();
 
     void onControllerChanged();
+    // Tells the shell when the page's work (a save or delete, an export where it counts) starts or ends.
+    void reportBusy();
     void rebuild();
     void rebuildHeader();
     void rebuildToolbar();
@@ -147,6 +154,8 @@ private:
     static QCoro::Task<bool> restoreList(QPointer<DesktopBaseDataPage> self, int page, int pageSize,
                                          Filters filters, QString sortColumn, QString sortDirection);
     static QCoro::Task<void> runExport(QPointer<DesktopBaseDataPage> self, bool retrySave);
+    static QCoro::Task<bool> askSaveRetry(QPointer<DesktopBaseDataPage> self, QString failure);
+    static QCoro::Task<void> runOwnAction(QPointer<DesktopBaseDataPage> self, int index);
 
     DesktopBaseDataPageDefinition m_definition;
     QPointer<DesktopBaseDataControllerBase> m_controller;

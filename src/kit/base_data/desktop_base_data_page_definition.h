@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/base_data/desktop_base_data_export.h"
+
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_row_data.h"
+#include <QCoro/QCoroTask>
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <optional>
@@ -137,14 +140,16 @@ struct DesktopBaseDataPageTexts
     QString deleteMany(int count) const;
 };
 
-// A filter of a base-data page: a choice of fixed options ("全部" first) or a text field that searches
-// on Enter. Its draft and its applied value live in the page context under keys of their own.
+// A filter of a base-data page: a choice of fixed options ("全部" first), a text field that searches
+// on Enter, or a time scope (its two ends sent as "yyyy-MM-dd 00:00:00" and "yyyy-MM-dd 23:59:59").
+// Its draft and its applied value live in the page context under keys of their own.
 struct DesktopBaseDataFilterSpec
 {
     enum class Kind
     {
         select,
-        text
+        text,
+        timeScope,
     };
 
     Kind kind = Kind::select;
@@ -162,6 +167,14 @@ struct DesktopBaseDataFilterSpec
     QString placeholder;
     // The object name of the inner input; empty names it after the page and the focus key.
     QString elementKey;
+    // A time scope: the keys above are its begin's, these its end's; the kinds of period it offers
+    // (`DesktopTimeScope::modeAll`, …) and the label of the custom one. The kind of period is not kept:
+    // a restored range shows as a custom one.
+    QString endQueryKey;
+    QString endDraftKey;
+    QString endAppliedKey;
+    QStringList modes;
+    QString customLabel;
 };
 
 // A data column: the page adds the operations column after the last.
@@ -180,6 +193,23 @@ struct DesktopBaseDataColumnSpec
     int minWidth = 0;
     // Shows the cell's text as a tag of the tone this gives for it.
     std::function<DesktopTagTone(const QString &label)> tagTone = {};
+};
+
+// A tool-bar button of a feature's own beside create, edit, delete and export (the parameter cache's
+// refresh), in the header layout: shown while `shown` says so by the flags the page was given, enabled
+// while the list is ready and no export runs, run only while `allowed` says so at the moment of use.
+// Its success is the toast `done`, its failure an error toast of the failure's text form.
+struct DesktopBaseDataToolbarAction
+{
+    // The object name's part ("<name>-<key>") and the focus key the page context keeps.
+    QString key;
+    QString label;
+    QString icon;
+    QColor tone = DesktopPalette::accent;
+    std::function<bool(const DesktopBaseDataAccess &access)> shown;
+    std::function<bool(const DesktopBaseDataAccess &access)> allowed;
+    std::function<QCoro::Task<void>()> run;
+    QString done;
 };
 
 // What a base-data feature tells the shared page: its names, filters, columns and rows, the detail
@@ -229,4 +259,23 @@ struct DesktopBaseDataPageDefinition
     bool toolbarTools = true;
     // The detail dialog's body in place of detailFields, built from the controller's prepared form.
     std::function<QWidget *()> detailContent;
+
+    // Header layout: buttons of the feature's own, and the order of the header's buttons by key
+    // ("create", "edit", "delete", "export" with its progress and failure, "refresh", and the own
+    // buttons' keys); empty keeps refresh, export, create, edit, delete, then the own buttons.
+    QList<DesktopBaseDataToolbarAction> toolbarActions;
+    QStringList headerOrder;
+    // Header layout: the operations column offers "查看" (a page without a detail dialog says no).
+    bool rowDetailAction = true;
+    // A running export is work of the page like a save: the tab is told busy while it runs, its
+    // progress and cancel stand in the export button's place, and create, edit and delete wait for it
+    // (the own buttons always do).
+    bool busyWhileExporting = false;
+    // A workbook that could not be written asks "保存失败" with "重试保存", which writes the same bytes
+    // again; a failed read is an error toast "导出失败：" with its text form, and no "重试导出" stands in
+    // the header.
+    bool exportAsksSaveRetry = false;
+    // The form dialog's failures in red in their text form ("Invalid argument(s): …"), not their
+    // message alone.
+    bool formFailuresAsText = false;
 };

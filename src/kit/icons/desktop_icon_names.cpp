@@ -93,6 +93,7 @@ constexpr std::array iconEntries{
     IconEntry{"strikethrough_s", 0xe257},
     IconEntry{"subscript", 0xf111},
     IconEntry{"superscript", 0xf112},
+    IconEntry{"sync", 0xe627},
     IconEntry{"title", 0xe264},
     IconEntry{"tune", 0xe429},
     IconEntry{"undo", 0xe166},

@@ -7,7 +7,7 @@
 #include <QtCore/QPointer>
 
 DesktopListDateRangeFilter::DesktopListDateRangeFilter(Spec spec, std::function<void()> chosen)
-    : DesktopListRangeFilter(QStringLiteral("dateRange"), spec.focusKey)
+    : DesktopListRangeFilter(QStringLiteral("dateRange"), spec.focusKey, spec.ends)
     , m_spec(std::move(spec))
     , m_chosen(std::move(chosen))
     , m_filter(new DesktopDateRangeFilter)

@@ -30,6 +30,8 @@ public:
         QString label = {};
         int inputWidth = 240;
         int labelWidth = 68;
+        // The page-context keys of the two ends; the list page's own without.
+        Ends ends = {};
     };
 
     DesktopListDateRangeFilter(Spec spec, std::function<void()> chosen);

@@ -2,9 +2,10 @@
 
 #include <QtWidgets/QWidget>
 
-DesktopListFilterKeys DesktopListFilterKeys::of(const QString &query, const QString &focus)
+DesktopListFilterKeys DesktopListFilterKeys::of(const QString &query, const QString &focus,
+                                                const QString &draftPrefix)
 {
-    return DesktopListFilterKeys{query, QStringLiteral("draft.") + query, query, focus};
+    return DesktopListFilterKeys{query, draftPrefix + query, query, focus};
 }
 
 QString DesktopListFilterKeys::restored(const Values &stored, const QString &current) const

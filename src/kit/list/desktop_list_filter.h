@@ -20,8 +20,10 @@ struct DesktopListFilterKeys
     QString applied;
     QString focus;
 
-    // The list page's keys: the draft under "draft.<query>", the applied value under the query's name.
-    static DesktopListFilterKeys of(const QString &query, const QString &focus);
+    // The list page's keys: the draft under "draft.<query>" (or the page's own prefix, "draft:"), the
+    // applied value under the query's name.
+    static DesktopListFilterKeys of(const QString &query, const QString &focus,
+                                    const QString &draftPrefix = QStringLiteral("draft."));
     // The first present of the draft key, the applied key and `current` (the controller's value).
     QString restored(const Values &stored, const QString &current) const;
 };

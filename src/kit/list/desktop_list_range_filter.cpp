@@ -1,9 +1,17 @@
 #include "kit/list/desktop_list_range_filter.h"
 
 DesktopListRangeFilter::DesktopListRangeFilter(QString orderKey, QString focusKey)
+    : DesktopListRangeFilter(std::move(orderKey), std::move(focusKey), Ends())
+{}
+
+DesktopListRangeFilter::DesktopListRangeFilter(QString orderKey, QString focusKey, Ends ends)
     : m_orderKey(std::move(orderKey))
     , m_focusKey(std::move(focusKey))
-{}
+    , m_ends(std::move(ends))
+{
+    m_ends.begin.focus = m_focusKey;
+    m_ends.end.focus = m_focusKey;
+}
 
 QString DesktopListRangeFilter::orderKey() const
 {
@@ -12,15 +20,15 @@ QString DesktopListRangeFilter::orderKey() const
 
 QList<DesktopListFilterKeys> DesktopListRangeFilter::keys() const
 {
-    return {DesktopListFilterKeys::of(beginKey, m_focusKey), DesktopListFilterKeys::of(endKey, m_focusKey)};
+    return {m_ends.begin, m_ends.end};
 }
 
 void DesktopListRangeFilter::draftInto(Values &) const {}
 
 void DesktopListRangeFilter::saveInto(Values &stored) const
 {
-    stored.insert(DesktopListFilterKeys::of(beginKey, {}).draft, begin().value_or(QString()));
-    stored.insert(DesktopListFilterKeys::of(endKey, {}).draft, end().value_or(QString()));
+    stored.insert(m_ends.begin.draft, begin().value_or(QString()));
+    stored.insert(m_ends.end.draft, end().value_or(QString()));
 }
 
 void DesktopListRangeFilter::clear() {}
@@ -53,9 +61,9 @@ std::optional<QString> DesktopListRangeFilter::endOf(const std::optional<Desktop
 }
 
 std::optional<DesktopDateRange> DesktopListRangeFilter::restoredRange(const Values &stored,
-                                                                      const Current &current)
+                                                                      const Current &current) const
 {
-    const QString begin = DesktopListFilterKeys::of(beginKey, {}).restored(stored, current(beginKey));
-    const QString end = DesktopListFilterKeys::of(endKey, {}).restored(stored, current(endKey));
+    const QString begin = m_ends.begin.restored(stored, current(m_ends.begin.query));
+    const QString end = m_ends.end.restored(stored, current(m_ends.end.query));
     return rangeOf(begin, end);
 }

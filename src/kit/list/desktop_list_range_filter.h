@@ -4,15 +4,27 @@
 #include "kit/list/desktop_list_filter.h"
 
 // The date range of a list (a time scope or a range box), mapped to the query's range ends
-// ("beginTime", "endTime"). Its draft goes to the controller through begin and end rather than among
-// the other filters' values, as a range applies alone unless the list searches with it.
+// ("beginTime", "endTime", or the ends a page names with keys of its own). Its draft goes to the
+// controller through begin and end rather than among the other filters' values, as a range applies
+// alone unless the list searches with it.
 class DesktopListRangeFilter : public DesktopListFilter
 {
 public:
     static inline const QString beginKey = QStringLiteral("beginTime");
     static inline const QString endKey = QStringLiteral("endTime");
 
+    // The page-context keys of the two ends.
+    struct Ends
+    {
+        DesktopListFilterKeys begin = DesktopListFilterKeys::of(beginKey, {});
+        DesktopListFilterKeys end = DesktopListFilterKeys::of(endKey, {});
+    };
+
+    // With the list page's keys, or the page's own.
     DesktopListRangeFilter(QString orderKey, QString focusKey);
+    DesktopListRangeFilter(QString orderKey, QString focusKey, Ends ends);
+
+    const Ends &ends() const { return m_ends; }
 
     // Its place in a definition's order of filters: before every other ("timeScope") or after
     // every other ("dateRange").
@@ -38,10 +50,11 @@ public:
 
 protected:
     // The kept draft's days: the stored draft, else the applied range, else the controller's.
-    static std::optional<DesktopDateRange> restoredRange(const Values &stored, const Current &current);
+    std::optional<DesktopDateRange> restoredRange(const Values &stored, const Current &current) const;
     const QString &focusKey() const { return m_focusKey; }
 
 private:
     QString m_orderKey;
     QString m_focusKey;
+    Ends m_ends;
 };

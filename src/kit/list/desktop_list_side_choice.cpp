@@ -1,7 +1,7 @@
 #include "kit/list/desktop_list_side_choice.h"
 
-DesktopListSideChoice::DesktopListSideChoice(QString key)
-    : m_keys(DesktopListFilterKeys::of(key, QString()))
+DesktopListSideChoice::DesktopListSideChoice(QString key, const QString &draftPrefix)
+    : m_keys(DesktopListFilterKeys::of(key, QString(), draftPrefix))
 {}
 
 void DesktopListSideChoice::draftInto(Values &values) const

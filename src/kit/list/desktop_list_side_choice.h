@@ -9,7 +9,7 @@
 class DesktopListSideChoice final : public DesktopListFilter
 {
 public:
-    explicit DesktopListSideChoice(QString key);
+    explicit DesktopListSideChoice(QString key, const QString &draftPrefix = QStringLiteral("draft."));
 
     const QString &draft() const { return m_draft; }
     void setDraft(const QString &value) { m_draft = value; }

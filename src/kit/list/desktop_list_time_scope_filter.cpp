@@ -4,7 +4,7 @@
 
 DesktopListTimeScopeFilter::DesktopListTimeScopeFilter(
     Spec spec, std::function<void(const DesktopTimeScope &scope)> chosen)
-    : DesktopListRangeFilter(QStringLiteral("timeScope"), spec.focusKey)
+    : DesktopListRangeFilter(QStringLiteral("timeScope"), spec.focusKey, spec.ends)
     , m_spec(std::move(spec))
     , m_scope(DesktopTimeScope::modeAll)
 {

@@ -21,6 +21,8 @@ public:
         bool keepsMode = true;
         // The kinds of period offered (`DesktopTimeScope::modeAll`, …); every kind without.
         QStringList modes = {};
+        // The page-context keys of the two ends; the list page's own without.
+        Ends ends = {};
     };
 
     DesktopListTimeScopeFilter(Spec spec, std::function<void(const DesktopTimeScope &scope)> chosen);

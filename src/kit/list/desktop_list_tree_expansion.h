@@ -6,25 +6,58 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
-// Which rows of a tree list are expanded (departments, menus, dictionary types). The page keeps
-// them, not the table, and in its page context, so a reopened page shows the same expansion; an id
-// whose row is gone stays harmlessly, and shows expanded again should the row come back.
+// Which rows of a tree list are open (departments, menus, dictionary types). The page keeps them, not
+// the table, and in its page context, so a reopened page shows the same rows open; an id whose row is
+// gone stays harmlessly, and applies again should the row come back. A list keeps either the expanded
+// ids (rows start closed) or the collapsed ones (rows start open).
 class DesktopListTreeExpansion final
 {
 public:
     using Stored = QMap<QString, QString>;
-    // The page-context entry: a JSON array of the expanded ids.
+    // The list page's entry: a JSON array of the expanded ids.
     static inline const QString contextKey = QStringLiteral("expandedRows");
 
-    const QSet<QString> &expanded() const { return m_expanded; }
-    bool isExpanded(const QString &id) const { return m_expanded.contains(id); }
+    // How the kept ids stand in the page context.
+    enum class Form
+    {
+        // A JSON array of texts.
+        jsonArray,
+        // The ids joined by ",", empty parts ignored.
+        commaJoined,
+    };
+    struct Options
+    {
+        // Rows start open and the ids kept are the collapsed ones.
+        bool startsExpanded = false;
+        // The page-context key of the kept ids; empty keeps nothing.
+        QString key = contextKey;
+        Form form = Form::jsonArray;
+    };
+
+    DesktopListTreeExpansion() = default;
+    explicit DesktopListTreeExpansion(Options options);
+
+    const Options &options() const { return m_options; }
+    // The ids kept: the expanded ones, or the collapsed ones of a list whose rows start open.
+    const QSet<QString> &kept() const { return m_kept; }
+    // The expanded ids among those the trees hold (every row with children not collapsed, for a list
+    // whose rows start open).
+    QSet<QString> expandedIn(const QList<DesktopTableTreeNode> &roots) const;
+    bool isExpanded(const QString &id) const;
     void toggle(const QString &id);
-    // The rows the trees show under the expanded ids, each with its depth and expander.
+    // Every row of the trees open, or every one closed.
+    void expandAll(const QList<DesktopTableTreeNode> &roots);
+    void collapseAll(const QList<DesktopTableTreeNode> &roots);
+    // Whether any row of the trees with children is open, or closed.
+    bool anyExpanded(const QList<DesktopTableTreeNode> &roots) const;
+    bool anyCollapsed(const QList<DesktopTableTreeNode> &roots) const;
+    // The rows the trees show under the open ids, each with its depth and expander.
     QList<DesktopTableRowData> rowsOf(const QList<DesktopTableTreeNode> &roots) const;
 
     void saveInto(Stored &stored) const;
     void restore(const Stored &stored);
 
 private:
-    QSet<QString> m_expanded;
+    Options m_options;
+    QSet<QString> m_kept;
 };

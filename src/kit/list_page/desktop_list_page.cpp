@@ -252,7 +252,11 @@ void DesktopListPage::buildTable()
         m_definition, m_table, m_controller, [this] { return selectionEnabled(); }, [this] { return busy(); },
         [this] { return m_core.isRestored() ? std::optional<Filters>(appliedFilters()) : std::nullopt; },
         [this] { save(); });
-    m_tree = std::make_unique<DesktopListPageTree>(m_definition, m_table, [this] { save(); });
+    m_tree = std::make_unique<DesktopListPageTree>(m_definition, m_table, [this] {
+        save();
+        // The tool bar may name what the expansion allows ("展开全部", "折叠全部").
+        rebuildToolbar();
+    });
     m_table->setRowNumberWidth(m_definition.rowNumberWidth);
     m_table->setFixedTrailingColumn(m_definition.actionsColumn !=
                                     DesktopListPageDefinition::ActionsColumn::none);
@@ -312,10 +316,11 @@ void DesktopListPage::restoreView()
     storage.choiceKey = m_definition.columnChoiceKey;
     storage.widthKeyPrefix = m_definition.columnWidthPrefix;
     storage.noneValue = m_definition.noColumnsValue;
-    m_columns = m_core.buildColumnState(columnDefinitions(), optional, keys, storage,
-                                        m_definition.kept.filters !=
-                                            DesktopListPageDefinition::ContextKept::Filters::listed,
-                                        m_bar->columnSettings, columnsSignature());
+    m_columns = m_core.buildColumnState(
+        columnDefinitions(), optional, keys, storage,
+        m_definition.kept.filters != DesktopListPageDefinition::ContextKept::Filters::listed &&
+            m_definition.kept.filters != DesktopListPageDefinition::ContextKept::Filters::drafts,
+        m_bar->columnSettings, columnsSignature());
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this, &DesktopListPage::save);
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this,
             &DesktopListPage::syncColumnsEmpty);
@@ -332,7 +337,8 @@ QCoro::Task<bool> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
     }
     if (self->m_definition.openingLoad) {
         co_await ignoringFailure(self->m_definition.openingLoad());
-    } else if (heldAnything) {
+    } else if (heldAnything &&
+               self->m_definition.kept.filters != DesktopListPageDefinition::ContextKept::Filters::drafts) {
         co_await ignoringFailure(controller->applyStored(std::move(filters), page, std::move(sortColumn),
                                                          std::move(sortDirection)));
     } else {
@@ -521,6 +527,13 @@ void DesktopListPage::save()
         m_context->update(m_context->snapshot().copyWith(changes));
         return;
     }
+    if (m_definition.kept.filters == DesktopListPageDefinition::ContextKept::Filters::drafts) {
+        Filters drafts;
+        m_tree->saveInto(drafts);
+        m_filters->bar.saveInto(drafts);
+        m_core.keepQuery(drafts, m_controller->pageNum(), QString(), QString());
+        return;
+    }
     Filters filters = appliedFilters();
     m_ticks->saveInto(filters);
     m_tree->saveInto(filters);
@@ -611,6 +624,26 @@ void DesktopListPage::sortBy(const QString &key)
     clearHighlight();
     ignoringFailure(m_controller->setOrderBy(key));
     save();
+}
+
+void DesktopListPage::expandAllRows()
+{
+    m_tree->expandAll();
+}
+
+void DesktopListPage::collapseAllRows()
+{
+    m_tree->collapseAll();
+}
+
+bool DesktopListPage::anyRowExpanded() const
+{
+    return m_tree->anyExpanded();
+}
+
+bool DesktopListPage::anyRowCollapsed() const
+{
+    return m_tree->anyCollapsed();
 }
 
 void DesktopListPage::toggleFilters()

@@ -82,6 +82,11 @@ public:
     QSet<QString> expandedRows() const { return m_tree->expanded(); }
     // What a row's expander does: shows or hides the rows under it.
     void toggleExpanded(const QString &id) { m_tree->toggle(id); }
+    // Every row of a tree list open, or every one closed; whether any row with rows under it is.
+    void expandAllRows();
+    void collapseAllRows();
+    bool anyRowExpanded() const;
+    bool anyRowCollapsed() const;
     bool filtersShown() const { return m_filtersShown; }
     bool isDetailOpen() const { return m_core.isDetailOpen(); }
     bool isExporting() const;

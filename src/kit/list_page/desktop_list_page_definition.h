@@ -2,6 +2,7 @@
 
 #include "core/export/desktop_list_export_runner.h"
 #include "kit/list/desktop_list_date_range_filter.h"
+#include "kit/list/desktop_list_tree_expansion.h"
 #include "kit/list/desktop_list_tree_panel.h"
 #include "kit/select/desktop_paged_option_select.h"
 #include "kit/style/desktop_palette.h"
@@ -178,6 +179,9 @@ struct DesktopListFilterSpec
         std::function<QString()> errorText = {};
     };
 
+    // What stands before a filter's key in the page context for its draft ("draft." as list pages keep
+    // them, "draft:" for the administration pages).
+    QString draftPrefix = QStringLiteral("draft.");
     // The panel's title; none without it.
     QString title;
     QString searchLabel = QStringLiteral("搜索");
@@ -298,6 +302,9 @@ struct DesktopListPageDefinition
             // Only the applied values of `keys`, an empty one removed: no drafts, page, page size,
             // sort or column state.
             listed,
+            // Only the drafts, the page and what the page keeps of its own (the tree's ids): the applied
+            // query stays the controller's, which outlives the page, and a page built again loads it.
+            drafts,
         };
         Filters filters = Filters::draftsAndApplied;
         QStringList keys = {};
@@ -386,6 +393,11 @@ struct DesktopListPageDefinition
         std::function<QWidget *(DesktopListPage &page)> make;
         // Runs on every rebuild once the panel is made (the panel shows the page's state).
         std::function<void()> rebuild = {};
+        // Where it stands: beside the list from this width of the page on (always for 0), else above
+        // it at `heightAbove`; `gap` between it and the list.
+        int besideFrom = 0;
+        int heightAbove = 160;
+        int gap = 0;
 
         // What a tree panel shows: its nodes, the failure of their load and whether a choice may be
         // made now.
@@ -421,6 +433,16 @@ struct DesktopListPageDefinition
     // row with the rows under it, in place of `rows`. The first column shows each row's depth and an
     // expander; which rows are expanded the page keeps in its page context ("expandedRows").
     std::function<QList<DesktopTableTreeNode>()> treeRows = {};
+    // How a tree list shows and keeps its rows: whether they start open (the page then keeps the
+    // collapsed ids, as departments do), under which page-context key and in which form the ids are
+    // kept ("expandedRows" as a JSON array without it; an empty key keeps nothing), and the look of
+    // the first column (indent a level and its bound, the expander's box and tool tips).
+    struct Tree
+    {
+        DesktopListTreeExpansion::Options kept = {};
+        DesktopTableTreeLook look = {};
+    };
+    Tree tree = {};
     QString actionsKey = QStringLiteral("actions");
     QString actionsTitle = QStringLiteral("操作");
     qreal actionsWidth = 80;

@@ -25,6 +25,17 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+namespace {
+
+// The range ends under the list's query names, their drafts under the list's prefix.
+DesktopListRangeFilter::Ends rangeEnds(const QString &draftPrefix)
+{
+    return {DesktopListFilterKeys::of(DesktopListRangeFilter::beginKey, {}, draftPrefix),
+            DesktopListFilterKeys::of(DesktopListRangeFilter::endKey, {}, draftPrefix)};
+}
+
+} // namespace
+
 DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
                                                const DesktopListPageDefinition &definition,
                                                const QList<QAbstractButton *> &besideSearch, Calls calls)
@@ -37,7 +48,8 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
     if (const std::optional<DesktopListFilterSpec::TimeScope> &spec = filters.timeScope) {
         timeScope = bar.add(std::make_unique<DesktopListTimeScopeFilter>(
             DesktopListTimeScopeFilter::Spec{spec->label, spec->customLabel, spec->objectName, spec->focusKey,
-                                             spec->labelWidth, spec->keepsMode, spec->modes},
+                                             spec->labelWidth, spec->keepsMode, spec->modes,
+                                             rangeEnds(filters.draftPrefix)},
             [this](const DesktopTimeScope &) { m_calls.applyRange(); }));
         range = timeScope;
         // The time scope stands first unless the order places it.
@@ -51,49 +63,54 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
         options.labelWidth = spec.labelWidth;
         options.hint = spec.hint;
         texts.append(bar.add(std::make_unique<DesktopListTextFilter>(
-            DesktopListTextFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
-                                        spec.objectName, spec.objectName + QStringLiteral("-input"), options},
+            DesktopListTextFilter::Spec{
+                DesktopListFilterKeys::of(spec.key, spec.focusKey, filters.draftPrefix), spec.label,
+                spec.objectName, spec.objectName + QStringLiteral("-input"), options},
             [this] { m_calls.search(); })));
     }
     for (const DesktopListFilterSpec::Select &spec : filters.selects) {
         const auto changed = spec.changed;
         selects.append(bar.add(std::make_unique<DesktopListSelectFilter>(
-            DesktopListSelectFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
-                                          spec.objectName, spec.objectName + QStringLiteral("-input"),
-                                          spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder,
-                                          spec.keptLabelKey},
+            DesktopListSelectFilter::Spec{
+                DesktopListFilterKeys::of(spec.key, spec.focusKey, filters.draftPrefix), spec.label,
+                spec.objectName, spec.objectName + QStringLiteral("-input"), spec.options, spec.inputWidth,
+                spec.labelWidth, spec.placeholder, spec.keptLabelKey},
             [this, changed](const QString &value) { m_calls.selectChanged(changed, value); })));
     }
     for (const DesktopListFilterSpec::PagedSelect &spec : filters.pagedSelects) {
         DesktopListPagedSelectFilter *filter =
             bar.add(std::make_unique<DesktopListPagedSelectFilter>(DesktopListPagedSelectFilter::Spec{
-                DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label, spec.objectName,
-                spec.inputWidth, spec.labelWidth, spec.make}));
+                DesktopListFilterKeys::of(spec.key, spec.focusKey, filters.draftPrefix), spec.label,
+                spec.objectName, spec.inputWidth, spec.labelWidth, spec.make}));
         pagedSelects.append(filter);
     }
     for (const DesktopListFilterSpec::MultiSelect &spec : filters.multiSelects) {
         multiSelects.append(bar.add(std::make_unique<DesktopListMultiSelectFilter>(
-            DesktopListMultiSelectFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
-                                               spec.objectName, spec.objectName + QStringLiteral("-input"),
-                                               spec.options, spec.width, spec.labelWidth},
+            DesktopListMultiSelectFilter::Spec{
+                DesktopListFilterKeys::of(spec.key, spec.focusKey, filters.draftPrefix), spec.label,
+                spec.objectName, spec.objectName + QStringLiteral("-input"), spec.options, spec.width,
+                spec.labelWidth},
             nullptr)));
     }
     if (const std::optional<DesktopListFilterSpec::NumberRange> &spec = filters.numberRange) {
         numberRange = bar.add(std::make_unique<DesktopListNumberRangeFilter>(
             DesktopListNumberRangeFilter::Spec{
                 spec->label, spec->objectName,
-                DesktopListFilterKeys::of(spec->minimumKey, spec->minimumFocusKey),
-                DesktopListFilterKeys::of(spec->maximumKey, spec->maximumFocusKey)},
+                DesktopListFilterKeys::of(spec->minimumKey, spec->minimumFocusKey, filters.draftPrefix),
+                DesktopListFilterKeys::of(spec->maximumKey, spec->maximumFocusKey, filters.draftPrefix)},
             [this] { m_calls.search(); }));
     }
     // The range box stands after the other fields, just before the actions.
     if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
+        DesktopListDateRangeFilter::Spec dated = *spec;
+        dated.ends = rangeEnds(filters.draftPrefix);
         dateRange =
-            bar.add(std::make_unique<DesktopListDateRangeFilter>(*spec, [this] { m_calls.applyRange(); }));
+            bar.add(std::make_unique<DesktopListDateRangeFilter>(dated, [this] { m_calls.applyRange(); }));
         range = dateRange;
     }
     if (m_definition.sidePanel) {
-        sideChoice = bar.add(std::make_unique<DesktopListSideChoice>(m_definition.sidePanel->key));
+        sideChoice = bar.add(
+            std::make_unique<DesktopListSideChoice>(m_definition.sidePanel->key, filters.draftPrefix));
     }
     order.append(filters.order);
     const QList<QWidget *> fields = bar.widgets(order);

@@ -3,6 +3,7 @@
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/list/desktop_list_access_gate.h"
 #include "kit/list/desktop_list_page_scroll.h"
+#include "kit/list/desktop_list_side_layout.h"
 #include "kit/list/desktop_list_workspace.h"
 #include "kit/list_page/desktop_list_page.h"
 
@@ -46,15 +47,15 @@ DesktopListPageFrame DesktopListPageFrame::build(DesktopListPage &page,
     if (!definition.findTextKey.isEmpty()) {
         outer = new DesktopFindShortcut(outer, find);
     }
-    if (definition.sidePanel) {
-        // The panel stands in the page's padding, as high as the regions beside it.
-        auto *beside = new QWidget;
-        auto *row = new QHBoxLayout(beside);
-        row->setContentsMargins(15, 15, 0, 15);
-        row->setSpacing(0);
-        row->addWidget(definition.sidePanel->make(page));
-        row->addWidget(outer, 1);
-        outer = beside;
+    if (const std::optional<DesktopListPageDefinition::SidePanel> &side = definition.sidePanel) {
+        // The panel stands in the page's padding, as high as the regions beside it (or as wide, above).
+        DesktopListSideLayout::Options options;
+        options.besideFrom = side->besideFrom;
+        options.heightAbove = side->heightAbove;
+        options.gap = side->gap;
+        auto *layout = new DesktopListSideLayout(side->make(page), outer, options);
+        layout->setObjectName(definition.name + QStringLiteral("-side-layout"));
+        outer = layout;
     }
     if (const std::optional<DesktopListPageDefinition::NoAccess> &withheld = definition.noAccess) {
         frame.gate = new DesktopListAccessGate(outer, withheld->objectName, withheld->message);

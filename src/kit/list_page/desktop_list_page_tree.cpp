@@ -9,7 +9,8 @@ DesktopListPageTree::DesktopListPageTree(const DesktopListPageDefinition &defini
     , m_changed(std::move(changed))
 {
     if (m_definition.treeRows) {
-        m_expansion.emplace();
+        m_expansion.emplace(m_definition.tree.kept);
+        m_table->setTreeLook(m_definition.tree.look);
         m_table->setOnToggleExpanded([this](const DesktopTableRowData &row) { toggle(row.id); });
     }
 }
@@ -21,7 +22,7 @@ QList<DesktopTableRowData> DesktopListPageTree::rows() const
 
 QSet<QString> DesktopListPageTree::expanded() const
 {
-    return m_expansion ? m_expansion->expanded() : QSet<QString>();
+    return m_expansion ? m_expansion->expandedIn(m_definition.treeRows()) : QSet<QString>();
 }
 
 void DesktopListPageTree::toggle(const QString &id)
@@ -30,6 +31,37 @@ void DesktopListPageTree::toggle(const QString &id)
         return;
     }
     m_expansion->toggle(id);
+    changed();
+}
+
+void DesktopListPageTree::expandAll()
+{
+    if (m_expansion) {
+        m_expansion->expandAll(m_definition.treeRows());
+        changed();
+    }
+}
+
+void DesktopListPageTree::collapseAll()
+{
+    if (m_expansion) {
+        m_expansion->collapseAll(m_definition.treeRows());
+        changed();
+    }
+}
+
+bool DesktopListPageTree::anyExpanded() const
+{
+    return m_expansion && m_expansion->anyExpanded(m_definition.treeRows());
+}
+
+bool DesktopListPageTree::anyCollapsed() const
+{
+    return m_expansion && m_expansion->anyCollapsed(m_definition.treeRows());
+}
+
+void DesktopListPageTree::changed()
+{
     m_table->setRows(rows());
     m_changed();
 }

@@ -23,10 +23,16 @@ public:
                         std::function<void()> changed);
 
     QList<DesktopTableRowData> rows() const;
-    // The expanded rows of a tree list; none otherwise.
+    // The expanded rows of a tree list among the rows it holds; none otherwise.
     QSet<QString> expanded() const;
     // What a row's expander does: shows or hides the rows under it.
     void toggle(const QString &id);
+    // Every row open, or every one closed ("展开全部", "折叠全部").
+    void expandAll();
+    void collapseAll();
+    // Whether any row with rows under it is open, or closed.
+    bool anyExpanded() const;
+    bool anyCollapsed() const;
 
     void saveInto(DesktopListTreeExpansion::Stored &stored) const;
     void restore(const DesktopListTreeExpansion::Stored &stored);
@@ -34,6 +40,8 @@ public:
 private:
     const DesktopListPageDefinition &m_definition;
     DesktopDataTable *m_table;
+    void changed();
+
     std::function<void()> m_changed;
     std::optional<DesktopListTreeExpansion> m_expansion;
 };

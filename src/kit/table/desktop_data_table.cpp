@@ -113,6 +113,12 @@ void DesktopDataTable::refreshTreeColumn()
     m_model->setTreeColumn(shows ? 0 : -1);
 }
 
+void DesktopDataTable::setTreeLook(DesktopTableTreeLook look)
+{
+    m_model->setTreeLook(std::move(look));
+    m_view->viewport()->update();
+}
+
 QRect DesktopDataTable::expanderRect(const QString &id) const
 {
     const int row = m_model->rowOf(id);
@@ -120,8 +126,9 @@ QRect DesktopDataTable::expanderRect(const QString &id) const
         return {};
     }
     const QModelIndex index = m_model->index(row, m_model->modelColumnOf(m_model->treeColumn()));
-    const QRect box = DesktopTableDelegate::expanderRect(
-        DesktopTableDelegate::contentRect(m_view->visualRect(index)), m_model->rowAt(row).tree);
+    const QRect box =
+        DesktopTableDelegate::expanderRect(DesktopTableDelegate::contentRect(m_view->visualRect(index)),
+                                           m_model->rowAt(row).tree, m_model->treeLook());
     if (!m_view->viewport()->rect().contains(box)) {
         return {};
     }
@@ -780,10 +787,11 @@ bool DesktopDataTable::hitsExpander(DesktopTableBodyView *view, const QModelInde
         return false;
     }
     const DesktopTableRowTree &tree = m_model->rowAt(index.row()).tree;
-    return tree.hasChildren() && DesktopTableDelegate::expanderRect(
-                                     DesktopTableDelegate::contentRect(view->visualRect(index)), tree)
-                                     .adjusted(-2, -2, 2, 2)
-                                     .contains(pos);
+    return tree.hasChildren() &&
+           DesktopTableDelegate::expanderRect(DesktopTableDelegate::contentRect(view->visualRect(index)),
+                                              tree, m_model->treeLook())
+               .adjusted(-2, -2, 2, 2)
+               .contains(pos);
 }
 
 bool DesktopDataTable::stepTree(DesktopTableBodyView *view, int row, bool expand)

@@ -64,6 +64,8 @@ public:
     // calls back with the row. The owner keeps the expanded ids and hands the rows flattened again
     // (`desktopTableTreeRows`); without a callback the table is flat and never reads a row's tree.
     void setOnToggleExpanded(RowCallback onToggle);
+    // How the tree column draws depths and expanders; 20 px a level, "展开"/"收起" unless set.
+    void setTreeLook(DesktopTableTreeLook look);
     bool isTree() const { return bool(m_onToggleExpanded); }
     // Where a row's expander stands in the table; empty for a leaf, a flat table or a row out of view.
     QRect expanderRect(const QString &id) const;

@@ -46,15 +46,19 @@ QRect DesktopTableDelegate::contentRect(const QRect &cell)
     return cell.adjusted(cellPadding, 0, -cellPadding, -1);
 }
 
-QRect DesktopTableDelegate::expanderRect(const QRect &content, const DesktopTableRowTree &tree)
+QRect DesktopTableDelegate::expanderRect(const QRect &content, const DesktopTableRowTree &tree,
+                                         const DesktopTableTreeLook &look)
 {
-    const int x = content.left() + tree.depth * treeIndent;
-    return QRect(x, content.top() + (content.height() - treeExpander) / 2, treeExpander, treeExpander);
+    // The icon stays 16 px, centred in a box that may be wider.
+    constexpr int icon = 16;
+    const int x = content.left() + look.indentOf(tree.depth) + std::max(0, look.expanderWidth - icon) / 2;
+    return QRect(x, content.top() + (content.height() - icon) / 2, icon, icon);
 }
 
-QRect DesktopTableDelegate::afterTreeLead(const QRect &content, const DesktopTableRowTree &tree)
+QRect DesktopTableDelegate::afterTreeLead(const QRect &content, const DesktopTableRowTree &tree,
+                                          const DesktopTableTreeLook &look)
 {
-    const int lead = std::min(content.width(), tree.depth * treeIndent + treeExpander + treeGap);
+    const int lead = std::min(content.width(), look.indentOf(tree.depth) + look.expanderWidth + treeGap);
     return content.adjusted(lead, 0, 0, 0);
 }
 
@@ -64,16 +68,16 @@ QRect DesktopTableDelegate::cellContent(const QRect &cell, int row, int modelCol
     if (m_model->columnOf(modelColumn) != m_model->treeColumn() || m_model->treeColumn() < 0) {
         return content;
     }
-    return afterTreeLead(content, m_model->rowAt(row).tree);
+    return afterTreeLead(content, m_model->rowAt(row).tree, m_model->treeLook());
 }
 
 QString DesktopTableDelegate::expanderToolTip(const QRect &content, const DesktopTableRowTree &tree,
-                                              const QPoint &point)
+                                              const DesktopTableTreeLook &look, const QPoint &point)
 {
-    if (!tree.hasChildren() || !expanderRect(content, tree).adjusted(-2, -2, 2, 2).contains(point)) {
+    if (!tree.hasChildren() || !expanderRect(content, tree, look).adjusted(-2, -2, 2, 2).contains(point)) {
         return {};
     }
-    return tree.isExpanded() ? QStringLiteral("收起") : QStringLiteral("展开");
+    return tree.isExpanded() ? look.collapseTip : look.expandTip;
 }
 
 QFont DesktopTableDelegate::bodyFont(std::optional<QFont::Weight> weight) const
@@ -286,15 +290,15 @@ QRect DesktopTableDelegate::paintTreeLead(QPainter &painter, const QRect &conten
                                           const DesktopTableRowTree &tree, const QPoint &hover) const
 {
     if (tree.hasChildren()) {
-        const QRect box = expanderRect(content, tree);
+        const QRect box = expanderRect(content, tree, m_model->treeLook());
         const bool hovered = box.adjusted(-2, -2, 2, 2).contains(hover);
         painter.drawPixmap(
             box.topLeft(),
             m_cache.icon(tree.isExpanded() ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"),
-                         hovered ? DesktopTablePalette::accent : DesktopPalette::secondaryText, treeExpander,
+                         hovered ? DesktopTablePalette::accent : DesktopPalette::secondaryText, box.width(),
                          painter.device()->devicePixelRatioF()));
     }
-    return afterTreeLead(content, tree);
+    return afterTreeLead(content, tree, m_model->treeLook());
 }
 
 void DesktopTableDelegate::paintTags(QPainter &painter, const QRect &content,
@@ -386,7 +390,8 @@ bool DesktopTableDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
         const int columnIndex = m_model->columnOf(index.column());
         // A tree row's expander names what a click does; the rest of the cell tells its own tip.
         if (columnIndex == m_model->treeColumn()) {
-            tip = expanderToolTip(contentRect(option.rect), m_model->rowAt(index.row()).tree, event->pos());
+            tip = expanderToolTip(contentRect(option.rect), m_model->rowAt(index.row()).tree,
+                                  m_model->treeLook(), event->pos());
         }
         if (tip.isEmpty()) {
             tip = cellToolTip(option.rect, index, event->pos());

@@ -22,10 +22,8 @@ public:
     static constexpr int actionBox = 18;
     static constexpr int actionIcon = 14;
     static constexpr int actionGap = 8;
-    // A tree list's first column: each level indents by treeIndent, then the expander's box (empty
-    // for a leaf) and a gap stand before the cell's own content.
-    static constexpr int treeIndent = 20;
-    static constexpr int treeExpander = 16;
+    // A tree list's first column: each level indents by its look's indent, then the expander's box
+    // (empty for a leaf) and a gap stand before the cell's own content.
     static constexpr int treeGap = 4;
 
     DesktopTableDelegate(DesktopTableModel *model, QObject *parent = nullptr);
@@ -49,13 +47,15 @@ public:
     // The cell without its side padding.
     static QRect contentRect(const QRect &cell);
     // The expander of a tree row in its cell's content rectangle, and what is left of the content after it.
-    static QRect expanderRect(const QRect &content, const DesktopTableRowTree &tree);
-    static QRect afterTreeLead(const QRect &content, const DesktopTableRowTree &tree);
+    static QRect expanderRect(const QRect &content, const DesktopTableRowTree &tree,
+                              const DesktopTableTreeLook &look);
+    static QRect afterTreeLead(const QRect &content, const DesktopTableRowTree &tree,
+                               const DesktopTableTreeLook &look);
     // The content rectangle of a model cell: the tree column's starts after the row's tree lead.
     QRect cellContent(const QRect &cell, int row, int modelColumn) const;
     // The tool tip of a tree row's expander, empty away from it.
     static QString expanderToolTip(const QRect &content, const DesktopTableRowTree &tree,
-                                   const QPoint &point);
+                                   const DesktopTableTreeLook &look, const QPoint &point);
     // The boxes of a row of icon actions, centred in the content rectangle.
     static QList<QRect> actionRects(const QRect &content, qsizetype count, Qt::Alignment alignment);
     static int actionAt(const QRect &content, qsizetype count, Qt::Alignment alignment, const QPoint &point);

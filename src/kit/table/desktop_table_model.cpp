@@ -117,6 +117,14 @@ DesktopTableCell DesktopTableModel::cellAt(int row, int columnIndex) const
     return cell;
 }
 
+void DesktopTableModel::setTreeLook(DesktopTableTreeLook look)
+{
+    m_treeLook = std::move(look);
+    if (!m_rows.isEmpty() && columnCount() > 0 && m_treeColumn >= 0) {
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, columnCount() - 1));
+    }
+}
+
 void DesktopTableModel::setTreeColumn(int columnIndex)
 {
     if (m_treeColumn == columnIndex) {

@@ -64,6 +64,8 @@ public:
     // The column (an index into columns()) that shows each row's depth and expander; -1 in a flat list.
     void setTreeColumn(int columnIndex);
     int treeColumn() const { return m_treeColumn; }
+    void setTreeLook(DesktopTableTreeLook look);
+    const DesktopTableTreeLook &treeLook() const { return m_treeLook; }
 
     void setRowNumberStart(std::optional<qint64> start);
     std::optional<qint64> rowNumberStart() const { return m_rowNumberStart; }
@@ -99,6 +101,7 @@ private:
     bool m_numbers = false;
     int m_leading = 0;
     int m_treeColumn = -1;
+    DesktopTableTreeLook m_treeLook;
     std::optional<qint64> m_rowNumberStart;
     std::optional<QString> m_selectedId;
     QSet<QString> m_checked;

@@ -23,6 +23,25 @@ struct DesktopTableRowTree
     friend bool operator==(const DesktopTableRowTree &, const DesktopTableRowTree &) = default;
 };
 
+// How a tree list's first column draws each row's depth and expander: `indent` a level (at most
+// `maxIndent`, 0 for no bound), the expander's box `expanderWidth` wide (empty for a leaf, so siblings
+// line up) and the expander's tool tips.
+struct DesktopTableTreeLook
+{
+    int indent = 20;
+    int maxIndent = 0;
+    int expanderWidth = 16;
+    QString expandTip = QStringLiteral("展开");
+    QString collapseTip = QStringLiteral("收起");
+
+    // The indent of a row at `depth`.
+    int indentOf(int depth) const
+    {
+        const int wanted = depth * indent;
+        return maxIndent > 0 && wanted > maxIndent ? maxIndent : wanted;
+    }
+};
+
 // One row of a data table: its identity and its cell texts, computed once when the page loads.
 // `cells` holds one text per column of the page's full column list (a column with a cell builder
 // still has a slot); a missing entry shows as an empty cell.

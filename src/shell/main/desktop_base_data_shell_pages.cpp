@@ -2,6 +2,7 @@
 
 #include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/navigation/desktop_feature_action.h"
+#include "shell/navigation/desktop_workspace_controller.h"
 
 DesktopBaseDataAccess desktopBaseDataAccess(QPointer<DesktopShellState> state, const QString &code,
                                             bool exports, std::function<bool()> alive)
@@ -26,4 +27,13 @@ DesktopBaseDataAccess desktopBaseDataAccess(QPointer<DesktopShellState> state, c
         access.canExportNow = [] { return false; };
     }
     return access;
+}
+
+std::function<void(bool busy)> desktopBaseDataBusy(QPointer<DesktopShellState> state, const QString &code)
+{
+    return [state, code](bool busy) {
+        if (state && state->isCurrent()) {
+            state->workspace()->setBusy(code, busy);
+        }
+    };
 }

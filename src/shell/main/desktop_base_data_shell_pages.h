@@ -17,16 +17,29 @@
 DesktopBaseDataAccess desktopBaseDataAccess(QPointer<DesktopShellState> state, const QString &code,
                                             bool exports, std::function<bool()> alive);
 
+// Marks the tab of the feature code busy or idle while the shell is the current one.
+std::function<void(bool busy)> desktopBaseDataBusy(QPointer<DesktopShellState> state, const QString &code);
+
 // Registers the base-data page of a destination, filling its tab edge to edge unless `padded`: built
 // from the feature's inputs (`inputsOf`, a member function of the shell feature) and given the rights
 // of the latest update when the shell rebuilds its tabs, so a lost right closes the page's open dialog.
+// With a `busyCode` the page's busy report (its inputs' `busy`) marks the tab of that feature code.
 template <typename Feature, typename Page, auto inputsOf>
-void registerDesktopBaseDataPage(DesktopDestination destination, bool padded = false)
+void registerDesktopBaseDataPage(DesktopDestination destination, bool padded = false, QString busyCode = {})
 {
     DesktopDestinationPageFactory factory;
-    factory.create = [](const DesktopDestinationPageRequest &request) -> QWidget * {
+    factory.create = [busyCode](const DesktopDestinationPageRequest &request) -> QWidget * {
         Feature *feature = request.state ? request.state->template feature<Feature>() : nullptr;
-        return feature ? new Page((feature->*inputsOf)()) : nullptr;
+        if (!feature) {
+            return nullptr;
+        }
+        auto inputs = (feature->*inputsOf)();
+        if constexpr (requires { inputs.busy; }) {
+            if (!busyCode.isEmpty()) {
+                inputs.busy = desktopBaseDataBusy(request.state, busyCode);
+            }
+        }
+        return new Page(std::move(inputs));
     };
     factory.refresh = [](QWidget *widget, const DesktopDestinationPageRequest &request) {
         Feature *feature = request.state ? request.state->template feature<Feature>() : nullptr;

@@ -72,7 +72,7 @@ struct SystemAccessPageWorld
         inputs.context = context.get();
         auto blocked = denied;
         inputs.allowed = [blocked](SystemAccessAction action) { return !blocked->contains(action); };
-        inputs.signature = desktopSystemAccessSignature(inputs.allowed);
+        inputs.signature = systemActionSignature<SystemAccessAction>(inputs.allowed);
         inputs.onBusyChanged = [this](bool busy) { busyReports.append(busy); };
         inputs.pickImportFiles = [this] { return pickedFiles(picked); };
         inputs.departmentScopeRepository = scopeRepository;

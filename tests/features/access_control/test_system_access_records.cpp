@@ -60,6 +60,7 @@ private slots:
     void records();
     void treeSelection_data();
     void treeSelection();
+    void treeNodesWithoutRecursion();
 };
 
 void TestSystemAccessRecords::queryToJson_data()
@@ -418,6 +419,45 @@ void TestSystemAccessRecords::treeSelection()
     QCOMPARE(states.join(QLatin1Char(' ')) + QLatin1Char('|') + selection.submitted().join(QLatin1Char(',')) +
                  QLatin1Char('|') + selection.checkedIds.join(QLatin1Char(',')),
              expected);
+}
+
+void TestSystemAccessRecords::treeNodesWithoutRecursion()
+{
+    // A chain of nodes as deep as allowed reads whole, depth first, each before its children.
+    Json deepest = Json::object();
+    for (int level = SystemTreeNode::maxDepth - 1; level >= 0; --level) {
+        Json node = Json::object();
+        node["id"] = level;
+        node["label"] = "部门";
+        node["disabled"] = level == 1;
+        if (!deepest.empty()) {
+            node["children"] = Json::array({deepest});
+        }
+        deepest = std::move(node);
+    }
+    const SystemTreeNode root = SystemTreeNode::fromJson(deepest);
+    const QList<const SystemTreeNode *> all = root.all();
+    QCOMPARE(all.size(), SystemTreeNode::maxDepth);
+    QCOMPARE(all.at(0)->id, QStringLiteral("0"));
+    QCOMPARE(all.back()->id, QString::number(SystemTreeNode::maxDepth - 1));
+    QVERIFY(all.at(1)->disabled && !all.at(2)->disabled);
+
+    // Siblings keep their order; one level more, or a child that is no object, is refused.
+    const SystemTreeNode wide = SystemTreeNode::fromJson(
+        Json::parse(R"({"id":"r","children":[{"id":"a","children":[{"id":"a1"}]},{"id":"b"}]})"));
+    QStringList order;
+    for (const SystemTreeNode *node : wide.all()) {
+        order.append(node->id);
+    }
+    QCOMPARE(order, (QStringList{"r", "a", "a1", "b"}));
+    Json tooDeep = Json::object();
+    tooDeep["id"] = "top";
+    tooDeep["children"] = Json::array({deepest});
+    QVERIFY_THROWS_EXCEPTION(FormatError, SystemTreeNode::fromJson(tooDeep));
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             SystemTreeNode::fromJson(Json::parse(R"({"id":"r","children":[1]})")));
+    QVERIFY_THROWS_EXCEPTION(FormatError,
+                             SystemTreeNode::fromJson(Json::parse(R"({"id":"r","children":{}})")));
 }
 
 APP_TEST_GUILESS_MAIN(TestSystemAccessRecords)

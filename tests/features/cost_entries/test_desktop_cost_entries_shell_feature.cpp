@@ -454,9 +454,12 @@ void TestDesktopCostEntriesShellFeature::typesPageGetsItsAccessAndRefreshPushesI
     const DesktopCostEntryTypePageInputs inputs = s.feature()->typePageInputs();
     QCOMPARE(inputs.controller, s.feature()->costEntryTypes());
     QCOMPARE(inputs.context, s.feature()->costEntryTypeContext());
-    inputs.busy(true);
+    // The registration gives the page in the tab its busy report.
+    QVERIFY(page->busyReport());
+    page->busyReport()(true);
     QVERIFY(s.w.state()->workspace()->isBusy(typesId));
-    inputs.busy(false);
+    page->busyReport()(false);
+    QVERIFY(!s.w.state()->workspace()->isBusy(typesId));
 
     s.w.world.loadPermissions(s.w.scope, {QStringLiteral("erp:costEntryType:edit")});
     // The checks answer anew before the page hears of the change.

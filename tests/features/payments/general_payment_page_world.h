@@ -3,8 +3,8 @@
 #include "features/payments/desktop_general_payment_controller.h"
 #include "features/payments/general_payment_controller.h"
 #include "features/payments/general_payment_repository.h"
-#include "features/payments/pages/desktop_general_payment_dialog.h"
 #include "features/payments/pages/desktop_general_payment_page.h"
+#include "features/payments/pages/desktop_payment_form_dialog.h"
 #include "payment_form_page_world.h"
 #include "service/general_payment_routes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/payments/desktop_project_payment_controller.h"
-#include "features/payments/pages/desktop_project_payment_dialog.h"
+#include "features/payments/pages/desktop_payment_form_dialog.h"
 #include "features/payments/pages/desktop_project_payment_page.h"
 #include "features/payments/pages/project_picker_dialog.h"
 #include "features/payments/project_payment_controller.h"

@@ -1,7 +1,7 @@
 #include "core/errors.h"
 #include "features/payments/av_payment_edit_snapshot.h"
+#include "features/payments/av_payment_save_rules.h"
 #include "features/payments/av_project_payment_form_repository.h"
-#include "features/payments/load_av_payment_suppliers.h"
 
 #include "av_payment_form_world.h"
 #include "support/test_main.h"

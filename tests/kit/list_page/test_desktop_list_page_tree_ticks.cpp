@@ -235,6 +235,10 @@ private slots:
     void treeRowsExpandAndCollapse();
     void expansionComesBackWithTheContext();
     void flatListHasNoTree();
+    void startsExpandedKeepingTheCollapsed_data();
+    void startsExpandedKeepingTheCollapsed();
+    void treeLookOfTheList();
+    void draftsKeptUnderTheListsPrefix();
     void ticksSurvivePagingAndGoWithTheQuery();
     void toolbarActionReceivesEveryTick();
     void ticksComeBackWithTheContext();
@@ -311,6 +315,104 @@ void TestDesktopListPageTreeTicks::flatListHasNoTree()
     world.page->toggleExpanded(QStringLiteral("1"));
     QCOMPARE(world.shownIds().size(), 5);
     QVERIFY(world.page->expandedRows().isEmpty());
+}
+
+void TestDesktopListPageTreeTicks::startsExpandedKeepingTheCollapsed_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("commaJoined");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("kept as a list") << QStringLiteral("collapsed") << true << QStringLiteral("1,2a");
+    QTest::newRow("kept as JSON") << QStringLiteral("collapsed") << false << QStringLiteral(R"(["1","2a"])");
+    QTest::newRow("not kept") << QString() << false << QString();
+}
+
+void TestDesktopListPageTreeTicks::startsExpandedKeepingTheCollapsed()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, commaJoined);
+    QFETCH(QString, stored);
+    UnitWorld world;
+    DesktopListPageDefinition definition = treeDefinition(&world.controller);
+    definition.tree.kept.startsExpanded = true;
+    definition.tree.kept.key = key;
+    definition.tree.kept.form =
+        commaJoined ? DesktopListTreeExpansion::Form::commaJoined : DesktopListTreeExpansion::Form::jsonArray;
+    QVERIFY(world.open(definition));
+    // Every row with rows under it starts open.
+    QCOMPARE(world.shownIds().size(), 25);
+    QVERIFY(world.page->anyRowExpanded());
+    QVERIFY(!world.page->anyRowCollapsed());
+    world.page->toggleExpanded(QStringLiteral("1"));
+    world.page->toggleExpanded(QStringLiteral("2a"));
+    QCOMPARE(world.shownIds().mid(0, 6), (QStringList{"1/0", "2/0", "2a/1", "2b/1", "3/0", "3a/1"}));
+    QVERIFY(world.page->anyRowCollapsed());
+    QCOMPARE(world.stored(key), stored);
+
+    world.page.reset();
+    QVERIFY(world.open(definition));
+    QCOMPARE(world.shownIds().size(), key.isEmpty() ? 25 : 19);
+    world.page->collapseAllRows();
+    QCOMPARE(world.shownIds(), (QStringList{"1/0", "2/0", "3/0", "4/0", "5/0"}));
+    QVERIFY(!world.page->anyRowExpanded());
+    world.page->expandAllRows();
+    QCOMPARE(world.shownIds().size(), 25);
+    QVERIFY(!world.page->anyRowCollapsed());
+}
+
+void TestDesktopListPageTreeTicks::treeLookOfTheList()
+{
+    UnitWorld world;
+    DesktopListPageDefinition definition = treeDefinition(&world.controller);
+    definition.tree.look.indent = 16;
+    definition.tree.look.collapseTip = QStringLiteral("折叠");
+    QVERIFY(world.open(definition));
+    world.page->toggleExpanded(QStringLiteral("1"));
+    DesktopDataTable *table = world.page->table();
+    QCOMPARE(table->expanderRect(QStringLiteral("1a")).left() -
+                 table->expanderRect(QStringLiteral("1")).left(),
+             16);
+    QCOMPARE(table->model()->treeLook().collapseTip, QStringLiteral("折叠"));
+
+    // A bound on the indent holds every deeper level at it.
+    DesktopTableTreeLook capped;
+    capped.indent = 18;
+    capped.maxIndent = 30;
+    QCOMPARE(capped.indentOf(1), 18);
+    QCOMPARE(capped.indentOf(2), 30);
+    QCOMPARE(capped.indentOf(9), 30);
+}
+
+void TestDesktopListPageTreeTicks::draftsKeptUnderTheListsPrefix()
+{
+    UnitWorld world;
+    DesktopListPageDefinition definition = unitDefinition(&world.controller);
+    definition.filters.draftPrefix = QStringLiteral("draft:");
+    definition.kept.filters = DesktopListPageDefinition::ContextKept::Filters::drafts;
+    QVERIFY(world.open(definition));
+    auto *name = world.page->findChild<DesktopTextFilter *>(QStringLiteral("unit-list-name"));
+    QVERIFY(name);
+    name->setText(QStringLiteral("分公司 1"));
+    world.page->search();
+    QVERIFY(world.settled());
+    ignoringFailure(world.controller.changePage(2, 5));
+    QVERIFY(world.settled());
+    name->setText(QStringLiteral("未搜索"));
+    world.page.reset();
+
+    const QMap<QString, QString> filters = world.context.snapshot().filters();
+    QCOMPARE(filters.value(QStringLiteral("draft:name")), QStringLiteral("未搜索"));
+    QVERIFY(!filters.contains(QStringLiteral("name")));
+    QVERIFY(!filters.contains(QStringLiteral("draft.name")));
+    QVERIFY(!filters.contains(QStringLiteral("pageSize")));
+    QCOMPARE(world.context.snapshot().page(), 2);
+
+    // The applied query stays the controller's: a page built again loads it and shows the draft.
+    QVERIFY(world.open(definition));
+    QCOMPARE(world.controller.query().name, QStringLiteral("分公司 1"));
+    QCOMPARE(world.controller.query().pageNum, 2);
+    QCOMPARE(world.page->findChild<DesktopTextFilter *>(QStringLiteral("unit-list-name"))->text(),
+             QStringLiteral("未搜索"));
 }
 
 namespace {

@@ -39,6 +39,15 @@ TenantSeed demoTenantSeed()
     seed.userInfo = {{"user", user},
                      {"roles", nlohmann::ordered_json::array({"admin"})},
                      {"permissions", nlohmann::ordered_json::array({"*:*:*"})}};
+    // The system section is made of the entries each administration module brings
+    // (addDemoMenuEntries), not of the local service's default pages.
+    auto &routers = seed.routers;
+    routers.erase(std::remove_if(routers.begin(), routers.end(),
+                                 [](const nlohmann::ordered_json &route) {
+                                     return route.is_object() &&
+                                            route.value("path", std::string()) == "/system";
+                                 }),
+                  routers.end());
     return seed;
 }
 

@@ -63,17 +63,9 @@ SystemAccessRoutesSeed tenantSeed(const DemoTenantPeople &tenant)
 
 const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
-        auto &routers = seed.routers;
-        routers.erase(std::remove_if(routers.begin(), routers.end(),
-                                     [](const OrderedJson &route) {
-                                         return route.is_object() &&
-                                                route.value("path", std::string()) == "/system";
-                                     }),
-                      routers.end());
-        routers.push_back(
-            demoMenuSection("/system", "系统管理",
-                            OrderedJson::array({demoMenu("user", "用户管理", "system/user/index"),
-                                                demoMenu("role", "角色管理", "system/role/index")})));
+        addDemoMenuEntries(seed.routers, "/system", "系统管理",
+                           OrderedJson::array({demoMenu("user", "用户管理", "system/user/index"),
+                                               demoMenu("role", "角色管理", "system/role/index")}));
     });
     // Each tenant keeps its own users and roles, answered to whoever signed in.
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);

@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/navigation/desktop_shell_access_gates.h"
+#include "shell/navigation/system_access_vocabulary.h"
 
 #include "access_world.h"
 #include "fake_worker_console.h"
@@ -66,6 +67,7 @@ private slots:
     void avCapabilitySet();
     void syncAccessLoadsStartsLoadsOnGain();
     void syncAccessLoadsNeedsACurrentShell();
+    void signaturesAnswerEveryActionInOrder();
 };
 
 void TestDesktopShellAccessGates::domainHelpers()
@@ -276,6 +278,24 @@ void TestDesktopShellAccessGates::syncAccessLoadsNeedsACurrentShell()
     shell.gates->syncAccessLoads();
     QCOMPARE(shell.console.loads, 0);
     QVERIFY(!shell.gates->workerMenuLoadable());
+}
+
+void TestDesktopShellAccessGates::signaturesAnswerEveryActionInOrder()
+{
+    const std::function<bool(SystemDirectoryAction)> directory = [](SystemDirectoryAction action) {
+        return action == SystemDirectoryAction::read || action == SystemDirectoryAction::export_;
+    };
+    QCOMPARE(systemActionSignature(directory), QStringLiteral("true,false,false,false,true"));
+    const std::function<bool(SystemMenuAction)> menus = [](SystemMenuAction) { return true; };
+    QCOMPARE(systemActionSignature(menus), QStringLiteral("true,true,true,true"));
+    const std::function<bool(SystemToolsAction)> tools = [](SystemToolsAction action) {
+        return action == SystemToolsAction::download;
+    };
+    QCOMPARE(systemActionSignature(tools),
+             QStringLiteral("false,false,false,false,false,false,false,false,false,true"));
+    // Without a check nothing is allowed.
+    QCOMPARE(systemActionSignature(std::function<bool(SystemAccessAction)>()),
+             QStringLiteral("false,false,false,false,false,false,false"));
 }
 
 APP_TEST_MAIN(TestDesktopShellAccessGates)

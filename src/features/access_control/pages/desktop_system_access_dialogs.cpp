@@ -71,11 +71,11 @@ QCoro::Task<std::any> loadSystemUserRoles(DesktopSystemAccessApi api, QString us
 }
 
 // A question with its one change: "确定…吗？" in the danger tone, confirmed by the title's words.
-DesktopSystemActionDialogSpec systemConfirmation(const QString &title, const QString &message,
-                                                 std::function<bool()> allowed,
-                                                 DesktopSystemAccessController::Change run)
+DesktopActionDialogSpec systemConfirmation(const QString &title, const QString &message,
+                                           std::function<bool()> allowed,
+                                           DesktopSystemAccessController::Change run)
 {
-    DesktopSystemActionDialogSpec spec;
+    DesktopActionDialogSpec spec;
     spec.title = title;
     spec.confirmText = title;
     spec.danger = true;
@@ -101,12 +101,11 @@ QCoro::Task<void> systemCannotSave()
     return systemDialogFailure(DesktopSystemAccessController::cannotSave);
 }
 
-DesktopSystemActionDialogSpec systemEditorDialog(SystemAccessControllerRef controller,
-                                                 SystemAccessRecordPtr record, bool dataScope,
-                                                 std::function<bool()> allowed)
+DesktopActionDialogSpec systemEditorDialog(SystemAccessControllerRef controller, SystemAccessRecordPtr record,
+                                           bool dataScope, std::function<bool()> allowed)
 {
     const bool users = !controller || controller->kind() == SystemAccessKind::users;
-    DesktopSystemActionDialogSpec spec;
+    DesktopActionDialogSpec spec;
     spec.title =
         dataScope ? QStringLiteral("分配数据权限")
                   : (record ? QStringLiteral("修改") : QStringLiteral("新增")) + systemDialogNoun(controller);
@@ -146,9 +145,9 @@ DesktopSystemActionDialogSpec systemEditorDialog(SystemAccessControllerRef contr
     return spec;
 }
 
-DesktopSystemActionDialogSpec systemRemovalDialog(SystemAccessControllerRef controller,
-                                                  const QList<SystemAccessRecordPtr> &records,
-                                                  std::function<bool()> allowed)
+DesktopActionDialogSpec systemRemovalDialog(SystemAccessControllerRef controller,
+                                            const QList<SystemAccessRecordPtr> &records,
+                                            std::function<bool()> allowed)
 {
     QStringList ids;
     for (const SystemAccessRecordPtr &record : records) {
@@ -161,8 +160,8 @@ DesktopSystemActionDialogSpec systemRemovalDialog(SystemAccessControllerRef cont
         [controller, ids] { return controller ? controller->remove(ids) : systemCannotSave(); });
 }
 
-DesktopSystemActionDialogSpec systemStatusDialog(SystemAccessControllerRef controller,
-                                                 SystemAccessRecordPtr record, std::function<bool()> allowed)
+DesktopActionDialogSpec systemStatusDialog(SystemAccessControllerRef controller, SystemAccessRecordPtr record,
+                                           std::function<bool()> allowed)
 {
     const QString verb =
         record->status() == QStringLiteral("0") ? QStringLiteral("停用") : QStringLiteral("启用");
@@ -173,10 +172,10 @@ DesktopSystemActionDialogSpec systemStatusDialog(SystemAccessControllerRef contr
         [controller, record] { return controller ? controller->status(record) : systemCannotSave(); });
 }
 
-DesktopSystemActionDialogSpec systemUserRolesDialog(SystemAccessControllerRef controller,
-                                                    SystemAccessRecordPtr user, std::function<bool()> allowed)
+DesktopActionDialogSpec systemUserRolesDialog(SystemAccessControllerRef controller,
+                                              SystemAccessRecordPtr user, std::function<bool()> allowed)
 {
-    DesktopSystemActionDialogSpec spec;
+    DesktopActionDialogSpec spec;
     spec.title = QStringLiteral("为“") + user->name() + QStringLiteral("”分配角色");
     spec.objectName = QStringLiteral("system-user-roles-dialog");
     spec.allowed = std::move(allowed);
@@ -204,10 +203,10 @@ DesktopSystemActionDialogSpec systemUserRolesDialog(SystemAccessControllerRef co
     return spec;
 }
 
-DesktopSystemActionDialogSpec systemPasswordDialog(SystemAccessControllerRef controller,
-                                                   SystemAccessRecordPtr user, std::function<bool()> allowed)
+DesktopActionDialogSpec systemPasswordDialog(SystemAccessControllerRef controller, SystemAccessRecordPtr user,
+                                             std::function<bool()> allowed)
 {
-    DesktopSystemActionDialogSpec spec;
+    DesktopActionDialogSpec spec;
     spec.title = QStringLiteral("重置“") + user->name() + QStringLiteral("”的密码");
     spec.objectName = QStringLiteral("system-password-dialog");
     spec.allowed = std::move(allowed);
@@ -244,13 +243,13 @@ DesktopSystemActionDialogSpec systemPasswordDialog(SystemAccessControllerRef con
     return spec;
 }
 
-DesktopSystemActionDialogSpec systemImportDialog(SystemAccessControllerRef controller,
-                                                 std::function<bool()> allowed,
-                                                 DesktopSystemImportFields::Picker pick,
-                                                 std::function<QCoro::Task<void>()> downloadTemplate,
-                                                 std::shared_ptr<std::optional<QString>> report)
+DesktopActionDialogSpec systemImportDialog(SystemAccessControllerRef controller,
+                                           std::function<bool()> allowed,
+                                           DesktopSystemImportFields::Picker pick,
+                                           std::function<QCoro::Task<void>()> downloadTemplate,
+                                           std::shared_ptr<std::optional<QString>> report)
 {
-    DesktopSystemActionDialogSpec spec;
+    DesktopActionDialogSpec spec;
     spec.title = QStringLiteral("用户导入");
     spec.confirmText = QStringLiteral("导入");
     spec.objectName = QStringLiteral("system-import-dialog");
@@ -381,12 +380,12 @@ void DesktopSystemAccessDialogs::open(SystemAccessAction action, DesktopListOneD
     run(this, action, std::move(show));
 }
 
-void DesktopSystemAccessDialogs::open(SystemAccessAction action, DesktopSystemActionDialogSpec spec)
+void DesktopSystemAccessDialogs::open(SystemAccessAction action, DesktopActionDialogSpec spec)
 {
     QPointer<QWidget> page = m_page;
     open(action, [page, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
         spec.opened = std::move(opened);
-        return showDesktopSystemActionDialog(page, std::move(spec));
+        return showDesktopActionDialog(page, std::move(spec));
     });
 }
 
@@ -489,11 +488,11 @@ QCoro::Task<void> DesktopSystemAccessDialogs::runImport(QPointer<DesktopSystemAc
         return downloadSystemImportTemplate(controller, allowed, chooser);
     };
     QPointer<QWidget> page = self->m_page;
-    DesktopSystemActionDialogSpec spec =
+    DesktopActionDialogSpec spec =
         systemImportDialog(controller, allowed, self->m_context.picker(), std::move(download), report);
     DesktopListOneDialog::Show form = [page, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
         spec.opened = std::move(opened);
-        return showDesktopSystemActionDialog(page, std::move(spec));
+        return showDesktopActionDialog(page, std::move(spec));
     };
     QCoro::Task<void> importing = run(self, SystemAccessAction::importUsers, std::move(form));
     co_await std::move(importing);

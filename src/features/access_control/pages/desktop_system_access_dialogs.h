@@ -2,7 +2,7 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "features/access_control/desktop_system_access_controller.h"
-#include "features/access_control/pages/desktop_system_action_dialog.h"
+#include "kit/dialogs/desktop_action_dialog.h"
 #include "kit/list/desktop_list_one_dialog.h"
 #include "shell/navigation/system_access_vocabulary.h"
 
@@ -62,7 +62,7 @@ private:
     bool isUsers() const;
     std::function<bool()> liveCheck(SystemAccessAction action) const;
     void open(SystemAccessAction action, DesktopListOneDialog::Show show);
-    void open(SystemAccessAction action, DesktopSystemActionDialogSpec spec);
+    void open(SystemAccessAction action, DesktopActionDialogSpec spec);
     static QCoro::Task<void> run(QPointer<DesktopSystemAccessDialogs> self, SystemAccessAction action,
                                  DesktopListOneDialog::Show show);
     static QCoro::Task<void> runImport(QPointer<DesktopSystemAccessDialogs> self);

@@ -46,15 +46,6 @@ void openDialog(const Bound &bound, const std::function<void(Dialogs &dialogs)> 
 
 } // namespace
 
-QString desktopSystemAccessSignature(const std::function<bool(SystemAccessAction)> &allowed)
-{
-    QStringList answers;
-    for (A action : {A::read, A::create, A::edit, A::delete_, A::export_, A::resetPassword, A::importUsers}) {
-        answers << (allowed && allowed(action) ? QStringLiteral("true") : QStringLiteral("false"));
-    }
-    return answers.join(QLatin1Char(','));
-}
-
 DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(const Bound &parts)
 {
     DesktopSystemAccessList *const list = parts->list;

@@ -27,9 +27,6 @@ struct DesktopSystemAccessPageInputs
     std::shared_ptr<const DesktopDepartmentScopeRepository> departmentScopeRepository;
 };
 
-// The seven answers in action order, "true" or "false", joined by ",".
-QString desktopSystemAccessSignature(const std::function<bool(SystemAccessAction)> &allowed);
-
 // What the page holds of its own: its dialogs, the roles page's department business isolation, what
 // it last told the shell of being busy, and whether it is closing (it then answers nothing).
 struct DesktopSystemAccessPageState

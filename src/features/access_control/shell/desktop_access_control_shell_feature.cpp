@@ -133,7 +133,7 @@ DesktopSystemAccessPageInputs DesktopAccessControlShellFeature::pageInputs(Syste
     }
     QPointer<const DesktopAccessControlShellFeature> self(this);
     inputs.allowed = [self, kind](SystemAccessAction action) { return self && self->allows(kind, action); };
-    inputs.signature = desktopSystemAccessSignature(inputs.allowed);
+    inputs.signature = systemActionSignature<SystemAccessAction>(inputs.allowed);
     QPointer<DesktopShellState> shell(m_state.data());
     const QString code = users ? usersCode : rolesCode;
     inputs.onBusyChanged = [shell, code](bool busy) {

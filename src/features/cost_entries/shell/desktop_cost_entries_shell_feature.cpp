@@ -69,7 +69,7 @@ void DesktopCostEntriesShellFeature::registerModule()
         DesktopDestination::projectCostEntry);
     // The rights shown are those of the latest update; the actions check again when they run.
     registerDesktopBaseDataPage<Feature, DesktopCostEntryTypePage, &Feature::typePageInputs>(
-        DesktopDestination::costEntryType, true);
+        DesktopDestination::costEntryType, true, costEntryTypeCode);
 }
 
 DesktopCostEntryTypePageInputs DesktopCostEntriesShellFeature::typePageInputs() const
@@ -83,12 +83,6 @@ DesktopCostEntryTypePageInputs DesktopCostEntriesShellFeature::typePageInputs() 
     QPointer<const DesktopCostEntriesShellFeature> self(this);
     inputs.access = desktopBaseDataAccess(shell(), costEntryTypeCode, true,
                                           [self] { return self && !self->isDisposed(); });
-    QPointer<DesktopShellState> state(shell());
-    inputs.busy = [state](bool busy) {
-        if (state && state->isCurrent()) {
-            state->workspace()->setBusy(costEntryTypeCode, busy);
-        }
-    };
     return inputs;
 }
 

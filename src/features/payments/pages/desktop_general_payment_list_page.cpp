@@ -7,6 +7,11 @@
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
 
+template class DesktopListPageOf<DesktopGeneralPaymentListPageInputs, DesktopGeneralPaymentListController,
+                                 DesktopPaymentListPageState>;
+template class DesktopPaymentListPageOf<DesktopGeneralPaymentListPageInputs,
+                                        DesktopGeneralPaymentListController>;
+
 #include <algorithm>
 
 namespace {

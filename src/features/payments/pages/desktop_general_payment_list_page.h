@@ -21,6 +21,11 @@ struct DesktopGeneralPaymentListPageInputs final
 using DesktopGeneralPaymentListPageBase =
     DesktopPaymentListPageOf<DesktopGeneralPaymentListPageInputs, DesktopGeneralPaymentListController>;
 
+extern template class DesktopListPageOf<DesktopGeneralPaymentListPageInputs,
+                                        DesktopGeneralPaymentListController, DesktopPaymentListPageState>;
+extern template class DesktopPaymentListPageOf<DesktopGeneralPaymentListPageInputs,
+                                               DesktopGeneralPaymentListController>;
+
 // The general payments (综合付款) of the workspace's domain on the shared list page: the amount total
 // card, the submit-time scope, the fee type (built-in and dictionary labels), method, supplier, payee,
 // invoice and approval filters, the eight payment columns with their tags, the detail dialog

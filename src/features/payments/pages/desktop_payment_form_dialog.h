@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class DesktopGeneralPaymentController;
+class DesktopProjectPaymentController;
 class QWidget;
 
 // The new-payment dialog both payment forms open: the page in dialog presentation over the given
@@ -58,3 +60,17 @@ QCoro::Task<bool> showDesktopPaymentFormDialog(std::function<bool()> canSubmit, 
     };
     co_return co_await showDesktopBusinessFormDialog(context, std::move(spec));
 }
+
+// Shows the form for a new project payment in a modal dialog: true after a save, false when it was
+// closed otherwise. A given controller stays the caller's; without one the dialog makes a factory
+// controller and disposes it when it ends. A close asks before unsaved changes are dropped and is
+// refused while attachments are picked or uploaded or a save runs.
+QCoro::Task<bool> showDesktopProjectPaymentDialog(std::function<bool()> canSubmit, QWidget *context,
+                                                  DesktopProjectPaymentController *controller = nullptr);
+
+// Shows the form for a new general payment in a modal dialog: true after a save, false when it was
+// closed otherwise. A given controller stays the caller's; without one the dialog makes a factory
+// controller and disposes it when it ends. A close asks before unsaved changes are dropped and is
+// refused while attachment work or a save runs.
+QCoro::Task<bool> showDesktopGeneralPaymentDialog(std::function<bool()> canSubmit, QWidget *context,
+                                                  DesktopGeneralPaymentController *controller = nullptr);

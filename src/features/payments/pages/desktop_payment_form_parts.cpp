@@ -8,12 +8,10 @@
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
-#include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
-#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -193,25 +191,4 @@ AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUplo
     QObject::connect(attachments, &AttachmentListModel::busyChanged, page,
                      [page](bool busy) { DesktopWorkspaceEditScope::markBusy(page, busy); });
     return attachments;
-}
-
-DesktopFormFrame *makeDesktopPaymentFrame(QWidget *page, bool asDialog, DesktopFormMode mode,
-                                          DesktopPaymentFrameSpec spec)
-{
-    DesktopFormFrameSpec frame;
-    frame.asDialog = asDialog;
-    frame.names = DesktopFormFrameNames::of(spec.stem);
-    frame.dialogTitle = spec.dialogTitle;
-    frame.dialogWidth = spec.dialogWidth;
-    const DesktopFormModeTexts texts = desktopFormModeTexts(mode, spec.subject);
-    frame.headerTitle = texts.title;
-    frame.submitLabel = texts.submitLabel;
-    frame.form = spec.form;
-    frame.onSubmit = std::move(spec.onSubmit);
-    frame.onCancel = [busy = std::move(spec.busy), cancel = std::move(spec.onCancel)] {
-        if (!(busy && busy()) && cancel) {
-            cancel();
-        }
-    };
-    return makeDesktopFormPageFrame(page, std::move(frame));
 }

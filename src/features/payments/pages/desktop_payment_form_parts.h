@@ -7,7 +7,6 @@
 #include "core/json.h"
 #include "features/payments/desktop_payment_form.h"
 #include "kit/forms/desktop_form_layout.h"
-#include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +21,6 @@
 #include <functional>
 #include <optional>
 
-class DesktopFormFrame;
 struct DesktopAttachmentItem;
 
 // What the project and general payment form pages share beside the kit's form frame and layout: the
@@ -86,23 +84,3 @@ struct DesktopPaymentInvoiceFields
               const QList<DesktopPaymentOption> &rates, const std::optional<DesktopPaymentOption> &chosenRate,
               bool submitting) const;
 };
-
-// What a payment form page's frame shows and does.
-struct DesktopPaymentFrameSpec
-{
-    // "desktop-general-payment", named after it as the kit's frame names its parts.
-    QString stem;
-    QString dialogTitle;
-    int dialogWidth = 760;
-    // "综合付款" or "项目付款", for the mode's texts.
-    QString subject;
-    QWidget *form = nullptr;
-    std::function<void()> onSubmit;
-    std::function<void()> onCancel;
-    // A running save or upload refuses cancel and close, on the tab as in the dialog.
-    std::function<bool()> busy;
-};
-
-// The page's frame in the given presentation and mode, filling the page.
-DesktopFormFrame *makeDesktopPaymentFrame(QWidget *page, bool asDialog, DesktopFormMode mode,
-                                          DesktopPaymentFrameSpec spec);

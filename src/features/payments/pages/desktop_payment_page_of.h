@@ -153,24 +153,27 @@ protected:
         releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
     }
 
-    // The frame around the kind's form, its controls bound to what they show, then every change of the
+    // The kind's form in the page's frame, its controls bound to what they show, then every change of the
     // attachments, the controller and the resubmission shown, and the form opened.
     void start()
     {
-        DesktopPaymentFrameSpec spec;
-        spec.stem = m_kind.stem;
-        spec.dialogTitle = m_kind.dialogTitle;
-        spec.dialogWidth = m_kind.dialogWidth;
-        spec.subject = m_kind.subject;
-        spec.form = buildForm();
-        spec.onSubmit = [this] { requestSubmit(); };
-        spec.onCancel = [this] {
-            if (m_options.onCancel) {
+        DesktopFormFrameSpec frame;
+        frame.asDialog = m_options.asDialog;
+        frame.names = DesktopFormFrameNames::of(m_kind.stem);
+        frame.dialogTitle = m_kind.dialogTitle;
+        frame.dialogWidth = m_kind.dialogWidth;
+        const DesktopFormModeTexts texts = desktopFormModeTexts(mode(), m_kind.subject);
+        frame.headerTitle = texts.title;
+        frame.submitLabel = texts.submitLabel;
+        frame.form = buildForm();
+        frame.onSubmit = [this] { requestSubmit(); };
+        // A running save or upload refuses cancel and close, on the tab as in the dialog.
+        frame.onCancel = [this] {
+            if (!isBusy() && m_options.onCancel) {
                 m_options.onCancel();
             }
         };
-        spec.busy = [this] { return isBusy(); };
-        m_frame = makeDesktopPaymentFrame(this, m_options.asDialog, mode(), std::move(spec));
+        m_frame = makeDesktopFormPageFrame(this, std::move(frame));
         bindShared();
         bind();
         const auto shown = [this] { m_binding.update(); };

@@ -8,6 +8,11 @@
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_project_payment_list_controller.h"
 
+template class DesktopListPageOf<DesktopProjectPaymentListPageInputs, DesktopProjectPaymentListController,
+                                 DesktopPaymentListPageState>;
+template class DesktopPaymentListPageOf<DesktopProjectPaymentListPageInputs,
+                                        DesktopProjectPaymentListController>;
+
 namespace {
 
 using Kind = DesktopPaymentListKind;

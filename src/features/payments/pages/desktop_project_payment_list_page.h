@@ -23,6 +23,11 @@ struct DesktopProjectPaymentListPageInputs final
 using DesktopProjectPaymentListPageBase =
     DesktopPaymentListPageOf<DesktopProjectPaymentListPageInputs, DesktopProjectPaymentListController>;
 
+extern template class DesktopListPageOf<DesktopProjectPaymentListPageInputs,
+                                        DesktopProjectPaymentListController, DesktopPaymentListPageState>;
+extern template class DesktopPaymentListPageOf<DesktopProjectPaymentListPageInputs,
+                                               DesktopProjectPaymentListController>;
+
 // The project payments (项目付款) of the workspace's domain on the shared list page: the amount total
 // card, the submit-time scope, project name, payee and four select filters, the ten payment columns
 // with their tags, the detail dialog "项目付款申请详情" with its attachments and the approval under

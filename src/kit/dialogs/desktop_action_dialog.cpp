@@ -1,9 +1,10 @@
-#include "features/access_control/pages/desktop_system_action_dialog.h"
+#include "kit/dialogs/desktop_action_dialog.h"
 
+#include "core/change_notifier.h"
 #include "core/errors.h"
-#include "kit/base_data/desktop_base_data_form_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_stateful_dialog.h"
+#include "kit/feedback/desktop_error_line.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/style/desktop_theme_fonts.h"
 
@@ -17,21 +18,24 @@
 namespace {
 
 // The dialog's state beside its widgets; deleted with the dialog.
-class SystemActionView final : public QObject
+class ActionDialogView final : public QObject
 {
 public:
-    SystemActionView(DesktopSystemActionDialogSpec spec, DesktopModalRoute *route,
-                     DesktopStatefulDialog *frame);
+    ActionDialogView(DesktopActionDialogSpec spec, DesktopModalRoute *route, DesktopStatefulDialog *frame);
 
-    static QCoro::Task<void> load(QPointer<SystemActionView> self);
-    static QCoro::Task<void> save(QPointer<SystemActionView> self);
+    static QCoro::Task<void> load(QPointer<ActionDialogView> self);
+    static QCoro::Task<void> save(QPointer<ActionDialogView> self);
     void cancel();
     void sync();
 
 private:
     bool allowed() const { return m_spec.allowed && m_spec.allowed(); }
+    QString textOf(std::exception_ptr failure) const
+    {
+        return m_spec.failureText ? m_spec.failureText(failure) : failureListText(failure);
+    }
 
-    DesktopSystemActionDialogSpec m_spec;
+    DesktopActionDialogSpec m_spec;
     QPointer<DesktopModalRoute> m_route;
     DesktopStatefulDialog *m_frame;
     QPointer<DesktopModalDialog> m_dialog;
@@ -49,7 +53,7 @@ private:
     int m_loads = 0;
 };
 
-SystemActionView::SystemActionView(DesktopSystemActionDialogSpec spec, DesktopModalRoute *route,
+ActionDialogView::ActionDialogView(DesktopActionDialogSpec spec, DesktopModalRoute *route,
                                    DesktopStatefulDialog *frame)
     : QObject(frame)
     , m_spec(std::move(spec))
@@ -70,9 +74,9 @@ SystemActionView::SystemActionView(DesktopSystemActionDialogSpec spec, DesktopMo
     auto *slot = new QVBoxLayout(m_bodySlot);
     slot->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bodySlot);
-    m_error = createDesktopBaseDataErrorLine(m_spec.objectName + QStringLiteral("-error"), content);
+    m_error = createDesktopErrorLine(m_spec.objectName + QStringLiteral("-error"), content);
     layout->addWidget(m_error);
-    m_discard = new QLabel(DesktopBaseDataFormTexts::discardMessage, content);
+    m_discard = new QLabel(m_spec.discardMessage, content);
     m_discard->setObjectName(m_spec.objectName + QStringLiteral("-discard"));
     m_discard->setTextFormat(Qt::PlainText);
     m_discard->setFont(DesktopThemeFonts::font(14));
@@ -81,7 +85,7 @@ SystemActionView::SystemActionView(DesktopSystemActionDialogSpec spec, DesktopMo
     DesktopModalDialog *dialog = m_dialog;
     dialog->setObjectName(m_spec.objectName);
     dialog->setDialogWidth(m_spec.width);
-    QPointer<SystemActionView> self(this);
+    QPointer<ActionDialogView> self(this);
     dialog->setOnConfirm([self] {
         if (!self) {
             return;
@@ -101,6 +105,9 @@ SystemActionView::SystemActionView(DesktopSystemActionDialogSpec spec, DesktopMo
     });
     // Once the route closes, a load still running is ignored.
     connect(route, &DesktopModalRoute::closed, this, [this] { ++m_loads; });
+    if (m_spec.refresh) {
+        connect(m_spec.refresh, &ChangeNotifier::changed, this, &ActionDialogView::sync);
+    }
     sync();
     QTimer::singleShot(0, this, [self] {
         if (self) {
@@ -109,7 +116,7 @@ SystemActionView::SystemActionView(DesktopSystemActionDialogSpec spec, DesktopMo
     });
 }
 
-QCoro::Task<void> SystemActionView::load(QPointer<SystemActionView> self)
+QCoro::Task<void> ActionDialogView::load(QPointer<ActionDialogView> self)
 {
     const int load = ++self->m_loads;
     self->m_loading = true;
@@ -127,14 +134,14 @@ QCoro::Task<void> SystemActionView::load(QPointer<SystemActionView> self)
         co_return;
     }
     if (failure) {
-        self->m_errorText = failureListText(failure);
+        self->m_errorText = self->textOf(failure);
     } else if (self->allowed() && !self->m_loaded) {
         self->m_value = std::move(value);
         self->m_loaded = true;
-        QPointer<SystemActionView> owner = self;
+        QPointer<ActionDialogView> owner = self;
         self->m_body = self->m_spec.body(self->m_value, [owner] {
-            if (owner && !owner->m_dirty) {
-                owner->m_dirty = true;
+            if (owner) {
+                owner->m_dirty = owner->m_spec.dirty ? owner->m_spec.dirty(owner->m_value) : true;
             }
         });
         if (self->m_body) {
@@ -146,7 +153,7 @@ QCoro::Task<void> SystemActionView::load(QPointer<SystemActionView> self)
     self->sync();
 }
 
-QCoro::Task<void> SystemActionView::save(QPointer<SystemActionView> self)
+QCoro::Task<void> ActionDialogView::save(QPointer<ActionDialogView> self)
 {
     if (self->m_saving || !self->m_loaded || !self->allowed()) {
         co_return;
@@ -167,7 +174,7 @@ QCoro::Task<void> SystemActionView::save(QPointer<SystemActionView> self)
     self->m_saving = false;
     if (failure) {
         // What was typed stays; the reason stands under the form.
-        self->m_errorText = failureListText(failure);
+        self->m_errorText = self->textOf(failure);
         self->sync();
         co_return;
     }
@@ -177,7 +184,7 @@ QCoro::Task<void> SystemActionView::save(QPointer<SystemActionView> self)
     }
 }
 
-void SystemActionView::cancel()
+void ActionDialogView::cancel()
 {
     if (m_saving) {
         return;
@@ -186,6 +193,9 @@ void SystemActionView::cancel()
         m_discarding = false;
         sync();
         return;
+    }
+    if (m_spec.dirty && m_loaded) {
+        m_dirty = m_spec.dirty(m_value);
     }
     if (m_dirty) {
         m_discarding = true;
@@ -197,7 +207,7 @@ void SystemActionView::cancel()
     }
 }
 
-void SystemActionView::sync()
+void ActionDialogView::sync()
 {
     if (!m_dialog) {
         return;
@@ -205,27 +215,28 @@ void SystemActionView::sync()
     const bool fresh = m_loaded && !m_loading;
     // The discard question stands in the body, whatever else the dialog would show.
     const bool waiting = !fresh && !m_discarding;
-    QPointer<SystemActionView> self(this);
+    QPointer<ActionDialogView> self(this);
     m_frame->showState(
         waiting && m_loading,
         !waiting ? std::nullopt
-                 : std::optional<QString>(m_errorText.isEmpty() ? DesktopSystemActionDialogTexts::unavailable
+                 : std::optional<QString>(m_errorText.isEmpty() ? DesktopActionDialogTexts::unavailable
                                                                 : m_errorText),
         [self] {
             if (self) {
                 load(self);
             }
         },
-        DesktopSystemActionDialogTexts::loading);
+        DesktopActionDialogTexts::loading);
     // The form stays alive behind the discard question, so nothing typed is lost.
     m_bodySlot->setVisible(fresh && !m_discarding);
     if (m_body) {
         m_body->setEnabled(!m_saving && allowed());
     }
-    setDesktopBaseDataErrorLine(m_error, fresh && !m_discarding ? m_errorText : QString());
+    setDesktopErrorLine(m_error, fresh && !m_discarding ? m_errorText : QString());
     m_discard->setVisible(m_discarding);
-    m_dialog->setTitle(m_discarding ? DesktopBaseDataFormTexts::discardTitle : m_spec.title);
-    m_dialog->setConfirmLabel(m_discarding ? DesktopBaseDataFormTexts::discardConfirm : m_spec.confirmText);
+    m_dialog->setTitle(m_discarding ? m_spec.discardTitle : m_spec.title);
+    m_dialog->setConfirmLabel(m_discarding ? m_spec.discardConfirm : m_spec.confirmText);
+    m_dialog->setDialogWidth(m_discarding && m_spec.discardWidth > 0 ? m_spec.discardWidth : m_spec.width);
     m_dialog->setTone(m_discarding || m_spec.danger ? DesktopModalActionTone::Danger
                                                     : DesktopModalActionTone::Primary);
     m_dialog->setBusy(m_saving);
@@ -234,14 +245,14 @@ void SystemActionView::sync()
 
 } // namespace
 
-QCoro::Task<void> showDesktopSystemActionDialog(QWidget *context, DesktopSystemActionDialogSpec spec)
+QCoro::Task<void> showDesktopActionDialog(QWidget *context, DesktopActionDialogSpec spec)
 {
-    auto kept = std::make_shared<DesktopSystemActionDialogSpec>(std::move(spec));
+    auto kept = std::make_shared<DesktopActionDialogSpec>(std::move(spec));
     // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
     const DesktopModalStack::Builder builder = [kept](DesktopModalRoute *route) -> QWidget * {
         // The loading view is as tall as itself, not as the form that replaces it.
         auto *frame = new DesktopStatefulDialog(kept->title, new QWidget, DesktopStateSizing::shown);
-        new SystemActionView(*kept, route, frame);
+        new ActionDialogView(*kept, route, frame);
         if (kept->opened) {
             kept->opened(route);
         }

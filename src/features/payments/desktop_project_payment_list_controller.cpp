@@ -1,0 +1,11 @@
+#include "features/payments/desktop_project_payment_list_controller.h"
+
+#include "features/payments/av_project_payment_list_repository.h"
+
+template class DesktopPaymentListRepositoryOf<DesktopProjectPaymentListApi, ProjectPaymentRepository>;
+template class AvPaymentListRepositoryOf<AvProjectPaymentListRepository, DesktopProjectPaymentListRepository,
+                                         AvProjectPaymentApi>;
+template class DesktopListController<DesktopProjectPaymentListRow, DesktopProjectPaymentListQuery, Json>;
+template class DesktopRepositoryListController<
+    DesktopProjectPaymentListRepository, DesktopProjectPaymentListRow, DesktopProjectPaymentListQuery, Json>;
+template class DesktopPaymentListController<DesktopProjectPaymentListRepository>;
