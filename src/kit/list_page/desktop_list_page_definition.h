@@ -490,6 +490,11 @@ struct DesktopListPageDefinition
         std::function<bool(const QString &id)> enabledFor = {};
         // The question before it runs; none runs it at once.
         std::function<QString(const QString &id)> question = {};
+        // The question's title (the label without it), and whether it may still be confirmed: while
+        // not, `noRight` stands under the question and its button is refused.
+        QString questionTitle = {};
+        std::function<bool()> mayConfirm = {};
+        QString noRight = {};
         QString confirmLabel = QStringLiteral("确定");
         DesktopModalActionTone tone = DesktopModalActionTone::Primary;
         // The controller's call.
