@@ -406,6 +406,8 @@ struct DesktopListPageDefinition
             QList<DesktopTreeItem> items;
             std::optional<QString> failure;
             bool enabled = true;
+            // Shows the panel's loading line in place of the tree.
+            bool loading = false;
         };
         // A `DesktopListTreePanel` of `spec` whose chosen node is the choice (its `isChosen`, `choose`
         // and `chooseAll` are the page's), showing `state` on every rebuild.
@@ -535,6 +537,8 @@ struct DesktopListPageDefinition
         std::function<QCoro::Task<void>(QStringList ticked)> runOnTicked = {};
     };
     QList<ToolbarAction> toolbarActions;
+    // The batch delete's label for the ticked count; "批量删除（n）" without it.
+    std::function<QString(int count)> batchDeleteText = {};
 
     struct Detail
     {

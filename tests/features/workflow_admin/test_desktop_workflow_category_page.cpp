@@ -18,6 +18,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -136,7 +137,14 @@ struct CategoryPageWorld
         line->setFocus();
         line->selectAll();
         QTest::keyClick(line, Qt::Key_Backspace);
-        QTest::keyClicks(line, text);
+        // Key clicks carry Latin-1 alone; other text comes in as typed all at once.
+        const bool latin =
+            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (latin) {
+            QTest::keyClicks(line, text);
+        } else {
+            line->insert(text);
+        }
     }
     QString parentShown() const
     {
@@ -181,8 +189,10 @@ void TestDesktopWorkflowCategoryPage::treeOpensAndFolds()
     QVERIFY(saveCategoryScreen(world.page.get(), QStringLiteral("workflow-category")));
     world.page.reset();
     // The folded category comes back folded; the typed name comes back as typed.
-    QVERIFY(
-        world.context.snapshot().filters().value(QStringLiteral("exceptions")).contains(QStringLiteral("110")));
+    QVERIFY(world.context.snapshot()
+                .filters()
+                .value(QStringLiteral("exceptions"))
+                .contains(QStringLiteral("110")));
     QVERIFY(world.open());
     QCOMPARE(world.rowIds(), (QStringList{"100", "110", "120", "200", "210"}));
     auto *fold = world.find<QWidget>(QStringLiteral("workflow-category-expand"));

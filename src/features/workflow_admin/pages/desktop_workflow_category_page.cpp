@@ -233,7 +233,8 @@ DesktopListPageDefinition categoryDefinition(const Bound &bound)
         const std::optional<DesktopWorkflowCategory> category =
             bound->list ? bound->list->categoryOf(id) : std::nullopt;
         return QStringLiteral("确定删除“") +
-               (category ? DesktopWorkflowCategoryRow::nameOf(*category) : categoryDash) + QStringLiteral("”吗？");
+               (category ? DesktopWorkflowCategoryRow::nameOf(*category) : categoryDash) +
+               QStringLiteral("”吗？");
     };
     remove.confirmLabel = QStringLiteral("删除");
     remove.tone = DesktopModalActionTone::Danger;
@@ -245,7 +246,7 @@ DesktopListPageDefinition categoryDefinition(const Bound &bound)
     DesktopListPageDefinition::ToolbarAction expand;
     expand.label = QStringLiteral("展开/折叠");
     expand.objectName = QStringLiteral("workflow-category-expand");
-    expand.icon = QStringLiteral("unfold_less");
+    expand.icon = QStringLiteral("unfold_more");
     expand.run = [bound] {
         if (auto *page = CategoryPage::pageOf(bound)) {
             if (page->anyRowExpanded()) {

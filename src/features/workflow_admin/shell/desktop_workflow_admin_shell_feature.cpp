@@ -6,6 +6,7 @@
 #include "features/workflow_admin/desktop_workflow_definition_controller.h"
 #include "features/workflow_admin/desktop_workflow_spel_controller.h"
 #include "features/workflow_admin/pages/desktop_workflow_category_page.h"
+#include "features/workflow_admin/pages/desktop_workflow_definition_page.h"
 #include "features/workflow_admin/pages/desktop_workflow_spel_page.h"
 #include "shell/main/desktop_base_data_shell_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
@@ -46,6 +47,8 @@ void DesktopWorkflowAdminShellFeature::registerModule()
         DesktopDestination::workflowSpel, true, spelCode);
     registerDesktopBaseDataPage<Feature, DesktopWorkflowCategoryPage, &Feature::categoryPageInputs>(
         DesktopDestination::workflowCategory, true, categoryCode);
+    registerDesktopListPage<Feature, DesktopWorkflowDefinitionPage, &Feature::definitionPageInputs>(
+        DesktopDestination::workflowDefinition);
 }
 
 void DesktopWorkflowAdminShellFeature::accessChanged()
@@ -88,5 +91,15 @@ DesktopWorkflowCategoryPageInputs DesktopWorkflowAdminShellFeature::categoryPage
     QPointer<const DesktopWorkflowAdminShellFeature> self(this);
     inputs.access =
         desktopBaseDataAccess(shell(), categoryCode, false, [self] { return self && !self->isDisposed(); });
+    return inputs;
+}
+
+DesktopWorkflowDefinitionPageInputs DesktopWorkflowAdminShellFeature::definitionPageInputs() const
+{
+    DesktopWorkflowDefinitionPageInputs inputs;
+    inputs.controller = m_definitions;
+    inputs.context = m_definitionContext;
+    inputs.mayDelete =
+        shell() && !isDisposed() && access(definitionCode).allows(DesktopFeatureAction::delete_);
     return inputs;
 }

@@ -9,6 +9,7 @@ class DesktopWorkflowDefinitionController;
 class DesktopWorkflowSpelController;
 class DesktopWorkspaceContextController;
 struct DesktopWorkflowCategoryPageInputs;
+struct DesktopWorkflowDefinitionPageInputs;
 struct DesktopWorkflowSpelPageInputs;
 
 // The workflow administration of one shell: the expression library, the category tree and the workflow
@@ -45,6 +46,8 @@ public:
     // their live checks.
     DesktopWorkflowSpelPageInputs spelPageInputs() const;
     DesktopWorkflowCategoryPageInputs categoryPageInputs() const;
+    // What the definition page is given: the delete right of "workflow_definition" as it is now.
+    DesktopWorkflowDefinitionPageInputs definitionPageInputs() const;
 
 private:
     DesktopWorkflowSpelController *m_spels = nullptr;
