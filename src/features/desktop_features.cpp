@@ -6,6 +6,7 @@
 #include "features/dashboards/offset/shell/desktop_av_offset_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
+#include "features/expenses/shell/desktop_expenses_shell_feature.h"
 #include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
@@ -13,6 +14,7 @@
 #include "features/material_issues/shell/desktop_material_issues_shell_feature.h"
 #include "features/materials/shell/desktop_materials_shell_feature.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
+#include "features/payables_receivables/shell/desktop_payables_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "features/settlements/shell/desktop_settlements_shell_feature.h"
@@ -44,18 +46,11 @@ void registerPlannedDestinations()
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
         // Project management beyond establishment.
-        {D::projectSettlementList, false, projectManagement},
-        {D::projectSettlement, false, {}},
         {D::reimbursementManagement, false, projectManagement},
-        {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
-        // Payables.
-        {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
         // Stock.
         // Finance.
         {D::receivableDashboard, false, {}},
-        // Base data.
-        {D::baseRatio, false, {}},
     };
     for (const PlannedDestination &row : planned) {
         DesktopDestinationPageFactory facts;
@@ -90,4 +85,6 @@ void registerDesktopFeatures()
     DesktopWarningRulesShellFeature::registerModule();
     DesktopSystemConfigShellFeature::registerModule();
     DesktopWorkflowAdminShellFeature::registerModule();
+    DesktopPayablesShellFeature::registerModule();
+    DesktopExpensesShellFeature::registerModule();
 }

@@ -10,9 +10,7 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-using RouteFields::fieldText;
-using RouteFields::queryText;
-using RouteFields::trimmed;
+using namespace RouteFields;
 
 const OrderedJson *findSettlement(const std::vector<OrderedJson> &settlements, const std::string &id)
 {
@@ -55,6 +53,73 @@ OrderedJson storedSettlement(const OrderedJson &body, const std::string &id, con
     stored["status"] = "submitted";
     stored["approveStatus"] = "pending";
     return stored;
+}
+
+const OrderedJson *findProject(const SettlementRoutesSeed &seed, const std::string &projectId)
+{
+    for (const OrderedJson &project : seed.projects) {
+        if (fieldText(project, "projectId") == projectId) {
+            return &project;
+        }
+    }
+    return nullptr;
+}
+
+// The stored amount, else the project's figure, else nothing.
+OrderedJson amountOf(const OrderedJson &stored, const OrderedJson *project, const char *key)
+{
+    if (stored.contains(key) && !stored[key].is_null()) {
+        return stored[key];
+    }
+    if (project && project->contains(key)) {
+        return (*project)[key];
+    }
+    return OrderedJson();
+}
+
+std::string negated(const std::string &amount)
+{
+    return amount.rfind('-', 0) == 0 ? amount.substr(1) : "-" + amount;
+}
+
+// A list row as the service sends it: the stored settlement with its totals worked out exactly.
+OrderedJson listRowOf(const OrderedJson &stored, const SettlementRoutesSeed &seed)
+{
+    const OrderedJson *project = findProject(seed, fieldText(stored, "projectId"));
+    RouteFields::ExactAmountSum total;
+    for (const char *key : {"laborCost", "materialCost", "paymentAmount", "reimbursementAmount", "otherCost",
+                            "costEntryAmount", "allocatedCost"}) {
+        total.add(amountOf(stored, project, key));
+    }
+    RouteFields::ExactAmountSum profit;
+    profit.add(amountOf(stored, project, "finalReceivableAmount"));
+    profit.add(negated(total.text()));
+    RouteFields::ExactAmountSum bonus;
+    if (stored.contains("bonusItems") && stored["bonusItems"].is_array()) {
+        for (const OrderedJson &item : stored["bonusItems"]) {
+            bonus.add(item.contains("bonusAmount") ? item["bonusAmount"] : OrderedJson());
+        }
+    }
+    return {{"settlementId", stored["settlementId"]},
+            {"billNo", "JS" + fieldText(stored, "settlementId")},
+            {"projectId", stored.contains("projectId") ? stored["projectId"] : OrderedJson()},
+            {"projectNameSnapshot",
+             stored.contains("projectNameSnapshot") ? stored["projectNameSnapshot"] : OrderedJson()},
+            {"settlementDate", stored.contains("settlementDate") ? stored["settlementDate"] : OrderedJson()},
+            {"finalReceivableAmount", amountOf(stored, project, "finalReceivableAmount")},
+            {"totalCostAmount", total.text()},
+            {"paymentAmount", amountOf(stored, project, "paymentAmount")},
+            {"reimbursementAmount", amountOf(stored, project, "reimbursementAmount")},
+            {"profitAmount", profit.text()},
+            {"bonusAmount", bonus.text()},
+            {"status", stored.contains("status") ? stored["status"] : OrderedJson()},
+            {"approveStatus", stored.contains("approveStatus") ? stored["approveStatus"] : OrderedJson()}};
+}
+
+// The day of a "YYYY-MM-DD ..." text, for the range filter.
+std::string dayOf(const std::string &text)
+{
+    return trimmed(text).substr(0, 10);
 }
 
 } // namespace
@@ -273,6 +338,53 @@ ServiceReply SettlementRoutesState::update(bool av, const ServiceRequest &reques
     return ServiceBody::envelope(500, "项目结算不存在");
 }
 
+ServiceReply SettlementRoutesState::list(bool av, const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    record(request);
+    const SettlementRoutesSeed &seed = currentSeed(av);
+    const std::string name = trimmed(queryText(request, "projectNameSnapshot"));
+    const std::string status = trimmed(queryText(request, "approveStatus"));
+    const std::string begin = dayOf(queryText(request, "params[beginTime]"));
+    const std::string end = dayOf(queryText(request, "params[endTime]"));
+    std::vector<OrderedJson> rows;
+    for (const OrderedJson &stored : seed.settlements) {
+        const std::string day = dayOf(fieldText(stored, "settlementDate"));
+        if ((!name.empty() && !RouteFields::contains(fieldText(stored, "projectNameSnapshot"), name)) ||
+            (!status.empty() && fieldText(stored, "approveStatus") != status) ||
+            (!begin.empty() && day < begin) || (!end.empty() && day > end)) {
+            continue;
+        }
+        rows.push_back(listRowOf(stored, seed));
+    }
+    RouteFields::sortRowsAsAsked(rows, request);
+    OrderedJson paged = RouteFields::pagedRows(rows, request);
+    return ServiceBody::page(std::move(paged["rows"]), paged["total"].get<long long>());
+}
+
+ServiceReply SettlementRoutesState::remove(bool av, const ServiceRequest &request, const std::string &ids)
+{
+    std::lock_guard lock(m_mutex);
+    record(request);
+    std::vector<OrderedJson> &settlements = domain(av).seed.settlements;
+    const std::vector<std::string> wanted = RouteFields::split(ids, ',');
+    if (domain(av).seed.refusesHeldRecords) {
+        for (const std::string &id : wanted) {
+            const OrderedJson *found = findSettlement(settlements, trimmed(id));
+            if (found && RouteFields::isHeldByApproval(*found)) {
+                return ServiceBody::envelope(500, RouteFields::heldByApprovalDeleteText);
+            }
+        }
+    }
+    settlements.erase(std::remove_if(settlements.begin(), settlements.end(),
+                                     [&wanted](const OrderedJson &stored) {
+                                         return std::find(wanted.begin(), wanted.end(),
+                                                          fieldText(stored, "settlementId")) != wanted.end();
+                                     }),
+                      settlements.end());
+    return ServiceBody::envelope(200, "操作成功");
+}
+
 std::shared_ptr<SettlementRoutesState> installSettlementRoutes(LocalService &service,
                                                                SettlementRoutesSeed factory,
                                                                SettlementRoutesSeed av,
@@ -304,6 +416,12 @@ std::shared_ptr<SettlementRoutesState> installSettlementRoutes(LocalService &ser
                 return state->read(isAv, request.path.substr(readBase.size()));
             });
         }
+        service.on("GET", domain + "/project/settlement/list",
+                   [state, isAv](const ServiceRequest &request) { return state->list(isAv, request); });
+        const std::string deleteBase = domain + "/project/settlement/";
+        service.on("DELETE", deleteBase + "*", [state, isAv, deleteBase](const ServiceRequest &request) {
+            return state->remove(isAv, request, request.path.substr(deleteBase.size()));
+        });
         const std::string savePath = domain + "/project/settlement" + (isAv ? "/save" : "");
         service.on("POST", savePath,
                    [state, isAv](const ServiceRequest &request) { return state->create(isAv, request); });
@@ -451,6 +569,32 @@ SettlementRoutesSeed demoSettlementsOver(const ProjectRoutesSeed &projects, cons
     // The eighth project carries a settlement already, so it is left out of the new form.
     seed.settlements = {
         demoStoredSettlement(seed.projects.at(std::min<std::size_t>(7, seed.projects.size() - 1)), storedId)};
+    // Settled projects from the ninth on, one in each status the list filters by, over the year; the
+    // first seven stay free for the form.
+    const std::vector<std::pair<const char *, const char *>> listed = {
+        {"approved", "2026-01-18"},
+        {"approved", "2026-03-09"},
+        {av ? "pending" : "approving", "2026-05-21"},
+        {"not_submitted", "2026-06-30"},
+        {"approved", "2026-08-14"},
+        {av ? "pending" : "approving", "2026-10-02"},
+        {"rejected", "2026-11-11"},
+        {"not_submitted", "2026-12-01"},
+        {"approved", "2025-12-20"}};
+    const long long firstListedId = std::atoll(storedId.c_str()) + 10;
+    for (std::size_t index = 0; index < listed.size() && 8 + index < seed.projects.size(); ++index) {
+        OrderedJson settlement = demoStoredSettlement(
+            seed.projects.at(8 + index), std::to_string(firstListedId + static_cast<long long>(index)));
+        settlement["settlementDate"] = std::string(listed[index].second) + " 00:00:00";
+        settlement["finalReceivableAmount"] = std::to_string(14000 + index * 1350) + ".00";
+        settlement["approveStatus"] = listed[index].first;
+        settlement["status"] = std::string(listed[index].first) == "not_submitted" ? "draft" : "submitted";
+        settlement["laborAttachmentUrl"] = "";
+        settlement["materialAttachmentUrl"] = "";
+        settlement["otherAttachmentUrl"] = "";
+        settlement["createTime"] = std::string(listed[index].second) + " 10:00:00";
+        seed.settlements.push_back(std::move(settlement));
+    }
     seed.nextId = av ? 8651 : 7351;
     return seed;
 }

@@ -36,6 +36,8 @@ struct SettlementRoutesSeed
     // referring to the file routes' files.
     std::vector<OrderedJson> settlements;
     long long nextId = 7301;
+    // Deletes of a settlement in approval or approved are refused, as the service does.
+    bool refusesHeldRecords = false;
 };
 
 struct SettlementRoutesOptions
@@ -97,6 +99,12 @@ public:
     ServiceReply read(bool av, const std::string &settlementId);
     ServiceReply create(bool av, const ServiceRequest &request);
     ServiceReply update(bool av, const ServiceRequest &request);
+    // The list page: filtered by "projectNameSnapshot" (contained), "approveStatus" and the settlement
+    // day within "params[beginTime]"/"params[endTime]", sorted as asked, paged; each row with the
+    // service's totals of the stored settlement and its project's figures.
+    ServiceReply list(bool av, const ServiceRequest &request);
+    // The ids joined by ","; unknown ids are passed over.
+    ServiceReply remove(bool av, const ServiceRequest &request, const std::string &ids);
 
 private:
     struct Domain
@@ -124,8 +132,9 @@ private:
 
 // Factory: "/erp/selector/project/data-scope/options", "/erp/selector/project/data-scope/{id}",
 // "/erp/project/settlement/project/{id}/cost-detail", "/erp/selector/ratio/options",
-// "/erp/project/settlement/{id}" and POST/PUT "/erp/project/settlement"; av: the same under "/av/"
-// with POST/PUT "/av/project/settlement/save"; and "/system/user/list".
+// "/erp/project/settlement/{id}", POST/PUT "/erp/project/settlement", "/erp/project/settlement/list"
+// and DELETE "/erp/project/settlement/{ids}"; av: the same under "/av/" with POST/PUT
+// "/av/project/settlement/save"; and "/system/user/list".
 std::shared_ptr<SettlementRoutesState> installSettlementRoutes(LocalService &service,
                                                                SettlementRoutesSeed factory = {},
                                                                SettlementRoutesSeed av = {},

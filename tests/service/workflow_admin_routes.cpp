@@ -10,22 +10,22 @@ using namespace RouteFields;
 
 namespace {
 
-OrderedJson failure(const std::string &message)
+OrderedJson adminFailure(const std::string &message)
 {
     return OrderedJson{{"code", 500}, {"msg", message}};
 }
 
-OrderedJson success()
+OrderedJson adminSuccess()
 {
     return OrderedJson{{"code", 200}, {"msg", "操作成功"}};
 }
 
-OrderedJson withData(OrderedJson data)
+OrderedJson adminData(OrderedJson data)
 {
     return OrderedJson{{"code", 200}, {"msg", "操作成功"}, {"data", std::move(data)}};
 }
 
-OrderedJson pageOf(const std::vector<OrderedJson> &rows, const ServiceRequest &request)
+OrderedJson adminPageOf(const std::vector<OrderedJson> &rows, const ServiceRequest &request)
 {
     OrderedJson body = pagedRows(rows, request);
     body["code"] = 200;
@@ -184,7 +184,7 @@ OrderedJson WorkflowAdminRouteState::categoryList(const ServiceRequest &request)
             rows.push_back(category);
         }
     }
-    return withData(std::move(rows));
+    return adminData(std::move(rows));
 }
 
 OrderedJson WorkflowAdminRouteState::categoryTree() const
@@ -192,27 +192,27 @@ OrderedJson WorkflowAdminRouteState::categoryTree() const
     std::lock_guard lock(m_mutex);
     std::set<std::string> seen;
     OrderedJson root{{"id", 0}, {"label", "全部分类"}, {"children", treeNodes(m_seed.categories, "0", seen)}};
-    return withData(OrderedJson::array({std::move(root)}));
+    return adminData(OrderedJson::array({std::move(root)}));
 }
 
 OrderedJson WorkflowAdminRouteState::categoryDetail(const std::string &id) const
 {
     std::lock_guard lock(m_mutex);
     const OrderedJson *category = findById(m_seed.categories, "categoryId", id);
-    return category ? withData(*category) : failure("流程分类不存在");
+    return category ? adminData(*category) : adminFailure("流程分类不存在");
 }
 
 OrderedJson WorkflowAdminRouteState::createCategory(const OrderedJson &body)
 {
     std::lock_guard lock(m_mutex);
     if (const std::optional<std::string> refusal = categoryRefusal(m_seed.categories, body)) {
-        return failure(*refusal);
+        return adminFailure(*refusal);
     }
     const long long parent = std::stoll("0" + trimmed(fieldText(body, "parentId")));
     m_seed.categories.push_back(workflowCategoryRecord(m_seed.nextCategoryId++, parent,
                                                        trimmed(fieldText(body, "categoryName")),
                                                        body.value("orderNum", OrderedJson(0)), stampNow()));
-    return success();
+    return adminSuccess();
 }
 
 OrderedJson WorkflowAdminRouteState::updateCategory(const OrderedJson &body)
@@ -223,36 +223,36 @@ OrderedJson WorkflowAdminRouteState::updateCategory(const OrderedJson &body)
         std::find_if(m_seed.categories.begin(), m_seed.categories.end(),
                      [&id](const OrderedJson &record) { return hasTrimmedId(record, "categoryId", id); });
     if (found == m_seed.categories.end()) {
-        return failure("流程分类不存在");
+        return adminFailure("流程分类不存在");
     }
     if (const std::optional<std::string> refusal = categoryRefusal(m_seed.categories, body)) {
-        return failure(*refusal);
+        return adminFailure(*refusal);
     }
     (*found)["parentId"] = std::stoll("0" + trimmed(fieldText(body, "parentId")));
     (*found)["categoryName"] = trimmed(fieldText(body, "categoryName"));
     (*found)["orderNum"] = body.value("orderNum", OrderedJson(0));
-    return success();
+    return adminSuccess();
 }
 
 OrderedJson WorkflowAdminRouteState::removeCategory(const std::string &id)
 {
     std::lock_guard lock(m_mutex);
     if (!findById(m_seed.categories, "categoryId", id)) {
-        return failure("流程分类不存在");
+        return adminFailure("流程分类不存在");
     }
     for (const OrderedJson &category : m_seed.categories) {
         if (trimmed(fieldText(category, "parentId")) == trimmed(id)) {
-            return failure("存在下级分类,不允许删除");
+            return adminFailure("存在下级分类,不允许删除");
         }
     }
     for (const OrderedJson &definition : m_seed.definitions) {
         if (trimmed(fieldText(definition, "category")) == trimmed(id)) {
-            return failure("分类下存在流程定义,不允许删除");
+            return adminFailure("分类下存在流程定义,不允许删除");
         }
     }
     std::erase_if(m_seed.categories,
                   [&id](const OrderedJson &record) { return hasTrimmedId(record, "categoryId", id); });
-    return success();
+    return adminSuccess();
 }
 
 OrderedJson WorkflowAdminRouteState::definitionList(const ServiceRequest &request, bool published) const
@@ -270,7 +270,7 @@ OrderedJson WorkflowAdminRouteState::definitionList(const ServiceRequest &reques
             rows.push_back(definition);
         }
     }
-    return pageOf(rows, request);
+    return adminPageOf(rows, request);
 }
 
 OrderedJson WorkflowAdminRouteState::removeDefinitions(const std::string &ids)
@@ -280,18 +280,19 @@ OrderedJson WorkflowAdminRouteState::removeDefinitions(const std::string &ids)
     for (const std::string &id : wanted) {
         const OrderedJson *definition = findById(m_seed.definitions, "id", id);
         if (!definition) {
-            return failure("流程定义不存在");
+            return adminFailure("流程定义不存在");
         }
         if (textOf(definition->value("isPublish", OrderedJson())) == "1" &&
             textOf(definition->value("activityStatus", OrderedJson())) == "1") {
-            return failure("流程定义【" + fieldText(*definition, "flowName") + "】已发布且激活，不能删除");
+            return adminFailure("流程定义【" + fieldText(*definition, "flowName") +
+                                "】已发布且激活，不能删除");
         }
     }
     std::erase_if(m_seed.definitions, [&wanted](const OrderedJson &record) {
         return std::any_of(wanted.begin(), wanted.end(),
                            [&record](const std::string &id) { return hasTrimmedId(record, "id", id); });
     });
-    return success();
+    return adminSuccess();
 }
 
 OrderedJson WorkflowAdminRouteState::spelList(const ServiceRequest &request) const
@@ -300,14 +301,14 @@ OrderedJson WorkflowAdminRouteState::spelList(const ServiceRequest &request) con
     std::vector<OrderedJson> rows;
     std::copy_if(m_seed.spels.begin(), m_seed.spels.end(), std::back_inserter(rows),
                  [&request](const OrderedJson &spel) { return spelMatches(spel, request); });
-    return pageOf(rows, request);
+    return adminPageOf(rows, request);
 }
 
 OrderedJson WorkflowAdminRouteState::spelDetail(const std::string &id) const
 {
     std::lock_guard lock(m_mutex);
     const OrderedJson *spel = findById(m_seed.spels, "id", id);
-    return spel ? withData(*spel) : failure("流程表达式不存在");
+    return spel ? adminData(*spel) : adminFailure("流程表达式不存在");
 }
 
 OrderedJson WorkflowAdminRouteState::createSpel(const OrderedJson &body)
@@ -315,13 +316,13 @@ OrderedJson WorkflowAdminRouteState::createSpel(const OrderedJson &body)
     std::lock_guard lock(m_mutex);
     for (const OrderedJson &spel : m_seed.spels) {
         if (fieldText(spel, "viewSpel") == fieldText(body, "viewSpel")) {
-            return failure("流程表达式'" + fieldText(body, "viewSpel") + "'已存在");
+            return adminFailure("流程表达式'" + fieldText(body, "viewSpel") + "'已存在");
         }
     }
     OrderedJson record{{"id", m_seed.nextSpelId++}};
     takeSpelFields(record, body);
     m_seed.spels.insert(m_seed.spels.begin(), std::move(record));
-    return success();
+    return adminSuccess();
 }
 
 OrderedJson WorkflowAdminRouteState::updateSpel(const OrderedJson &body)
@@ -331,10 +332,10 @@ OrderedJson WorkflowAdminRouteState::updateSpel(const OrderedJson &body)
     for (OrderedJson &spel : m_seed.spels) {
         if (hasTrimmedId(spel, "id", id)) {
             takeSpelFields(spel, body);
-            return success();
+            return adminSuccess();
         }
     }
-    return failure("流程表达式不存在");
+    return adminFailure("流程表达式不存在");
 }
 
 OrderedJson WorkflowAdminRouteState::removeSpels(const std::string &ids)
@@ -343,14 +344,14 @@ OrderedJson WorkflowAdminRouteState::removeSpels(const std::string &ids)
     const std::vector<std::string> wanted = split(ids, ',');
     for (const std::string &id : wanted) {
         if (!findById(m_seed.spels, "id", id)) {
-            return failure("流程表达式不存在");
+            return adminFailure("流程表达式不存在");
         }
     }
     std::erase_if(m_seed.spels, [&wanted](const OrderedJson &record) {
         return std::any_of(wanted.begin(), wanted.end(),
                            [&record](const std::string &id) { return hasTrimmedId(record, "id", id); });
     });
-    return success();
+    return adminSuccess();
 }
 
 std::optional<OrderedJson> WorkflowAdminRouteState::replyFor(const ServiceRequest &request,

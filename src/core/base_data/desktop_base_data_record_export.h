@@ -11,7 +11,8 @@
 
 // The workbook of every record of a base-data list matching a query, read through its own repository
 // in the query's sort order. `Export` derives from it and names the sheet (`listName`), its
-// `headers()`, the record's `idField` and the `cellsOf` a record.
+// `headers()`, the record's `idField` and the `cellsOf` a record, and, where it has them, its
+// `numberColumns()` written as number cells.
 template <typename Export, typename Repository, typename Query>
 class DesktopBaseDataRecordExport
 {
@@ -30,6 +31,9 @@ public:
         DesktopListExportDefinition definition =
             desktopBaseDataExportDefinition(Export::listName, Export::headers(), m_repository,
                                             std::move(query), Export::idField, &Export::cellsOf);
+        if constexpr (requires { Export::numberColumns(); }) {
+            definition.numberColumns = Export::numberColumns();
+        }
         return DesktopListExport::build(std::move(definition), std::move(isCancelled), std::move(onProgress));
     }
 

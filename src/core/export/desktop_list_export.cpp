@@ -86,7 +86,7 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
     if (cancelled()) {
         co_return std::nullopt;
     }
-    auto pipe = std::make_unique<DesktopXlsxSheetPipe>(definition.listName);
+    auto pipe = std::make_unique<DesktopXlsxSheetPipe>(definition.listName, definition.numberColumns);
     pipe->append(QList<QStringList>{definition.headers});
 
     const int pagesInFlight = std::max(1, definition.pagesInFlight);
@@ -133,6 +133,9 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
                 const qint64 pages = (page.total + page.rows.size() - 1) / page.rows.size();
                 lastPromised = int(std::min<qint64>(pages, std::numeric_limits<int>::max()));
             }
+        }
+        if (definition.rowCap && page.total > *definition.rowCap) {
+            throw StateError(definition.rowCapText);
         }
         if (page.total != *expectedTotal || page.total < 0) {
             throw StateError(changedWhileReading);

@@ -16,8 +16,8 @@ QFuture<void> finishedFuture()
 
 } // namespace
 
-DesktopXlsxSheetPipe::DesktopXlsxSheetPipe(const QString &sheetName)
-    : m_writer(std::make_unique<DesktopXlsxSheetWriter>(sheetName))
+DesktopXlsxSheetPipe::DesktopXlsxSheetPipe(const QString &sheetName, QList<int> numberColumns)
+    : m_writer(std::make_unique<DesktopXlsxSheetWriter>(sheetName, std::move(numberColumns)))
 {
     m_closed.start();
     m_thread = std::thread([this] { run(); });

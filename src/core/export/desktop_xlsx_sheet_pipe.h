@@ -28,8 +28,8 @@ public:
     // Rows waiting beyond this make room() wait, so memory stays flat when reading outruns writing.
     static constexpr qsizetype queueLimit = 5000;
 
-    // Throws FileSystemError when the temporary file cannot be made.
-    explicit DesktopXlsxSheetPipe(const QString &sheetName);
+    // Throws FileSystemError when the temporary file cannot be made; `numberColumns` as the writer's.
+    explicit DesktopXlsxSheetPipe(const QString &sheetName, QList<int> numberColumns = {});
     ~DesktopXlsxSheetPipe();
     DesktopXlsxSheetPipe(const DesktopXlsxSheetPipe &) = delete;
     DesktopXlsxSheetPipe &operator=(const DesktopXlsxSheetPipe &) = delete;

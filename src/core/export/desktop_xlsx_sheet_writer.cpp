@@ -1,5 +1,7 @@
 #include "core/export/desktop_xlsx_sheet_writer.h"
 
+#include "core/decimal.h"
+
 #include "core/files/file_system_error.h"
 
 #include <QtCore/QDir>
@@ -63,7 +65,8 @@ QStringList DesktopXlsxRows::cellsAt(qsizetype row) const
     return cells;
 }
 
-DesktopXlsxSheetWriter::DesktopXlsxSheetWriter(const QString &sheetName)
+DesktopXlsxSheetWriter::DesktopXlsxSheetWriter(const QString &sheetName, QList<int> numberColumns)
+    : m_numberColumns(std::move(numberColumns))
 {
     // The library writes by path; reserve a unique name first so no other file is overwritten.
     QTemporaryFile reserved(QDir::tempPath() + QStringLiteral("/list-export-XXXXXX.xlsx"));
@@ -131,7 +134,17 @@ void DesktopXlsxSheetWriter::appendRows(const DesktopXlsxRows &rows)
         const auto row = lxw_row_t(m_row);
         for (int column = 0; column < width; ++column) {
             const size_t length = std::strlen(cell);
-            if (length > 0) {
+            std::optional<Decimal> number;
+            if (length > 0 && m_row > 0 && m_numberColumns.contains(column)) {
+                number = Decimal::parse(QString::fromUtf8(cell, qsizetype(length)));
+            }
+            if (number) {
+                const lxw_error error =
+                    worksheet_write_number(m_sheet, row, lxw_col_t(column), number->toDouble(), nullptr);
+                if (error != LXW_NO_ERROR) {
+                    throw FileSystemError(m_path, reasonOf(error));
+                }
+            } else if (length > 0) {
                 const lxw_error error =
                     worksheet_write_string(m_sheet, row, lxw_col_t(column), cell, nullptr);
                 if (error != LXW_NO_ERROR) {

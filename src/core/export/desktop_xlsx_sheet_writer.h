@@ -40,14 +40,16 @@ private:
 class DesktopXlsxSheetWriter final
 {
 public:
-    // Throws FileSystemError when the temporary file cannot be made.
-    explicit DesktopXlsxSheetWriter(const QString &sheetName);
+    // Throws FileSystemError when the temporary file cannot be made. Below each sheet's first row (its
+    // header) the cells of `numberColumns` are number cells where they hold a plain decimal.
+    explicit DesktopXlsxSheetWriter(const QString &sheetName, QList<int> numberColumns = {});
     // Discards the file unless finish() took it.
     ~DesktopXlsxSheetWriter();
     DesktopXlsxSheetWriter(const DesktopXlsxSheetWriter &) = delete;
     DesktopXlsxSheetWriter &operator=(const DesktopXlsxSheetWriter &) = delete;
 
-    // Every cell a text cell (a name starting with "=" stays text), on the current worksheet.
+    // Every cell a text cell (a name starting with "=" stays text), on the current worksheet, but those
+    // of the number columns below the header.
     void appendRow(const QStringList &cells);
     void appendRows(const DesktopXlsxRows &rows);
     // Rows of the current worksheet.
@@ -65,4 +67,5 @@ private:
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     qint64 m_row = 0;
+    QList<int> m_numberColumns;
 };

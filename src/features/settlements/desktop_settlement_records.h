@@ -100,6 +100,8 @@ struct DesktopSettlementRatio
     Decimal value;
 
     static DesktopSettlementRatio fromRoot(const RatioVo &ratio);
+
+    friend bool operator==(const DesktopSettlementRatio &, const DesktopSettlementRatio &) = default;
 };
 
 // The payload the page built, as it goes to the save.

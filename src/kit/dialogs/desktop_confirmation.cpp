@@ -9,7 +9,11 @@ QCoro::Task<bool> askDesktopConfirmation(QWidget *context, DesktopConfirmation q
     const auto build = [question](DesktopModalRoute *route) -> QWidget * {
         auto *dialog = new DesktopModalDialog(question.title, DesktopModalPresentation::Confirmation);
         dialog->setObjectName(question.name);
-        dialog->setMessage(question.message);
+        if (question.content) {
+            dialog->setContent(question.content());
+        } else {
+            dialog->setMessage(question.message);
+        }
         dialog->setConfirmLabel(question.confirmLabel);
         dialog->setTone(question.tone);
         dialog->setDialogWidth(question.width);

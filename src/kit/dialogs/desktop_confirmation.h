@@ -6,6 +6,8 @@
 
 #include <QtCore/QString>
 
+#include <functional>
+
 class QWidget;
 
 // A yes-or-no question in the window's modal stack.
@@ -18,6 +20,9 @@ struct DesktopConfirmation
     QString confirmLabel = QStringLiteral("确定");
     DesktopModalActionTone tone = DesktopModalActionTone::Primary;
     int width = 480;
+    // Made as the dialog opens, in place of the message (rows of what is about to be sent); the
+    // dialog owns it.
+    std::function<QWidget *()> content = {};
 };
 
 // True for the confirm button; false for cancel and for any other way the dialog closes.

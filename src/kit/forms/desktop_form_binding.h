@@ -194,9 +194,11 @@ public:
         friend bool operator==(const Row &, const Row &) = default;
     };
 
-    // Starts with one empty row.
-    explicit DesktopFormRows(DesktopFormBinding &binding)
-        : m_rows(binding, {}, QList<Row>{Row{m_nextKey++, Values()}})
+    // Starts with one empty row, or with none for a section that may stand empty (a split that has
+    // no lines until the user adds one).
+    explicit DesktopFormRows(DesktopFormBinding &binding, bool startsWithOneRow = true)
+        : m_keepsOneRow(startsWithOneRow)
+        , m_rows(binding, {}, startsWithOneRow ? QList<Row>{Row{m_nextKey++, Values()}} : QList<Row>{})
     {}
 
     const QList<Row> &rows() const { return *m_rows; }
@@ -255,20 +257,29 @@ public:
         rows[index].values.*member = std::move(value);
         typed ? m_rows.type(std::move(rows)) : m_rows.edit(std::move(rows));
     }
-    // What the form opens with (a stored record's rows; one empty row when it has none).
+    // What the form opens with (a stored record's rows; one empty row when it has none, unless the
+    // rows may stand empty).
     void load(const QList<Values> &values)
     {
         QList<Row> rows;
         for (const Values &row : values) {
             rows.append({m_nextKey++, row});
         }
-        if (rows.isEmpty()) {
+        if (rows.isEmpty() && m_keepsOneRow) {
             rows.append({m_nextKey++, Values()});
         }
         m_rows.load(std::move(rows));
     }
+    // The form's own clearing of every row (the values they were made for are gone): shown, no mark.
+    void clear()
+    {
+        if (!m_rows->isEmpty()) {
+            m_rows.type({});
+        }
+    }
 
 private:
+    bool m_keepsOneRow = true;
     int m_nextKey = 0;
     DesktopFormValue<QList<Row>> m_rows;
 };

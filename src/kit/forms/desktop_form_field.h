@@ -47,6 +47,7 @@ public:
 
     QWidget *control() const { return m_control; }
     void setLabel(const QString &label);
+    const QString &label() const { return m_label; }
     void setRequired(bool required);
     // The width of the label column in side placement.
     void setLabelWidth(int width);

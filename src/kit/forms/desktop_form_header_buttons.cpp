@@ -4,10 +4,11 @@
 
 DesktopFormHeaderButtons DesktopFormHeaderButtons::make(const QString &stem, const QString &closeToolTip,
                                                         std::function<void()> onRefresh,
-                                                        std::function<void()> onClose)
+                                                        std::function<void()> onClose,
+                                                        const QString &refreshToolTip)
 {
     DesktopFormHeaderButtons buttons;
-    buttons.refresh = new DesktopIconButton(QStringLiteral("refresh"), QStringLiteral("刷新基础数据"));
+    buttons.refresh = new DesktopIconButton(QStringLiteral("refresh"), refreshToolTip);
     buttons.refresh->setObjectName(stem + QStringLiteral("-refresh"));
     buttons.refresh->setOnPressed(std::move(onRefresh));
     buttons.close = new DesktopIconButton(QStringLiteral("close"), closeToolTip);

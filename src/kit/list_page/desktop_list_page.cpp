@@ -472,13 +472,26 @@ void DesktopListPage::rebuildColumns()
     if (!m_columns || !m_controller) {
         return;
     }
-    m_core.updateColumns(columnsSignature(), [this] { return columnDefinitions(); });
+    m_core.updateColumns(columnsSignature(), [this] {
+        if (m_definition.columnsFollow) {
+            QList<DesktopTableColumnState::Column> offered;
+            for (const DesktopListColumnSpec &column : m_definition.columns()) {
+                offered.append({column.key, column.title});
+            }
+            m_columns->setOfferedColumns(offered);
+        }
+        return columnDefinitions();
+    });
 }
 
 QString DesktopListPage::columnsSignature() const
 {
-    // Only the sort state changes the columns.
-    return m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
+    // The sort state changes the columns, and what the definition says they follow.
+    QString signature = m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
+    if (m_definition.columnsFollow) {
+        signature += QLatin1Char(' ') + m_definition.columnsFollow();
+    }
+    return signature;
 }
 
 QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
@@ -615,6 +628,7 @@ void DesktopListPage::reset()
 void DesktopListPage::changePage(int page, int pageSize)
 {
     clearHighlight();
+    m_ticks->pagingStarted();
     ignoringFailure(m_controller->changePage(page, pageSize));
     save();
 }

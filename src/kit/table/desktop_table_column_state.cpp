@@ -170,6 +170,33 @@ void DesktopTableColumnState::setVisibleKeys(const QStringList &keys)
     emit visibleColumnsChanged();
 }
 
+void DesktopTableColumnState::setOfferedColumns(const QList<Column> &optional)
+{
+    const QStringList before = optionalKeys();
+    m_optional = optional;
+    const QStringList offered = optionalKeys();
+    QStringList visible;
+    for (const QString &key : std::as_const(m_visible)) {
+        if (offered.contains(key)) {
+            visible.append(key);
+        }
+    }
+    for (const QString &key : offered) {
+        if (!before.contains(key) && !visible.contains(key)) {
+            visible.append(key);
+        }
+    }
+    const bool changed = visible != m_visible;
+    m_visible = visible;
+    if (changed) {
+        write();
+    }
+    push();
+    if (changed) {
+        emit visibleColumnsChanged();
+    }
+}
+
 void DesktopTableColumnState::setColumnWidths(const QMap<QString, qreal> &widths)
 {
     m_widths = widths;

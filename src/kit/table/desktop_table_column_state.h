@@ -76,6 +76,10 @@ public:
     void writeInto(QMap<QString, QString> &filters) const;
 
     void setVisibleKeys(const QStringList &keys);
+    // Replaces the columns the settings menu offers, as what the page offers changes while it lives (a
+    // tenant's optional columns): a column no longer offered leaves the visible set, one newly offered
+    // joins it, the others keep the user's choice.
+    void setOfferedColumns(const QList<Column> &optional);
     void setColumnWidths(const QMap<QString, qreal> &widths);
 
     // Keeps the table's columns and widths and the menu's ticks in step with this state, and this

@@ -84,6 +84,13 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
         }
         co_return;
     }
+    if (submit.confirm) {
+        QCoro::Task<bool> asking = submit.confirm();
+        const bool confirmed = co_await std::move(asking);
+        if (!page || !confirmed) {
+            co_return;
+        }
+    }
     if (submit.saving) {
         submit.saving(true);
     }

@@ -168,6 +168,9 @@ struct DesktopFormSubmit
     // notice; none when it may. Asked after the focus left the form, so an edit in progress counts, and
     // again after each change of the values: the notice goes once the answer is another.
     std::function<std::optional<QString>()> refusal;
+    // Asked once no refusal stands, before the saving state (a question of what is about to be sent):
+    // false ends the press without a word, as does the page closing meanwhile.
+    std::function<QCoro::Task<bool>()> confirm;
     // Enters (true) or leaves (false) the page's saving state.
     std::function<void(bool saving)> saving;
     // Builds the draft of the form's values and starts its save (`runDesktopFormSave`), once the page

@@ -316,9 +316,11 @@ void registerDesktopFeaturePage(DesktopDestination destination, Build build, boo
 }
 
 // Registers the form page of a destination: each tab (new, edit of one record, resubmission) is a
-// page of its own, built from the feature's options for the request (`optionsOf`).
+// page of its own, built from the feature's options for the request (`optionsOf`); a record's edit
+// tab, when the form has one, is the prefix and the record id under the title.
 template <typename Feature, typename Page, auto optionsOf>
-void registerDesktopFormPage(DesktopDestination destination)
+void registerDesktopFormPage(DesktopDestination destination, QString editTabPrefix = {},
+                             QString editTabTitle = {})
 {
     DesktopDestinationPageFactory factory;
     factory.create = [](const DesktopDestinationPageRequest &request) -> QWidget * {
@@ -327,5 +329,7 @@ void registerDesktopFormPage(DesktopDestination destination)
     };
     factory.identity = &desktopFormTabId;
     factory.padded = false;
+    factory.editTabPrefix = std::move(editTabPrefix);
+    factory.editTabTitle = std::move(editTabTitle);
     DesktopDestinationPages::registerPage(destination, std::move(factory));
 }

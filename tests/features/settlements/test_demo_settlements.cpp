@@ -30,6 +30,8 @@ private slots:
     void bothFormsOfferTheProjectList();
     void theCostEntrySearchNarrowsTheProjectList_data();
     void theCostEntrySearchNarrowsTheProjectList();
+    void theListFiltersAndRefusesHeldDeletes_data();
+    void theListFiltersAndRefusesHeldDeletes();
 };
 
 namespace {
@@ -91,6 +93,13 @@ struct DemoWorld : DemoTenantWorld
     }
 };
 
+// The projects the tenant's stored settlements are on, which the form no longer offers: the returned
+// one and those the list shows in each approval status.
+int settledProjects(bool av)
+{
+    return av ? 7 : 10;
+}
+
 template <typename Option>
 QStringList sortedProjectNames(const QList<Option> &options)
 {
@@ -122,8 +131,8 @@ void TestDemoSettlements::eachTenantHasItsForm()
     auto form = world.form();
     const auto projects = awaitOutcome(form->getProjectOptions());
     QVERIFY2(!projects.error, qPrintable(failureMessage(projects.error)));
-    // The tenant's projects, but the one with a settlement already, which is not offered again.
-    QCOMPARE(projects.value->size(), world.projectListNames().size() - 1);
+    // The tenant's projects, but those with a settlement already, which are not offered again.
+    QCOMPARE(projects.value->size(), world.projectListNames().size() - settledProjects(av));
     const SettlementProjectVo project = projects.value->front();
     const auto detail = awaitOutcome(form->getProjectDetail(project.projectId));
     QVERIFY2(!detail.error, qPrintable(failureMessage(detail.error)));
@@ -241,12 +250,12 @@ void TestDemoSettlements::bothFormsOfferTheProjectList()
     QVERIFY2(!costEntryProjects.error, qPrintable(failureMessage(costEntryProjects.error)));
     QCOMPARE(sortedProjectNames(*costEntryProjects.value), listed);
 
-    // The settlement form leaves out the one project settled already.
+    // The settlement form leaves out the projects settled already.
     auto form = world.form();
     const auto settlementProjects = awaitOutcome(form->getProjectOptions());
     QVERIFY2(!settlementProjects.error, qPrintable(failureMessage(settlementProjects.error)));
     const QStringList offered = sortedProjectNames(*settlementProjects.value);
-    QCOMPARE(offered.size(), listed.size() - 1);
+    QCOMPARE(offered.size(), listed.size() - settledProjects(av));
     for (const QString &name : offered) {
         QVERIFY2(listed.contains(name), qPrintable(name));
     }
@@ -296,6 +305,68 @@ void TestDemoSettlements::theCostEntrySearchNarrowsTheProjectList()
     const QStringList listed = world.projectListNames(keyword);
     QCOMPARE(listed.size(), count);
     QCOMPARE(sortedProjectNames(*found.value), listed);
+}
+
+void TestDemoSettlements::theListFiltersAndRefusesHeldDeletes_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("inApproval");
+    QTest::newRow("factory") << false << QStringLiteral("approving");
+    QTest::newRow("av") << true << QStringLiteral("pending");
+}
+
+void TestDemoSettlements::theListFiltersAndRefusesHeldDeletes()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, inApproval);
+
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const QString base =
+        av ? QStringLiteral("/av/project/settlement/") : QStringLiteral("/erp/project/settlement/");
+    const auto read = [&](QueryParameters query) {
+        query.prepend({QStringLiteral("pageSize"), QStringLiteral("50")});
+        query.prepend({QStringLiteral("pageNum"), QStringLiteral("1")});
+        return awaitOutcome(world.operations().rawGet(base + QStringLiteral("list"), query));
+    };
+    const auto all = read({});
+    QVERIFY2(all.value, qPrintable(failureMessage(all.error)));
+    QCOMPARE(all.value->at("total").get<int>(), settledProjects(av));
+    const auto waiting = read({{QStringLiteral("approveStatus"), inApproval}});
+    QVERIFY(waiting.value->at("total").get<int>() > 0);
+    for (const Json &row : waiting.value->at("rows")) {
+        QCOMPARE(QString::fromStdString(row.at("approveStatus").get<std::string>()), inApproval);
+    }
+    const auto year = read({{QStringLiteral("params[beginTime]"), QStringLiteral("2026-01-01 00:00:00")},
+                            {QStringLiteral("params[endTime]"), QStringLiteral("2026-12-31 23:59:59")},
+                            {QStringLiteral("orderByColumn"), QStringLiteral("finalReceivableAmount")},
+                            {QStringLiteral("isAsc"), QStringLiteral("ascending")}});
+    QCOMPARE(year.value->at("total").get<int>(), settledProjects(av) - (av ? 0 : 1));
+    Decimal last;
+    for (const Json &row : year.value->at("rows")) {
+        const Decimal receivable =
+            Decimal::fromText(QString::fromStdString(row.at("finalReceivableAmount").get<std::string>()));
+        QVERIFY(receivable >= last);
+        last = receivable;
+    }
+    // An approved settlement stays; a draft goes.
+    QString approved;
+    QString draft;
+    for (const Json &row : all.value->at("rows")) {
+        const QString status = QString::fromStdString(row.at("approveStatus").get<std::string>());
+        const QString id = QString::fromStdString(row.at("settlementId").get<std::string>());
+        if (status == QLatin1String("approved")) {
+            approved = id;
+        } else if (status == QLatin1String("not_submitted")) {
+            draft = id;
+        }
+    }
+    QVERIFY(!approved.isEmpty() && !draft.isEmpty());
+    const auto refused = awaitOutcome(world.operations().del(base + approved));
+    QVERIFY(refused.value && !refused.value->success);
+    const auto removed = awaitOutcome(world.operations().del(base + draft));
+    QVERIFY(removed.value && removed.value->success);
+    QCOMPARE(read({}).value->at("total").get<int>(), settledProjects(av) - 1);
 }
 
 APP_TEST_MAIN(TestDemoSettlements)

@@ -44,6 +44,12 @@ nlohmann::ordered_json demoDictEntry(const std::string &label, const std::string
 // its record is the invoice module's (demo_invoice_routes.cpp).
 struct WorkflowSeed;
 void addDemoReturnedInvoiceApply(WorkflowSeed &seed);
+// The factory settlement returned to its applicant: its flow among the factory approvals; its record is
+// the settlement module's (demo_settlement_routes.cpp).
+void addDemoReturnedSettlement(WorkflowSeed &seed);
+// The factory expense application returned to its applicant: its flow among the factory approvals;
+// its record is the expense module's (demo_expense_routes.cpp).
+void addDemoReturnedReimbursement(WorkflowSeed &seed);
 // The factory labour report returned to its applicant: its flow among the factory approvals; its record
 // is the labour module's (demo_labor_routes.cpp).
 void addDemoReturnedLaborReport(WorkflowSeed &seed);

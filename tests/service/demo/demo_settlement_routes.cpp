@@ -3,14 +3,23 @@
 #include "service/base_data_routes.h"
 #include "service/project_routes.h"
 #include "service/settlement_routes.h"
+#include "service/tenant_routes.h"
 #include "service/workflow_routes.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
+
+void addFeature(nlohmann::ordered_json &features, const char *code)
+{
+    if (std::find(features.begin(), features.end(), code) == features.end()) {
+        features.push_back(code);
+    }
+}
 
 // The ratio page's records the settlement form offers: bonus ratios by their name, allocated-expense
 // rates by their code, a disabled one of each that the form leaves out.
@@ -31,6 +40,20 @@ std::vector<OrderedJson> demoSettlementRatios(bool av)
 // both forms offer the projects the project list shows. The settlements the approvals show stay
 // the approvals' records, read there unchanged; the users are the system routes'.
 const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoContext &context) {
+    // The factory tenant has the whole suite with the bonus and allocated expenses; the av tenant
+    // settles by hand, so its typed kinds take evidence files.
+    context.tenant->change([](TenantSeed &seed) {
+        addFeature(seed.factoryFeatures, "performance_bonus");
+        addFeature(seed.factoryFeatures, "allocated_expense");
+        addFeature(seed.avFeatures, "manual_settlement");
+        // One menu for both tenants; the av tenant's names the av settlement page.
+        seed.avComponents["erp/project/settlement"] = "av/project/settlement";
+        addDemoMenuEntries(
+            seed.routers, "/project", "项目",
+            OrderedJson::array({demoMenu("settlement", "项目结算", "erp/project/settlement")}));
+        addDemoMenuEntries(seed.routers, "/base", "基础设置",
+                           OrderedJson::array({demoMenu("ratio", "比例参数", "erp/base/ratio/index")}));
+    });
     context.shared->factoryBaseData->change([](BaseDataRoutesSeed &seed) {
         for (OrderedJson &ratio : demoSettlementRatios(false)) {
             seed.ratios.push_back(std::move(ratio));
@@ -54,8 +77,12 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
             demoSettlementProjectsOver(shared->projects->projects(av), seed);
         }
     };
+    SettlementRoutesSeed factory = demoFactorySettlements();
+    SettlementRoutesSeed av = demoAvSettlements();
+    factory.refusesHeldRecords = true;
+    av.refusesHeldRecords = true;
     const std::shared_ptr<SettlementRoutesState> settlements =
-        installSettlementRoutes(context.service, demoFactorySettlements(), demoAvSettlements(), options);
+        installSettlementRoutes(context.service, std::move(factory), std::move(av), options);
     // A settlement this module keeps is read here; any other (those of the approvals) from the
     // tenant's approvals as they hold it.
     for (const bool av : {false, true}) {
@@ -80,3 +107,24 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
 });
 
 } // namespace
+
+void addDemoReturnedSettlement(WorkflowSeed &seed)
+{
+    // The settlement the factory store keeps returned (demoFactorySettlements), on the eighth project.
+    WorkflowFlow f;
+    f.businessId = "7301";
+    f.instanceId = "1861000000000007301";
+    f.taskId = "1861100000000007301";
+    f.flowCode = "erp_project_settlement_add";
+    f.flowName = "项目结算审批";
+    f.businessKey = "project_settlement";
+    f.formPath = "/project-settlement/form";
+    f.nodeName = "总经理审批";
+    f.approverName = "陈杰";
+    f.createTime = "2026-12-05 16:20:00";
+    f.updateTime = "2026-12-06 09:15:00";
+    f.card = workflowCard("项目结算-项目 1008", "演示管理员", f.createTime, "项目结算", f.flowCode,
+                          {{"项目名称", "项目 1008"}, {"结算金额", "16800.00"}});
+    f.mine = "back";
+    addWorkflowFlow(seed, f);
+}

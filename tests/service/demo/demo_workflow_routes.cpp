@@ -464,6 +464,8 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addWorkflowFlow(seed, f);
     addReturnedWarehouseIn(seed);
     addDemoReturnedInvoiceApply(seed);
+    addDemoReturnedSettlement(seed);
+    addDemoReturnedReimbursement(seed);
     addDemoReturnedLaborReport(seed);
     addDemoLaborReportUnderApproval(seed, false);
     addDemoInventoryHistories(seed, false);
