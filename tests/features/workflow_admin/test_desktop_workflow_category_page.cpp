@@ -175,6 +175,7 @@ private slots:
     void refusedOrderKeepsTheForm();
     void pickerListsThePaths();
     void deleteQuestion();
+    void deleteRemovesTheRow();
     void withoutAccess();
 };
 
@@ -297,11 +298,25 @@ void TestDesktopWorkflowCategoryPage::deleteQuestion()
     QVERIFY(waitUntil([&] {
         return !world.find<DesktopModalDialog>(QStringLiteral("workflow-category-row-action-dialog"));
     }));
-    world.runRowAction(QStringLiteral("210"), QStringLiteral("删除"));
-    question = world.dialog(QStringLiteral("workflow-category-row-action-dialog"));
+}
+
+void TestDesktopWorkflowCategoryPage::deleteRemovesTheRow()
+{
+    CategoryPageWorld world;
+    // A category that holds neither categories nor definitions.
+    world.routes->change([](WorkflowAdminRoutesSeed &stored) {
+        stored.categories.push_back(workflowCategoryRecord(220, 200, "行政杂项", 3));
+    });
+    QVERIFY(world.open());
+    world.runRowAction(QStringLiteral("220"), QStringLiteral("删除"));
+    DesktopModalDialog *question = world.dialog(QStringLiteral("workflow-category-row-action-dialog"));
     QVERIFY(question);
     question->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return !world.rowIds().contains(QStringLiteral("210")); }));
+    // The tree comes back without it once reloaded.
+    QVERIFY(waitUntil([&] {
+        const QStringList ids = world.rowIds();
+        return !ids.contains(QStringLiteral("220")) && ids.contains(QStringLiteral("210"));
+    }));
 }
 
 void TestDesktopWorkflowCategoryPage::withoutAccess()

@@ -162,6 +162,9 @@ QWidget *categoryFormBody(const Draft &draft, QPointer<DesktopWorkflowCategoryCo
                              });
     order.control->setText(draft->order);
     order.control->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
+    // The order's short label keeps both fields on one line in the dialog's width.
+    name.field->setLabelWidth(104);
+    order.field->setLabelWidth(50);
     auto *row = new QWidget(body);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
