@@ -169,8 +169,8 @@ QWidget *categoryFormBody(const Draft &draft, QPointer<DesktopWorkflowCategoryCo
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    line->addWidget(name.field, 3);
-    line->addWidget(order.field, 2);
+    line->addWidget(name.field, 5);
+    line->addWidget(order.field, 4);
     column->addWidget(row);
     return body;
 }
