@@ -115,8 +115,8 @@ void DesktopListPageToolbar::sync(const State &state)
 
     const bool batch = state.deletes && state.selected > 0;
     batchDeleteButton->setVisible(batch);
-    batchDeleteButton->setText(m_definition.batchDeleteText
-                                   ? m_definition.batchDeleteText(state.selected)
+    batchDeleteButton->setText(m_definition.remove.batchButtonText
+                                   ? m_definition.remove.batchButtonText(state.selected)
                                    : QStringLiteral("批量删除（%1）").arg(state.selected));
     batchDeleteButton->setActive(!state.locked);
     if (pageToggle) {

@@ -2,13 +2,24 @@
 
 #include "shell/main/desktop_shell_feature.h"
 
+#include "shell/navigation/system_access_vocabulary.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <array>
+#include <memory>
+#include <optional>
+
+class DesktopDepartmentScopeRepository;
 class DesktopShellState;
 class DesktopSystemConfigController;
+class DesktopSystemDirectoryApi;
+class DesktopSystemDirectoryController;
 class DesktopWorkspaceContextController;
 struct DesktopSystemConfigPageInputs;
+struct DesktopSystemDictionaryPageInputs;
+struct DesktopSystemDirectoryPageInputs;
 
 // The system configuration of one shell: the parameter settings' controller over the scoped API and
 // its page context, kept while the tab closes and opens again. A controller whose page may no longer be
@@ -36,11 +47,23 @@ public:
     // What the parameter settings page is given: the rights as they are now, with their live checks.
     DesktopSystemConfigPageInputs parametersPageInputs() const;
 
+    DesktopSystemDirectoryController *directory(SystemDirectoryKind kind) const;
+    DesktopWorkspaceContextController *directoryContext(SystemDirectoryKind kind) const;
+    // The shell's check of a kind's action while this shell is the current one.
+    bool directoryAllows(SystemDirectoryKind kind, SystemDirectoryAction action) const;
+    // What the departments, posts or notices page is given now: its controller and context, the check
+    // bound to the kind, the signature of the five answers and the busy marking of its tab.
+    DesktopSystemDirectoryPageInputs directoryPageInputs(SystemDirectoryKind kind) const;
+    DesktopSystemDictionaryPageInputs dictionaryPageInputs() const;
+
 private:
     bool alive() const;
 
     QPointer<DesktopShellState> m_state;
     DesktopSystemConfigController *m_parameters = nullptr;
     DesktopWorkspaceContextController *m_parametersContext = nullptr;
+    std::array<DesktopSystemDirectoryController *, 5> m_directories{};
+    std::array<DesktopWorkspaceContextController *, 5> m_directoryContexts{};
+    std::shared_ptr<const DesktopDepartmentScopeRepository> m_departmentScope;
     bool m_disposed = false;
 };

@@ -201,7 +201,7 @@ DesktopListPageDefinition definitionOf(const DefinitionBound &bound)
 
     definition.columns = &definitionColumns;
     definition.rows = [controller] { return definitionRows(controller); };
-    definition.batchDeleteText = [](int count) {
+    definition.remove.batchButtonText = [](int count) {
         return QStringLiteral("删除 ") + QString::number(count) + QStringLiteral(" 条");
     };
 
