@@ -201,9 +201,6 @@ DesktopListPageDefinition definitionOf(const DefinitionBound &bound)
 
     definition.columns = &definitionColumns;
     definition.rows = [controller] { return definitionRows(controller); };
-    definition.remove.batchButtonText = [](int count) {
-        return QStringLiteral("删除 ") + QString::number(count) + QStringLiteral(" 条");
-    };
 
     DesktopListPageDefinition::ToolbarAction removeOpened;
     removeOpened.label = QStringLiteral("删除流程");
@@ -252,6 +249,9 @@ DesktopListPageDefinition definitionOf(const DefinitionBound &bound)
         return singleQuestion(controller ? controller->selected() : std::nullopt, shown);
     };
     definition.remove.order = DesktopListPageDefinition::Delete::Order::ticked;
+    definition.remove.batchButtonText = [](int count) {
+        return QStringLiteral("删除 ") + QString::number(count) + QStringLiteral(" 条");
+    };
     return definition;
 }
 
