@@ -85,6 +85,7 @@ ActionDialogView::ActionDialogView(DesktopActionDialogSpec spec, DesktopModalRou
     DesktopModalDialog *dialog = m_dialog;
     dialog->setObjectName(m_spec.objectName);
     dialog->setDialogWidth(m_spec.width);
+    dialog->setConfirmFirst(m_spec.confirmFirst);
     QPointer<ActionDialogView> self(this);
     dialog->setOnConfirm([self] {
         if (!self) {

@@ -28,6 +28,8 @@ struct DesktopActionDialogSpec
     QString title;
     QString confirmText = QStringLiteral("确定");
     bool danger = false;
+    // The confirm button stands before the cancel button.
+    bool confirmFirst = false;
     int width = 600;
     QString objectName = QStringLiteral("desktop-action-dialog");
     // Whether the action is still allowed; asked before storing a loaded value and before submitting.

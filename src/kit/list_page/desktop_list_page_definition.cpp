@@ -127,6 +127,7 @@ DesktopListPageDefinition::SidePanel::tree(QString key, DesktopListTreePanel::Sp
         if (*panel && state) {
             TreeState now = state();
             (*panel)->setState(std::move(now.items), now.failure, now.enabled);
+            (*panel)->setLoading(now.loading);
         }
     };
     return side;

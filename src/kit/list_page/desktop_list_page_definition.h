@@ -425,6 +425,8 @@ struct DesktopListPageDefinition
             QList<DesktopTreeItem> items;
             std::optional<QString> failure;
             bool enabled = true;
+            // Shows the panel's loading line in place of the tree.
+            bool loading = false;
         };
         // A `DesktopListTreePanel` of `spec` whose chosen node is the choice (its `isChosen`, `choose`
         // and `chooseAll` are the page's), showing `state` on every rebuild; `beforeChoice` runs on the
@@ -549,6 +551,11 @@ struct DesktopListPageDefinition
         std::function<bool(const QString &id)> enabledFor = {};
         // The question before it runs; none runs it at once.
         std::function<QString(const QString &id)> question = {};
+        // The question's title (the label without it), and whether it may still be confirmed: while
+        // not, `noRight` stands under the question and its button is refused.
+        QString questionTitle = {};
+        std::function<bool()> mayConfirm = {};
+        QString noRight = {};
         QString confirmLabel = QStringLiteral("确定");
         DesktopModalActionTone tone = DesktopModalActionTone::Primary;
         // The controller's call.

@@ -162,8 +162,11 @@ DesktopWorkflowSpelPage::definitionOf(const DesktopWorkflowSpelPageInputs &input
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * { return newForm(controller); };
     definition.formWidth = 550;
     definition.layout = DesktopBaseDataLayout::listToolbar;
-    definition.selection = DesktopBaseDataSelection::pageMulti;
+    definition.selection = DesktopBaseDataSelection::pageMultiWithSelectAll;
     definition.rowClickOpensDetail = false;
+    definition.rowDetailAction = false;
+    definition.formFailuresAsText = true;
+    definition.formConfirmFirst = true;
     return definition;
 }
 
