@@ -7,8 +7,11 @@
 
 class DesktopShellState;
 class DesktopSystemConfigController;
+class DesktopSystemMenuController;
 class DesktopWorkspaceContextController;
 struct DesktopSystemConfigPageInputs;
+struct DesktopSystemMenuPageInputs;
+enum class SystemMenuAction;
 
 // The system configuration of one shell: the parameter settings' controller over the scoped API and
 // its page context, kept while the tab closes and opens again. A controller whose page may no longer be
@@ -20,6 +23,7 @@ class DesktopSystemConfigShellFeature final : public DesktopShellFeature
 
 public:
     static inline const QString parametersCode = QStringLiteral("system_parameter_management");
+    static inline const QString menusCode = QStringLiteral("system_menu_management");
 
     explicit DesktopSystemConfigShellFeature(DesktopShellState &state);
     ~DesktopSystemConfigShellFeature() override;
@@ -36,11 +40,18 @@ public:
     // What the parameter settings page is given: the rights as they are now, with their live checks.
     DesktopSystemConfigPageInputs parametersPageInputs() const;
 
+    DesktopSystemMenuController *menus() const { return m_menus; }
+    // The menu management page's inputs: the shell's check, its four-answer signature, the busy report.
+    DesktopSystemMenuPageInputs menusPageInputs() const;
+    bool menusAllow(SystemMenuAction action) const;
+
 private:
     bool alive() const;
 
     QPointer<DesktopShellState> m_state;
     DesktopSystemConfigController *m_parameters = nullptr;
     DesktopWorkspaceContextController *m_parametersContext = nullptr;
+    DesktopSystemMenuController *m_menus = nullptr;
+    DesktopWorkspaceContextController *m_menusContext = nullptr;
     bool m_disposed = false;
 };
