@@ -37,6 +37,9 @@ inline constexpr DesktopFeatureRank materialIssues{183, 148};
 // The labour reports: their form controller serves the labour list; nothing of theirs is read by
 // another feature.
 inline constexpr DesktopFeatureRank labor{184, 141};
+// The expense applications and reimbursements read through the projects' av adapter: made after it,
+// released before it.
+inline constexpr DesktopFeatureRank expenses{189, 136};
 // The users and roles administration: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank accessControl{181, 147};
 // The system configuration (parameters, the directory, menus, tools): nothing of theirs is read by
@@ -44,6 +47,10 @@ inline constexpr DesktopFeatureRank accessControl{181, 147};
 inline constexpr DesktopFeatureRank systemConfig{186, 139};
 // The warning rules: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank warningRules{185, 142};
+// The workflow administration: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank workflowAdmin{187, 138};
+// The payables and receivables: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank payables{188, 137};
 // The project calendar of the home page, released after the other features but before the messages.
 inline constexpr DesktopFeatureRank dashboards{180, 800};
 // The message poll and counter, made after the calendar and released last, after every feature.

@@ -6,6 +6,7 @@
 #include "features/dashboards/offset/shell/desktop_av_offset_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
+#include "features/expenses/shell/desktop_expenses_shell_feature.h"
 #include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
@@ -13,12 +14,14 @@
 #include "features/material_issues/shell/desktop_material_issues_shell_feature.h"
 #include "features/materials/shell/desktop_materials_shell_feature.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
+#include "features/payables_receivables/shell/desktop_payables_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "features/settlements/shell/desktop_settlements_shell_feature.h"
 #include "features/system_config/shell/desktop_system_config_shell_feature.h"
 #include "features/warning_rules/shell/desktop_warning_rules_shell_feature.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
+#include "features/workflow_admin/shell/desktop_workflow_admin_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 
 namespace {
@@ -44,10 +47,7 @@ void registerPlannedDestinations()
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
         // Project management beyond establishment.
         {D::reimbursementManagement, false, projectManagement},
-        {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
-        // Payables.
-        {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
         // Stock.
         // Finance.
         {D::receivableDashboard, false, {}},
@@ -84,4 +84,7 @@ void registerDesktopFeatures()
     DesktopWorkersShellFeature::registerModule();
     DesktopWarningRulesShellFeature::registerModule();
     DesktopSystemConfigShellFeature::registerModule();
+    DesktopWorkflowAdminShellFeature::registerModule();
+    DesktopPayablesShellFeature::registerModule();
+    DesktopExpensesShellFeature::registerModule();
 }

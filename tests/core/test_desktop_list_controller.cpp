@@ -83,6 +83,7 @@ public:
     bool keepsMessages = false;
     bool rowsStayWhileLoading = true;
     bool repliesCount = true;
+    bool emptiesOnApply = false;
     int pagesKept = 0;
 
     NoteListController()
@@ -149,6 +150,7 @@ protected:
     void pageLoaded() override { ++pagesKept; }
     bool showsRowsWhileLoading() const override { return rowsStayWhileLoading; }
     bool keepsReplies() const override { return repliesCount; }
+    bool emptiesPageOnApply() const override { return emptiesOnApply; }
     QString failureText(const std::exception_ptr &failure) const override
     {
         return keepsMessages ? AppError::messageOf(failure) : NoteListBase::failureText(failure);
@@ -185,6 +187,8 @@ private slots:
     void repliesAListMayNoLongerKeepAreDropped_data();
     void repliesAListMayNoLongerKeepAreDropped();
     void filterTableSendsEachFilterItsWay();
+    void aNewQueryMayEmptyThePage_data();
+    void aNewQueryMayEmptyThePage();
 };
 
 void TestDesktopListController::laterLoadWins()
@@ -572,8 +576,8 @@ void TestDesktopListController::repliesAListMayNoLongerKeepAreDropped()
     auto detail = list.loadDetail(QStringLiteral("1"));
     int changes = 0;
     connect(&list, &ChangeNotifier::changed, this, [&changes] { ++changes; });
-    // The list may no longer keep what it reads: neither rows nor a failure show, and no last page is
-    // read.
+    // The list may no longer keep what it reads: the rows shown stay, no failure shows, and no last
+    // page is read.
     list.repliesCount = false;
     if (fails) {
         list.failPage(std::make_exception_ptr(ApiException(QStringLiteral("服务繁忙"))));
@@ -584,8 +588,8 @@ void TestDesktopListController::repliesAListMayNoLongerKeepAreDropped()
         list.detailCalls.front().second.setValue(NoteRow{QStringLiteral("1"), QStringLiteral("便签 1")});
     }
     QVERIFY(list.pageCalls.empty());
-    QVERIFY(list.rowIds().isEmpty());
-    QCOMPARE(list.total(), qint64(0));
+    QCOMPARE(list.rowIds(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    QCOMPARE(list.total(), qint64(4));
     QVERIFY(!list.error());
     QVERIFY(!list.isLoading());
     QVERIFY(list.selectedIds().isEmpty());
@@ -626,6 +630,31 @@ void TestDesktopListController::filterTableSendsEachFilterItsWay()
     QCOMPARE(fields.keys(),
              (QStringList{QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("code"),
                           QStringLiteral("hidden"), QStringLiteral("blank")}));
+}
+
+void TestDesktopListController::aNewQueryMayEmptyThePage_data()
+{
+    QTest::addColumn<bool>("empties");
+    QTest::addColumn<int>("rowsWhileLoading");
+    QTest::newRow("keeps the rows") << false << 2;
+    QTest::newRow("empties them") << true << 0;
+}
+
+void TestDesktopListController::aNewQueryMayEmptyThePage()
+{
+    QFETCH(bool, empties);
+    NoteListController list;
+    list.emptiesOnApply = empties;
+    auto first = list.load();
+    list.answerPage(1, 2, 9);
+    auto searched = list.applyFilters({{QStringLiteral("keyword"), QStringLiteral("桥")}});
+    QTEST(int(list.rowIds().size()), "rowsWhileLoading");
+    QCOMPARE(list.total(), empties ? qint64(0) : qint64(9));
+    // A reload of the same query keeps them either way.
+    list.answerPage(5, 2, 3);
+    auto again = list.load();
+    QCOMPARE(list.rowIds().size(), 2);
+    QCOMPARE(list.total(), qint64(3));
 }
 
 APP_TEST_GUILESS_MAIN(TestDesktopListController)

@@ -19,6 +19,8 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
@@ -108,17 +110,23 @@ struct DemoShellWorld : DemoTenantWorld
         return std::nullopt;
     }
 
-    // Waits until the page has sent nothing for a while: its reads answered and shown.
+    // Waits until the page has sent nothing for a while: its reads answered and shown. It looks every
+    // 20 ms and settles once every request has been answered and none has come for 250 ms.
     void settle()
     {
+        QDeadlineTimer deadline(std::chrono::seconds(10));
+        QElapsedTimer quiet;
+        quiet.start();
         std::size_t sent = fixture.service.requestCount();
-        for (int round = 0; round < 40; ++round) {
-            QTest::qWait(250);
+        while (!deadline.hasExpired()) {
+            QTest::qWait(20);
             const std::size_t now = fixture.service.requestCount();
-            if (now == sent) {
+            if (now != sent || fixture.service.requestsInProgress() > 0) {
+                sent = now;
+                quiet.restart();
+            } else if (quiet.elapsed() >= 250) {
                 return;
             }
-            sent = now;
         }
     }
 

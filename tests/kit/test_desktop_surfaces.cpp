@@ -13,6 +13,7 @@
 #include "kit/style/desktop_tabular_figures.h"
 #include "kit/style/desktop_theme_fonts.h"
 
+#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
@@ -21,6 +22,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
 
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -50,6 +53,8 @@ private slots:
     void neutralAndErrorStates();
     void errorNoticeWithoutRetry();
     void hiddenNoticeTakesItsShadowAlong();
+    void shadowsOfOtherShapesStayApart_data();
+    void shadowsOfOtherShapesStayApart();
     void loadingMaskBlocksInputAndKeepsScroll();
     void plainButtonTones_data();
     void plainButtonTones();
@@ -402,6 +407,64 @@ void TestDesktopSurfaces::loadingMaskBlocksInputAndKeepsScroll()
     mask.setLoading(false);
     QVERIFY(!mask.findChild<QWidget *>(QStringLiteral("desktop-loading-mask")));
     QCOMPARE(list->verticalScrollBar()->value(), 40);
+}
+
+namespace {
+
+// The picture of one shadow, on a transparent canvas with room for its reach.
+QImage shadowPicture(const QSizeF &shape, const QColor &color, qreal radius)
+{
+    QImage canvas(640, 480, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        paintDesktopShadow(painter, QRectF(QPointF(60, 60), shape), radius, {{color, QPointF(0, 6), 16, 0}});
+    }
+    return canvas;
+}
+
+} // namespace
+
+// Blurred shapes are kept for the process: a shadow of another colour, size or corner must never get
+// the picture made for an earlier one, and painting one again gives the same picture.
+void TestDesktopSurfaces::shadowsOfOtherShapesStayApart_data()
+{
+    QTest::addColumn<QSizeF>("firstShape");
+    QTest::addColumn<QColor>("firstColor");
+    QTest::addColumn<qreal>("firstRadius");
+    QTest::addColumn<QSizeF>("secondShape");
+    QTest::addColumn<QColor>("secondColor");
+    QTest::addColumn<qreal>("secondRadius");
+    const QColor red(220, 0, 0, 120);
+    const QColor blue(0, 0, 220, 120);
+    QTest::newRow("large, other colour") << QSizeF(400, 300) << red << 8.0 << QSizeF(400, 300) << blue << 8.0;
+    QTest::newRow("large, other corner") << QSizeF(400, 300) << red << 8.0 << QSizeF(400, 300) << red << 2.0;
+    QTest::newRow("small, other size") << QSizeF(30, 20) << red << 8.0 << QSizeF(60.5, 20) << red << 8.0;
+    QTest::newRow("small, other colour") << QSizeF(30, 20) << red << 8.0 << QSizeF(30, 20) << blue << 8.0;
+}
+
+void TestDesktopSurfaces::shadowsOfOtherShapesStayApart()
+{
+    QFETCH(QSizeF, firstShape);
+    QFETCH(QColor, firstColor);
+    QFETCH(qreal, firstRadius);
+    QFETCH(QSizeF, secondShape);
+    QFETCH(QColor, secondColor);
+    QFETCH(qreal, secondRadius);
+    const QImage first = shadowPicture(firstShape, firstColor, firstRadius);
+    const QImage second = shadowPicture(secondShape, secondColor, secondRadius);
+    QVERIFY(first != second);
+    QCOMPARE(shadowPicture(firstShape, firstColor, firstRadius), first);
+    QCOMPARE(shadowPicture(secondShape, secondColor, secondRadius), second);
+    // Below the shape, where the offset shadow is darkest, each picture has its own colour.
+    const QPoint below(60 + int(secondShape.width() / 2), 60 + int(secondShape.height()) + 4);
+    const QColor shown = second.pixelColor(below);
+    QVERIFY(shown.alpha() > 0);
+    QCOMPARE(shown.red() > shown.blue(), secondColor.red() > secondColor.blue());
+    // Beside the shape the shadow reaches as far as the shape's own edge and its blur.
+    const int right = 60 + int(std::ceil(secondShape.width()));
+    QVERIFY(second.pixelColor(right + 2, 60 + int(secondShape.height() / 2)).alpha() > 0);
+    QCOMPARE(second.pixelColor(right + 40, 60 + int(secondShape.height() / 2)).alpha(), 0);
 }
 
 void TestDesktopSurfaces::plainButtonTones_data()

@@ -11,7 +11,7 @@ using OrderedJson = nlohmann::ordered_json;
 
 using namespace RouteFields;
 
-bool matches(const OrderedJson &payment, const ServiceRequest &request)
+bool generalPaymentMatches(const OrderedJson &payment, const ServiceRequest &request)
 {
     return PaymentRouteStore::matchesQuery(
         payment, request, {"supplierName", "payeeName"},
@@ -83,13 +83,14 @@ ServiceReply GeneralPaymentRoutesState::detail(bool av, const std::string &payme
 ServiceReply GeneralPaymentRoutesState::list(bool av, const ServiceRequest &request) const
 {
     std::lock_guard lock(m_mutex);
-    return PaymentRouteStore::list(av ? m_seed.avPayments : m_seed.payments, request, &matches);
+    return PaymentRouteStore::list(av ? m_seed.avPayments : m_seed.payments, request, &generalPaymentMatches);
 }
 
 ServiceReply GeneralPaymentRoutesState::amountSummary(bool av, const ServiceRequest &request) const
 {
     std::lock_guard lock(m_mutex);
-    return PaymentRouteStore::amountSummary(av ? m_seed.avPayments : m_seed.payments, request, &matches, av);
+    return PaymentRouteStore::amountSummary(av ? m_seed.avPayments : m_seed.payments, request,
+                                            &generalPaymentMatches, av);
 }
 
 ServiceReply GeneralPaymentRoutesState::remove(bool av, const std::string &path, const std::string &ids)

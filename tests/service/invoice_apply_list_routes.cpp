@@ -15,7 +15,7 @@ using OrderedJson = nlohmann::ordered_json;
 using namespace RouteFields;
 
 const char *idKey = "invoiceApplyId";
-const char *missingText = "发票申请不存在";
+const char *listMissingText = "发票申请不存在";
 const std::string separator = " / ";
 
 const OrderedJson &listOf(const OrderedJson &record, const char *key)
@@ -74,7 +74,7 @@ bool inAmountRange(const OrderedJson &record, const ServiceRequest &request)
     return (low.empty() || amount >= centsOf(low)) && (high.empty() || amount <= centsOf(high));
 }
 
-bool matches(const OrderedJson &record, const ServiceRequest &request)
+bool listRowMatches(const OrderedJson &record, const ServiceRequest &request)
 {
     const std::string project = queryText(request, "projectNameSnapshot");
     return PaymentRouteStore::matchesQuery(record, request, {"invoiceTitle"},
@@ -86,7 +86,7 @@ std::vector<OrderedJson> filtered(const std::vector<OrderedJson> &records, const
 {
     std::vector<OrderedJson> rows;
     std::copy_if(records.begin(), records.end(), std::back_inserter(rows),
-                 [&request](const OrderedJson &record) { return matches(record, request); });
+                 [&request](const OrderedJson &record) { return listRowMatches(record, request); });
     return rows;
 }
 
@@ -221,7 +221,7 @@ ServiceReply InvoiceApplyListRouteState::remove(bool av, const std::string &ids)
 {
     ServiceReply reply;
     m_store->change([&](InvoiceApplyRoutesSeed &seed) {
-        reply = PaymentRouteStore::remove(seed.domain(av).applications, ids, missingText,
+        reply = PaymentRouteStore::remove(seed.domain(av).applications, ids, listMissingText,
                                           PaymentRouteStore::HeldRecords::changeable, idKey);
     });
     return reply;

@@ -11,8 +11,8 @@ using OrderedJson = nlohmann::ordered_json;
 
 using namespace RouteFields;
 
-const char *idKey = "invoiceApplyId";
-const char *missingText = "发票申请不存在";
+const char *applyIdKey = "invoiceApplyId";
+const char *applyMissingText = "发票申请不存在";
 
 // The rows whose "status" is the asked one (a row without one counts as enabled), paged.
 ServiceReply enabledPage(const std::vector<OrderedJson> &rows, const ServiceRequest &request)
@@ -44,7 +44,7 @@ std::optional<OrderedJson> InvoiceApplyRouteState::application(bool av,
                                                                const std::string &invoiceApplyId) const
 {
     std::lock_guard lock(m_mutex);
-    return PaymentRouteStore::find(m_seed.domain(av).applications, invoiceApplyId, idKey);
+    return PaymentRouteStore::find(m_seed.domain(av).applications, invoiceApplyId, applyIdKey);
 }
 
 std::vector<OrderedJson> InvoiceApplyRouteState::created(bool av) const
@@ -74,14 +74,15 @@ ServiceReply InvoiceApplyRouteState::create(bool av, const ServiceRequest &reque
                                 {"status", "submitted"},
                                 {"approveStatus", av ? "pending" : "approving"}};
     return PaymentRouteStore::create(m_seed.domain(av).applications, m_created[av ? 1 : 0], request,
-                                     m_seed.nextId, stamps, idKey);
+                                     m_seed.nextId, stamps, applyIdKey);
 }
 
 ServiceReply InvoiceApplyRouteState::update(bool av, const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     return PaymentRouteStore::update(m_seed.domain(av).applications, m_updated[av ? 1 : 0], request,
-                                     missingText, PaymentRouteStore::HeldRecords::changeable, idKey);
+                                     applyMissingText, PaymentRouteStore::HeldRecords::changeable,
+                                     applyIdKey);
 }
 
 ServiceReply InvoiceApplyRouteState::detail(bool av, const std::string &invoiceApplyId,
@@ -89,7 +90,8 @@ ServiceReply InvoiceApplyRouteState::detail(bool av, const std::string &invoiceA
 {
     std::lock_guard lock(m_mutex);
     recordRead(request);
-    return PaymentRouteStore::detail(m_seed.domain(av).applications, invoiceApplyId, missingText, idKey);
+    return PaymentRouteStore::detail(m_seed.domain(av).applications, invoiceApplyId, applyMissingText,
+                                     applyIdKey);
 }
 
 ServiceReply InvoiceApplyRouteState::profileOptions(bool av, const ServiceRequest &request)

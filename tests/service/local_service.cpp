@@ -174,6 +174,8 @@ struct LocalService::State
     std::vector<Route> routes;
     std::vector<ScriptedFault> faults;
     std::vector<ServiceRequest> requests;
+    // Requests received whose handling has not ended yet.
+    std::size_t inProgress = 0;
     bool stopping = false;
     bool listenerDone = true;
 
@@ -199,8 +201,18 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
     {
         std::lock_guard lock(mutex);
         requests.push_back(request);
+        ++inProgress;
     }
     recorded.notify_all();
+    struct Ended
+    {
+        State &state;
+        ~Ended()
+        {
+            std::lock_guard lock(state.mutex);
+            --state.inProgress;
+        }
+    } const ended{*this};
 
     if (std::optional<Fault> fault = takeFault(request.method, request.path)) {
         if (!waitUnlessStopping(fault->wait())) {
@@ -555,6 +567,12 @@ std::size_t LocalService::requestCount(const std::string &method, const std::str
         std::count_if(m_state->requests.begin(), m_state->requests.end(), [&](const ServiceRequest &request) {
             return request.method == method && pathMatches(path, request.path);
         }));
+}
+
+std::size_t LocalService::requestsInProgress() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->inProgress;
 }
 
 void LocalService::clearRequests()

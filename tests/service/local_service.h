@@ -88,6 +88,8 @@ public:
     std::vector<ServiceRequest> requests(const std::string &method, const std::string &path) const;
     std::size_t requestCount() const;
     std::size_t requestCount(const std::string &method, const std::string &path) const;
+    // Requests received whose handler has not returned yet (their answers not yet written).
+    std::size_t requestsInProgress() const;
     void clearRequests();
     // Blocks the calling thread until the record holds count requests; for clients that run on
     // other threads (a client on the waiting thread cannot send meanwhile).

@@ -13,7 +13,7 @@ using namespace RouteFields;
 
 const char *missingText = "项目付款不存在";
 
-bool matches(const OrderedJson &payment, const ServiceRequest &request)
+bool projectPaymentMatches(const OrderedJson &payment, const ServiceRequest &request)
 {
     return PaymentRouteStore::matchesQuery(
         payment, request, {"projectNameSnapshot", "payeeName"},
@@ -76,13 +76,14 @@ ServiceReply ProjectPaymentRoutesState::detail(const std::string &paymentId) con
 ServiceReply ProjectPaymentRoutesState::list(bool av, const ServiceRequest &request) const
 {
     std::lock_guard lock(m_mutex);
-    return PaymentRouteStore::list(av ? m_seed.avPayments : m_seed.payments, request, &matches);
+    return PaymentRouteStore::list(av ? m_seed.avPayments : m_seed.payments, request, &projectPaymentMatches);
 }
 
 ServiceReply ProjectPaymentRoutesState::amountSummary(bool av, const ServiceRequest &request) const
 {
     std::lock_guard lock(m_mutex);
-    return PaymentRouteStore::amountSummary(av ? m_seed.avPayments : m_seed.payments, request, &matches, av);
+    return PaymentRouteStore::amountSummary(av ? m_seed.avPayments : m_seed.payments, request,
+                                            &projectPaymentMatches, av);
 }
 
 ServiceReply ProjectPaymentRoutesState::avDetail(const std::string &paymentId) const

@@ -295,7 +295,9 @@ std::optional<int> compareDecimalTexts(const std::string &left, const std::strin
 void sortRowsAsAsked(std::vector<nlohmann::ordered_json> &rows, const ServiceRequest &request)
 {
     const std::string column = queryText(request, "orderByColumn");
-    const std::string direction = queryText(request, "isAsc");
+    const std::string asked = queryText(request, "isAsc");
+    // The lists that take the short words ("asc", "desc") read them as the long ones.
+    const std::string direction = asked == "asc" ? "ascending" : asked == "desc" ? "descending" : asked;
     if (column.empty() || (direction != "ascending" && direction != "descending")) {
         return;
     }

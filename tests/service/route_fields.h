@@ -52,7 +52,8 @@ nlohmann::ordered_json pagedRows(const std::vector<nlohmann::ordered_json> &rows
 bool isHeldByApproval(const nlohmann::ordered_json &record);
 inline constexpr const char *heldByApprovalDeleteText = "审批中或已通过的单据不能删除";
 inline constexpr const char *heldByApprovalUpdateText = "审批中或已通过的单据不能修改";
-// Sorts the rows as the service does for "orderByColumn" and "isAsc" ("ascending" or "descending"):
+// Sorts the rows as the service does for "orderByColumn" and "isAsc" ("ascending" or "descending", or
+// "asc" and "desc" for the lists that send those):
 // by that member, two numbers (or numeric texts) by their exact value, anything else by its text;
 // stable, so rows that tie keep their order. Without a column or a direction the rows stay as they are
 // (as stored: the newest saved first).

@@ -10,9 +10,7 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-using RouteFields::fieldText;
-using RouteFields::queryText;
-using RouteFields::trimmed;
+using namespace RouteFields;
 
 const OrderedJson *findSettlement(const std::vector<OrderedJson> &settlements, const std::string &id)
 {

@@ -2,13 +2,10 @@
 
 #include "encrypted_request_decoder.h"
 #include "route_fields.h"
+#include "service_workbook.h"
 #include "system_menu_routes.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <set>
@@ -135,35 +132,18 @@ OrderedJson pageOf(const std::vector<OrderedJson> &rows, const Parameters &param
     return ServiceBody::page(page, static_cast<long long>(rows.size()));
 }
 
-// A one-sheet workbook: the header, then one row per record.
 std::string workbookOf(const std::vector<std::string> &headers,
                        const std::vector<std::vector<std::string>> &rows)
 {
-    QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("export.xlsx")).toUtf8();
-    lxw_workbook *workbook = workbook_new(path.constData());
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Sheet1");
-    for (std::size_t column = 0; column < headers.size(); ++column) {
-        worksheet_write_string(sheet, 0, lxw_col_t(column), headers[column].c_str(), nullptr);
-    }
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column), rows[row][column].c_str(),
-                                   nullptr);
-        }
-    }
-    workbook_close(workbook);
-    QFile file(QString::fromUtf8(path));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll().toStdString();
+    return ServiceWorkbook::of(headers, rows);
 }
 
 ServiceReply workbookReply(const std::string &bytes)
 {
-    return ServiceReply::raw(bytes, 200, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    return ServiceWorkbook::reply(bytes);
 }
 
-OrderedJson failure(const std::string &message)
+OrderedJson accessFailure(const std::string &message)
 {
     return ServiceBody::envelope(500, message);
 }
@@ -390,7 +370,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson *user =
             findRecord(seed.users, "userId", lastSegment(path, "/system/user/authRole/"));
         if (!user) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         return ServiceBody::ok({{"user", userRow(*user, seed.departments)},
                                 {"roles", roleOptions(seed.roles, (*user)["roleIds"])}});
@@ -398,7 +378,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     if (method == "PUT" && path == "/system/user/authRole") {
         OrderedJson *user = findRecord(seed.users, "userId", parameter(parameters, "userId"));
         if (!user) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         std::vector<std::string> ids;
         for (const std::string &id : split(parameter(parameters, "roleIds"), ',')) {
@@ -417,12 +397,12 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
             const OrderedJson body = OrderedJson::parse(decrypted.body);
             OrderedJson *user = findRecord(seed.users, "userId", fieldText(body, "userId"));
             if (!user) {
-                return failure("用户不存在");
+                return accessFailure("用户不存在");
             }
             (*user)["password"] = fieldText(body, "password");
         } catch (const std::exception &) {
             // As the real service: the reason stays in the service, the caller learns only the refusal.
-            return failure("解密失败");
+            return accessFailure("解密失败");
         }
         return ServiceBody::envelope(200, "操作成功");
     }
@@ -430,7 +410,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson body = bodyOf();
         OrderedJson *user = findRecord(seed.users, "userId", fieldText(body, "userId"));
         if (!user) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         (*user)["status"] = fieldText(body, "status");
         return ServiceBody::envelope(200, "操作成功");
@@ -454,7 +434,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     }
     if (method == "POST" && path == "/system/user/importData") {
         if (request.parts.empty()) {
-            return failure("请选择导入文件");
+            return accessFailure("请选择导入文件");
         }
         m_log.importFileName = request.parts.front().fileName;
         m_log.importUpdateSupport = parameter(parameters, "updateSupport");
@@ -467,13 +447,13 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         for (const OrderedJson &user : seed.users) {
             if (fieldText(user, "userName") == name &&
                 fieldText(user, "userId") != fieldText(body, "userId")) {
-                return failure("新增用户'" + name + "'失败，登录账号已存在");
+                return accessFailure("新增用户'" + name + "'失败，登录账号已存在");
             }
         }
         OrderedJson *stored =
             method == "PUT" ? findRecord(seed.users, "userId", fieldText(body, "userId")) : nullptr;
         if (method == "PUT" && !stored) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         if (!stored) {
             seed.users.push_back(systemUserRecord(seed.nextId++, name, {}, 0, {}, "0", {}, nowText()));
@@ -489,7 +469,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     if (method == "GET" && path.rfind("/system/user/", 0) == 0) {
         const OrderedJson *user = findRecord(seed.users, "userId", lastSegment(path, "/system/user/"));
         if (!user) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         OrderedJson userJson = userRow(*user, seed.departments);
         return ServiceBody::ok({{"user", userJson},
@@ -524,7 +504,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson *role =
             findRecord(seed.roles, "roleId", lastSegment(path, "/system/menu/roleMenuTreeselect/"));
         if (!role) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         return ServiceBody::ok({{"menus", menus}, {"checkedKeys", (*role)["menuIds"]}});
     }
@@ -532,7 +512,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson *role =
             findRecord(seed.roles, "roleId", lastSegment(path, "/system/role/deptTree/"));
         if (!role) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         return ServiceBody::ok({{"depts", seed.departments}, {"checkedKeys", (*role)["deptIds"]}});
     }
@@ -572,7 +552,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson body = bodyOf();
         OrderedJson *role = findRecord(seed.roles, "roleId", fieldText(body, "roleId"));
         if (!role) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         (*role)["status"] = fieldText(body, "status");
         return ServiceBody::envelope(200, "操作成功");
@@ -594,7 +574,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         OrderedJson *stored =
             method == "PUT" ? findRecord(seed.roles, "roleId", fieldText(body, "roleId")) : nullptr;
         if (method == "PUT" && !stored) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         if (!stored) {
             seed.roles.push_back(systemRoleRecord(seed.nextId++, {}, {}, 0, "0", nowText()));
@@ -610,7 +590,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     if (method == "GET" && path.rfind("/system/role/", 0) == 0) {
         const OrderedJson *role = findRecord(seed.roles, "roleId", lastSegment(path, "/system/role/"));
         if (!role) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         return ServiceBody::ok(*role);
     }

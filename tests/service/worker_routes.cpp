@@ -11,8 +11,7 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-using RouteFields::fieldText;
-using RouteFields::queryText;
+using namespace RouteFields;
 
 const std::string menuPath = "/mobile/menu/worker-management";
 const std::string projectsPath = "/erp/selector/project/options";
@@ -28,7 +27,7 @@ OrderedJson refusal(const std::string &msg)
     return ServiceBody::envelope(500, msg);
 }
 
-std::string nowText()
+std::string currentTimeText()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
@@ -292,7 +291,7 @@ OrderedJson WorkerRoutesState::auditMember(const OrderedJson &body)
     }
     (*member)["auditStatus"] = status;
     (*member)["auditRemark"] = textOrNull(fieldText(body, "auditRemark"));
-    (*member)["auditTime"] = nowText();
+    (*member)["auditTime"] = currentTimeText();
     return ServiceBody::ok(nullptr);
 }
 
@@ -307,7 +306,7 @@ OrderedJson WorkerRoutesState::leaveMember(const OrderedJson &body)
     }
     (*member)["auditStatus"] = "left";
     (*member)["leaveReason"] = fieldText(body, "leaveReason");
-    (*member)["leaveTime"] = nowText();
+    (*member)["leaveTime"] = currentTimeText();
     return ServiceBody::ok(nullptr);
 }
 

@@ -11,8 +11,7 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-using RouteFields::fieldText;
-using RouteFields::queryText;
+using namespace RouteFields;
 
 OrderedJson rosterRefusal(const std::string &msg)
 {

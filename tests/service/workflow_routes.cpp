@@ -55,7 +55,7 @@ long long numberQuery(const ServiceRequest &request, const char *name, long long
     return value > 0 ? value : fallback;
 }
 
-OrderedJson failure(const std::string &msg)
+OrderedJson workflowFailure(const std::string &msg)
 {
     return ServiceBody::envelope(500, msg);
 }
@@ -260,7 +260,7 @@ public:
             try {
                 body = request.json();
             } catch (const std::exception &) {
-                return failure("请求参数格式错误");
+                return workflowFailure("请求参数格式错误");
             }
         }
         if (method == "POST" && path == "/workflow/task/completeTask") {
@@ -311,7 +311,8 @@ private:
         }
         if (const auto id = after(path, "/mobile/task/detail/")) {
             const auto it = m_seed.taskDetails.find(*id);
-            return it == m_seed.taskDetails.end() ? failure("任务不存在") : ServiceBody::ok(it->second);
+            return it == m_seed.taskDetails.end() ? workflowFailure("任务不存在")
+                                                  : ServiceBody::ok(it->second);
         }
         if (const auto id = after(path, "/workflow/instance/flowHisTaskList/")) {
             const auto it = m_seed.histories.find(*id);
@@ -338,7 +339,8 @@ private:
             return ServiceBody::ok(std::move(files));
         }
         const auto record = m_seed.records.find(path);
-        return record == m_seed.records.end() ? failure("数据不存在") : ServiceBody::ok(record->second);
+        return record == m_seed.records.end() ? workflowFailure("数据不存在")
+                                              : ServiceBody::ok(record->second);
     }
 
     OrderedJson users(const ServiceRequest &request) const
@@ -395,7 +397,7 @@ private:
             return ServiceBody::ok(it->second);
         }
         if (!isKnownTask(taskId)) {
-            return failure("任务不存在");
+            return workflowFailure("任务不存在");
         }
         return ServiceBody::ok({{"taskId", taskId}, {"copyList", OrderedJson::array()}});
     }
@@ -422,7 +424,7 @@ private:
     {
         const std::string taskId = trimmed(fieldText(body, "taskId"), whitespace);
         if (taskId.empty()) {
-            return failure("任务ID不能为空");
+            return workflowFailure("任务ID不能为空");
         }
         const auto detail = m_seed.taskDetails.find(taskId);
         if (detail != m_seed.taskDetails.end() && detail->second.is_object() &&
@@ -431,7 +433,7 @@ private:
         }
         const auto row = taskRow(m_seed.wait, taskId);
         if (row == m_seed.wait.end()) {
-            return failure("任务不存在或已处理");
+            return workflowFailure("任务不存在或已处理");
         }
         const std::string businessId = fieldText(*row, "businessId");
         const OrderedJson message =
@@ -439,7 +441,7 @@ private:
         OrderedJson *nodes = historyNodes(m_seed.histories, businessId);
         if (m_seed.settle && !hasOtherWaitingNode(nodes, nodeOf(nodes, taskId))) {
             if (const std::optional<std::string> refusal = m_seed.settle(*row, "approved")) {
-                return failure(*refusal);
+                return workflowFailure(*refusal);
             }
         }
         if (OrderedJson *node = nodeOf(nodes, taskId)) {
@@ -480,11 +482,11 @@ private:
         OrderedJson *nodes = historyNodes(m_seed.histories, businessId);
         OrderedJson *node = nodeOf(nodes, taskId);
         if (node == nullptr || fieldText(*node, "flowStatus") != "waiting") {
-            return failure("任务不存在或已处理");
+            return workflowFailure("任务不存在或已处理");
         }
         if (m_seed.settle) {
             if (const std::optional<std::string> refusal = m_seed.settle(detail, "resubmitted")) {
-                return failure(*refusal);
+                return workflowFailure(*refusal);
             }
         }
         const std::string message =
@@ -548,15 +550,15 @@ private:
     {
         const std::string taskId = trimmed(fieldText(body, "taskId"), whitespace);
         if (taskId.empty()) {
-            return failure("任务ID不能为空");
+            return workflowFailure("任务ID不能为空");
         }
         const auto row = taskRow(m_seed.wait, taskId);
         if (row == m_seed.wait.end()) {
-            return failure("任务不存在或已处理");
+            return workflowFailure("任务不存在或已处理");
         }
         if (m_seed.settle) {
             if (const std::optional<std::string> refusal = m_seed.settle(*row, "returned")) {
-                return failure(*refusal);
+                return workflowFailure(*refusal);
             }
         }
         const std::string businessId = fieldText(*row, "businessId");
@@ -632,7 +634,7 @@ private:
     {
         const auto list = body.find("taskIdList");
         if (list == body.end() || !list->is_array() || list->empty()) {
-            return failure("请选择需要催办的任务");
+            return workflowFailure("请选择需要催办的任务");
         }
         for (const OrderedJson &item : *list) {
             const std::string taskId = trimmed(textOf(item), whitespace);
@@ -643,7 +645,7 @@ private:
                 }
             }
             if (taskId.empty() || !waiting) {
-                return failure("任务不存在或已处理");
+                return workflowFailure("任务不存在或已处理");
             }
         }
         return done();
@@ -654,14 +656,14 @@ private:
         const std::string businessId = trimmed(fieldText(body, "businessId"), whitespace);
         const auto own = ownRow(m_seed.mine, businessId);
         if (businessId.empty() || own == m_seed.mine.end()) {
-            return failure("流程实例不存在");
+            return workflowFailure("流程实例不存在");
         }
         if (fieldText(*own, "flowStatus") != "waiting") {
-            return failure("当前流程状态不允许撤销");
+            return workflowFailure("当前流程状态不允许撤销");
         }
         if (m_seed.settle) {
             if (const std::optional<std::string> refusal = m_seed.settle(*own, "cancelled")) {
-                return failure(*refusal);
+                return workflowFailure(*refusal);
             }
         }
         setStatus(*own, "cancel");
@@ -704,7 +706,7 @@ private:
                           [&id](const OrderedJson &row) { return fieldText(row, "instanceId") == id; });
             removed = true;
         }
-        return removed ? done() : failure("流程实例不存在");
+        return removed ? done() : workflowFailure("流程实例不存在");
     }
 
     OrderedJson comment(const OrderedJson &body)
@@ -712,10 +714,10 @@ private:
         const std::string businessId = trimmed(fieldText(body, "businessId"), whitespace);
         const std::string content = fieldText(body, "content");
         if (businessId.empty()) {
-            return failure("业务ID不能为空");
+            return workflowFailure("业务ID不能为空");
         }
         if (trimmed(content, whitespace).empty()) {
-            return failure("评论内容不能为空");
+            return workflowFailure("评论内容不能为空");
         }
         OrderedJson &comments = m_seed.comments[businessId];
         if (!comments.is_array()) {
@@ -746,17 +748,17 @@ private:
                     continue;
                 }
                 if (comment.value("revoked", OrderedJson(false)) == OrderedJson(true)) {
-                    return failure("评论已撤回");
+                    return workflowFailure("评论已撤回");
                 }
                 if (fieldText(comment, "createBy") != m_seed.userId) {
-                    return failure("只能撤回自己的评论");
+                    return workflowFailure("只能撤回自己的评论");
                 }
                 comment["revoked"] = true;
                 comment["canRevoke"] = false;
                 return done();
             }
         }
-        return failure("评论不存在");
+        return workflowFailure("评论不存在");
     }
 
     WorkflowSeed &m_seed;

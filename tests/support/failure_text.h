@@ -42,3 +42,16 @@ inline QString thrownListText(const std::function<void()> &call)
     }
     return {};
 }
+
+// How an asynchronous call ended: "ok", or the list text form of its failure, whether it was raised
+// while the call was built or while it ran.
+template <typename Make>
+QString callEnding(Make make)
+{
+    try {
+        auto outcome = awaitOutcome(make());
+        return outcome.error ? failureListText(outcome.error) : QStringLiteral("ok");
+    } catch (...) {
+        return failureListText(std::current_exception());
+    }
+}

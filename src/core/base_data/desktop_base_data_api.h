@@ -12,6 +12,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <concepts>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -40,6 +41,9 @@ struct DesktopBaseDataApiTexts
     // When set, an update of a record without id fails with this ArgumentError ("id") before
     // anything is sent.
     QString updateWithoutId = QString();
+    // When set, a create of a form that already has an id fails with this ArgumentError ("id") before
+    // anything is sent.
+    QString createWithId = QString();
     // When set, a page is also refused with this ApiException when it holds more rows than the page
     // size asked for, more rows than its total, or two rows of the same id.
     QString pageRecordsMalformed = QString();
@@ -205,7 +209,8 @@ QCoro::Task<Record> detail(ApiOperations::RawGet get, QString prefix, QString id
 // A create or update of the body at `path`, checked by ensureWritten.
 QCoro::Task<void> write(ApiOperations::Write send, QString path, Json body, QString fallback);
 
-// Fails with ArgumentError "id" and the text when awaited: an update without id, nothing sent.
+// Fails with ArgumentError "id" and the text when awaited: an update without id or a create with
+// one, nothing sent.
 QCoro::Task<void> refusedUpdate(QString text);
 
 // DELETE `prefix` followed by the id segment; a blank id is refused before anything is sent.
@@ -219,8 +224,9 @@ QCoro::Task<void> removeMany(ApiOperations::Delete del, QString prefix, QStringL
 } // namespace DesktopBaseDataApi
 
 // The six calls of one base-data subject over these rules: a subject's API derives from it privately
-// and offers the calls its routes have.
-template <typename Record, typename Query>
+// and offers the calls its routes have. A subject whose saves send a form of their own (a draft
+// without the record's read-only fields) names it and its id.
+template <typename Record, typename Query, typename Form = Record>
 class DesktopBaseDataRecordApi
 {
 public:
@@ -237,17 +243,20 @@ public:
         return DesktopBaseDataApi::detail<Record>(m_operations.rawGet, m_routes.recordPrefix, std::move(id),
                                                   m_idField, m_texts);
     }
-    QCoro::Task<void> create(Record record) const
+    QCoro::Task<void> create(Form form) const
     {
-        return DesktopBaseDataApi::write(m_operations.post, m_routes.createPath, record.toJson(),
+        if (!m_texts.createWithId.isEmpty() && !(form.*m_formIdField).isEmpty()) {
+            return DesktopBaseDataApi::refusedUpdate(m_texts.createWithId);
+        }
+        return DesktopBaseDataApi::write(m_operations.post, m_routes.createPath, form.toJson(),
                                          m_texts.createFailed);
     }
-    QCoro::Task<void> update(Record record) const
+    QCoro::Task<void> update(Form form) const
     {
-        if (!m_texts.updateWithoutId.isEmpty() && (record.*m_idField).trimmed().isEmpty()) {
+        if (!m_texts.updateWithoutId.isEmpty() && (form.*m_formIdField).trimmed().isEmpty()) {
             return DesktopBaseDataApi::refusedUpdate(m_texts.updateWithoutId);
         }
-        return DesktopBaseDataApi::write(m_operations.put, m_routes.updatePath, record.toJson(),
+        return DesktopBaseDataApi::write(m_operations.put, m_routes.updatePath, form.toJson(),
                                          m_texts.updateFailed);
     }
     QCoro::Task<void> remove(QString id) const
@@ -266,11 +275,19 @@ protected:
     const DesktopBaseDataApiTexts &texts() const { return m_texts; }
 
     DesktopBaseDataRecordApi(ApiOperations operations, DesktopBaseDataRoutes routes,
-                             DesktopBaseDataApiTexts texts, QString Record::*idField)
+                             DesktopBaseDataApiTexts texts,
+                             QString Record::*idField) requires std::same_as<Record, Form>
+        : DesktopBaseDataRecordApi(std::move(operations), std::move(routes), std::move(texts), idField,
+                                   idField)
+    {}
+    DesktopBaseDataRecordApi(ApiOperations operations, DesktopBaseDataRoutes routes,
+                             DesktopBaseDataApiTexts texts, QString Record::*idField,
+                             QString Form::*formIdField)
         : m_operations(std::move(operations))
         , m_routes(std::move(routes))
         , m_texts(std::move(texts))
         , m_idField(idField)
+        , m_formIdField(formIdField)
     {}
 
 private:
@@ -278,4 +295,5 @@ private:
     DesktopBaseDataRoutes m_routes;
     DesktopBaseDataApiTexts m_texts;
     QString Record::*m_idField;
+    QString Form::*m_formIdField;
 };

@@ -78,3 +78,44 @@ protected:
 private:
     Repository m_repository;
 };
+
+// A base-data list whose form dialog prepares a form of its own (`Form::fromRecord`, a blank `Form()`
+// for a new record) over a repository with a batch delete: the feature names the record's and the
+// form's id and its texts; the form's request body checks it.
+template <typename Record, typename Query, typename Form, typename Repository>
+class DesktopBaseDataFormController : public DesktopBaseDataController<Record, Query, Form>
+{
+    using Base = DesktopBaseDataController<Record, Query, Form>;
+
+public:
+    using typename Base::Page;
+
+    const Repository &repository() const { return m_repository; }
+
+protected:
+    DesktopBaseDataFormController(Repository repository, DesktopBaseDataTexts texts, QString Record::*idField,
+                                  QString Form::*formIdField, QObject *parent = nullptr)
+        : Base(Query(), std::move(texts), parent)
+        , m_repository(std::move(repository))
+        , m_idField(idField)
+        , m_formIdField(formIdField)
+    {}
+
+    QCoro::Task<Page> fetchPage(Query query) override { return m_repository.list(std::move(query)); }
+    QCoro::Task<Record> fetchRecord(QString id) override { return m_repository.detail(std::move(id)); }
+    QCoro::Task<void> fetchCreate(Form form) override { return m_repository.create(std::move(form)); }
+    QCoro::Task<void> fetchUpdate(Form form) override { return m_repository.update(std::move(form)); }
+    QCoro::Task<void> fetchRemoval(QStringList ids) override
+    {
+        return m_repository.removeMany(std::move(ids));
+    }
+    QString idOf(const Record &record) const override { return record.*m_idField; }
+    QString formIdOf(const Form &form) const override { return form.*m_formIdField; }
+    Form formOf(const Record &record) const override { return Form::fromRecord(record); }
+    Form blankForm() const override { return Form(); }
+
+private:
+    Repository m_repository;
+    QString Record::*m_idField;
+    QString Form::*m_formIdField;
+};

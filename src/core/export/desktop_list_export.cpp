@@ -134,6 +134,9 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
                 lastPromised = int(std::min<qint64>(pages, std::numeric_limits<int>::max()));
             }
         }
+        if (definition.rowCap && page.total > *definition.rowCap) {
+            throw StateError(definition.rowCapText);
+        }
         if (page.total != *expectedTotal || page.total < 0) {
             throw StateError(changedWhileReading);
         }

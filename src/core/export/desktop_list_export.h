@@ -79,6 +79,10 @@ struct DesktopListExportDefinition
     // The columns written as number cells below the header (a figure the sheet reckons with); the
     // rows still carry texts, and a cell that is no plain decimal stays text.
     QList<int> numberColumns = {};
+    // The most rows the list may export: a total above it refuses the export with `rowCapText` (a
+    // StateError) at the first page that tells it; none without a cap.
+    std::optional<qint64> rowCap = std::nullopt;
+    QString rowCapText = {};
 };
 
 // The system's one list export: reads the whole filtered list with several page requests in flight

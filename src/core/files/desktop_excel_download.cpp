@@ -5,7 +5,10 @@
 #include "core/files/excel_workbook_probe.h"
 
 #include <QtCore/QPointer>
+
 #include <QtCore/QUrl>
+#include <exception>
+#include <memory>
 
 namespace {
 
@@ -77,4 +80,26 @@ QCoro::Task<QByteArray> DesktopExcelDownload::post(QString path, Json body, bool
         throw StateError(message.is_null() ? QStringLiteral("导出失败，请重试") : JsonText::textOf(message));
     }
     throw FormatError(QStringLiteral("导出响应不是有效的 Excel 文件"));
+}
+
+QCoro::Task<QByteArray> downloadDesktopExcelOnce(QString path, Json body, bool formEncoded,
+                                                 std::optional<ManagementDomainScope> managementScope,
+                                                 DesktopDownloadClient::SessionsReader sessions,
+                                                 ApiClient *client)
+{
+    auto download = std::make_unique<DesktopExcelDownload>(std::move(sessions), client);
+    std::exception_ptr failure;
+    QByteArray bytes;
+    try {
+        QCoro::Task<QByteArray> posting =
+            download->post(std::move(path), std::move(body), formEncoded, std::move(managementScope));
+        bytes = co_await std::move(posting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    download->close();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return bytes;
 }

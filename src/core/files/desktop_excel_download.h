@@ -29,3 +29,10 @@ public:
     // key=value pairs in the map's order, each encoded as a URI query component, joined by "&".
     static QByteArray formEncode(const Json &body);
 };
+
+// One download through a new DesktopExcelDownload of the sessions and client given (the holders' by
+// default), closed afterwards whether it succeeded or failed; its failures pass on unchanged.
+QCoro::Task<QByteArray>
+downloadDesktopExcelOnce(QString path, Json body, bool formEncoded = false,
+                         std::optional<ManagementDomainScope> managementScope = std::nullopt,
+                         DesktopDownloadClient::SessionsReader sessions = {}, ApiClient *client = nullptr);

@@ -160,6 +160,10 @@ public:
             co_return;
         }
         m_query = admitQuery(std::move(query));
+        if (emptiesPageOnApply()) {
+            m_rows.clear();
+            m_total = 0;
+        }
         clearDetail();
         co_await load();
     }
@@ -384,8 +388,11 @@ protected:
     // Whether the rows and total of the page stay shown while the next page loads; without, the list
     // is empty until the reply comes.
     virtual bool showsRowsWhileLoading() const { return true; }
+    // Whether a new query empties the page at once, so no rows of another query show while it loads.
+    virtual bool emptiesPageOnApply() const { return false; }
     // Whether a page or detail reply that counts is kept: a list that may no longer read (its right
-    // went meanwhile) drops it, so neither rows nor a failure show, and loads nothing further of it.
+    // went meanwhile) drops it, so what the list showed stays, no failure shows and the load ends, and
+    // nothing further of it is read.
     virtual bool keepsReplies() const { return true; }
 
     // The stamp of the list load started last: a load beside it (a summary) counts only while that
@@ -452,7 +459,7 @@ protected:
             co_return;
         }
         if (!keepsReplies()) {
-            emptyPage();
+            m_isLoading = false;
             notifyListeners();
             co_return;
         }

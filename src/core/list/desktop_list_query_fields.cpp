@@ -50,3 +50,16 @@ void appendDesktopListSort(QueryParameters &parameters, const QString &orderByCo
     appendTrimmedListParameter(parameters, "orderByColumn", orderByColumn);
     appendTrimmedListParameter(parameters, "isAsc", isAsc);
 }
+
+void appendDesktopListShortSortPair(QueryParameters &parameters, const QString &orderByColumn,
+                                    const QString &isAsc)
+{
+    const QString column = orderByColumn.trimmed();
+    const QString direction = isAsc.trimmed();
+    const bool ascending = direction == QLatin1String("ascending");
+    if (column.isEmpty() || (!ascending && direction != QLatin1String("descending"))) {
+        return;
+    }
+    parameters.append({QStringLiteral("orderByColumn"), column});
+    parameters.append({QStringLiteral("isAsc"), ascending ? QStringLiteral("asc") : QStringLiteral("desc")});
+}

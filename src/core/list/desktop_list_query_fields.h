@@ -26,6 +26,19 @@ void appendDesktopListSortOrLatest(QueryParameters &parameters, const QString &o
 // The same with a latest column; without one the trimmed column and direction, each only when given.
 void appendDesktopListSort(QueryParameters &parameters, const QString &orderByColumn, const QString &isAsc,
                            const QString &latestColumn);
+// "orderByColumn" (trimmed) and "isAsc" as "asc" or "desc", both or neither: only when the trimmed column
+// is not blank and the trimmed direction is "ascending" or "descending".
+void appendDesktopListShortSortPair(QueryParameters &parameters, const QString &orderByColumn,
+                                    const QString &isAsc);
+
+// How a list request words its sort.
+enum class DesktopListSortWords
+{
+    // The column and the direction as the page holds them ("ascending", "descending"), each when given.
+    asHeld,
+    // "asc" or "desc" with the column, both or neither (appendDesktopListShortSortPair).
+    shortPair,
+};
 
 // How a filter of the table travels in the list request.
 enum class DesktopListFilterSent
@@ -64,6 +77,11 @@ public:
         : m_fields(fields)
         , m_latestColumn(std::move(latestColumn))
     {}
+    // A list that words its sort otherwise (and asks for no latest column).
+    DesktopListFilterFields(std::initializer_list<Entry> fields, DesktopListSortWords sortWords)
+        : m_fields(fields)
+        , m_sortWords(sortWords)
+    {}
 
     // "pageNum", "pageSize", the filters in table order as they are sent, the range ends of a
     // date-ranged query, then the sort: "orderByColumn" and "isAsc" trimmed and only when given, or,
@@ -91,7 +109,11 @@ public:
         if constexpr (requires { query.beginTime; }) {
             appendDesktopListDateRange(parameters, query.beginTime, query.endTime);
         }
-        appendDesktopListSort(parameters, query.orderByColumn, query.isAsc, m_latestColumn);
+        if (m_sortWords == DesktopListSortWords::shortPair) {
+            appendDesktopListShortSortPair(parameters, query.orderByColumn, query.isAsc);
+        } else {
+            appendDesktopListSort(parameters, query.orderByColumn, query.isAsc, m_latestColumn);
+        }
         return parameters;
     }
 
@@ -134,4 +156,5 @@ private:
 
     QList<Entry> m_fields;
     QString m_latestColumn;
+    DesktopListSortWords m_sortWords = DesktopListSortWords::asHeld;
 };

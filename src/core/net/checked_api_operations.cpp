@@ -24,7 +24,7 @@ struct Checked
     {
         requireRead();
         if (!action || !action()) {
-            throw StateError(changedText);
+            throw StateError(checks.deniedText.isEmpty() ? changedText : checks.deniedText);
         }
     }
 };

@@ -422,21 +422,9 @@ ApiClient &clientOf(const QPointer<ApiClient> &client)
 QCoro::Task<QByteArray> downloadWith(QPointer<ApiClient> client, ManagementDomainScope scope, QString path,
                                      Json parameters)
 {
-    auto download =
-        std::make_unique<DesktopExcelDownload>(DesktopDownloadClient::SessionsReader{}, &clientOf(client));
-    std::exception_ptr failure;
-    QByteArray bytes;
-    try {
-        QCoro::Task<QByteArray> posting = download->post(std::move(path), std::move(parameters), true, scope);
-        bytes = co_await std::move(posting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    download->close();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return bytes;
+    ApiClient &sender = clientOf(client);
+    co_return co_await downloadDesktopExcelOnce(std::move(path), std::move(parameters), true,
+                                                std::move(scope), {}, &sender);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "features/av/av_scoped_reader.h"
 
 #include "core/errors.h"
+#include "core/files/desktop_excel_download.h"
 #include "core/files/upload_result.h"
 #include "core/json_fields.h"
 #include "core/net/api_client.h"
@@ -144,6 +145,21 @@ QCoro::Task<Json> AvScopedReader::put(std::shared_ptr<const AvScopedReader> read
             return client.putRawMap(path, body, scope);
         };
     return sendChecked<Json>(std::move(reader), std::move(check), std::move(send));
+}
+
+QCoro::Task<QByteArray> AvScopedReader::download(std::shared_ptr<const AvScopedReader> reader, QString path,
+                                                 Json body, bool formEncoded, Check writeCheck)
+{
+    std::function<void()> check = [reader, writeCheck] { reader->guardWrite(writeCheck); };
+    QPointer<SessionRegistry> registry = reader->m_state->registry;
+    std::function<QCoro::Task<QByteArray>(ApiClient &, const ManagementDomainScope &)> send =
+        [path, body, formEncoded, registry](ApiClient &client, const ManagementDomainScope &scope) {
+            DesktopDownloadClient::SessionsReader sessions = [registry]() -> SessionRegistry & {
+                return registry ? *registry : SessionRegistryHolder::instance();
+            };
+            return downloadDesktopExcelOnce(path, body, formEncoded, scope, std::move(sessions), &client);
+        };
+    return sendChecked<QByteArray>(std::move(reader), std::move(check), std::move(send));
 }
 
 QCoro::Task<ApiResponse> AvScopedReader::postEnvelope(std::shared_ptr<const AvScopedReader> reader,

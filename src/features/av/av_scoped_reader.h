@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <functional>
@@ -80,6 +81,10 @@ public:
     // because the write right went while it ran.
     static QCoro::Task<ApiResponse> putEnvelopeWriteFirst(std::shared_ptr<const AvScopedReader> reader,
                                                           QString path, Json body, Check writeCheck = {});
+    // A server-side workbook (DesktopExcelDownload posting the body, as JSON or form-encoded) under the
+    // bound scope and registry, checked as `post`: the session and both checks before and after it.
+    static QCoro::Task<QByteArray> download(std::shared_ptr<const AvScopedReader> reader, QString path,
+                                            Json body, bool formEncoded = false, Check writeCheck = {});
     // Throws the read StateError unless readable, else the write one unless the write check (or the
     // given one in its place) holds.
     void guardWrite(const Check &writeCheck = {}) const;

@@ -132,7 +132,7 @@ void DesktopProjectCostEntryController::forwardChange()
     notifyListeners();
 }
 
-DesktopCostEntryType DesktopProjectCostEntryController::entryType() const
+cost_entry_form::DesktopCostEntryType DesktopProjectCostEntryController::entryType() const
 {
     return cost_entry_form::fromRoot(m_delegate->entryType());
 }
@@ -298,7 +298,8 @@ QCoro::Task<void> DesktopProjectCostEntryController::initialize(QString editId)
     co_await delegate->initialize(std::move(editId));
 }
 
-QCoro::Task<void> DesktopProjectCostEntryController::changeEntryType(DesktopCostEntryType entryType)
+QCoro::Task<void>
+DesktopProjectCostEntryController::changeEntryType(cost_entry_form::DesktopCostEntryType entryType)
 {
     QPointer<ProjectCostEntryController> delegate = m_delegate;
     co_await delegate->changeEntryType(cost_entry_form::toRoot(entryType));

@@ -5,8 +5,7 @@
 
 #include <QtCore/QStringList>
 
-using invoiceform::DesktopInvoiceOption;
-using invoiceform::DesktopInvoiceProject;
+using namespace invoiceform;
 
 QString avInvoiceApplyFailureText(std::exception_ptr failure)
 {

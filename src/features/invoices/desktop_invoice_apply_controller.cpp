@@ -8,28 +8,7 @@
 #include <algorithm>
 #include <exception>
 
-using invoiceform::DesktopInvoiceApplyEditData;
-using invoiceform::DesktopInvoiceApplyFormState;
-using invoiceform::DesktopInvoiceApplyFormValues;
-using invoiceform::DesktopInvoiceDraft;
-using invoiceform::DesktopInvoiceIssuerOption;
-using invoiceform::DesktopInvoiceItem;
-using invoiceform::DesktopInvoiceOption;
-using invoiceform::DesktopInvoiceProfile;
-using invoiceform::DesktopInvoiceProject;
-using invoiceform::DesktopInvoiceProjectRelation;
-using invoiceform::DesktopInvoiceRelationRow;
-using invoiceform::DesktopInvoiceSubmitResult;
-using invoiceform::DictOption;
-using invoiceform::InvoiceApplyEditData;
-using invoiceform::InvoiceApplyField;
-using invoiceform::InvoiceApplyRequest;
-using invoiceform::InvoiceIssuerVo;
-using invoiceform::InvoiceItemRequest;
-using invoiceform::InvoiceItemVo;
-using invoiceform::InvoiceProfileVo;
-using invoiceform::InvoiceProjectVo;
-using invoiceform::ProjectRelationRequest;
+using namespace invoiceform;
 
 namespace {
 

@@ -6,13 +6,7 @@
 
 #include <QtCore/QPointer>
 
-using invoiceform::DictOption;
-using invoiceform::InvoiceApplyEditData;
-using invoiceform::InvoiceApplyRequest;
-using invoiceform::InvoiceIssuerVo;
-using invoiceform::InvoiceItemVo;
-using invoiceform::InvoiceProfileVo;
-using invoiceform::InvoiceProjectVo;
+using namespace invoiceform;
 
 InvoiceApplyController::InvoiceApplyController(std::shared_ptr<InvoiceApplyGateway> gateway,
                                                InvoiceApplyFailureText failureText, QObject *parent)

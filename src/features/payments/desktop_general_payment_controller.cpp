@@ -97,40 +97,22 @@ DesktopGeneralPaymentController::validation(const DesktopGeneralPaymentFormValue
                                             const QList<DesktopGeneralPaymentAttachment> &attachments) const
 {
     using Field = DesktopGeneralPaymentField;
-    const auto failed = [](Field field, const QString &message) {
-        return FieldErrors<Field>().put(field, message);
-    };
-    const bool invoiceOptional =
-        values.invoiceStatus && values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired;
-    if (!values.feeType) {
-        return failed(Field::feeType, QStringLiteral("请选择费用类型"));
-    }
-    if (const QString refusal = desktopPaymentAmountRefusal(values.amount); !refusal.isEmpty()) {
-        return failed(Field::amount, refusal);
-    }
-    if (!values.paymentMethod) {
-        return failed(Field::paymentMethod, QStringLiteral("请选择付款方式"));
-    }
-    if (paymentMethodPolicy(values.paymentMethod).requiresSupplier && !values.supplier) {
-        return failed(Field::supplier, QStringLiteral("请选择供应商"));
-    }
-    if (values.payeeName.trimmed().isEmpty()) {
-        return failed(Field::payee, QStringLiteral("请填写收款人"));
-    }
-    if (!values.invoiceStatus) {
-        return failed(Field::invoiceStatus, QStringLiteral("请选择发票情况"));
-    }
-    if (!invoiceOptional && !values.invoiceType) {
-        return failed(Field::invoiceType, QStringLiteral("请选择发票类型"));
-    }
-    if (!invoiceOptional && !values.taxRate) {
-        return failed(Field::taxRate, QStringLiteral("请选择税点"));
-    }
-    if (const std::optional<QString> refusal =
-            DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments)) {
-        return failed(Field::attachments, *refusal);
-    }
-    return {};
+    const bool needsInvoice = !DesktopPaymentForm::needsNoInvoice(values);
+    const QString amountRefusal = desktopPaymentAmountRefusal(values.amount);
+    const std::optional<QString> filesRefusal =
+        DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments);
+    return DesktopPaymentForm::firstFailure<Field>({
+        {Field::feeType, !values.feeType, QStringLiteral("请选择费用类型")},
+        {Field::amount, !amountRefusal.isEmpty(), amountRefusal},
+        {Field::paymentMethod, !values.paymentMethod, QStringLiteral("请选择付款方式")},
+        {Field::supplier, paymentMethodPolicy(values.paymentMethod).requiresSupplier && !values.supplier,
+         QStringLiteral("请选择供应商")},
+        {Field::payee, values.payeeName.trimmed().isEmpty(), QStringLiteral("请填写收款人")},
+        {Field::invoiceStatus, !values.invoiceStatus, QStringLiteral("请选择发票情况")},
+        {Field::invoiceType, needsInvoice && !values.invoiceType, QStringLiteral("请选择发票类型")},
+        {Field::taxRate, needsInvoice && !values.taxRate, QStringLiteral("请选择税点")},
+        {Field::attachments, filesRefusal.has_value(), filesRefusal.value_or(QString())},
+    });
 }
 
 DesktopGeneralPaymentFormValues DesktopGeneralPaymentController::presetValues() const

@@ -104,6 +104,11 @@ QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormContro
                                          isBlankText(message) ? AppError::messageOf(failure) : *message};
 }
 
+bool needsNoInvoice(const DesktopPaymentFormValues &values)
+{
+    return values.invoiceStatus && values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired;
+}
+
 void takeInvoiceStatus(DesktopPaymentFormValues &values, const DesktopPaymentOption &status,
                        const QList<DesktopPaymentOption> &types, const QList<DesktopPaymentOption> &rates,
                        bool standIns)

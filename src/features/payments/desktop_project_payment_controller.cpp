@@ -212,7 +212,7 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
     if (values.invoiceStatus) {
         body.invoiceStatus = values.invoiceStatus->value;
     }
-    if (values.invoiceStatus && values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired) {
+    if (DesktopPaymentForm::needsNoInvoice(values)) {
         body.invoiceType = DesktopPaymentFormTexts::invoiceNotRequired;
         body.taxRate = QStringLiteral("none");
     } else {
@@ -231,44 +231,26 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
                                             const QList<DesktopProjectPaymentAttachment> &attachments) const
 {
     using Field = DesktopProjectPaymentField;
-    const auto failed = [](Field field, const QString &message) {
-        return FieldErrors<Field>().put(field, message);
-    };
     const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
-    const bool invoiceOptional =
-        values.invoiceStatus && values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired;
-    if (!values.project) {
-        return failed(Field::project, QStringLiteral("请选择项目"));
-    }
-    if (const QString refusal = desktopPaymentAmountRefusal(values.amount); !refusal.isEmpty()) {
-        return failed(Field::amount, refusal);
-    }
-    if (!values.paymentMethod) {
-        return failed(Field::paymentMethod, QStringLiteral("请选择付款方式"));
-    }
-    if (!values.paymentStage && !policy.showsDerivedFullPayment) {
-        return failed(Field::paymentStage, QStringLiteral("请选择付款类型"));
-    }
-    if (policy.requiresSupplier && !values.supplier) {
-        return failed(Field::supplier, QStringLiteral("请选择集采供应商"));
-    }
-    if (values.payeeName.trimmed().isEmpty()) {
-        return failed(Field::payee, QStringLiteral("请输入收款人"));
-    }
-    if (!values.invoiceStatus) {
-        return failed(Field::invoiceStatus, QStringLiteral("请选择发票情况"));
-    }
-    if (!invoiceOptional && (!values.invoiceType || !values.taxRate)) {
-        return failed(Field::invoice, QStringLiteral("请选择发票类型和税点"));
-    }
-    if (requiresRemark() && values.remark.trimmed().isEmpty()) {
-        return failed(Field::remark, QStringLiteral("请输入备注信息"));
-    }
-    if (const std::optional<QString> refusal =
-            DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments)) {
-        return failed(Field::attachments, *refusal);
-    }
-    return {};
+    const bool needsInvoice = !DesktopPaymentForm::needsNoInvoice(values);
+    const QString amountRefusal = desktopPaymentAmountRefusal(values.amount);
+    const std::optional<QString> filesRefusal =
+        DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments);
+    return DesktopPaymentForm::firstFailure<Field>({
+        {Field::project, !values.project, QStringLiteral("请选择项目")},
+        {Field::amount, !amountRefusal.isEmpty(), amountRefusal},
+        {Field::paymentMethod, !values.paymentMethod, QStringLiteral("请选择付款方式")},
+        {Field::paymentStage, !values.paymentStage && !policy.showsDerivedFullPayment,
+         QStringLiteral("请选择付款类型")},
+        {Field::supplier, policy.requiresSupplier && !values.supplier, QStringLiteral("请选择集采供应商")},
+        {Field::payee, values.payeeName.trimmed().isEmpty(), QStringLiteral("请输入收款人")},
+        {Field::invoiceStatus, !values.invoiceStatus, QStringLiteral("请选择发票情况")},
+        {Field::invoice, needsInvoice && (!values.invoiceType || !values.taxRate),
+         QStringLiteral("请选择发票类型和税点")},
+        {Field::remark, requiresRemark() && values.remark.trimmed().isEmpty(),
+         QStringLiteral("请输入备注信息")},
+        {Field::attachments, filesRefusal.has_value(), filesRefusal.value_or(QString())},
+    });
 }
 
 void DesktopProjectPaymentController::presetValues(DesktopProjectPaymentFormValues &values) const

@@ -227,6 +227,7 @@ struct DesktopBaseDataFieldForm::Control
     DesktopNumberStepper *number = nullptr;
     DesktopSwitch *toggle = nullptr;
     DesktopSegmentSelect *segments = nullptr;
+    DesktopReadonlyInput *derived = nullptr;
 };
 
 DesktopBaseDataFieldForm::DesktopBaseDataFieldForm(DesktopBaseDataFieldLayout layout,
@@ -282,14 +283,24 @@ DesktopBaseDataFieldForm::DesktopBaseDataFieldForm(DesktopBaseDataFieldLayout la
                     [this, key = spec.key](const QString &value) { choose(key, value); });
                 widget = control.segments;
                 break;
+            case Kind::derived:
+                control.derived = new DesktopReadonlyInput(QString(), spec.blankLabel);
+                widget = control.derived;
+                break;
             }
             widget->setObjectName(controlName(m_layout, spec));
+            if (!spec.toolTip.isEmpty()) {
+                widget->setToolTip(spec.toolTip);
+            }
             m_controls.append(control);
             return widget;
         });
     for (Control &control : m_controls) {
         control.field = fields.value(control.spec.key);
     }
+    // Every edit and choice announces itself, so a derived field follows each.
+    connect(this, &DesktopBaseDataFormEditor::edited, this, &DesktopBaseDataFieldForm::derive);
+    derive();
     setEditable(true);
 }
 
@@ -309,11 +320,25 @@ bool DesktopBaseDataFieldForm::fill()
     for (const Control &control : std::as_const(m_controls)) {
         show(control, m_baseline->value(control.spec.key));
     }
+    derive();
     return true;
+}
+
+void DesktopBaseDataFieldForm::derive()
+{
+    const DesktopBaseDataValues current = values();
+    for (const Control &control : std::as_const(m_controls)) {
+        if (control.derived && control.spec.derive) {
+            control.derived->setValue(control.spec.derive(current));
+        }
+    }
 }
 
 void DesktopBaseDataFieldForm::show(const Control &control, const QString &value)
 {
+    if (control.derived) {
+        return;
+    }
     if (control.text) {
         control.text->setText(value);
         return;
@@ -325,6 +350,7 @@ void DesktopBaseDataFieldForm::show(const Control &control, const QString &value
     m_chosen.insert(control.spec.key, value);
     if (control.radios) {
         control.radios->setValue(value);
+        showUnknownTip(control.field, control.spec, value);
     } else if (control.select) {
         showChoice(control.select, control.spec, value);
     } else if (control.toggle) {
@@ -367,7 +393,9 @@ DesktopBaseDataValues DesktopBaseDataFieldForm::values() const
 {
     DesktopBaseDataValues values = m_baseline.value_or(DesktopBaseDataValues());
     for (const Control &control : m_controls) {
-        values.insert(control.spec.key, valueOf(control));
+        if (!control.derived) {
+            values.insert(control.spec.key, valueOf(control));
+        }
     }
     return values;
 }
@@ -378,7 +406,7 @@ bool DesktopBaseDataFieldForm::isDirty() const
         return false;
     }
     for (const Control &control : m_controls) {
-        if (valueOf(control) != m_baseline->value(control.spec.key)) {
+        if (!control.derived && valueOf(control) != m_baseline->value(control.spec.key)) {
             return true;
         }
     }
@@ -480,6 +508,12 @@ DesktopSegmentSelect *DesktopBaseDataFieldForm::segments(const QString &key) con
     return control ? control->segments : nullptr;
 }
 
+DesktopReadonlyInput *DesktopBaseDataFieldForm::derived(const QString &key) const
+{
+    const Control *control = controlOf(key);
+    return control ? control->derived : nullptr;
+}
+
 QWidget *createDesktopBaseDataFieldDetail(const DesktopBaseDataFieldLayout &layout,
                                           const DesktopBaseDataValues &values, QWidget *parent)
 {
@@ -535,6 +569,10 @@ QWidget *createDesktopBaseDataFieldDetail(const DesktopBaseDataFieldLayout &layo
                 widget = segments;
                 break;
             }
+            case Kind::derived:
+                widget =
+                    new DesktopReadonlyInput(spec.derive ? spec.derive(values) : QString(), spec.blankLabel);
+                break;
             }
             widget->setObjectName(spec.detailName.isEmpty()
                                       ? layout.stem + QStringLiteral("-detail-") + spec.key

@@ -14,11 +14,16 @@
 class DesktopFormField;
 class DesktopNumberStepper;
 class DesktopOptionRadios;
+class DesktopReadonlyInput;
 class DesktopSegmentSelect;
 class DesktopSwitch;
 class DesktopTextInput;
 template <typename T>
 class DesktopOptionSelect;
+
+// A record as its dialogs hold it: the text of each field by key, and any other key the record needs again
+// when it is saved (its id), passed through untouched.
+using DesktopBaseDataValues = QMap<QString, QString>;
 
 // One field of a base-data record's form and detail dialogs, its value a text under its key.
 struct DesktopBaseDataFieldSpec
@@ -37,6 +42,10 @@ struct DesktopBaseDataFieldSpec
         toggle,
         // The options as segments side by side.
         segments,
+        // A read-only, selectable text `derive` makes of the form's values as they stand, made again on
+        // every edit and choice (an expression built from its parts); `blankLabel` while it is empty.
+        // It is neither saved nor part of the dirty check.
+        derived,
     };
 
     Kind kind = Kind::text;
@@ -56,8 +65,10 @@ struct DesktopBaseDataFieldSpec
     QString unknownLabel;
     // A select lists a stored value none of its options first, so it stays chosen until another is.
     bool listsUnknown = false;
-    // The tip under the field while its value is none of the options.
+    // The tip under the field while its value is none of the options (segments and radios).
     QString unknownTip;
+    // The control's tooltip.
+    QString toolTip;
     // The longest text a box takes; any length without it.
     int maxLength = -1;
     // The number's step and places, and its fixed width (the cell's otherwise).
@@ -73,6 +84,8 @@ struct DesktopBaseDataFieldSpec
     QString detailName;
     // The detail's text for a stored value; by default the value itself.
     std::function<QString(const QString &value)> detailText;
+    // What a derived field shows for the values.
+    std::function<QString(const DesktopBaseDataValues &values)> derive;
 
     // A field of this kind under its key and label.
     static DesktopBaseDataFieldSpec of(Kind kind, const QString &key, const QString &label,
@@ -123,10 +136,6 @@ struct DesktopBaseDataFieldLayout
     bool detailInBoxes = false;
 };
 
-// A record as its dialogs hold it: the text of each field by key, and any other key the record needs again
-// when it is saved (its id), passed through untouched.
-using DesktopBaseDataValues = QMap<QString, QString>;
-
 // The text a toggle's value is for on and off.
 QString desktopBaseDataFlag(bool on);
 
@@ -170,6 +179,7 @@ public:
     DesktopOptionSelect<QString> *choice(const QString &key) const;
     DesktopSwitch *toggle(const QString &key) const;
     DesktopSegmentSelect *segments(const QString &key) const;
+    DesktopReadonlyInput *derived(const QString &key) const;
     // Sets a radios', select's, switch's or segments' value as a choice of the user does.
     void choose(const QString &key, const QString &value);
 
@@ -179,6 +189,8 @@ private:
     const Control *controlOf(const QString &key) const;
     QString valueOf(const Control &control) const;
     void show(const Control &control, const QString &value);
+    // Makes every derived field of the values as they stand.
+    void derive();
 
     DesktopBaseDataFieldLayout m_layout;
     DesktopBaseDataFieldFormBehaviour m_behaviour;

@@ -175,6 +175,16 @@ DesktopFormLayout::text(const QString &name, const QString &label, const QString
     return made;
 }
 
+DesktopFormLayout::Field<DesktopTextInput>
+DesktopFormLayout::amount(const QString &name, const QString &label, const QString &hint, bool required,
+                          std::function<void(const QString &)> edited, int scale) const
+{
+    Field<DesktopTextInput> made;
+    made.control = desktopAmountInput(name + QStringLiteral("-input"), hint, std::move(edited), scale);
+    made.field = named(field(label, made.control, required), name);
+    return made;
+}
+
 DesktopFormLayout::Field<DesktopReadonlyInput>
 DesktopFormLayout::readonly(const QString &name, const QString &label, bool required, const QString &value,
                             const QString &placeholder, bool plainInDialog, bool fullWidth) const

@@ -101,6 +101,11 @@ public:
     Field<DesktopTextInput> text(const QString &name, const QString &label, const QString &hint,
                                  bool required, std::function<void(const QString &)> edited, int lines = 1,
                                  bool fullWidth = false) const;
+    // An amount input ("<name>-input") that keeps only the longest leading amount of at most `scale`
+    // decimals of what is typed or pasted (desktopAmountInput) and marks the workspace changed.
+    Field<DesktopTextInput> amount(const QString &name, const QString &label, const QString &hint,
+                                   bool required, std::function<void(const QString &)> edited,
+                                   int scale = 2) const;
     // A read-only value box named `name`; in the dialog without its border, read as plain text beside
     // the label, when `plainInDialog`.
     Field<DesktopReadonlyInput> readonly(const QString &name, const QString &label, bool required,

@@ -52,6 +52,12 @@ void DesktopReadonlyInput::setValue(const QString &value)
     setDesktopPlainToolTip(this, value);
 }
 
+void DesktopReadonlyInput::setPlaceholder(const QString &placeholder)
+{
+    m_placeholder = placeholder;
+    m_label->setText(shownText());
+}
+
 QString DesktopReadonlyInput::shownText() const
 {
     return m_value.isEmpty() ? m_placeholder : m_value;

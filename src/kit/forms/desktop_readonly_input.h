@@ -28,6 +28,8 @@ public:
 
     void setValue(const QString &value);
     const QString &value() const { return m_value; }
+    // What shows while the value is empty (a value still loading says so).
+    void setPlaceholder(const QString &placeholder);
     QString shownText() const;
 
 protected:

@@ -628,6 +628,7 @@ void DesktopListPage::reset()
 void DesktopListPage::changePage(int page, int pageSize)
 {
     clearHighlight();
+    m_ticks->pagingStarted();
     ignoringFailure(m_controller->changePage(page, pageSize));
     save();
 }

@@ -30,6 +30,19 @@ DesktopListPageDefinition::Delete DesktopListPageDefinition::Delete::of(QString 
     return remove;
 }
 
+DesktopListFilterSpec::Text DesktopListFilterSpec::Text::of(QString key, QString label, QString focusKey,
+                                                            int inputWidth, QString hint)
+{
+    Text text;
+    text.key = std::move(key);
+    text.label = std::move(label);
+    text.objectName = focusKey + QStringLiteral("-filter");
+    text.focusKey = std::move(focusKey);
+    text.inputWidth = inputWidth;
+    text.hint = std::move(hint);
+    return text;
+}
+
 DesktopListFilterSpec::Select DesktopListFilterSpec::Select::of(QString key, QString label,
                                                                 QString objectName, QList<Option> options,
                                                                 int inputWidth)

@@ -14,6 +14,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <functional>
@@ -94,6 +95,9 @@ struct DesktopListFilterSpec
         int labelWidth = 68;
         // The input's placeholder; "请输入" and the label without it.
         QString hint = {};
+
+        // The filter of `key` named after its focus key ("<focusKey>-filter").
+        static Text of(QString key, QString label, QString focusKey, int inputWidth = 240, QString hint = {});
     };
     struct Select
     {
@@ -214,6 +218,8 @@ struct DesktopListFilterSpec
         openingRange,
     };
     ResetTo resetTo = ResetTo::initialQuery;
+    // The opening range's reset keeps the applied page size too.
+    bool resetKeepsPageSize = false;
     QList<Text> texts;
     QList<Select> selects;
     QList<PagedSelect> pagedSelects;
@@ -471,6 +477,40 @@ struct DesktopListPageDefinition
     // `runOnTicked` receives all of them, while edit and the batch delete keep to the page's ticks.
     // The header has no box that ticks the whole page then (`pageToggleLabel` offers it).
     bool ticksAcrossPages = false;
+    // How ticks that span the pages live.
+    struct CrossPageTicks
+    {
+        // What empties them.
+        enum class EmptiedBy
+        {
+            // A change of the applied filters (range included) or of the sort; the page and the page
+            // size alone keep them.
+            queryChange,
+            // Every load but a change of the page or the page size (a search, a reset, a sort, a
+            // refresh, a reload after a write).
+            everyLoadButPaging,
+        };
+        EmptiedBy emptiedBy = EmptiedBy::queryChange;
+        // Whether the page context keeps them ("selectedIds", "selectedIdsScope"), so a page built again
+        // shows them.
+        bool keptInContext = true;
+
+        // Ticks the feature keeps itself, under rules of its own (of what may join and what a fresh
+        // page does to them): the page shows them, hands a click on a row's box to `toggle`, empties
+        // them through `clear` when its policy says so and tells `loaded` of every page load that
+        // ended without an error. They are never kept in the page context.
+        struct Own
+        {
+            std::function<QSet<QString>()> ids;
+            // The ids in the order ticked.
+            std::function<QStringList()> ordered;
+            std::function<void(const QString &id)> toggle;
+            std::function<void()> clear;
+            std::function<void()> loaded = {};
+        };
+        std::optional<Own> own = std::nullopt;
+    };
+    CrossPageTicks crossPageTicks;
     // A text button ending the tool bar's actions ("选择／取消本页") that ticks every row of the page
     // that may be ticked, or unticks them all when they all are (`togglePage`): shown while rows may
     // be ticked, pressable while the list is idle. None without it.

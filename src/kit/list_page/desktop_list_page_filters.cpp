@@ -315,7 +315,9 @@ void DesktopListPageFilters::reset(DesktopListControllerBase &controller,
         const DesktopTimeScope year = DesktopTimeScope::current(DesktopTimeScope::modeYear);
         ignoringFailure(controller.resetQueryToRange(year.beginTime(), year.endTime(), keptPageSize));
     } else if (spec.resetTo == DesktopListFilterSpec::ResetTo::openingRange) {
-        ignoringFailure(controller.resetQueryToRange(openingBegin, openingEnd, std::nullopt));
+        ignoringFailure(controller.resetQueryToRange(
+            openingBegin, openingEnd,
+            spec.resetKeepsPageSize ? std::optional<int>(controller.pageSize()) : std::nullopt));
     } else {
         ignoringFailure(controller.resetQuery());
     }

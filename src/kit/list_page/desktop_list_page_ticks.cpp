@@ -20,7 +20,7 @@ DesktopListPageTicks::DesktopListPageTicks(const DesktopListPageDefinition &defi
     , m_applied(std::move(applied))
     , m_changed(std::move(changed))
 {
-    if (m_definition.ticksAcrossPages) {
+    if (m_definition.ticksAcrossPages && !own()) {
         m_kept.emplace();
     }
 }
@@ -58,7 +58,7 @@ bool DesktopListPageTicks::prune()
         m_controller->clearSelection();
         return false;
     }
-    if (m_definition.selectable) {
+    if (m_definition.selectable && !own()) {
         // A reload may have turned a ticked row into one that cannot be ticked.
         QSet<QString> kept = m_controller->selectedIds();
         kept.removeIf([this](const QString &id) { return !mayTick(id); });
@@ -76,8 +76,61 @@ bool DesktopListPageTicks::prune()
     return true;
 }
 
+bool DesktopListPageTicks::followLoads()
+{
+    if (!m_definition.ticksAcrossPages || !m_controller) {
+        return false;
+    }
+    const bool loading = m_controller->isLoading();
+    const bool started = loading && !m_wasLoading;
+    const bool ended = !loading && m_wasLoading;
+    m_wasLoading = loading;
+    bool changed = false;
+    if (started && !m_paging &&
+        m_definition.crossPageTicks.emptiedBy == CrossPage::EmptiedBy::everyLoadButPaging) {
+        clearKept();
+        changed = true;
+    }
+    if (ended) {
+        m_paging = false;
+        if (own() && own()->loaded && !m_controller->error()) {
+            own()->loaded();
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void DesktopListPageTicks::clearKept()
+{
+    if (own()) {
+        own()->clear();
+    } else if (m_kept) {
+        m_kept->clear();
+        if (m_changed) {
+            m_changed();
+        }
+    }
+}
+
 bool DesktopListPageTicks::followKept()
 {
+    followLoads();
+    if (own()) {
+        // The page's share of the feature's ticks, for the tool bar's counts.
+        QSet<QString> onPage;
+        const QSet<QString> ticked = own()->ids();
+        for (const QString &id : m_controller->rowIds()) {
+            if (ticked.contains(id)) {
+                onPage.insert(id);
+            }
+        }
+        if (m_controller->isBusy() || onPage == m_controller->selectedIds()) {
+            return false;
+        }
+        m_controller->setSelectedIds(onPage);
+        return true;
+    }
     if (!m_kept) {
         return false;
     }
@@ -107,9 +160,11 @@ bool DesktopListPageTicks::followKept()
 DesktopTableSelection DesktopListPageTicks::selection() const
 {
     DesktopTableSelection selection;
-    selection.mode = m_kept ? DesktopTableSelectionMode::CrossPage : DesktopTableSelectionMode::PageMulti;
+    const bool acrossPages = m_kept || own();
+    selection.mode =
+        acrossPages ? DesktopTableSelectionMode::CrossPage : DesktopTableSelectionMode::PageMulti;
     selection.enabled = m_enabled();
-    selection.selectedIds = m_kept ? m_kept->ids() : m_controller->selectedIds();
+    selection.selectedIds = own() ? own()->ids() : m_kept ? m_kept->ids() : m_controller->selectedIds();
     const bool locked = m_busy();
     const auto selectable = m_definition.selectable;
     // The rows under a tree row are no rows of the controller's page, so they are never ticked.
@@ -118,13 +173,30 @@ DesktopTableSelection DesktopListPageTicks::selection() const
     };
     auto *self = const_cast<DesktopListPageTicks *>(this);
     selection.onToggle = [self](const DesktopTableRowData &row) {
-        if (self->m_busy() || !self->m_enabled() || !self->m_controller || !self->mayTick(row.id)) {
+        if (self->m_busy() || !self->m_enabled() || !self->m_controller) {
+            return;
+        }
+        if (self->own()) {
+            // The feature's rules decide; a ticked row always unticks.
+            self->own()->toggle(row.id);
+            // The page's share follows, which notifies and so shows the ticks.
+            QSet<QString> onPage;
+            const QSet<QString> ticked = self->own()->ids();
+            for (const QString &id : self->m_controller->rowIds()) {
+                if (ticked.contains(id)) {
+                    onPage.insert(id);
+                }
+            }
+            self->m_controller->setSelectedIds(onPage);
+            return;
+        }
+        if (!self->mayTick(row.id)) {
             return;
         }
         self->record(DesktopTableSelection::toggled(self->m_controller->selectedIds(),
                                                     DesktopTableSelectionMode::PageMulti, row.id));
     };
-    if (m_definition.pageCheckbox) {
+    if (m_definition.pageCheckbox && !own()) {
         selection.onTogglePage = [self](bool checked) {
             if (self->m_busy() || !self->m_enabled() || !self->m_controller) {
                 return;
@@ -159,6 +231,9 @@ QStringList DesktopListPageTicks::ticked() const
 {
     if (!m_enabled()) {
         return {};
+    }
+    if (own()) {
+        return own()->ordered();
     }
     return m_kept ? m_kept->ordered() : order();
 }
@@ -203,14 +278,14 @@ void DesktopListPageTicks::toggleRow(const QString &id)
 
 void DesktopListPageTicks::saveInto(Stored &stored) const
 {
-    if (m_kept) {
+    if (m_kept && m_definition.crossPageTicks.keptInContext) {
         m_kept->saveInto(stored);
     }
 }
 
 void DesktopListPageTicks::restore(const Stored &stored)
 {
-    if (m_kept) {
+    if (m_kept && m_definition.crossPageTicks.keptInContext) {
         m_kept->restore(stored);
     }
 }

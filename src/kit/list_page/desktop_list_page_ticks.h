@@ -55,8 +55,15 @@ public:
 
     void saveInto(Stored &stored) const;
     void restore(const Stored &stored);
+    // The page asks for another page or page size: ticks emptied by every other load stay through it.
+    void pagingStarted() { m_paging = true; }
 
 private:
+    using CrossPage = DesktopListPageDefinition::CrossPageTicks;
+    const std::optional<CrossPage::Own> &own() const { return m_definition.crossPageTicks.own; }
+    // Ticks emptied by every load but paging follow the loads: true when they changed.
+    bool followLoads();
+    void clearKept();
     bool mayTick(const QString &id) const;
     void record(const QSet<QString> &ticked);
     // Ticks across pages follow the applied query; true when the controller's selection was set again
@@ -72,4 +79,6 @@ private:
     std::function<void()> m_changed;
     QStringList m_order;
     std::optional<DesktopListKeptTicks> m_kept;
+    bool m_paging = false;
+    bool m_wasLoading = false;
 };

@@ -6,66 +6,80 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-// Separable Gaussian blur of the alpha channel of a premultiplied image of one colour.
+// Separable Gaussian blur of the alpha channel of a premultiplied image of one colour. Each sum
+// takes the taps inside the image in order; the loops walk plain arrays, which keeps a build
+// without optimisation from spending a call on every tap.
 void blurAlpha(QImage &image, qreal sigma)
 {
     if (sigma <= 0) {
         return;
     }
     const int radius = int(std::ceil(sigma * 3));
-    std::vector<float> kernel(size_t(radius * 2 + 1));
+    std::vector<float> kernelValues(size_t(radius * 2 + 1));
     float sum = 0;
     for (int i = -radius; i <= radius; ++i) {
         const float value = float(std::exp(-(i * i) / (2 * sigma * sigma)));
-        kernel[size_t(i + radius)] = value;
+        kernelValues[size_t(i + radius)] = value;
         sum += value;
     }
-    for (float &value : kernel) {
+    for (float &value : kernelValues) {
         value /= sum;
     }
+    // kernel[k] is the weight of the tap k pixels away (-radius <= k <= radius).
+    const float *const kernel = kernelValues.data() + radius;
     const int width = image.width();
     const int height = image.height();
-    std::vector<float> alpha(size_t(width * height));
+    std::vector<float> alphaValues(size_t(width * height));
+    std::vector<float> passValues(alphaValues.size());
+    float *const alpha = alphaValues.data();
+    float *const pass = passValues.data();
     for (int y = 0; y < height; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        float *row = alpha + y * width;
         for (int x = 0; x < width; ++x) {
-            alpha[size_t(y * width + x)] = float(qAlpha(line[x]));
-        }
-    }
-    std::vector<float> pass(alpha.size());
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            float value = 0;
-            for (int k = -radius; k <= radius; ++k) {
-                const int sx = x + k;
-                if (sx >= 0 && sx < width) {
-                    value += alpha[size_t(y * width + sx)] * kernel[size_t(k + radius)];
-                }
-            }
-            pass[size_t(y * width + x)] = value;
+            row[x] = float(qAlpha(line[x]));
         }
     }
     for (int y = 0; y < height; ++y) {
+        const float *row = alpha + y * width;
+        float *out = pass + y * width;
         for (int x = 0; x < width; ++x) {
+            const int first = std::max(-radius, -x);
+            const int last = std::min(radius, width - 1 - x);
             float value = 0;
-            for (int k = -radius; k <= radius; ++k) {
-                const int sy = y + k;
-                if (sy >= 0 && sy < height) {
-                    value += pass[size_t(sy * width + x)] * kernel[size_t(k + radius)];
-                }
+            for (int k = first; k <= last; ++k) {
+                value += row[x + k] * kernel[k];
             }
-            alpha[size_t(y * width + x)] = value;
+            out[x] = value;
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        const int first = std::max(-radius, -y);
+        const int last = std::min(radius, height - 1 - y);
+        float *out = alpha + y * width;
+        for (int x = 0; x < width; ++x) {
+            const float *column = pass + x;
+            float value = 0;
+            for (int k = first; k <= last; ++k) {
+                value += column[(y + k) * width] * kernel[k];
+            }
+            out[x] = value;
         }
     }
     for (int y = 0; y < height; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const float *row = alpha + y * width;
         for (int x = 0; x < width; ++x) {
-            const int a = qBound(0, int(std::lround(alpha[size_t(y * width + x)])), 255);
+            const int a = qBound(0, int(std::lround(row[x])), 255);
             line[x] = qRgba(0, 0, 0, a);
         }
     }
@@ -94,6 +108,29 @@ QImage blurredShape(const QSizeF &shapeSize, qreal radius, qreal sigma, int marg
     return tinted;
 }
 
+// The blurred shapes already made, by everything that makes one: every panel, card and dialog of
+// the kit casts one of a few shadows, so each is blurred once per process instead of at every new
+// size of every caster. Painting happens on the GUI thread; the lock keeps an image painted
+// elsewhere safe all the same.
+QImage cachedBlurredShape(const QSizeF &shapeSize, qreal radius, qreal sigma, int margin, const QColor &color)
+{
+    using Key = std::tuple<qreal, qreal, qreal, qreal, int, QRgb>;
+    static std::mutex mutex;
+    static std::map<Key, QImage> shapes;
+    const Key key{shapeSize.width(), shapeSize.height(), radius, sigma, margin, color.rgba()};
+    std::lock_guard lock(mutex);
+    const auto found = shapes.find(key);
+    if (found != shapes.end()) {
+        return found->second;
+    }
+    // Shapes smaller than their corners are blurred at their own size; a long session of resized
+    // small shapes would otherwise keep each of them.
+    if (shapes.size() >= 256) {
+        shapes.clear();
+    }
+    return shapes.emplace(key, blurredShape(shapeSize, radius, sigma, margin, color)).first->second;
+}
+
 // Large shapes are blurred once at a small size and stretched along their straight edges, which
 // gives the same picture: away from the corners the blur only depends on the distance to the edge.
 void paintBlurredShape(QPainter &painter, const QRectF &shape, qreal radius, qreal sigma, const QColor &color)
@@ -104,11 +141,11 @@ void paintBlurredShape(QPainter &painter, const QRectF &shape, qreal radius, qre
     if (shape.width() <= small || shape.height() <= small) {
         if (!shape.isEmpty()) {
             painter.drawImage(QPointF(shape.left() - margin, shape.top() - margin),
-                              blurredShape(shape.size(), radius, sigma, margin, color));
+                              cachedBlurredShape(shape.size(), radius, sigma, margin, color));
         }
         return;
     }
-    const QImage image = blurredShape(QSizeF(small, small), radius, sigma, margin, color);
+    const QImage image = cachedBlurredShape(QSizeF(small, small), radius, sigma, margin, color);
     const qreal edge = margin + corner;
     const QRectF target = shape.adjusted(-margin, -margin, margin, margin);
     const qreal xs[4] = {target.left(), target.left() + edge, target.right() - edge, target.right()};

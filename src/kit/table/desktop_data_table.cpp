@@ -696,6 +696,8 @@ bool DesktopDataTable::pressCell(DesktopTableBodyView *view, const QModelIndex &
             action();
             return true;
         }
+    } else if (cell.kind == DesktopTableCell::Kind::Custom && cell.onClickAt) {
+        return cell.onClickAt(view->viewport(), content, pos);
     } else if (cell.kind == DesktopTableCell::Kind::Custom && cell.onClick) {
         return cell.onClick(pos - content.topLeft(), content.size());
     }

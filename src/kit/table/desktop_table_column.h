@@ -15,6 +15,7 @@
 #include <optional>
 
 class QPainter;
+class QWidget;
 
 enum class DesktopTableSortDirection
 {
@@ -61,6 +62,10 @@ struct DesktopTableCell
     using Painter = std::function<void(QPainter &painter, const QRect &content)>;
     // A click at a point of the content rectangle; true when the cell took it (the row is then not selected).
     using ClickHandler = std::function<bool(const QPoint &point, const QSize &content)>;
+    // A click told where the cell stands: the view it was clicked in, the content rectangle and the point
+    // in that view's coordinates (a cell that opens a menu at itself); true when the cell took it.
+    using AnchoredClickHandler =
+        std::function<bool(QWidget *view, const QRect &content, const QPoint &point)>;
 
     Kind kind = Kind::Text;
     QString text = {};
@@ -70,6 +75,8 @@ struct DesktopTableCell
     QList<DesktopTableCellAction> actions = {};
     Painter paint = {};
     ClickHandler onClick = {};
+    // In place of `onClick` where given.
+    AnchoredClickHandler onClickAt = {};
     QString toolTip = {};
 
     static DesktopTableCell plainText(const QString &text, std::optional<QColor> color = std::nullopt,

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString commentWithFiles = QStringLiteral("1862100000000000002");
+const QString screenCommentWithFiles = QStringLiteral("1862100000000000002");
 
 bool saveApprovalScreen(QWidget *window, const QString &name)
 {
@@ -47,7 +47,7 @@ void TestApprovalScreensScreenshot::timelineWithRecordsAndComments()
     QVERIFY(world.signedIn);
     auto *section = world.show(new DesktopApprovalSection(world.facade.get(), {}));
     QVERIFY(world.loadTask(QStringLiteral("5101")));
-    DesktopApprovalCommentTimelineItem *row = section->timeline()->commentRow(commentWithFiles);
+    DesktopApprovalCommentTimelineItem *row = section->timeline()->commentRow(screenCommentWithFiles);
     approval_timeline::shownChild<DesktopButton>(
         row, QStringLiteral("desktop-approval-comment-attachments-toggle"))
         ->click();
@@ -97,7 +97,7 @@ void TestApprovalScreensScreenshot::attachmentLoadFailure()
     auto *section = world.show(new DesktopApprovalSection(world.facade.get(), {}));
     QVERIFY(world.loadTask(QStringLiteral("5101")));
     world.fixture.service.fault("GET", "/resource/oss/listByIds/*", Fault::envelopeCode(500, "文件服务异常"));
-    DesktopApprovalCommentTimelineItem *row = section->timeline()->commentRow(commentWithFiles);
+    DesktopApprovalCommentTimelineItem *row = section->timeline()->commentRow(screenCommentWithFiles);
     approval_timeline::shownChild<DesktopButton>(
         row, QStringLiteral("desktop-approval-comment-attachments-toggle"))
         ->click();

@@ -9,7 +9,7 @@ namespace {
 using Tone = ApprovalStatusTone;
 
 // A null text in a table stands for an absent value.
-std::optional<QString> text(const QString &value)
+std::optional<QString> nullableText(const QString &value)
 {
     return value.isNull() ? std::nullopt : std::optional<QString>(value);
 }
@@ -143,7 +143,8 @@ void TestApprovalStatusVocabulary::flowStatus()
 {
     QFETCH(QString, code);
     QFETCH(QString, label);
-    QCOMPARE(ApprovalStatusVocabulary::flowStatus(text(code), text(label)), expectedDescriptor());
+    QCOMPARE(ApprovalStatusVocabulary::flowStatus(nullableText(code), nullableText(label)),
+             expectedDescriptor());
 }
 
 void TestApprovalStatusVocabulary::taskStatus_data()
@@ -168,7 +169,8 @@ void TestApprovalStatusVocabulary::taskStatus()
 {
     QFETCH(QString, code);
     QFETCH(QString, label);
-    QCOMPARE(ApprovalStatusVocabulary::taskStatus(text(code), text(label)), expectedDescriptor());
+    QCOMPARE(ApprovalStatusVocabulary::taskStatus(nullableText(code), nullableText(label)),
+             expectedDescriptor());
 }
 
 void TestApprovalStatusVocabulary::approvalResult_data()
@@ -196,7 +198,8 @@ void TestApprovalStatusVocabulary::approvalResult()
 {
     QFETCH(QString, code);
     QFETCH(QString, label);
-    QCOMPARE(ApprovalStatusVocabulary::approvalResult(text(code), text(label)), expectedDescriptor());
+    QCOMPARE(ApprovalStatusVocabulary::approvalResult(nullableText(code), nullableText(label)),
+             expectedDescriptor());
 }
 
 void TestApprovalStatusVocabulary::unfinishedLabelIsNoHit()
@@ -236,13 +239,13 @@ void TestApprovalStatusVocabulary::maybeVariants()
     QFETCH(QString, label);
     QFETCH(bool, present);
 
-    const auto flow = ApprovalStatusVocabulary::maybeFlowStatus(text(code), text(label));
-    const auto task = ApprovalStatusVocabulary::maybeTaskStatus(text(code), text(label));
+    const auto flow = ApprovalStatusVocabulary::maybeFlowStatus(nullableText(code), nullableText(label));
+    const auto task = ApprovalStatusVocabulary::maybeTaskStatus(nullableText(code), nullableText(label));
     QCOMPARE(flow.has_value(), present);
     QCOMPARE(task.has_value(), present);
     if (present) {
-        QCOMPARE(*flow, ApprovalStatusVocabulary::flowStatus(text(code), text(label)));
-        QCOMPARE(*task, ApprovalStatusVocabulary::taskStatus(text(code), text(label)));
+        QCOMPARE(*flow, ApprovalStatusVocabulary::flowStatus(nullableText(code), nullableText(label)));
+        QCOMPARE(*task, ApprovalStatusVocabulary::taskStatus(nullableText(code), nullableText(label)));
     }
 }
 
@@ -309,8 +312,9 @@ void TestApprovalStatusVocabulary::primaryStatus()
     QFETCH(QString, expectedLabel);
     QFETCH(Tone, tone);
 
-    const ApprovalStatusDescriptor status = ApprovalStatusVocabulary::primaryStatus(
-        text(flowCode), text(flowLabel), text(taskCode), text(taskLabel), listKey);
+    const ApprovalStatusDescriptor status =
+        ApprovalStatusVocabulary::primaryStatus(nullableText(flowCode), nullableText(flowLabel),
+                                                nullableText(taskCode), nullableText(taskLabel), listKey);
     QCOMPARE(status.code, expectedCode);
     QCOMPARE(status.label, expectedLabel);
     QCOMPARE(status.tone, tone);
@@ -342,7 +346,7 @@ void TestApprovalStatusVocabulary::toneOfLabel()
 {
     QFETCH(QString, label);
     QFETCH(Tone, tone);
-    QCOMPARE(ApprovalStatusVocabulary::toneOfLabel(text(label)), tone);
+    QCOMPARE(ApprovalStatusVocabulary::toneOfLabel(nullableText(label)), tone);
 }
 
 void TestApprovalStatusVocabulary::filterOptions_data()

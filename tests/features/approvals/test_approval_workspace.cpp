@@ -38,10 +38,10 @@ const QString copyTab = QStringLiteral("copy");
 const QString mineTab = QStringLiteral("mine");
 
 // Project payments as a long presentation, so the detail dialog scrolls.
-class PaymentProvider final : public BusinessDetailProvider
+class WorkspacePaymentProvider final : public BusinessDetailProvider
 {
 public:
-    explicit PaymentProvider(TodoApi api)
+    explicit WorkspacePaymentProvider(TodoApi api)
         : m_api(std::move(api))
     {}
     QCoro::Task<BusinessDetailPresentation> load(QString businessId) const override
@@ -129,7 +129,8 @@ struct WorkspaceWorld
         inbox = std::make_unique<DesktopApprovalInboxController>(
             new TodoController(std::make_shared<const TodoRepository>(api)));
         AppBusinessDetailProviders providers;
-        providers.insert(AppBusinessType::projectPayment, std::make_shared<const PaymentProvider>(api));
+        providers.insert(AppBusinessType::projectPayment,
+                         std::make_shared<const WorkspacePaymentProvider>(api));
         auto repository = std::make_shared<const ApprovalDetailRepository>(
             api, AppBusinessDirectory::standard().withDetailProviders(providers));
         facade = std::make_unique<DesktopApprovalDetailController>(

@@ -16,10 +16,10 @@ using ordered_json = nlohmann::ordered_json;
 namespace {
 
 // Project payments as a small presentation; a record the service refuses fails the load.
-class PaymentProvider final : public BusinessDetailProvider
+class DesktopDetailPaymentProvider final : public BusinessDetailProvider
 {
 public:
-    explicit PaymentProvider(TodoApi api)
+    explicit DesktopDetailPaymentProvider(TodoApi api)
         : m_api(std::move(api))
     {}
     QCoro::Task<BusinessDetailPresentation> load(QString businessId) const override
@@ -54,7 +54,8 @@ struct FacadeWorld
         signedIn = fixture.signIn(QStringLiteral("access-1"), domain);
         const TodoApi api = TodoApi::of(*fixture.client, fixture.scope());
         AppBusinessDetailProviders providers;
-        providers.insert(AppBusinessType::projectPayment, std::make_shared<const PaymentProvider>(api));
+        providers.insert(AppBusinessType::projectPayment,
+                         std::make_shared<const DesktopDetailPaymentProvider>(api));
         auto repository = std::make_shared<const ApprovalDetailRepository>(
             api, AppBusinessDirectory::standard().withDetailProviders(providers));
         facade = std::make_unique<DesktopApprovalDetailController>(

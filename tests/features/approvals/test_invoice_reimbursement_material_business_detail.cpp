@@ -18,7 +18,7 @@ using namespace BusinessDetailWorldSupport;
 
 namespace {
 
-Json jsonOf(const QString &text)
+Json materialJsonOf(const QString &text)
 {
     return JsonText::parse(text.toUtf8());
 }
@@ -39,7 +39,7 @@ std::map<std::string, ordered_json> dictionaries()
     };
 }
 
-QList<DictItem> itemsOf(const std::string &type)
+QList<DictItem> materialItemsOf(const std::string &type)
 {
     return BusinessDetailWorldSupport::itemsOf(dictionaries(), type);
 }
@@ -81,8 +81,8 @@ BusinessDetailPresentation presentInvoice(const Json &record)
 {
     InvoiceApplyBusinessDetailData data;
     data.application = InvoiceApplyDetailVo::fromJson(record);
-    data.applyTypeItems = itemsOf("erp_invoice_apply_type");
-    data.approveStatusItems = itemsOf("erp_approve_status");
+    data.applyTypeItems = materialItemsOf("erp_invoice_apply_type");
+    data.approveStatusItems = materialItemsOf("erp_approve_status");
     return InvoiceApplyBusinessDetailPresenter::shared()->present(data);
 }
 
@@ -90,8 +90,8 @@ BusinessDetailPresentation presentReimbursement(const Json &record, QList<OssFil
 {
     ReimbursementBusinessDetailData data;
     data.reimbursement = ReimbursementDetailVo::fromJson(record);
-    data.billStatusItems = itemsOf("erp_bill_status");
-    data.approveStatusItems = itemsOf("erp_approve_status");
+    data.billStatusItems = materialItemsOf("erp_bill_status");
+    data.approveStatusItems = materialItemsOf("erp_approve_status");
     data.attachments = std::move(files);
     return ReimbursementBusinessDetailPresenter::shared()->present(data);
 }
@@ -100,9 +100,9 @@ BusinessDetailPresentation presentMaterialIssue(const Json &record)
 {
     MaterialIssueBusinessDetailData data;
     data.application = MaterialIssueDetailVo::fromJson(record);
-    data.billStatusItems = itemsOf("erp_bill_status");
-    data.approveStatusItems = itemsOf("erp_approve_status");
-    data.operationTypeItems = itemsOf("erp_material_operation_type");
+    data.billStatusItems = materialItemsOf("erp_bill_status");
+    data.approveStatusItems = materialItemsOf("erp_approve_status");
+    data.operationTypeItems = materialItemsOf("erp_material_operation_type");
     return MaterialIssueBusinessDetailPresenter::shared()->present(data);
 }
 
@@ -113,7 +113,7 @@ Json withMember(const char *record, const char *key, const QString &valueJson)
     if (valueJson.isEmpty()) {
         map.erase(key);
     } else {
-        map[key] = jsonOf(valueJson);
+        map[key] = materialJsonOf(valueJson);
     }
     return map;
 }
@@ -315,7 +315,7 @@ void TestInvoiceReimbursementMaterialBusinessDetail::invoiceLinesComeFromTheFirs
     QFETCH(QString, members);
     QFETCH(QStringList, lines);
     const BusinessDetailPresentation presentation =
-        presentInvoice(jsonOf(QStringLiteral("{%1}").arg(members)));
+        presentInvoice(materialJsonOf(QStringLiteral("{%1}").arg(members)));
     const std::optional<BusinessDetailTablePresentation> table =
         findTable(presentation, QStringLiteral("开票明细"));
     QCOMPARE(bool(table), !lines.isEmpty());
@@ -328,7 +328,7 @@ void TestInvoiceReimbursementMaterialBusinessDetail::invoiceLinesComeFromTheFirs
 
 void TestInvoiceReimbursementMaterialBusinessDetail::invoiceLineRecordDefaults()
 {
-    const InvoiceApplyDetailVo detail = InvoiceApplyDetailVo::fromJson(jsonOf(QStringLiteral(R"({
+    const InvoiceApplyDetailVo detail = InvoiceApplyDetailVo::fromJson(materialJsonOf(QStringLiteral(R"({
         "items": [{"invoiceItem": " 服务费 ", "invoiceAmount": null, "remark": ""},
                   {"invoiceAmount": 12.5, "taxRate": 9, "remark": " 尾款 "}],
         "relationItems": {"projectId": 1}})")));
@@ -365,19 +365,19 @@ void TestInvoiceReimbursementMaterialBusinessDetail::materialLinesComeFromTheFir
     QFETCH(QString, members);
     QFETCH(QStringList, lines);
     const MaterialIssueDetailVo detail =
-        MaterialIssueDetailVo::fromJson(jsonOf(QStringLiteral("{%1}").arg(members)));
+        MaterialIssueDetailVo::fromJson(materialJsonOf(QStringLiteral("{%1}").arg(members)));
     QStringList names;
     for (const MaterialIssueItem &item : detail.items) {
         names.append(item.materialName);
     }
     QCOMPARE(names, lines);
-    QCOMPARE(presentMaterialIssue(jsonOf(QStringLiteral("{%1}").arg(members))).tables.size(),
+    QCOMPARE(presentMaterialIssue(materialJsonOf(QStringLiteral("{%1}").arg(members))).tables.size(),
              lines.isEmpty() ? 0 : 1);
 }
 
 void TestInvoiceReimbursementMaterialBusinessDetail::materialRecordsKeepTextForms()
 {
-    const MaterialIssueDetailVo detail = MaterialIssueDetailVo::fromJson(jsonOf(QStringLiteral(R"({
+    const MaterialIssueDetailVo detail = MaterialIssueDetailVo::fromJson(materialJsonOf(QStringLiteral(R"({
         "issueId": 6203, "projectId": "", "totalAmount": 192.0, "remark": null,
         "items": [{"unitName": "", "quantity": 12.5, "unitPrice": null, "remark": " 轻放 "}]})")));
     QCOMPARE(detail.issueId, std::optional<QString>(QStringLiteral("6203")));
@@ -393,7 +393,7 @@ void TestInvoiceReimbursementMaterialBusinessDetail::materialRecordsKeepTextForm
     QCOMPARE(line.unitPrice, QStringLiteral("0"));
     QCOMPARE(line.totalAmount, QStringLiteral("0"));
     QCOMPARE(line.remark, std::optional<QString>(QStringLiteral(" 轻放 ")));
-    QVERIFY(!MaterialIssueDetailVo::fromJson(jsonOf(QStringLiteral("{}"))).issueId);
+    QVERIFY(!MaterialIssueDetailVo::fromJson(materialJsonOf(QStringLiteral("{}"))).issueId);
 }
 
 void TestInvoiceReimbursementMaterialBusinessDetail::materialTypeLabel_data()
@@ -417,18 +417,18 @@ void TestInvoiceReimbursementMaterialBusinessDetail::materialTypeLabel()
     QFETCH(QString, typeJson);
     QFETCH(QString, label);
     const MaterialIssueItem item =
-        MaterialIssueItem::fromJson(jsonOf(QStringLiteral(R"({"materialType": %1})").arg(typeJson)));
+        MaterialIssueItem::fromJson(materialJsonOf(QStringLiteral(R"({"materialType": %1})").arg(typeJson)));
     QCOMPARE(item.materialTypeLabel(), label);
 }
 
 void TestInvoiceReimbursementMaterialBusinessDetail::reimbursementRecordDefaults()
 {
     const ReimbursementDetailVo absent =
-        ReimbursementDetailVo::fromJson(jsonOf(QStringLiteral(R"({"projectId": 0})")));
+        ReimbursementDetailVo::fromJson(materialJsonOf(QStringLiteral(R"({"projectId": 0})")));
     QCOMPARE(absent.taxRate, QStringLiteral("0"));
     QCOMPARE(absent.projectId, std::optional<QString>(QStringLiteral("0")));
     QCOMPARE(absent.remark, QString());
-    const ReimbursementDetailVo given = ReimbursementDetailVo::fromJson(jsonOf(
+    const ReimbursementDetailVo given = ReimbursementDetailVo::fromJson(materialJsonOf(
         QStringLiteral(R"({"projectId": "", "taxRate": null, "actualExpense": 860.5, "remark": " 路费 "})")));
     QCOMPARE(given.taxRate, QStringLiteral("0"));
     QVERIFY(!given.projectId);
@@ -531,7 +531,7 @@ void TestInvoiceReimbursementMaterialBusinessDetail::invoiceLineCells()
     QFETCH(QString, column);
     QFETCH(QString, shown);
     const BusinessDetailPresentation presentation =
-        presentInvoice(jsonOf(QStringLiteral(R"({"items": [%1]})").arg(line)));
+        presentInvoice(materialJsonOf(QStringLiteral(R"({"items": [%1]})").arg(line)));
     const std::optional<BusinessDetailTablePresentation> table =
         findTable(presentation, QStringLiteral("开票明细"));
     QVERIFY(table);
@@ -540,7 +540,7 @@ void TestInvoiceReimbursementMaterialBusinessDetail::invoiceLineCells()
 
 void TestInvoiceReimbursementMaterialBusinessDetail::invoiceRelationCellsAreDashed()
 {
-    const BusinessDetailPresentation presentation = presentInvoice(jsonOf(QStringLiteral(R"({
+    const BusinessDetailPresentation presentation = presentInvoice(materialJsonOf(QStringLiteral(R"({
         "relationItems": [{"projectNameSnapshot": " 项目 A ", "clientNameSnapshot": null,
                            "clientPrincipalSnapshot": "   "}]})")));
     QCOMPARE(tableTitles(presentation), QStringList{QStringLiteral("项目明细")});
@@ -549,8 +549,8 @@ void TestInvoiceReimbursementMaterialBusinessDetail::invoiceRelationCellsAreDash
 
 void TestInvoiceReimbursementMaterialBusinessDetail::invoiceWithoutRelationsOrLines()
 {
-    const BusinessDetailPresentation presentation =
-        presentInvoice(jsonOf(QStringLiteral(R"({"relationItems": [], "items": null, "remark": null})")));
+    const BusinessDetailPresentation presentation = presentInvoice(
+        materialJsonOf(QStringLiteral(R"({"relationItems": [], "items": null, "remark": null})")));
     QVERIFY(presentation.tables.isEmpty());
     QCOMPARE(sectionTitles(presentation),
              QStringList({QStringLiteral("批次基础信息"), QStringLiteral("汇总信息")}));
@@ -752,8 +752,8 @@ void TestInvoiceReimbursementMaterialBusinessDetail::materialProjectFields()
     QFETCH(QString, project);
     QFETCH(QStringList, labels);
     QFETCH(QString, subtitle);
-    const BusinessDetailPresentation presentation = presentMaterialIssue(
-        jsonOf(QStringLiteral(R"({"createByName": "陈杰", "operationType": "outbound", %1})").arg(project)));
+    const BusinessDetailPresentation presentation = presentMaterialIssue(materialJsonOf(
+        QStringLiteral(R"({"createByName": "陈杰", "operationType": "outbound", %1})").arg(project)));
     QCOMPARE(fieldLabels(presentation.sections.first()), labels);
     QCOMPARE(presentation.subtitle, subtitle);
 }
@@ -819,7 +819,7 @@ void TestInvoiceReimbursementMaterialBusinessDetail::materialLineCells()
     QFETCH(QString, column);
     QFETCH(QString, shown);
     const BusinessDetailPresentation presentation = presentMaterialIssue(
-        jsonOf(QStringLiteral(R"({"operationType": "inbound", "items": [%1]})").arg(line)));
+        materialJsonOf(QStringLiteral(R"({"operationType": "inbound", "items": [%1]})").arg(line)));
     QCOMPARE(cellOf(presentation.tables.first(), column), shown);
 }
 

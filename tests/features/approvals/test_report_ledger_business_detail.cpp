@@ -22,7 +22,7 @@ using namespace BusinessDetailWorldSupport;
 
 namespace {
 
-Json jsonOf(const QString &text)
+Json reportJsonOf(const QString &text)
 {
     return JsonText::parse(text.toUtf8());
 }
@@ -46,7 +46,7 @@ std::map<std::string, ordered_json> reportDictionaries()
     };
 }
 
-QList<DictItem> itemsOf(const std::string &type)
+QList<DictItem> reportItemsOf(const std::string &type)
 {
     return BusinessDetailWorldSupport::itemsOf(reportDictionaries(), type);
 }
@@ -76,19 +76,19 @@ BusinessDetailPresentation presentReport(const Json &record,
     ProductionReportBusinessDetailData data;
     data.detail = ProductionReportVo::fromJson(record);
     data.projectDates = dates;
-    data.sceneTypeItems = itemsOf("erp_report_scene_type");
-    data.employmentTypeItems = itemsOf("erp_employment_type");
-    data.skillLevelItems = itemsOf("erp_skill_level");
-    data.workTypeItems = itemsOf("erp_price_work_type");
-    data.billStatusItems = itemsOf("erp_bill_status");
-    data.approveStatusItems = itemsOf("erp_approve_status");
+    data.sceneTypeItems = reportItemsOf("erp_report_scene_type");
+    data.employmentTypeItems = reportItemsOf("erp_employment_type");
+    data.skillLevelItems = reportItemsOf("erp_skill_level");
+    data.workTypeItems = reportItemsOf("erp_price_work_type");
+    data.billStatusItems = reportItemsOf("erp_bill_status");
+    data.approveStatusItems = reportItemsOf("erp_approve_status");
     return ProductionReportBusinessDetailPresenter::shared()->present(data);
 }
 
 Json reportWith(const char *key, const QString &valueJson)
 {
-    Json record = jsonOf(QString::fromUtf8(laborReport));
-    record[key] = jsonOf(valueJson);
+    Json record = reportJsonOf(QString::fromUtf8(laborReport));
+    record[key] = reportJsonOf(valueJson);
     return record;
 }
 
@@ -109,8 +109,8 @@ const char *stockEntry = R"({
 
 InventoryLedgerVo entryWith(const char *key, const QString &valueJson)
 {
-    Json record = jsonOf(QString::fromUtf8(stockEntry));
-    record[key] = jsonOf(valueJson);
+    Json record = reportJsonOf(QString::fromUtf8(stockEntry));
+    record[key] = reportJsonOf(valueJson);
     return InventoryLedgerVo::fromJson(record);
 }
 
@@ -216,7 +216,8 @@ private slots:
 
 void TestReportLedgerBusinessDetail::reportRecordReading()
 {
-    const ProductionReportVo report = ProductionReportVo::fromJson(jsonOf(QString::fromUtf8(laborReport)));
+    const ProductionReportVo report =
+        ProductionReportVo::fromJson(reportJsonOf(QString::fromUtf8(laborReport)));
     QCOMPARE(report.reportId, QStringLiteral("6801"));
     QCOMPARE(report.projectId, QStringLiteral("1001"));
     QCOMPARE(report.remark, QString());
@@ -228,11 +229,11 @@ void TestReportLedgerBusinessDetail::reportRecordReading()
     QCOMPARE(report.items.last().remark, QStringLiteral(" 含夜班 "));
 
     const ProductionReportVo sparse = ProductionReportVo::fromJson(
-        jsonOf(QStringLiteral(R"({"reportId": null, "items": [1, "x", {"userName": "刘强"}]})")));
+        reportJsonOf(QStringLiteral(R"({"reportId": null, "items": [1, "x", {"userName": "刘强"}]})")));
     QCOMPARE(sparse.reportId, QString());
     QCOMPARE(sparse.projectId, QString());
     QCOMPARE(sparse.items.size(), 1);
-    QVERIFY(ProductionReportVo::fromJson(jsonOf(QStringLiteral(R"({"items": null})"))).items.isEmpty());
+    QVERIFY(ProductionReportVo::fromJson(reportJsonOf(QStringLiteral(R"({"items": null})"))).items.isEmpty());
 }
 
 void TestReportLedgerBusinessDetail::reportItemsNotAList_data()
@@ -299,7 +300,7 @@ void TestReportLedgerBusinessDetail::presentsWholeReport()
          "600.00", "-"},
         {"-", "2026-12-02", "painter", "-", "-", "2.00", "-", "-", "-", "-", "-", "960.00", "含夜班"}};
     expected.tables = {table};
-    QCOMPARE(presentationText(presentReport(jsonOf(QString::fromUtf8(laborReport)))),
+    QCOMPARE(presentationText(presentReport(reportJsonOf(QString::fromUtf8(laborReport)))),
              presentationText(expected));
 }
 
@@ -444,7 +445,7 @@ void TestReportLedgerBusinessDetail::reportRemark()
 
 void TestReportLedgerBusinessDetail::ledgerRecordReading()
 {
-    const InventoryLedgerVo entry = InventoryLedgerVo::fromJson(jsonOf(QString::fromUtf8(stockEntry)));
+    const InventoryLedgerVo entry = InventoryLedgerVo::fromJson(reportJsonOf(QString::fromUtf8(stockEntry)));
     QCOMPARE(entry.ledgerId, QStringLiteral("7301"));
     QCOMPARE(entry.materialId, QStringLiteral("55"));
     QCOMPARE(entry.projectId, std::optional<QString>(QStringLiteral("1004")));
@@ -519,8 +520,8 @@ void TestReportLedgerBusinessDetail::ledgerTextOfWrongType()
 {
     QFETCH(QString, key);
     QFETCH(QString, valueJson);
-    Json record = jsonOf(QString::fromUtf8(stockEntry));
-    record[key.toStdString()] = jsonOf(valueJson);
+    Json record = reportJsonOf(QString::fromUtf8(stockEntry));
+    record[key.toStdString()] = reportJsonOf(valueJson);
     QVERIFY_THROWS_EXCEPTION(TypeError, InventoryLedgerVo::fromJson(record));
 }
 
@@ -529,7 +530,7 @@ void TestReportLedgerBusinessDetail::resolvesWholeEntry()
     using Tone = InventoryDetailTone;
     using Type = InventoryDetailInfoValueType;
     const InventoryFlowDetailPresentation flow = InventoryFlowDetailPresentation::resolve(
-        InventoryLedgerVo::fromJson(jsonOf(QString::fromUtf8(stockEntry))));
+        InventoryLedgerVo::fromJson(reportJsonOf(QString::fromUtf8(stockEntry))));
 
     InventoryFlowDetailPresentation expected;
     expected.title = QStringLiteral("库存详情");
@@ -638,9 +639,9 @@ void TestReportLedgerBusinessDetail::quantityText()
     QFETCH(QString, quantityJson);
     QFETCH(QString, text);
     QFETCH(InventoryDetailTone, tone);
-    Json record = jsonOf(QString::fromUtf8(stockEntry));
+    Json record = reportJsonOf(QString::fromUtf8(stockEntry));
     record["unitName"] = JsonText::toStd(unit);
-    record["quantity"] = jsonOf(quantityJson);
+    record["quantity"] = reportJsonOf(quantityJson);
     const std::optional<InventoryDetailInfoItemPresentation> quantity =
         findItem(InventoryFlowDetailPresentation::resolve(InventoryLedgerVo::fromJson(record)),
                  QStringLiteral("数量"));
@@ -669,9 +670,9 @@ void TestReportLedgerBusinessDetail::stockText()
 {
     QFETCH(QString, stockJson);
     QFETCH(QString, text);
-    Json record = jsonOf(QString::fromUtf8(stockEntry));
+    Json record = reportJsonOf(QString::fromUtf8(stockEntry));
     record["unitName"] = "个";
-    record["currentStock"] = jsonOf(stockJson);
+    record["currentStock"] = reportJsonOf(stockJson);
     QCOMPARE(findItem(InventoryFlowDetailPresentation::resolve(InventoryLedgerVo::fromJson(record)),
                       QStringLiteral("当前库存"))
                  ->value,
@@ -704,9 +705,9 @@ void TestReportLedgerBusinessDetail::moneyText()
     QFETCH(QString, totalJson);
     QFETCH(QString, unitPrice);
     QFETCH(QString, total);
-    Json record = jsonOf(QString::fromUtf8(stockEntry));
-    record["unitPrice"] = jsonOf(unitPriceJson);
-    record["totalAmount"] = jsonOf(totalJson);
+    Json record = reportJsonOf(QString::fromUtf8(stockEntry));
+    record["unitPrice"] = reportJsonOf(unitPriceJson);
+    record["totalAmount"] = reportJsonOf(totalJson);
     const InventoryFlowDetailPresentation flow =
         InventoryFlowDetailPresentation::resolve(InventoryLedgerVo::fromJson(record));
     QCOMPARE(findItem(flow, QStringLiteral("库存单价"))->value, unitPrice);
@@ -750,9 +751,9 @@ void TestReportLedgerBusinessDetail::ledgerStatuses()
     QFETCH(InventoryDetailTone, billTone);
     QFETCH(QString, approval);
     QFETCH(InventoryDetailTone, approvalTone);
-    Json record = jsonOf(QString::fromUtf8(stockEntry));
-    record["status"] = jsonOf(statusJson);
-    record["approveStatus"] = jsonOf(approveJson);
+    Json record = reportJsonOf(QString::fromUtf8(stockEntry));
+    record["status"] = reportJsonOf(statusJson);
+    record["approveStatus"] = reportJsonOf(approveJson);
     const InventoryFlowDetailPresentation flow =
         InventoryFlowDetailPresentation::resolve(InventoryLedgerVo::fromJson(record));
     const InventoryDetailInfoItemPresentation billItem = findItem(flow, QStringLiteral("单据状态")).value();
@@ -793,12 +794,12 @@ void TestReportLedgerBusinessDetail::projectSection()
     QFETCH(QString, materialJson);
     QFETCH(QStringList, titles);
     QFETCH(QString, headerTitle);
-    Json record = jsonOf(QString::fromUtf8(stockEntry));
-    record["projectNameSnapshot"] = jsonOf(projectNameJson);
+    Json record = reportJsonOf(QString::fromUtf8(stockEntry));
+    record["projectNameSnapshot"] = reportJsonOf(projectNameJson);
     record["clientNameSnapshot"] = nullptr;
     record["projectManagerNameSnapshot"] = nullptr;
-    record["clientPrincipalSnapshot"] = jsonOf(principalJson);
-    record["materialName"] = jsonOf(materialJson);
+    record["clientPrincipalSnapshot"] = reportJsonOf(principalJson);
+    record["materialName"] = reportJsonOf(materialJson);
     const InventoryFlowDetailPresentation flow =
         InventoryFlowDetailPresentation::resolve(InventoryLedgerVo::fromJson(record));
     QCOMPARE(flowSectionTitles(flow), titles);
@@ -812,7 +813,7 @@ void TestReportLedgerBusinessDetail::projectSection()
 
 void TestReportLedgerBusinessDetail::ledgerEntryPresentedFromItsOwnDetail()
 {
-    const InventoryLedgerVo entry = InventoryLedgerVo::fromJson(jsonOf(QString::fromUtf8(stockEntry)));
+    const InventoryLedgerVo entry = InventoryLedgerVo::fromJson(reportJsonOf(QString::fromUtf8(stockEntry)));
     const InventoryFlowDetailPresentation flow = InventoryFlowDetailPresentation::resolve(entry);
     const BusinessDetailPresentation presentation =
         InventoryLedgerBusinessDetailPresenter::shared()->present(entry);
@@ -970,7 +971,7 @@ void TestReportLedgerBusinessDetail::ledgerFetchReadsTheEntryOnly()
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QCOMPARE(presentationText(*outcome.value),
              presentationText(InventoryLedgerBusinessDetailPresenter::shared()->present(
-                 InventoryLedgerVo::fromJson(jsonOf(QString::fromUtf8(stockEntry))))));
+                 InventoryLedgerVo::fromJson(reportJsonOf(QString::fromUtf8(stockEntry))))));
     QCOMPARE(world.count("/erp/purchase/inventory/7301"), std::size_t(1));
     QCOMPARE(world.dictionaryReads(), std::size_t(0));
 }

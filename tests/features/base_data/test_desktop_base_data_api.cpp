@@ -18,9 +18,7 @@
 #include <functional>
 #include <memory>
 
-using invoicebase::DesktopInvoiceIssuer;
-using invoicebase::DesktopInvoiceItem;
-using invoicebase::DesktopInvoiceProfile;
+using namespace invoicebase;
 
 namespace {
 

@@ -15,9 +15,7 @@
 
 #include <memory>
 
-using invoicebase::DesktopInvoiceIssuer;
-using invoicebase::DesktopInvoiceItem;
-using invoicebase::DesktopInvoiceProfile;
+using namespace invoicebase;
 
 namespace {
 
@@ -383,12 +381,12 @@ void runFor(const QString &subject)
     }
 }
 
-const char *const subjectNames[] = {"issuer", "item", "profile", "material", "supplier"};
+const char *const controllerSubjects[] = {"issuer", "item", "profile", "material", "supplier"};
 
-void addSubjects()
+void addControllerSubjects()
 {
     QTest::addColumn<QString>("subject");
-    for (const char *subject : subjectNames) {
+    for (const char *subject : controllerSubjects) {
         QTest::newRow(subject) << QString::fromLatin1(subject);
     }
 }
@@ -755,27 +753,27 @@ class TestDesktopBaseDataController final : public QObject
     Q_OBJECT
 
 private slots:
-    void staleListRepliesAreDropped_data() { addSubjects(); }
+    void staleListRepliesAreDropped_data() { addControllerSubjects(); }
     void staleListRepliesAreDropped() { runCase<StaleListReplies>(); }
-    void failingReloadKeepsTheRows_data() { addSubjects(); }
+    void failingReloadKeepsTheRows_data() { addControllerSubjects(); }
     void failingReloadKeepsTheRows() { runCase<FailingReloadKeepsRows>(); }
-    void staleDetailRepliesAreDropped_data() { addSubjects(); }
+    void staleDetailRepliesAreDropped_data() { addControllerSubjects(); }
     void staleDetailRepliesAreDropped() { runCase<StaleDetailReplies>(); }
-    void openingFromThePageSelectsItsRow_data() { addSubjects(); }
+    void openingFromThePageSelectsItsRow_data() { addControllerSubjects(); }
     void openingFromThePageSelectsItsRow() { runCase<OpeningFromThePage>(); }
-    void detailOfAnotherRecordIsAnError_data() { addSubjects(); }
+    void detailOfAnotherRecordIsAnError_data() { addControllerSubjects(); }
     void detailOfAnotherRecordIsAnError() { runCase<DetailOfAnotherRecord>(); }
-    void clearingTheSelectionDropsItsDetail_data() { addSubjects(); }
+    void clearingTheSelectionDropsItsDetail_data() { addControllerSubjects(); }
     void clearingTheSelectionDropsItsDetail() { runCase<ClearSelectionDuringDetail>(); }
-    void oneWriteAtATime_data() { addSubjects(); }
+    void oneWriteAtATime_data() { addControllerSubjects(); }
     void oneWriteAtATime() { runCase<OneWriteAtATime>(); }
-    void failedWritePassesOn_data() { addSubjects(); }
+    void failedWritePassesOn_data() { addControllerSubjects(); }
     void failedWritePassesOn() { runCase<FailedWritePassesOn>(); }
-    void deleteRefusalsSendNothing_data() { addSubjects(); }
+    void deleteRefusalsSendNothing_data() { addControllerSubjects(); }
     void deleteRefusalsSendNothing() { runCase<DeleteRefusalsSendNothing>(); }
-    void sortCyclesOverTheSortableColumns_data() { addSubjects(); }
+    void sortCyclesOverTheSortableColumns_data() { addControllerSubjects(); }
     void sortCyclesOverTheSortableColumns() { runCase<SortCycles>(); }
-    void disposeDropsEveryReply_data() { addSubjects(); }
+    void disposeDropsEveryReply_data() { addControllerSubjects(); }
     void disposeDropsEveryReply() { runCase<DisposeDropsReplies>(); }
     void deleteStepsBackFromAnEmptiedPage_data();
     void deleteStepsBackFromAnEmptiedPage() { runCase<StepBack>(); }
@@ -798,7 +796,7 @@ void TestDesktopBaseDataController::deleteStepsBackFromAnEmptiedPage_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("deleted");
     QTest::addColumn<int>("reloaded");
-    for (const char *subject : subjectNames) {
+    for (const char *subject : controllerSubjects) {
         const QString name = QString::fromLatin1(subject);
         QTest::addRow("%s: the only row of page 3", subject)
             << name << 3 << QStringList{"21"} << QStringList{"21"} << 2;

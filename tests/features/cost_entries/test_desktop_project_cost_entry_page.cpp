@@ -13,8 +13,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 
-using cost_entry_form::DesktopCostEntryAttachmentStatus;
-using cost_entry_form::DesktopCostPaymentMethod;
+using namespace cost_entry_form;
 
 class TestDesktopProjectCostEntryPage final : public QObject
 {

@@ -29,7 +29,7 @@ namespace {
 const std::string calendarPath = CalendarTestWorld::erpCalendar;
 const std::string detailPath = CalendarTestWorld::erpDetail;
 
-QDateTime at(int year, int month, int day)
+QDateTime atHalfPastTen(int year, int month, int day)
 {
     return QDateTime(QDate(year, month, day), QTime(10, 30));
 }
@@ -192,10 +192,10 @@ void TestWorkbenchPage::weeksStartOnSunday_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("lastCell");
     // February 2026 starts on a Sunday and has 28 days.
-    QTest::newRow("four weeks") << at(2026, 2, 14) << "2026-02-01" << 4 << "2026-02-28";
-    QTest::newRow("thursday start") << at(2026, 1, 5) << "2025-12-28" << 5 << "2026-01-31";
-    QTest::newRow("six weeks") << at(2026, 8, 3) << "2026-07-26" << 6 << "2026-09-05";
-    QTest::newRow("leap february") << at(2028, 2, 29) << "2028-01-30" << 5 << "2028-03-04";
+    QTest::newRow("four weeks") << atHalfPastTen(2026, 2, 14) << "2026-02-01" << 4 << "2026-02-28";
+    QTest::newRow("thursday start") << atHalfPastTen(2026, 1, 5) << "2025-12-28" << 5 << "2026-01-31";
+    QTest::newRow("six weeks") << atHalfPastTen(2026, 8, 3) << "2026-07-26" << 6 << "2026-09-05";
+    QTest::newRow("leap february") << atHalfPastTen(2028, 2, 29) << "2028-01-30" << 5 << "2028-03-04";
 }
 
 void TestWorkbenchPage::weeksStartOnSunday()
@@ -222,7 +222,7 @@ void TestWorkbenchPage::weeksStartOnSunday()
 
 void TestWorkbenchPage::cellsShowTheMonthsCounts()
 {
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     QVERIFY(world.open());
     const DesktopWorkbenchMonthGrid *grid = world.page->grid();
     QCOMPARE(badgeCells(grid),
@@ -240,7 +240,7 @@ void TestWorkbenchPage::cellsShowTheMonthsCounts()
 
 void TestWorkbenchPage::kindFilterZeroesTheOthers()
 {
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     QVERIFY(world.open());
     auto *entry = world.find<DesktopWorkbenchLegendChip>(QStringLiteral("calendar-filter-entry"));
     auto *exit = world.find<DesktopWorkbenchLegendChip>(QStringLiteral("calendar-filter-exit"));
@@ -283,7 +283,7 @@ void TestWorkbenchPage::todoButton()
 {
     QFETCH(bool, visible);
     QFETCH(int, count);
-    WorkbenchPageWorld world(at(2026, 1, 5));
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5));
     QVERIFY(world.open(1280, world.inputs(visible, count)));
     auto *button = world.find<DesktopButton>(QStringLiteral("workbench-todo-button"));
     QVERIFY(button);
@@ -303,7 +303,7 @@ void TestWorkbenchPage::todoButton()
 
 void TestWorkbenchPage::navigationAcrossTheYearEnd()
 {
-    WorkbenchPageWorld world(at(2025, 12, 31), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2025, 12, 31), WorkbenchSeeds::january());
     QVERIFY(world.open());
     auto *title = world.find<QLabel>(QStringLiteral("home-month-title"));
     QCOMPARE(title->text(), QStringLiteral("2025年12月"));
@@ -336,7 +336,7 @@ void TestWorkbenchPage::navigationAcrossTheYearEnd()
 
 void TestWorkbenchPage::navigationDisabledWhileLoading()
 {
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     QVERIFY(world.open());
     auto *previous = world.find<DesktopIconButton>(QStringLiteral("home-month-previous"));
     auto *today = world.find<DesktopButton>(QStringLiteral("home-month-today"));
@@ -364,7 +364,7 @@ void TestWorkbenchPage::navigationDisabledWhileLoading()
 
 void TestWorkbenchPage::failedMonthOffersRetry()
 {
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     world.calendar->fixture.service.fault("GET", calendarPath, Fault::envelopeCode(500, "服务暂不可用"));
     QVERIFY(world.open());
     auto *notice = world.find<DesktopErrorNotice>(QStringLiteral("home-month-error"));
@@ -401,7 +401,7 @@ void TestWorkbenchPage::headerRule()
     QFETCH(int, width);
     QFETCH(bool, beside);
     DesktopThemeFonts::setTextScaleFactor(scale);
-    WorkbenchPageWorld world(at(2026, 1, 5));
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5));
     QVERIFY(world.open(width));
     QVERIFY(waitUntil([&] { return world.page->navigationBesideTitle() == beside; }));
     const QWidget *title = world.find<QLabel>(QStringLiteral("home-month-title"));
@@ -428,7 +428,7 @@ void TestWorkbenchPage::rowHeightsAndWidthFollowTheTextScale()
     QFETCH(QList<int>, heights);
     QFETCH(int, minimumWidth);
     DesktopThemeFonts::setTextScaleFactor(scale);
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     QVERIFY(world.open(480));
     QCOMPARE(world.page->grid()->rowHeights(), heights);
     QCOMPARE(world.page->grid()->minimumWidth(), minimumWidth);
@@ -440,7 +440,7 @@ void TestWorkbenchPage::rowHeightsAndWidthFollowTheTextScale()
 
 void TestWorkbenchPage::gridLinesAreDashed()
 {
-    WorkbenchPageWorld world(at(2026, 2, 14));
+    WorkbenchPageWorld world(atHalfPastTen(2026, 2, 14));
     QVERIFY(world.open(1000));
     DesktopWorkbenchMonthGrid *grid = world.page->grid();
     const QImage image = grid->grab().toImage();
@@ -461,7 +461,7 @@ void TestWorkbenchPage::gridLinesAreDashed()
 
 void TestWorkbenchPage::dayCellsAreFocusableAndAccessible()
 {
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     QVERIFY(world.open());
     DesktopWorkbenchMonthGrid *grid = world.page->grid();
     DesktopWorkbenchDayCell *selected = grid->dayCell(QDate(2026, 1, 5));
@@ -511,7 +511,7 @@ void TestWorkbenchPage::dayCellsAreFocusableAndAccessible()
 
 void TestWorkbenchPage::dayDialogListsTheDay()
 {
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     QVERIFY(world.open());
     world.calendar->fixture.service.fault("GET", detailPath, Fault::delay(400));
     click(world.page->grid()->dayCell(QDate(2026, 1, 5)));
@@ -547,7 +547,7 @@ void TestWorkbenchPage::dayDialogListsTheDay()
 
 void TestWorkbenchPage::dayDialogOfAnEmptyDay()
 {
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     QVERIFY(world.open());
     world.page->openDay(QDate(2026, 1, 7));
     QVERIFY(dialogShows(world, DesktopDetailDialogState::Content));
@@ -569,7 +569,7 @@ void TestWorkbenchPage::dayDialogOfAnEmptyDay()
 
 void TestWorkbenchPage::dayDialogLoadingAndRetry()
 {
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     QVERIFY(world.open());
     world.calendar->fixture.service.fault("GET", detailPath, Fault::envelopeCode(500, "服务暂不可用"));
     world.page->openDay(QDate(2026, 1, 6));
@@ -590,7 +590,7 @@ void TestWorkbenchPage::dayDialogLoadingAndRetry()
 
 void TestWorkbenchPage::dayDialogKeepsTheFilterItOpenedWith()
 {
-    WorkbenchPageWorld world(at(2026, 1, 5), WorkbenchSeeds::january());
+    WorkbenchPageWorld world(atHalfPastTen(2026, 1, 5), WorkbenchSeeds::january());
     QVERIFY(world.open());
     world.page->tapKind(2);
     world.calendar->fixture.service.fault("GET", detailPath, Fault::envelopeCode(500, "服务暂不可用"));

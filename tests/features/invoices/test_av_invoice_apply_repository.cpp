@@ -30,7 +30,7 @@ QStringList listOf(const QString &commaSeparated)
     return commaSeparated.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
-Json dictRows(const QStringList &values)
+Json avDictRows(const QStringList &values)
 {
     Json rows = Json::array();
     for (const QString &value : values) {
@@ -58,13 +58,13 @@ const QStringList stageCodes{QStringLiteral("unissued"), QStringLiteral("advance
 void scriptOptions(ScriptedAvFormRequester &requester)
 {
     requester.answer(get(QStringLiteral("/system/dict/data/type/erp_invoice_apply_type")),
-                     dictRows({QStringLiteral("project"), QStringLiteral("no_project")}));
+                     avDictRows({QStringLiteral("project"), QStringLiteral("no_project")}));
     requester.answer(get(QStringLiteral("/system/dict/data/type/erp_invoice_type")),
-                     dictRows({QStringLiteral("special"), QStringLiteral("normal")}));
-    requester.answer(get(stageDictPath), dictRows(stageCodes + QStringList{QStringLiteral("retired")}));
-    requester.answer(get(statusDictPath), dictRows(stageCodes));
+                     avDictRows({QStringLiteral("special"), QStringLiteral("normal")}));
+    requester.answer(get(stageDictPath), avDictRows(stageCodes + QStringList{QStringLiteral("retired")}));
+    requester.answer(get(statusDictPath), avDictRows(stageCodes));
     requester.answer(get(QStringLiteral("/system/dict/data/type/erp_tax_rate")),
-                     dictRows({QStringLiteral("6"), QStringLiteral("13")}));
+                     avDictRows({QStringLiteral("6"), QStringLiteral("13")}));
     requester.answer(get(profilePath), idRows("profileId", "invoiceTitle", {"P1", "P2"}));
     requester.answer(get(issuerPath), idRows("issuerId", "issuerName", {"I1"}));
     requester.answer(get(itemPath), idRows("itemId", "itemName", {"M1"}));
@@ -422,7 +422,7 @@ void TestAvInvoiceApplyRepository::stagesFor()
         row["finalReceivableAmount"] = Json::parse(JsonText::toStd(finalReceivable));
     }
     requester.answerOnly(get(projectPath), avRows(Json::array({row})));
-    requester.answerOnly(get(statusDictPath), dictRows(listOf(statusDictionary)));
+    requester.answerOnly(get(statusDictPath), avDictRows(listOf(statusDictionary)));
 
     AvInvoiceApplyRepository repository(m_world->transport(false), {});
     QVERIFY(!awaitOutcome(repository.loadDict(QStringLiteral("erp_invoice_stage"))).error);

@@ -26,11 +26,11 @@ const char *const applyTypePath = "/system/dict/data/type/erp_invoice_apply_type
 const char *const invoiceTypePath = "/system/dict/data/type/erp_invoice_type";
 const char *const stagePath = "/system/dict/data/type/erp_invoice_stage";
 const char *const taxRatePath = "/system/dict/data/type/erp_tax_rate";
-const char *const profilePath = "/erp/selector/invoice-profile/options";
-const char *const itemPath = "/erp/selector/invoice-item/options";
-const char *const issuerPath = "/erp/selector/invoiceIssuers";
-const char *const projectPath = "/erp/selector/project/options";
-const char *const savePath = "/erp/finance/invoice";
+const char *const profileOptionsPath = "/erp/selector/invoice-profile/options";
+const char *const itemOptionsPath = "/erp/selector/invoice-item/options";
+const char *const issuerOptionsPath = "/erp/selector/invoiceIssuers";
+const char *const projectOptionsPath = "/erp/selector/project/options";
+const char *const applySavePath = "/erp/finance/invoice";
 
 InvoiceApplyRoutesSeed formSeed()
 {
@@ -104,8 +104,8 @@ struct ApplyControllerWorld
     std::size_t optionReads() const
     {
         std::size_t count = 0;
-        for (const char *path :
-             {applyTypePath, invoiceTypePath, stagePath, taxRatePath, profilePath, itemPath, issuerPath}) {
+        for (const char *path : {applyTypePath, invoiceTypePath, stagePath, taxRatePath, profileOptionsPath,
+                                 itemOptionsPath, issuerOptionsPath}) {
             count += reads(path);
         }
         return count;
@@ -249,8 +249,8 @@ void TestInvoiceApplyController::optionsLoadTogetherOnce()
              (QStringList{"project,no_project", "special,normal", "advance,middle,final,all_issued", "6,13",
                           "501:上海宏建建材有限公司", "601:工程款", "701:本公司"}));
     QCOMPARE(form.profiles().at(0).displayLabel(), QStringLiteral("上海宏建建材有限公司  宏建"));
-    for (const char *path :
-         {applyTypePath, invoiceTypePath, stagePath, taxRatePath, profilePath, itemPath, issuerPath}) {
+    for (const char *path : {applyTypePath, invoiceTypePath, stagePath, taxRatePath, profileOptionsPath,
+                             itemOptionsPath, issuerOptionsPath}) {
         QCOMPARE(world.reads(path), std::size_t(1));
     }
 
@@ -283,9 +283,9 @@ void TestInvoiceApplyController::emptyApplyTypesLoadAllSevenAgain()
 void TestInvoiceApplyController::oneFailedReadChangesNoList_data()
 {
     QTest::addColumn<QString>("failingPath");
-    QTest::newRow("only the issuers, read last") << QString::fromLatin1(issuerPath);
+    QTest::newRow("only the issuers, read last") << QString::fromLatin1(issuerOptionsPath);
     QTest::newRow("the apply types, read first") << QString::fromLatin1(applyTypePath);
-    QTest::newRow("the profiles") << QString::fromLatin1(profilePath);
+    QTest::newRow("the profiles") << QString::fromLatin1(profileOptionsPath);
 }
 
 void TestInvoiceApplyController::oneFailedReadChangesNoList()
@@ -324,7 +324,7 @@ void TestInvoiceApplyController::oneFailedReadChangesNoList()
 void TestInvoiceApplyController::secondLoadWhileOneRunsReturnsAtOnce()
 {
     ApplyControllerWorld world;
-    world.fixture.service.fault("GET", issuerPath, Fault::delay(300));
+    world.fixture.service.fault("GET", issuerOptionsPath, Fault::delay(300));
     DesktopInvoiceApplyController &form = *world.form;
     int changes = 0;
     QObject::connect(&form, &ChangeNotifier::changed, [&changes] { ++changes; });
@@ -606,7 +606,7 @@ void TestInvoiceApplyController::submitOutcomes()
     QFETCH(QString, message);
     ApplyControllerWorld world;
     if (!ok) {
-        world.fixture.service.fault("POST", savePath, Fault::envelopeCode(500, fault.toStdString()));
+        world.fixture.service.fault("POST", applySavePath, Fault::envelopeCode(500, fault.toStdString()));
     }
     DesktopInvoiceApplyController &form = *world.form;
     const DesktopInvoiceDraft draft = form.buildDraft(formValues());
@@ -629,7 +629,7 @@ void TestInvoiceApplyController::submitOutcomes()
 void TestInvoiceApplyController::secondSaveWhileOneRunsIsRefused()
 {
     ApplyControllerWorld world;
-    world.fixture.service.fault("POST", savePath, Fault::delay(300));
+    world.fixture.service.fault("POST", applySavePath, Fault::delay(300));
     DesktopInvoiceApplyController &form = *world.form;
     const DesktopInvoiceDraft draft = form.buildDraft(formValues());
     auto first = std::make_shared<Outcome<DesktopInvoiceSubmitResult>>();
@@ -680,7 +680,7 @@ void TestInvoiceApplyController::updateOutcomes()
     QCOMPARE(bodyText(updated.front(), "invoiceApplyId"), QStringLiteral("\"901\""));
     QCOMPARE(bodyText(updated.front(), "approveStatus"), QStringLiteral("\"back\""));
 
-    world.fixture.service.fault("PUT", savePath, Fault::envelopeCode(500, "单据已在审批中").times(2));
+    world.fixture.service.fault("PUT", applySavePath, Fault::envelopeCode(500, "单据已在审批中").times(2));
     const Outcome<DesktopInvoiceSubmitResult> refused = awaitOutcome(form.update(draft));
     QCOMPARE(*refused.value, (DesktopInvoiceSubmitResult{false, QStringLiteral("单据已在审批中")}));
     QCOMPARE(form.delegate().errorMessage(), std::optional(QStringLiteral("单据已在审批中")));
@@ -724,14 +724,14 @@ void TestInvoiceApplyController::editLoad()
         ids.append(found.projectId);
     }
     QCOMPARE(ids, projects);
-    QTEST(world.reads(projectPath), "projectReads");
+    QTEST(world.reads(projectOptionsPath), "projectReads");
     // The start and the end of the load.
     QCOMPARE(changes, 2);
     QVERIFY(std::holds_alternative<FormSubmitIdle>(form.delegate().formSubmitState()));
     if (!projects.isEmpty()) {
         QCOMPARE(loaded.value->projects.at(0).projectName, QStringLiteral("一号楼"));
         // The profile's projects with an empty keyword: no name filter.
-        const ServiceRequest read = world.fixture.service.requests("GET", projectPath).front();
+        const ServiceRequest read = world.fixture.service.requests("GET", projectOptionsPath).front();
         QCOMPARE(read.queryValue("clientProfileId"), std::optional<std::string>("501"));
         QVERIFY(!read.queryValue("projectName"));
         const DesktopInvoiceDraft &draft = loaded.value->draft;
@@ -752,7 +752,7 @@ void TestInvoiceApplyController::failedEditLoadIsThrownAndHeard()
     QVERIFY(loaded.done);
     QCOMPARE(failureMessage(loaded.error), QStringLiteral("发票申请已删除"));
     QCOMPARE(changes, 2);
-    QCOMPARE(world.reads(projectPath), std::size_t(0));
+    QCOMPARE(world.reads(projectOptionsPath), std::size_t(0));
     QVERIFY(std::holds_alternative<FormSubmitIdle>(form.delegate().formSubmitState()));
 }
 
@@ -780,7 +780,8 @@ void TestInvoiceApplyController::disposedFormHearsNoLateReplies()
     QFETCH(QString, held);
     ApplyControllerWorld world;
     const bool save = held == QStringLiteral("save");
-    world.fixture.service.fault(save ? "POST" : "GET", save ? savePath : issuerPath, Fault::delay(200));
+    world.fixture.service.fault(save ? "POST" : "GET", save ? applySavePath : issuerOptionsPath,
+                                Fault::delay(200));
     DesktopInvoiceApplyController &form = *world.form;
     InvoiceApplyController &delegate = form.delegate();
     int changes = 0;

@@ -52,7 +52,7 @@ ProjectRelationRequest relation(const QString &projectId, const QString &stage)
     return related;
 }
 
-InvoiceApplyRequest newRequest()
+InvoiceApplyRequest sampleRequest()
 {
     InvoiceApplyRequest request;
     request.applyType = QStringLiteral("no_project");
@@ -70,7 +70,7 @@ InvoiceApplyRequest newRequest()
 // The request of a table row: "new", "emptyOptionals" or "stored".
 InvoiceApplyRequest requestOf(const QString &kind)
 {
-    InvoiceApplyRequest request = newRequest();
+    InvoiceApplyRequest request = sampleRequest();
     if (kind == QLatin1String("emptyOptionals")) {
         request.remark = QString();
         request.invoiceIssuerName = QString();

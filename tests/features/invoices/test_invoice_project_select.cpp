@@ -12,8 +12,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QVBoxLayout>
 
-using invoiceform::DesktopInvoiceProject;
-using invoiceform::InvoiceProjectVo;
+using namespace invoiceform;
 
 namespace {
 
@@ -40,7 +39,7 @@ public:
     QCoro::Task<void> update(invoiceform::InvoiceApplyRequest) override { co_return; }
 };
 
-InvoiceProjectVo project(const QString &id, const QString &name)
+InvoiceProjectVo selectableProject(const QString &id, const QString &name)
 {
     InvoiceProjectVo made;
     made.projectId = id;
@@ -135,10 +134,10 @@ void TestInvoiceProjectSelect::onlyTheLatestReplyCounts()
     QVERIFY(picker->isLoading());
     QCOMPARE(select->listView()->model()->index(0, 0).data().toString(), QStringLiteral("正在加载…"));
 
-    world.gateway->held[2].setValue({project(QStringLiteral("1"), QStringLiteral("ab 项目"))});
+    world.gateway->held[2].setValue({selectableProject(QStringLiteral("1"), QStringLiteral("ab 项目"))});
     QVERIFY(waitUntil([&] { return !picker->isLoading(); }));
     // The older replies arrive later and change nothing.
-    world.gateway->held[1].setValue({project(QStringLiteral("2"), QStringLiteral("a 项目"))});
+    world.gateway->held[1].setValue({selectableProject(QStringLiteral("2"), QStringLiteral("a 项目"))});
     world.gateway->held[0].setException(std::make_exception_ptr(StateError(QStringLiteral("断开"))));
     QTest::qWait(50);
     QCOMPARE(names(picker->results()), QStringList{"ab 项目"});
@@ -157,7 +156,7 @@ void TestInvoiceProjectSelect::failedSearchOffersARetry()
     PickerWorld world;
     InvoiceProjectSelect *picker = world.picker(QStringLiteral("P1"));
     picker->search(QStringLiteral("园"));
-    world.gateway->held[0].setValue({project(QStringLiteral("1"), QStringLiteral("园区改造"))});
+    world.gateway->held[0].setValue({selectableProject(QStringLiteral("1"), QStringLiteral("园区改造"))});
     QVERIFY(waitUntil([&] { return picker->results().size() == 1; }));
     picker->search(QStringLiteral("园区"));
     // A new search empties the results at once.
@@ -179,7 +178,7 @@ void TestInvoiceProjectSelect::replyAfterRemovalIsDropped()
     QPointer<InvoiceProjectSelect> picker = world.picker(QStringLiteral("P1"));
     picker->search(QString());
     delete picker.data();
-    world.gateway->held[0].setValue({project(QStringLiteral("1"), QStringLiteral("园区改造"))});
+    world.gateway->held[0].setValue({selectableProject(QStringLiteral("1"), QStringLiteral("园区改造"))});
     QTest::qWait(20);
     QVERIFY(!picker);
 }

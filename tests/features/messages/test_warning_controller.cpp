@@ -20,8 +20,8 @@ namespace {
 const std::string pagePath = "/system/message/page";
 
 // Warnings "<first>" … "<first + count − 1>", newest first, one a day back from 2026-12-28.
-std::vector<ordered_json> warningRows(int count, const std::string &sourceType = "erp_warning",
-                                      int first = 7001)
+std::vector<ordered_json> pagedWarningRows(int count, const std::string &sourceType = "erp_warning",
+                                           int first = 7001)
 {
     std::vector<ordered_json> rows;
     for (int index = 0; index < count; ++index) {
@@ -138,7 +138,7 @@ private slots:
 
 void TestWarningController::loadsAndPages()
 {
-    WarningControllerWorld world(seedOf(warningRows(25)));
+    WarningControllerWorld world(seedOf(pagedWarningRows(25)));
     QVERIFY(world.signedIn);
     QVERIFY(world.load());
     QCOMPARE(world.controller->items().size(), 10);
@@ -198,7 +198,7 @@ void TestWarningController::searchSendsTheFilters()
     QFETCH(QString, sourceType);
     QFETCH(QString, title);
     QFETCH(QStringList, query);
-    WarningControllerWorld world(seedOf(warningRows(12, av ? "av_warning" : "erp_warning")), av);
+    WarningControllerWorld world(seedOf(pagedWarningRows(12, av ? "av_warning" : "erp_warning")), av);
     QVERIFY(world.load());
     QVERIFY(awaitOutcome(world.controller->changePage(2, 10)).done);
     const std::optional<DesktopDateRange> range =
@@ -213,7 +213,7 @@ void TestWarningController::searchSendsTheFilters()
 
 void TestWarningController::pagingIsRefusedWhileBusyOrForBadSizes()
 {
-    WarningControllerWorld world(seedOf(warningRows(25)));
+    WarningControllerWorld world(seedOf(pagedWarningRows(25)));
     QVERIFY(world.load());
     const std::size_t reads = world.pageReads();
     QVERIFY(awaitOutcome(world.controller->changePage(2, 0)).done);
@@ -232,7 +232,7 @@ void TestWarningController::pagingIsRefusedWhileBusyOrForBadSizes()
 
 void TestWarningController::olderLoadsAreDropped()
 {
-    WarningControllerWorld world(seedOf(warningRows(25)));
+    WarningControllerWorld world(seedOf(pagedWarningRows(25)));
     QVERIFY(world.load());
     world.fixture.service.fault("GET", pagePath, Fault::delay(400));
     QCoro::Task<void> older = world.controller->changePage(2, 10);
@@ -247,7 +247,7 @@ void TestWarningController::olderLoadsAreDropped()
 
 void TestWarningController::failedLoadShowsItsTextAndRetries()
 {
-    WarningControllerWorld world(seedOf(warningRows(25)));
+    WarningControllerWorld world(seedOf(pagedWarningRows(25)));
     QVERIFY(world.load());
     world.fixture.service.fault("GET", pagePath, Fault::envelopeCode(500, "数据库连接超时"));
     QVERIFY(awaitOutcome(world.controller->changePage(3, 20)).done);
@@ -264,7 +264,7 @@ void TestWarningController::failedLoadShowsItsTextAndRetries()
 
 void TestWarningController::accessChangeEmptiesTheListAndDropsAnswers()
 {
-    WarningControllerWorld world(seedOf(warningRows(5, "av_warning")), true);
+    WarningControllerWorld world(seedOf(pagedWarningRows(5, "av_warning")), true);
     QVERIFY(world.load());
     world.controller->select(world.controller->items().front());
     world.fixture.service.fault("GET", pagePath, Fault::delay(300));
@@ -294,7 +294,7 @@ void TestWarningController::accessChangeEmptiesTheListAndDropsAnswers()
 
 void TestWarningController::markReadRefreshesOnlyThatRow()
 {
-    WarningControllerWorld world(seedOf(warningRows(3)));
+    WarningControllerWorld world(seedOf(pagedWarningRows(3)));
     QVERIFY(world.load());
     const WorkNoticeItem target = world.row(QStringLiteral("7002"));
     world.controller->select(target);
@@ -314,7 +314,7 @@ void TestWarningController::markReadRefreshesOnlyThatRow()
 
 void TestWarningController::markReadWithTheUnreadFilterStartsAgain()
 {
-    WarningControllerWorld world(seedOf(warningRows(25)));
+    WarningControllerWorld world(seedOf(pagedWarningRows(25)));
     QVERIFY(awaitOutcome(world.controller->applySearch(std::nullopt, WorkNoticeFilter::unread,
                                                        QStringLiteral("erp_warning"), QString()))
                 .done);
@@ -329,7 +329,7 @@ void TestWarningController::markReadWithTheUnreadFilterStartsAgain()
 
 void TestWarningController::markReadOfAReadRowSendsNothing()
 {
-    std::vector<ordered_json> rows = warningRows(2);
+    std::vector<ordered_json> rows = pagedWarningRows(2);
     rows[0]["readFlag"] = 1;
     WarningControllerWorld world(seedOf(rows));
     QVERIFY(world.load());
@@ -345,7 +345,7 @@ void TestWarningController::markReadOfAReadRowSendsNothing()
 
 void TestWarningController::failedRowRefreshShowsTheRowRead()
 {
-    WarningControllerWorld world(seedOf(warningRows(3)));
+    WarningControllerWorld world(seedOf(pagedWarningRows(3)));
     QVERIFY(world.load());
     world.fixture.service.fault("GET", pagePath, Fault::envelopeCode(500, "忙"));
     QVERIFY(
@@ -358,7 +358,7 @@ void TestWarningController::failedRowRefreshShowsTheRowRead()
 
 void TestWarningController::failedMarkReadOfTheSelectionKeepsItsText()
 {
-    WarningControllerWorld world(seedOf(warningRows(3)));
+    WarningControllerWorld world(seedOf(pagedWarningRows(3)));
     QVERIFY(world.load());
     world.controller->select(world.row(QStringLiteral("7001")));
     world.fixture.service.fault("PUT", "/system/message/read/7001", Fault::envelopeCode(500, "内部错误"));
@@ -376,7 +376,7 @@ void TestWarningController::failedMarkReadOfTheSelectionKeepsItsText()
 
 void TestWarningController::markAllRead()
 {
-    WarningControllerWorld world(seedOf(warningRows(25, "av_warning")), true);
+    WarningControllerWorld world(seedOf(pagedWarningRows(25, "av_warning")), true);
     QVERIFY(world.load());
     QVERIFY(awaitOutcome(world.controller->changePage(2, 10)).done);
     QVERIFY(awaitOutcome(world.controller->markAllRead()).value.value_or(false));
@@ -411,7 +411,7 @@ void TestWarningController::deleteReloadsAPageThatStillHasRows()
     QFETCH(int, page);
     QFETCH(int, pageAfter);
     QFETCH(int, totalAfter);
-    WarningControllerWorld world(seedOf(warningRows(rows, "av_warning")), true);
+    WarningControllerWorld world(seedOf(pagedWarningRows(rows, "av_warning")), true);
     QVERIFY(world.load());
     QVERIFY(awaitOutcome(world.controller->changePage(page, 10)).done);
     QVERIFY(world.controller->deletionAvailable());
@@ -430,7 +430,7 @@ void TestWarningController::deleteReloadsAPageThatStillHasRows()
 
 void TestWarningController::deleteNeedsTheRight()
 {
-    WarningControllerWorld world(seedOf(warningRows(3, "av_warning")), true);
+    WarningControllerWorld world(seedOf(pagedWarningRows(3, "av_warning")), true);
     QVERIFY(world.load());
     world.mayDelete = false;
     QVERIFY(!world.controller->deletionAvailable());
@@ -439,14 +439,14 @@ void TestWarningController::deleteNeedsTheRight()
     QCOMPARE(world.count("DELETE", "/system/message/warning/7001"), std::size_t(0));
 
     // The factory list has no deleting at all.
-    WarningControllerWorld factory(seedOf(warningRows(3)));
+    WarningControllerWorld factory(seedOf(pagedWarningRows(3)));
     QVERIFY(factory.load());
     QVERIFY(!factory.controller->deletionAvailable());
 }
 
 void TestWarningController::failedDeleteKeepsTheRows()
 {
-    WarningControllerWorld world(seedOf(warningRows(3, "av_warning")), true);
+    WarningControllerWorld world(seedOf(pagedWarningRows(3, "av_warning")), true);
     QVERIFY(world.load());
     world.fixture.service.fault("DELETE", "/system/message/warning/7002",
                                 Fault::envelopeCode(500, "预警已归档"));
@@ -461,7 +461,7 @@ void TestWarningController::failedDeleteKeepsTheRows()
 
 void TestWarningController::disposedControllerAppliesNothing()
 {
-    WarningControllerWorld world(seedOf(warningRows(3)));
+    WarningControllerWorld world(seedOf(pagedWarningRows(3)));
     world.fixture.service.fault("GET", pagePath, Fault::delay(300));
     int notified = 0;
     QObject::connect(world.controller.get(), &ChangeNotifier::changed, [&notified] { ++notified; });

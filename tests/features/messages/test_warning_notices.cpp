@@ -15,7 +15,7 @@ using ordered_json = nlohmann::ordered_json;
 
 namespace {
 
-const std::string pagePath = "/system/message/page";
+const std::string noticePagePath = "/system/message/page";
 
 // A signed-in client over the message routes, in one domain.
 struct WarningWorld
@@ -161,7 +161,7 @@ void TestWarningNotices::factoryQueryOrder()
     query.sourceType = QStringLiteral("erp_warning");
     query.title = QStringLiteral("  库存 ");
     QVERIFY(!awaitOutcome(world.factory().systemMessagePage(query)).error);
-    QCOMPARE(queryOf(*world.last("GET", pagePath)),
+    QCOMPARE(queryOf(*world.last("GET", noticePagePath)),
              QStringList({"pageNum=2", "pageSize=10", "title=库存", "sourceType=erp_warning", "readFlag=0",
                           "params[beginTime]=2026-12-01 00:00:00", "params[endTime]=2026-12-31 23:59:59"}));
 
@@ -169,7 +169,7 @@ void TestWarningNotices::factoryQueryOrder()
     bare.title = QStringLiteral("   ");
     bare.beginTime = QString();
     QVERIFY(!awaitOutcome(world.factory().systemMessagePage(bare)).error);
-    QCOMPARE(queryOf(*world.last("GET", pagePath)), QStringList({"pageNum=1", "pageSize=10"}));
+    QCOMPARE(queryOf(*world.last("GET", noticePagePath)), QStringList({"pageNum=1", "pageSize=10"}));
 }
 
 void TestWarningNotices::factoryRows_data()
@@ -241,7 +241,7 @@ void TestWarningNotices::factoryBodies()
     QFETCH(QString, error);
     QFETCH(int, code);
     MessageSeed seed;
-    seed.replies["GET " + pagePath] = body(reply.toUtf8().constData());
+    seed.replies["GET " + noticePagePath] = body(reply.toUtf8().constData());
     WarningWorld world(seed);
     QVERIFY(world.signedIn);
 
@@ -278,12 +278,12 @@ void TestWarningNotices::factoryUnreadCount()
     QFETCH(QString, reply);
     QFETCH(QString, error);
     MessageSeed seed;
-    seed.replies["GET " + pagePath] = body(reply.toUtf8().constData());
+    seed.replies["GET " + noticePagePath] = body(reply.toUtf8().constData());
     WarningWorld world(seed);
     QVERIFY(world.signedIn);
 
     const auto outcome = awaitOutcome(world.factory().warningUnreadCount());
-    QCOMPARE(queryOf(*world.last("GET", pagePath)),
+    QCOMPARE(queryOf(*world.last("GET", noticePagePath)),
              QStringList({"pageNum=1", "pageSize=1", "sourceType=erp_warning", "readFlag=0"}));
     if (!error.isEmpty()) {
         QCOMPARE(failureMessage(outcome.error), error);
@@ -352,7 +352,7 @@ void TestWarningNotices::avPageQueryAndVisibleIds()
     query.endTime = QStringLiteral("2026-12-31 23:59:59");
     const auto filtered = awaitOutcome(repository->systemMessagePage(query));
     QVERIFY2(!filtered.error, qPrintable(failureMessage(filtered.error)));
-    QCOMPARE(queryOf(*world.last("GET", pagePath)),
+    QCOMPARE(queryOf(*world.last("GET", noticePagePath)),
              QStringList({"pageNum=1", "pageSize=10", "sourceType=av_warning", "title=逾期", "readFlag=1",
                           "params[beginTime]=2026-12-01 00:00:00", "params[endTime]=2026-12-31 23:59:59"}));
     QCOMPARE(idsOf(*filtered.value), QStringList({"7002"}));
@@ -378,7 +378,7 @@ void TestWarningNotices::avPageQueryAndVisibleIds()
     invalid.pageSize = 0;
     QCOMPARE(failureMessage(awaitOutcome(repository->systemMessagePage(invalid)).error),
              QStringLiteral("预警查询参数无效"));
-    QCOMPARE(world.count("GET", pagePath), std::size_t(2));
+    QCOMPARE(world.count("GET", noticePagePath), std::size_t(2));
 }
 
 void TestWarningNotices::avRowsAreStrict_data()
@@ -426,7 +426,7 @@ void TestWarningNotices::avRowsAreStrict()
     QFETCH(QString, error);
     MessageSeed seed;
     // Sent as the page whatever the query, so rows of another source type reach the client too.
-    seed.replies["GET " + pagePath] =
+    seed.replies["GET " + noticePagePath] =
         ServiceBody::page(ordered_json::array({avRow("7002"), ServiceBody::parse(row.toStdString())}), 2);
     WarningWorld world(seed, ManagementBusinessDomain::av);
     QVERIFY(world.signedIn);
@@ -482,7 +482,7 @@ void TestWarningNotices::avPageChecks()
     QFETCH(QString, kind);
     QFETCH(QString, error);
     MessageSeed seed;
-    seed.replies["GET " + pagePath] = body(reply.toUtf8().constData());
+    seed.replies["GET " + noticePagePath] = body(reply.toUtf8().constData());
     WarningWorld world(seed, ManagementBusinessDomain::av);
     QVERIFY(world.signedIn);
 
@@ -582,12 +582,12 @@ void TestWarningNotices::avVisibleIdsOfLatestPageOnly()
     QVERIFY(world.signedIn);
     const auto repository = world.av();
 
-    world.fixture.service.fault("GET", pagePath, Fault::delay(400));
+    world.fixture.service.fault("GET", noticePagePath, Fault::delay(400));
     SystemMessagePageQuery first;
     first.pageSize = 2;
     auto slow = std::make_shared<Outcome<WorkNoticePageResult>>();
     auto slowTask = recordOutcome(repository->systemMessagePage(first), slow);
-    QVERIFY(waitUntil([&] { return world.count("GET", pagePath) == 1; }));
+    QVERIFY(waitUntil([&] { return world.count("GET", noticePagePath) == 1; }));
     SystemMessagePageQuery second;
     second.pageNum = 2;
     second.pageSize = 2;
@@ -640,10 +640,10 @@ void TestWarningNotices::avChangeDuringCallDropsReply()
     QVERIFY(world.signedIn);
     const auto repository = world.av();
 
-    world.fixture.service.fault("GET", pagePath, Fault::delay(300));
+    world.fixture.service.fault("GET", noticePagePath, Fault::delay(300));
     auto outcome = std::make_shared<Outcome<WorkNoticePageResult>>();
     auto task = recordOutcome(repository->systemMessagePage({}), outcome);
-    QVERIFY(waitUntil([&] { return world.count("GET", pagePath) == 1; }));
+    QVERIFY(waitUntil([&] { return world.count("GET", noticePagePath) == 1; }));
     world.mayRead = false;
     QVERIFY(waitUntil([&] { return outcome->done; }));
     QCOMPARE(failureMessage(outcome->error), QStringLiteral("预警通知会话或权限已变化，请重新进入"));

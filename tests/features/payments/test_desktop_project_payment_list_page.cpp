@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString first = QStringLiteral("880001");
+const QString firstPaymentId = QStringLiteral("880001");
 
 QString year()
 {
@@ -92,9 +92,9 @@ void TestDesktopProjectPaymentListPage::firstOpening()
     QVERIFY(world.column(QStringLiteral("projectNameSnapshot"))->emphasized);
     QVERIFY(!world.column(QStringLiteral("paymentMethod"))->onSort);
     QVERIFY(world.column(QStringLiteral("approveStatus"))->onSort);
-    QCOMPARE(world.cell(first, QStringLiteral("paymentStage")), QStringLiteral("预付款"));
+    QCOMPARE(world.cell(firstPaymentId, QStringLiteral("paymentStage")), QStringLiteral("预付款"));
     QCOMPARE(world.cell(QStringLiteral("880003"), QStringLiteral("paymentStage")), QStringLiteral("尾款"));
-    QCOMPARE(world.cell(first, QStringLiteral("paymentMethod")), QStringLiteral("电汇"));
+    QCOMPARE(world.cell(firstPaymentId, QStringLiteral("paymentMethod")), QStringLiteral("电汇"));
     // Tags toned by their label.
     const auto toneOf = [&world](const QString &id, const QString &key) {
         const DesktopTableColumn *shown = world.column(key);
@@ -104,14 +104,14 @@ void TestDesktopProjectPaymentListPage::firstOpening()
     const auto colors = [](DesktopTagTone tone) {
         return DesktopTableCellTag::tone(QStringLiteral("x"), tone).colors.text;
     };
-    QCOMPARE(toneOf(first, QStringLiteral("paymentMethod")), colors(DesktopTagTone::Primary));
+    QCOMPARE(toneOf(firstPaymentId, QStringLiteral("paymentMethod")), colors(DesktopTagTone::Primary));
     QCOMPARE(toneOf(QStringLiteral("880002"), QStringLiteral("paymentMethod")),
              colors(DesktopTagTone::Warning));
     QCOMPARE(toneOf(QStringLiteral("880003"), QStringLiteral("paymentMethod")), colors(DesktopTagTone::Info));
     QCOMPARE(toneOf(QStringLiteral("880004"), QStringLiteral("paymentStage")),
              colors(DesktopTagTone::Danger));
-    QCOMPARE(toneOf(first, QStringLiteral("paymentStage")), colors(DesktopTagTone::Warning));
-    QCOMPARE(toneOf(first, QStringLiteral("approveStatus")), colors(DesktopTagTone::Success));
+    QCOMPARE(toneOf(firstPaymentId, QStringLiteral("paymentStage")), colors(DesktopTagTone::Warning));
+    QCOMPARE(toneOf(firstPaymentId, QStringLiteral("approveStatus")), colors(DesktopTagTone::Success));
     QCOMPARE(toneOf(QStringLiteral("880002"), QStringLiteral("approveStatus")),
              colors(DesktopTagTone::Warning));
     QCOMPARE(toneOf(QStringLiteral("880003"), QStringLiteral("approveStatus")),
@@ -157,7 +157,7 @@ void TestDesktopProjectPaymentListPage::hiddenApprovalStatusIsAbsent()
     for (const auto &column : settings->columns()) {
         QVERIFY(column.second != QStringLiteral("审批状态"));
     }
-    QVERIFY(openListDetail(world, first));
+    QVERIFY(openListDetail(world, firstPaymentId));
     const QStringList fields = detailFieldTexts(world.page->detailDialog());
     QVERIFY(!fields.join(',').contains(QStringLiteral("审批状态")));
     // The av detail has no payment status.
@@ -351,7 +351,7 @@ void TestDesktopProjectPaymentListPage::detailShowsThePayment()
     QFETCH(bool, av);
     ProjectPaymentListPageWorld world(av);
     QVERIFY(world.open());
-    QVERIFY(openListDetail(world, first));
+    QVERIFY(openListDetail(world, firstPaymentId));
     DesktopDetailDialog *dialog = world.page->detailDialog();
     QCOMPARE(dialog->objectName(), QStringLiteral("project-payment-detail-dialog"));
     QStringList sections;
@@ -373,7 +373,7 @@ void TestDesktopProjectPaymentListPage::detailShowsThePayment()
     QVERIFY(waitUntil([&] { return attachments->fileNames().size() == 2; }));
     QCOMPARE(attachments->fileNames(), (QStringList{"付款合同.pdf", "发票照片.png"}));
     // The approval of the payment under its business key.
-    QVERIFY(waitUntil([&] { return world.historyReads(first) == 1; }));
+    QVERIFY(waitUntil([&] { return world.historyReads(firstPaymentId) == 1; }));
     auto *section = dialog->findChild<DesktopApprovalSection *>();
     QVERIFY(waitUntil([&] { return section->state() == DesktopApprovalSection::State::Timeline; }));
     QVERIFY(world.find<DesktopButton>(QStringLiteral("project-payment-detail-delete")));
@@ -381,12 +381,12 @@ void TestDesktopProjectPaymentListPage::detailShowsThePayment()
 
     // A second activation while it is open does nothing.
     world.page->openDetail(QStringLiteral("880002"));
-    QCOMPARE(world.page->highlightedRow(), std::optional(first));
+    QCOMPARE(world.page->highlightedRow(), std::optional(firstPaymentId));
 
     world.find<DesktopButton>(QStringLiteral("project-payment-detail-edit"))->click();
     QVERIFY(waitUntil([&] { return !world.page->isDetailOpen(); }));
     QCOMPARE(world.edited.size(), 1);
-    QCOMPARE(world.edited[0].paymentId, first);
+    QCOMPARE(world.edited[0].paymentId, firstPaymentId);
 }
 
 void TestDesktopProjectPaymentListPage::detailFallsBackToTheRow()
@@ -405,7 +405,7 @@ void TestDesktopProjectPaymentListPage::detailFallsBackToTheRow()
             Json{{"code", 200}, {"msg", "ok"}, {"data", detail}};
     });
     QVERIFY(world.open(world.inputs(false, false)));
-    QVERIFY(openListDetail(world, first));
+    QVERIFY(openListDetail(world, firstPaymentId));
     DesktopDetailDialog *dialog = world.page->detailDialog();
     const QStringList fields = detailFieldTexts(dialog);
     QVERIFY2(fields.contains(QStringLiteral("项目名称=滨江花园二期景观改造")), qPrintable(fields.join(',')));
@@ -424,7 +424,7 @@ void TestDesktopProjectPaymentListPage::deleteFromTheDetail()
 {
     ProjectPaymentListPageWorld world;
     QVERIFY(world.open());
-    QVERIFY(openListDetail(world, first));
+    QVERIFY(openListDetail(world, firstPaymentId));
     world.find<DesktopButton>(QStringLiteral("project-payment-detail-delete"))->click();
     auto *dialog = world.find<DesktopModalDialog>(QStringLiteral("project-payment-delete-dialog"));
     QVERIFY(dialog);

@@ -17,8 +17,8 @@
 
 namespace {
 
-std::optional<DesktopProjectPaymentOption> listed(const QList<DesktopProjectPaymentOption> &options,
-                                                  const QString &value)
+std::optional<DesktopProjectPaymentOption> listedOption(const QList<DesktopProjectPaymentOption> &options,
+                                                        const QString &value)
 {
     for (const DesktopProjectPaymentOption &option : options) {
         if (option.value == value) {
@@ -28,8 +28,8 @@ std::optional<DesktopProjectPaymentOption> listed(const QList<DesktopProjectPaym
     return std::nullopt;
 }
 
-const QString amountInput = QStringLiteral("desktop-project-payment-amount-input");
-const QString payeeInput = QStringLiteral("desktop-project-payment-payee-input");
+const QString projectAmountInput = QStringLiteral("desktop-project-payment-amount-input");
+const QString projectPayeeInput = QStringLiteral("desktop-project-payment-payee-input");
 const QString remarkInput = QStringLiteral("desktop-project-payment-remark-input");
 
 } // namespace
@@ -118,7 +118,7 @@ void TestDesktopProjectPaymentPage::modesShowTheirTexts()
         QCOMPARE(page->values().paymentStage->label, QStringLiteral("进度款"));
         QCOMPARE(page->values().invoiceStatus->label, QStringLiteral("已开"));
         QCOMPARE(page->values().taxRate->label, QStringLiteral("6%"));
-        QCOMPARE(world.find<DesktopTextInput>(payeeInput)->text(), QStringLiteral("张三"));
+        QCOMPARE(world.find<DesktopTextInput>(projectPayeeInput)->text(), QStringLiteral("张三"));
         QCOMPARE(world.find<DesktopTextInput>(remarkInput)->text(), QStringLiteral("二期进度款"));
         QCOMPARE(
             world.find<DesktopChoiceInput>(QStringLiteral("desktop-project-payment-date-input"))->value(),
@@ -284,11 +284,11 @@ void TestDesktopProjectPaymentPage::checksInOrder()
         if (project) {
             page->chooseProject(projectPaymentPageProject());
         }
-        world.type(amountInput, amount);
-        world.type(payeeInput, payee);
+        world.type(projectAmountInput, amount);
+        world.type(projectPayeeInput, payee);
     }
     if (!method.isEmpty()) {
-        page->chooseMethod(*listed(controller->paymentMethods(), method));
+        page->chooseMethod(*listedOption(controller->paymentMethods(), method));
     }
     if (!invoiceStatus.isEmpty()) {
         page->chooseInvoiceStatus(paymentInvoiceStatus(invoiceStatus));
@@ -375,8 +375,8 @@ void TestDesktopProjectPaymentPage::methodSetsTheStage()
     ProjectPaymentPageWorld world;
     DesktopProjectPaymentController *controller = world.controller();
     DesktopProjectPaymentPage *page = world.openTab(world.options(controller));
-    page->chooseStage(*listed(controller->paymentTypes(), QStringLiteral("progress")));
-    page->chooseMethod(*listed(controller->paymentMethods(), method));
+    page->chooseStage(*listedOption(controller->paymentTypes(), QStringLiteral("progress")));
+    page->chooseMethod(*listedOption(controller->paymentMethods(), method));
     QCOMPARE(page->values().paymentStage->value, stage);
     QCOMPARE(world.find<QWidget>(QStringLiteral("desktop-project-payment-stage-full-field"))->isVisible(),
              derived);
@@ -388,7 +388,7 @@ void TestDesktopProjectPaymentPage::methodSetsTheStage()
     QCOMPARE(supplier->isActive(), supplierEnabled);
     QCOMPARE(supplier->displayText(),
              supplierEnabled ? QStringLiteral("请选择供应商") : QStringLiteral("付款方式为供应商挂账时可选"));
-    QCOMPARE(world.find<DesktopTextInput>(payeeInput)->isEnabled(), !supplierEnabled);
+    QCOMPARE(world.find<DesktopTextInput>(projectPayeeInput)->isEnabled(), !supplierEnabled);
 }
 
 void TestDesktopProjectPaymentPage::leavingSupplierCreditKeepsThePayee()
@@ -396,19 +396,19 @@ void TestDesktopProjectPaymentPage::leavingSupplierCreditKeepsThePayee()
     ProjectPaymentPageWorld world;
     DesktopProjectPaymentController *controller = world.controller();
     DesktopProjectPaymentPage *page = world.openTab(world.options(controller));
-    page->chooseMethod(*listed(controller->paymentMethods(), QStringLiteral("credit")));
+    page->chooseMethod(*listedOption(controller->paymentMethods(), QStringLiteral("credit")));
     page->openSuppliers();
     const QString row = QStringLiteral("desktop-project-payment-supplier-picker-option-0");
     QVERIFY(waitUntil([&] { return world.find<QWidget>(row) != nullptr; }));
     world.find<DesktopMenuItemButton>(row)->activate();
     QVERIFY(waitUntil([&] { return page->values().supplier.has_value(); }));
-    QCOMPARE(world.find<DesktopTextInput>(payeeInput)->text(), QStringLiteral("华东建材"));
+    QCOMPARE(world.find<DesktopTextInput>(projectPayeeInput)->text(), QStringLiteral("华东建材"));
     QCOMPARE(page->values().bankName, QStringLiteral("招商银行杭州分行"));
-    page->chooseMethod(*listed(controller->paymentMethods(), QStringLiteral("bank_transfer")));
+    page->chooseMethod(*listedOption(controller->paymentMethods(), QStringLiteral("bank_transfer")));
     QVERIFY(!page->values().supplier);
     QCOMPARE(page->values().payeeName, QStringLiteral("华东建材"));
     QCOMPARE(page->values().bankAccount, QStringLiteral("6225880012345678"));
-    QVERIFY(world.find<DesktopTextInput>(payeeInput)->isEnabled());
+    QVERIFY(world.find<DesktopTextInput>(projectPayeeInput)->isEnabled());
 }
 
 void TestDesktopProjectPaymentPage::invoiceNotRequiredShowsReadOnlyValues()
@@ -427,7 +427,7 @@ void TestDesktopProjectPaymentPage::invoiceNotRequiredShowsReadOnlyValues()
         world.find<QWidget>(QStringLiteral("desktop-project-payment-invoice-type-none-field"))->isVisible());
     QVERIFY(!world.find<QWidget>(QStringLiteral("desktop-project-payment-invoice-type-field"))->isVisible());
     QCOMPARE(page->values().invoiceType->value, QStringLiteral("not_required"));
-    page->chooseInvoiceType(*listed(controller->invoiceTypes(), QStringLiteral("special")));
+    page->chooseInvoiceType(*listedOption(controller->invoiceTypes(), QStringLiteral("special")));
     page->chooseInvoiceStatus(paymentInvoiceStatus(QStringLiteral("issued")));
     // Only an empty or "无需" type returns to the ordinary invoice.
     QCOMPARE(page->values().invoiceType->value, QStringLiteral("special"));
@@ -596,7 +596,7 @@ void TestDesktopProjectPaymentPage::dialogSavesAndAsksBeforeDiscarding()
     auto discarded = std::make_shared<Outcome<bool>>();
     page = world.openDialog(controller, discarded);
     QVERIFY(page);
-    world.type(amountInput, QStringLiteral("5"));
+    world.type(projectAmountInput, QStringLiteral("5"));
     page->dialogFrame()->cancelButton()->click();
     QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
     QVERIFY(shownTexts(world.discardQuestion()).contains(QStringLiteral("放弃新增项目付款？")));

@@ -28,7 +28,7 @@ const char *const feeTypePath = "/system/dict/data/type/erp_admin_fee_type";
 const char *const methodPath = "/system/dict/data/type/erp_payment_method";
 const char *const invoiceTypePath = "/system/dict/data/type/erp_invoice_type";
 const char *const taxRatePath = "/system/dict/data/type/erp_tax_rate";
-const char *const supplierPath = "/erp/selector/supplier/options";
+const char *const supplierOptionsPath = "/erp/selector/supplier/options";
 
 GeneralPaymentRoutesSeed formSeed()
 {
@@ -149,7 +149,7 @@ struct GeneralFormWorld
     std::size_t optionReads() const
     {
         return reads(feeTypePath) + reads(methodPath) + reads(invoiceTypePath) + reads(taxRatePath) +
-               reads(supplierPath);
+               reads(supplierOptionsPath);
     }
 };
 
@@ -254,7 +254,7 @@ void TestGeneralPaymentFormController::optionLists()
     QCOMPARE(form.suppliers().at(0).supplierName, QStringLiteral("上海宏建建材"));
     QVERIFY(!form.isLoadingOptions());
     QVERIFY(!form.optionsError());
-    for (const char *path : {feeTypePath, methodPath, invoiceTypePath, taxRatePath, supplierPath}) {
+    for (const char *path : {feeTypePath, methodPath, invoiceTypePath, taxRatePath, supplierOptionsPath}) {
         QCOMPARE(world.reads(path), std::size_t(1));
     }
 }
@@ -288,7 +288,7 @@ void TestGeneralPaymentFormController::optionFailureKeepsTheListsUntilARetry_dat
     QTest::addColumn<QString>("failingPath");
     QTest::newRow("fee types") << QString::fromLatin1(feeTypePath);
     QTest::newRow("tax rates, read fourth") << QString::fromLatin1(taxRatePath);
-    QTest::newRow("suppliers, read last") << QString::fromLatin1(supplierPath);
+    QTest::newRow("suppliers, read last") << QString::fromLatin1(supplierOptionsPath);
 }
 
 void TestGeneralPaymentFormController::optionFailureKeepsTheListsUntilARetry()
@@ -766,7 +766,7 @@ void TestGeneralPaymentFormController::editLoadOfAnotherRecordIsRefused()
 void TestGeneralPaymentFormController::disposedFormHearsNoLateReplies()
 {
     GeneralFormWorld world;
-    world.fixture.service.fault("GET", supplierPath, Fault::delay(200));
+    world.fixture.service.fault("GET", supplierOptionsPath, Fault::delay(200));
     DesktopGeneralPaymentController &form = world.make();
     GeneralPaymentController &delegate = form.delegate();
     int changes = 0;

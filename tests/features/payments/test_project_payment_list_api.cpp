@@ -19,8 +19,8 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 using PaymentApiChecks::keysOf;
 
-OrderedJson payment(const std::string &id, const std::string &amount, const std::string &date,
-                    const std::string &payee = "张三")
+OrderedJson projectPaymentRow(const std::string &id, const std::string &amount, const std::string &date,
+                              const std::string &payee = "张三")
 {
     return {{"paymentId", id},
             {"projectNameSnapshot", "滨江改造"},
@@ -35,18 +35,18 @@ OrderedJson payment(const std::string &id, const std::string &amount, const std:
             {"approveStatus", "approved"}};
 }
 
-ProjectPaymentRoutesSeed listSeed()
+ProjectPaymentRoutesSeed projectListSeed()
 {
     ProjectPaymentRoutesSeed seed;
-    seed.payments = {payment("7", "1200.50", "2026-03-01 09:00:00"),
-                     payment("8", "0.25", "2026-04-01 09:00:00", "王五"),
-                     payment("9", "99", "2025-12-31 09:00:00")};
-    seed.avPayments = {payment("17", "1000.10", "2026-05-01 09:00:00"),
-                       payment("18", "200.40", "2026-06-01 09:00:00")};
+    seed.payments = {projectPaymentRow("7", "1200.50", "2026-03-01 09:00:00"),
+                     projectPaymentRow("8", "0.25", "2026-04-01 09:00:00", "王五"),
+                     projectPaymentRow("9", "99", "2025-12-31 09:00:00")};
+    seed.avPayments = {projectPaymentRow("17", "1000.10", "2026-05-01 09:00:00"),
+                       projectPaymentRow("18", "200.40", "2026-06-01 09:00:00")};
     return seed;
 }
 
-DesktopProjectPaymentListQuery defaultQuery()
+DesktopProjectPaymentListQuery projectDefaultQuery()
 {
     return DesktopProjectPaymentListQuery::currentYear(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
 }
@@ -59,7 +59,7 @@ struct ProjectListApiWorld
     bool deletable = true;
 
     explicit ProjectListApiWorld(ManagementBusinessDomain domain = ManagementBusinessDomain::factory,
-                                 ProjectPaymentRoutesSeed seed = listSeed())
+                                 ProjectPaymentRoutesSeed seed = projectListSeed())
     {
         routes = installProjectPaymentRoutes(fixture.service, std::move(seed));
         fixture.signIn(QStringLiteral("access-1"), domain);
@@ -90,16 +90,16 @@ struct ProjectListApiWorld
     std::size_t requestCount() const { return fixture.service.requests().size(); }
 };
 
-const QString defaultRange = QStringLiteral("params[beginTime]=2026-01-01 00:00:00&"
-                                            "params[endTime]=2026-12-31 23:59:59");
+const QString projectDefaultRange = QStringLiteral("params[beginTime]=2026-01-01 00:00:00&"
+                                                   "params[endTime]=2026-12-31 23:59:59");
 
 // One factory or av operation by name, for tables over the failure texts.
 QCoro::Task<void> runFactory(DesktopProjectPaymentListApi api, QString operation)
 {
     if (operation == QLatin1String("list")) {
-        co_await api.list(defaultQuery());
+        co_await api.list(projectDefaultQuery());
     } else if (operation == QLatin1String("summary")) {
-        co_await api.summary(defaultQuery());
+        co_await api.summary(projectDefaultQuery());
     } else {
         co_await api.detail(QStringLiteral("15"));
     }
@@ -107,7 +107,7 @@ QCoro::Task<void> runFactory(DesktopProjectPaymentListApi api, QString operation
 
 QCoro::Task<void> runAv(AvProjectPaymentApi api, QString operation)
 {
-    const AvProjectPaymentQuery query = AvProjectPaymentListRepository::avQueryOf(defaultQuery());
+    const AvProjectPaymentQuery query = AvProjectPaymentListRepository::avQueryOf(projectDefaultQuery());
     if (operation == QLatin1String("list")) {
         co_await api.list(query);
     } else if (operation == QLatin1String("summary")) {
@@ -150,9 +150,10 @@ void TestProjectPaymentListApi::queryKeys_data()
 {
     QTest::addColumn<DesktopProjectPaymentListQuery>("query");
     QTest::addColumn<QString>("keys");
-    const DesktopProjectPaymentListQuery base = defaultQuery();
+    const DesktopProjectPaymentListQuery base = projectDefaultQuery();
     QTest::newRow("current year, newest first")
-        << base << "pageNum=1&pageSize=10&" + defaultRange + "&orderByColumn=submitDate&isAsc=descending";
+        << base
+        << "pageNum=1&pageSize=10&" + projectDefaultRange + "&orderByColumn=submitDate&isAsc=descending";
     DesktopProjectPaymentListQuery filtered = base;
     filtered.projectName = QStringLiteral("  滨江 ");
     filtered.payeeName = QStringLiteral("   ");
@@ -252,7 +253,7 @@ void TestProjectPaymentListApi::factoryAgainstService()
     ProjectListApiWorld world;
     DesktopProjectPaymentListRepository repository(world.api());
 
-    const auto page = awaitOutcome(repository.loadPage(defaultQuery()));
+    const auto page = awaitOutcome(repository.loadPage(projectDefaultQuery()));
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));
     QCOMPARE(page.value->total, qint64(2));
     QCOMPARE(page.value->rows.size(), 2);
@@ -262,11 +263,11 @@ void TestProjectPaymentListApi::factoryAgainstService()
     QCOMPARE(page.value->rows.at(0).paymentStage, QStringLiteral("final"));
 
     // The total of every page: neither paging nor sort is sent, and the number reads exactly.
-    const auto total = awaitOutcome(repository.loadSummaryText(defaultQuery()));
+    const auto total = awaitOutcome(repository.loadSummaryText(projectDefaultQuery()));
     QVERIFY2(total.value, qPrintable(failureOf(total.error)));
     QCOMPARE(*total.value, QStringLiteral("1200.75"));
     QCOMPARE(QUrl::fromPercentEncoding(world.lastTarget().toUtf8()),
-             "/erp/project/payment/amount-summary?" + defaultRange);
+             "/erp/project/payment/amount-summary?" + projectDefaultRange);
 
     const auto detail = awaitOutcome(repository.loadDetail(QStringLiteral(" 8 ")));
     QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
@@ -304,10 +305,10 @@ void TestProjectPaymentListApi::serviceSortsAsAsked()
     QFETCH(QString, column);
     QFETCH(QString, direction);
     QFETCH(QStringList, ids);
-    ProjectPaymentRoutesSeed seed = listSeed();
-    seed.payments.push_back(payment("10", "10000.00", "2026-05-01 09:00:00", "赵六"));
+    ProjectPaymentRoutesSeed seed = projectListSeed();
+    seed.payments.push_back(projectPaymentRow("10", "10000.00", "2026-05-01 09:00:00", "赵六"));
     ProjectListApiWorld world(ManagementBusinessDomain::factory, std::move(seed));
-    DesktopProjectPaymentListQuery query = defaultQuery();
+    DesktopProjectPaymentListQuery query = projectDefaultQuery();
     query.orderByColumn = column;
     query.isAsc = direction;
     const auto page = awaitOutcome(world.api().list(query));
@@ -333,7 +334,7 @@ void TestProjectPaymentListApi::approvalHoldsThePayment()
 {
     QFETCH(QString, status);
     QFETCH(bool, held);
-    ProjectPaymentRoutesSeed seed = listSeed();
+    ProjectPaymentRoutesSeed seed = projectListSeed();
     seed.payments[1]["approveStatus"] = status.toStdString();
     seed.refusesHeldRecords = true;
     ProjectListApiWorld world(ManagementBusinessDomain::factory, std::move(seed));
@@ -448,7 +449,7 @@ void TestProjectPaymentListApi::avAgainstService()
     ProjectListApiWorld world(ManagementBusinessDomain::av);
     AvProjectPaymentListRepository repository(world.avApi());
 
-    const auto page = awaitOutcome(repository.loadPage(defaultQuery()));
+    const auto page = awaitOutcome(repository.loadPage(projectDefaultQuery()));
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));
     QCOMPARE(page.value->total, qint64(2));
     // Newest first, as the default sort asks.
@@ -456,11 +457,11 @@ void TestProjectPaymentListApi::avAgainstService()
     QCOMPARE(page.value->rows.at(0).paymentAmount, QStringLiteral("200.40"));
 
     // The av total is asked with the page and sort too, and keeps its text.
-    const auto total = awaitOutcome(repository.loadSummaryText(defaultQuery()));
+    const auto total = awaitOutcome(repository.loadSummaryText(projectDefaultQuery()));
     QVERIFY2(total.value, qPrintable(failureOf(total.error)));
     QCOMPARE(*total.value, QStringLiteral("1200.50"));
     QCOMPARE(QUrl::fromPercentEncoding(world.lastTarget().toUtf8()),
-             "/av/project/payment/amount-summary?pageNum=1&pageSize=10&" + defaultRange +
+             "/av/project/payment/amount-summary?pageNum=1&pageSize=10&" + projectDefaultRange +
                  "&orderByColumn=submitDate&isAsc=descending");
 
     const auto detail = awaitOutcome(repository.loadDetail(QStringLiteral(" 17 ")));
@@ -536,7 +537,7 @@ void TestProjectPaymentListApi::attachmentsOfTheDetail_data()
 void TestProjectPaymentListApi::attachmentsOfTheDetail()
 {
     QFETCH(bool, av);
-    ProjectPaymentRoutesSeed seed = listSeed();
+    ProjectPaymentRoutesSeed seed = projectListSeed();
     (av ? seed.avPayments : seed.payments)[0]["attachmentUrl"] = "502,501";
     ProjectListApiWorld world(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory,
                               std::move(seed));

@@ -226,8 +226,9 @@ void TestDesktopProjectSettlementPage::anyPickStartsTheCostsAfresh()
     typedPage->type(Typed::labor, QStringLiteral("100"));
     typedPage->type(Typed::material, QStringLiteral("50"));
     typedPage->type(Typed::receivable, QStringLiteral("900"));
-    typedPage->addEvidence(
-        Kind::labor, {{manual.file(QStringLiteral("签认单.pdf")).path, QStringLiteral("签认单.pdf"), 28}});
+    typedPage->addEvidence(Kind::labor,
+                           {{manual.file(QStringLiteral("签认单.pdf")).path, QStringLiteral("签认单.pdf"), 28,
+                             DesktopPickedFileStatus::ready, std::nullopt}});
     QVERIFY(waitUntil([&] { return !typedPage->evidence(Kind::labor)->isRunning(); }));
     QCOMPARE(typedPage->evidence(Kind::labor)->rows().size(), 1);
     QVERIFY(manual.pickProject(typedPage, QStringLiteral("1001")));

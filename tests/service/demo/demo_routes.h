@@ -47,6 +47,9 @@ void addDemoReturnedInvoiceApply(WorkflowSeed &seed);
 // The factory settlement returned to its applicant: its flow among the factory approvals; its record is
 // the settlement module's (demo_settlement_routes.cpp).
 void addDemoReturnedSettlement(WorkflowSeed &seed);
+// The factory expense application returned to its applicant: its flow among the factory approvals;
+// its record is the expense module's (demo_expense_routes.cpp).
+void addDemoReturnedReimbursement(WorkflowSeed &seed);
 // The factory labour report returned to its applicant: its flow among the factory approvals; its record
 // is the labour module's (demo_labor_routes.cpp).
 void addDemoReturnedLaborReport(WorkflowSeed &seed);

@@ -465,6 +465,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addReturnedWarehouseIn(seed);
     addDemoReturnedInvoiceApply(seed);
     addDemoReturnedSettlement(seed);
+    addDemoReturnedReimbursement(seed);
     addDemoReturnedLaborReport(seed);
     addDemoLaborReportUnderApproval(seed, false);
     addDemoInventoryHistories(seed, false);

@@ -24,11 +24,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
-using cost_entry_form::DesktopCostEntryAttachment;
-using cost_entry_form::DesktopCostEntryProjectOption;
-using cost_entry_form::DesktopCostEntrySupplierOption;
-using cost_entry_form::DesktopCostEntryTypeOption;
-using cost_entry_form::DesktopCostPaymentMethod;
+using namespace cost_entry_form;
 using EntryType = cost_entry_form::DesktopCostEntryType;
 using Choice = DesktopChoiceBar::Choice;
 

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 
-using invoicebase::DesktopInvoiceIssuer;
+using namespace invoicebase;
 
 DesktopInvoiceIssuerController::DesktopInvoiceIssuerController(DesktopInvoiceIssuerRepository repository,
                                                                QObject *parent)

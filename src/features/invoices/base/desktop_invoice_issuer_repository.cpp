@@ -1,8 +1,6 @@
 #include "features/invoices/base/desktop_invoice_issuer_repository.h"
 
-using invoicebase::DesktopInvoiceIssuer;
-using invoicebase::DesktopInvoiceIssuerListResult;
-using invoicebase::DesktopInvoiceIssuerQuery;
+using namespace invoicebase;
 
 DesktopInvoiceIssuerRepository::DesktopInvoiceIssuerRepository(ApiOperations operations)
     : m_api(std::move(operations))

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 
-using invoicebase::DesktopInvoiceItem;
+using namespace invoicebase;
 
 DesktopInvoiceItemController::DesktopInvoiceItemController(DesktopInvoiceItemRepository repository,
                                                            QObject *parent)

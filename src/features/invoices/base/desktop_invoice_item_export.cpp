@@ -2,7 +2,7 @@
 
 #include "features/invoices/base/desktop_invoice_base_labels.h"
 
-using invoicebase::DesktopInvoiceItem;
+using namespace invoicebase;
 
 const QStringList &DesktopInvoiceItemExport::headers()
 {

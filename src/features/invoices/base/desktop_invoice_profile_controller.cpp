@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 
-using invoicebase::DesktopInvoiceProfile;
+using namespace invoicebase;
 
 DesktopInvoiceProfileController::DesktopInvoiceProfileController(DesktopInvoiceProfileRepository repository,
                                                                  QObject *parent)

@@ -20,10 +20,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-using invoiceform::DesktopInvoiceApplyEditData;
-using invoiceform::DesktopInvoiceApplyFormValues;
-using invoiceform::DesktopInvoiceDraft;
-using invoiceform::DesktopInvoiceSubmitResult;
+using namespace invoiceform;
 using Option = DesktopInvoiceApplyPage::Option;
 using Profile = DesktopInvoiceApplyPage::Profile;
 using Issuer = DesktopInvoiceApplyPage::Issuer;

@@ -5,7 +5,7 @@
 
 #include <QtWidgets/QVBoxLayout>
 
-using invoiceform::DesktopInvoiceProject;
+using namespace invoiceform;
 
 InvoiceProjectSelect::InvoiceProjectSelect(DesktopInvoiceApplyController *controller,
                                            std::optional<QString> profileId, QWidget *parent)

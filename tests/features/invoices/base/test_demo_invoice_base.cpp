@@ -13,8 +13,7 @@
 
 #include <algorithm>
 
-using invoicebase::DesktopInvoiceIssuer;
-using invoicebase::DesktopInvoiceProfile;
+using namespace invoicebase;
 
 // The demo service gives each tenant its own invoice base data, the same issuers, items and profiles
 // its invoice form offers, under the base-data menu.

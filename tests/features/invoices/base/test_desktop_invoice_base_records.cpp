@@ -9,12 +9,7 @@
 
 #include <QtTest/QtTest>
 
-using invoicebase::DesktopInvoiceIssuer;
-using invoicebase::DesktopInvoiceIssuerQuery;
-using invoicebase::DesktopInvoiceItem;
-using invoicebase::DesktopInvoiceItemQuery;
-using invoicebase::DesktopInvoiceProfile;
-using invoicebase::DesktopInvoiceProfileQuery;
+using namespace invoicebase;
 
 Q_DECLARE_METATYPE(invoicebase::DesktopInvoiceIssuer)
 Q_DECLARE_METATYPE(invoicebase::DesktopInvoiceIssuerQuery)

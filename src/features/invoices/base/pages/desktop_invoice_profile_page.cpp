@@ -5,8 +5,7 @@
 #include "features/invoices/base/pages/desktop_invoice_profile_form_fields.h"
 #include "kit/base_data/desktop_base_data_specs.h"
 
-using invoicebase::DesktopInvoiceProfile;
-using invoicebase::DesktopInvoiceProfileQuery;
+using namespace invoicebase;
 
 namespace {
 

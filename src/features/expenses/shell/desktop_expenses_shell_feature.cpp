@@ -1,0 +1,150 @@
+#include "features/expenses/shell/desktop_expenses_shell_feature.h"
+
+#include "core/profile/user_controller.h"
+#include "features/desktop_feature_ranks.h"
+#include "features/expenses/av_expense_apply_repository.h"
+#include "features/expenses/desktop_expense_apply_controller.h"
+#include "features/expenses/expense_apply_controller.h"
+#include "features/expenses/expense_apply_repository.h"
+#include "features/expenses/pages/desktop_expense_apply_page.h"
+#include "features/project_management/av_project_form_transport.h"
+#include "features/projects/shell/desktop_av_project_form_transport.h"
+#include "shell/forms/desktop_form_submission_completion.h"
+#include "shell/main/desktop_shell_state.h"
+
+DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &state)
+    : DesktopListFormFeature(state, expenseApplyCode)
+{
+    if (!state.isAv()) {
+        // Only a new factory application's tab shares a controller; edits, resubmissions, dialogs and
+        // av forms each get their own.
+        m_expenseApply = held(createFactoryController());
+        m_expenseApply->setParent(this);
+    }
+}
+
+DesktopExpensesShellFeature::~DesktopExpensesShellFeature()
+{
+    dispose();
+}
+
+void DesktopExpensesShellFeature::registerModule()
+{
+    using Feature = DesktopExpensesShellFeature;
+    registerDesktopFeatureModule<Feature>(QStringLiteral("expenses"), DesktopFeatureRanks::expenses);
+    registerDesktopFormPage<Feature, DesktopExpenseApplyPage, &Feature::formPageOptions>(
+        DesktopDestination::expenseApply);
+}
+
+void DesktopExpensesShellFeature::dispose()
+{
+    DesktopListFormFeature::dispose();
+}
+
+DesktopExpenseApplyController *DesktopExpensesShellFeature::createFactoryController() const
+{
+    DesktopShellState &state = *shell();
+    // Bound to the shell's scope: a reply for an earlier sign-in is refused.
+    auto repository = std::make_shared<ExpenseApplyRepository>(state.client(), state.scope());
+    return new DesktopExpenseApplyController(new ExpenseApplyController(std::move(repository)), true, {},
+                                             new UserController(&state.client()));
+}
+
+DesktopExpenseApplyController *DesktopExpensesShellFeature::createController(std::function<bool()> check,
+                                                                             bool editing) const
+{
+    if (!shell() || isDisposed()) {
+        return nullptr;
+    }
+    if (!shell()->isAv()) {
+        return createFactoryController();
+    }
+    const std::shared_ptr<AvProjectFormTransport> transport =
+        desktopAvProjectFormTransport(*shell(), std::move(check), editing);
+    auto *delegate = new ExpenseApplyController(std::make_shared<AvExpenseApplyRepository>(transport));
+    return new DesktopExpenseApplyController(
+        delegate, false,
+        [transport](UploadResult entry) { return transport->upload(entry.localPath, entry.name); },
+        new UserController(&shell()->client()));
+}
+
+DesktopExpenseApplyController *
+DesktopExpensesShellFeature::createAvExpenseController(std::function<bool()> canCreate) const
+{
+    return shell() && shell()->isAv() ? createController(std::move(canCreate), false) : nullptr;
+}
+
+DesktopExpenseApplyController *
+DesktopExpensesShellFeature::createAvExpenseEditController(std::function<bool()> canEdit) const
+{
+    return shell() && shell()->isAv() ? createController(std::move(canEdit), true) : nullptr;
+}
+
+DesktopExpenseApplyPageOptions
+DesktopExpensesShellFeature::formPageOptions(const DesktopDestinationPageRequest &request) const
+{
+    using Self = DesktopExpensesShellFeature;
+    DesktopExpenseApplyPageOptions options;
+    if (!bindFormTab<Self>(options, request, [](Self &self, const QString &tabId) {
+            self.completeExpenseApplySubmission(tabId);
+        })) {
+        return options;
+    }
+    bindFormController<Self>(
+        options, m_expenseApply,
+        [](const Self &self, const std::function<bool()> &canSubmit, const std::optional<QString> &recordId) {
+            const DesktopFormFeatureAccess rights = self.access();
+            const std::function<bool()> current = self.currentCheck();
+            // A new application's tab checks the create right, a stored one's the
+            // edit right, each on the av code, as the tab's own check does.
+            std::function<bool()> check = canSubmit ? canSubmit : [rights, current, recordId] {
+                return current() &&
+                       rights.allows(recordId ? DesktopFeatureAction::edit : DesktopFeatureAction::create);
+            };
+            return self.createController(std::move(check), recordId.has_value());
+        });
+    if (!shell()->isAv() && (options.resubmit || options.editBusinessId)) {
+        // A factory edit or resubmission tab owns a controller bound to the shell's scope.
+        QPointer<const Self> self(this);
+        options.createController = [self]() -> DesktopExpenseApplyController * {
+            return self ? self->createController({}, true) : nullptr;
+        };
+    }
+    return options;
+}
+
+void DesktopExpensesShellFeature::openExpenseApplyForm(QWidget *context)
+{
+    ignoringFailure(runCreateDialog(context));
+}
+
+QCoro::Task<bool> DesktopExpensesShellFeature::runCreateDialog(QWidget *context)
+{
+    QPointer<DesktopExpensesShellFeature> self(this);
+    const DesktopFormFeatureAccess rights = access();
+    DesktopCreateDialogRun<DesktopExpenseApplyController> run;
+    run.canCreate = [rights] { return rights.allows(DesktopFeatureAction::create); };
+    run.createController = [self, canCreate = run.canCreate]() -> DesktopExpenseApplyController * {
+        return self ? self->createController(canCreate, false) : nullptr;
+    };
+    run.show = &showDesktopExpenseApplyDialog;
+    run.context = context;
+    return DesktopListFormFeature::runCreateDialog(dialogFlag(), std::move(run), {});
+}
+
+void DesktopExpensesShellFeature::openExpenseApplyEdit(const QString &reimbursementId)
+{
+    // The edit tab's id carries no domain prefix.
+    openEditTab(editTabPrefix + reimbursementId, QStringLiteral("编辑报销申请"),
+                DesktopDestination::expenseApply, reimbursementId, expenseApplyCode);
+}
+
+void DesktopExpensesShellFeature::completeExpenseApplySubmission(const QString &formTabId)
+{
+    if (!shell() || isDisposed()) {
+        return;
+    }
+    // Back to the list tab of the expense code when it is open, else the workbench.
+    completeDesktopFormSubmission(shell()->formCompletion(), formTabId,
+                                  DesktopFormCompletionRow{domainCode(expenseApplyCode), {}});
+}

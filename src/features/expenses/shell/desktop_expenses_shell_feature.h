@@ -1,0 +1,65 @@
+#pragma once
+
+#include "shell/forms/desktop_list_form_feature.h"
+
+#include <QtCore/QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class DesktopExpenseApplyController;
+struct DesktopExpenseApplyPageOptions;
+struct DesktopDestinationPageRequest;
+class DesktopShellState;
+class QWidget;
+
+// The expenses area's objects in one shell, and the one place of its shell wiring: the expense
+// application form's openers (a new application in a dialog, one at a time; edit tabs
+// "expense_apply_edit:<id>"; the resubmission tab the approvals open from "/expense-apply"), its
+// controllers (factory ones over the shell's client and scope, av ones over the project-management
+// form transport) and its completion.
+class DesktopExpensesShellFeature final : public DesktopListFormFeature
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopExpensesShellFeature)
+
+public:
+    static inline const QString expenseApplyCode = QStringLiteral("expense_apply");
+    static inline const QString editTabPrefix = QStringLiteral("expense_apply_edit:");
+
+    explicit DesktopExpensesShellFeature(DesktopShellState &state);
+    ~DesktopExpensesShellFeature() override;
+
+    // Registers the module and the destination page of the form.
+    static void registerModule();
+
+    void dispose() override;
+
+    // The factory shell's controller of a new application's tab; none in an av shell.
+    DesktopExpenseApplyController *expenseApply() const { return m_expenseApply; }
+
+    // What the form page of the request's tab is given: its submit check bound to the tab, its seed or
+    // edited record as they are now, and its controller.
+    DesktopExpenseApplyPageOptions formPageOptions(const DesktopDestinationPageRequest &request) const;
+
+    // The list's create action: the new-application dialog, under the create right.
+    void openExpenseApplyForm(QWidget *context);
+    QCoro::Task<bool> runCreateDialog(QWidget *context);
+    // The list's edit action: the application's edit tab, under the edit right.
+    void openExpenseApplyEdit(const QString &reimbursementId);
+    // Completes the form of the given tab (the tab the form was opened in).
+    void completeExpenseApplySubmission(const QString &formTabId);
+
+    // A form controller of the shell's domain: a new application's (the live create right in av), or a
+    // stored one's (no create right; the given edit check in av).
+    DesktopExpenseApplyController *createController(std::function<bool()> check, bool editing) const;
+    DesktopExpenseApplyController *createAvExpenseController(std::function<bool()> canCreate) const;
+    DesktopExpenseApplyController *createAvExpenseEditController(std::function<bool()> canEdit) const;
+
+private:
+    DesktopExpenseApplyController *createFactoryController() const;
+
+    DesktopExpenseApplyController *m_expenseApply = nullptr;
+};

@@ -1,0 +1,77 @@
+#include "features/payables_receivables/shell/desktop_payables_shell_feature.h"
+
+#include "core/net/api_operations.h"
+#include "core/session/session_registry.h"
+#include "features/desktop_feature_ranks.h"
+#include "features/payables_receivables/av_project_payable_repositories.h"
+#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/payables_receivables/desktop_payable_payment.h"
+#include "features/payables_receivables/desktop_project_payable_controller.h"
+#include "features/payables_receivables/desktop_project_payable_export.h"
+#include "features/payables_receivables/pages/desktop_project_payable_page.h"
+#include "shell/main/desktop_shell_access_callbacks.h"
+#include "shell/main/desktop_shell_state.h"
+
+namespace {
+
+using D = DesktopDestination;
+using Feature = DesktopPayablesShellFeature;
+
+} // namespace
+
+DesktopPayablesShellFeature::DesktopPayablesShellFeature(DesktopShellState &state)
+    : DesktopListFormFeature(state, payableCode)
+{
+    std::shared_ptr<DesktopProjectPayableRepository> repository;
+    if (state.isAv()) {
+        const DesktopShellAccessCallbacks &callbacks = state.callbacks();
+        AvProjectPayableChecks checks;
+        checks.view = callbacks.readCheck(avPayableCode);
+        checks.edit = callbacks.actionCheck(avPayableCode, DesktopFeatureAction::edit);
+        checks.pay = callbacks.actionCheck(avPayableCode, DesktopFeatureAction::pay);
+        checks.exportList = callbacks.actionCheck(avPayableCode, DesktopFeatureAction::export_);
+        m_avPayables = std::make_shared<AvProjectPayableRepositories>(
+            std::move(checks), state.scope(), SessionRegistryHolder::instance(), &state.client());
+        repository = m_avPayables->repository();
+    } else {
+        // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
+        // sign-in is refused.
+        repository = std::make_shared<DesktopProjectPayableRepository>(
+            DesktopProjectPayableApi(ApiOperations::of(state.client(), state.scope())));
+    }
+    m_payables = held(new DesktopProjectPayableController(repository, this));
+    m_payablesContext = heldContext();
+}
+
+void DesktopPayablesShellFeature::registerModule()
+{
+    DesktopShellFeatureModules::registerFeature<DesktopPayablesShellFeature>(
+        QStringLiteral("payables_receivables"), DesktopFeatureRanks::payables.creation,
+        DesktopFeatureRanks::payables.release);
+    registerDesktopListPage<Feature, DesktopProjectPayablePage, &Feature::payablePageInputs>(
+        D::projectPayable, {avPayableCode});
+}
+
+DesktopProjectPayablePageInputs DesktopPayablesShellFeature::payablePageInputs() const
+{
+    DesktopProjectPayablePageInputs inputs;
+    if (!fillListBasics(inputs, m_payables, m_payablesContext)) {
+        return inputs;
+    }
+    inputs.mayEdit = allows(DesktopFeatureAction::edit);
+    inputs.mayPay = allows(DesktopFeatureAction::pay);
+    if (std::shared_ptr<AvProjectPayableRepositories> av = m_avPayables) {
+        inputs.invoices = av->invoices();
+        inputs.payments = av->payments();
+        inputs.exporter = av->exporter();
+        inputs.paymentEligible = &AvProjectPayableRepositories::paymentEligible;
+    } else if (shell()) {
+        // The factory writes go through the shell's client, bound to its scope, too.
+        const ApiOperations operations = ApiOperations::of(shell()->client(), shell()->scope());
+        inputs.invoices = std::make_shared<const DesktopPayableInvoiceRepository>(
+            DesktopPayableInvoiceApi(operations.rawGet, operations.put));
+        inputs.payments = std::make_shared<const DesktopPayablePaymentRepository>(DesktopPayablePaymentApi(
+            operations.post, DesktopPayablePaymentApi::downloadOn(shell()->client(), shell()->scope())));
+    }
+    return inputs;
+}

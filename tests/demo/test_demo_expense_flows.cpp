@@ -1,0 +1,139 @@
+#include "core/net/api_client.h"
+#include "features/approvals/todo/apis/todo_api.h"
+#include "features/av/av_form_transport.h"
+#include "features/expenses/av_expense_apply_repository.h"
+#include "features/expenses/desktop_expense_apply_controller.h"
+#include "features/expenses/expense_apply_controller.h"
+#include "features/expenses/expense_apply_repository.h"
+#include "features/project_management/av_project_form_transport.h"
+
+#include "support/demo_tenant_world.h"
+#include "support/failure_text.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+
+// The expense form's gateway of the tenant's domain, as the shell builds it.
+std::shared_ptr<ExpenseApplyGateway> expenseGateway(DemoTenantWorld &world, bool editing = false)
+{
+    if (!world.av) {
+        return std::make_shared<ExpenseApplyRepository>(*world.fixture.client, world.fixture.scope());
+    }
+    auto requester = std::make_shared<ApiClientAvFormRequester>(*world.fixture.client);
+    const AvFormTransportSession session =
+        AvFormTransportSession::over(requester, *world.fixture.scope(), world.fixture.registry);
+    auto transport = editing ? std::make_shared<AvProjectFormTransport>(
+                                   session, [] { return false; }, std::function<bool()>([] { return true; }))
+                             : std::make_shared<AvProjectFormTransport>(session, [] { return true; });
+    return std::make_shared<AvExpenseApplyRepository>(transport);
+}
+
+} // namespace
+
+class TestDemoExpenseFlows final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aNewApplicationWithAFileSaves_data();
+    void aNewApplicationWithAFileSaves();
+    void theReturnedApplicationOpensAndGoesBackIntoApproval();
+};
+
+void TestDemoExpenseFlows::aNewApplicationWithAFileSaves_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A new application of a listed project, with the reimbursee's loan and an uploaded file, saves and is
+// the user's newest application (我发起的), waiting; it reads back with its file.
+void TestDemoExpenseFlows::aNewApplicationWithAFileSaves()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    ApiClient::setManagementClientForTesting(world.fixture.client.get());
+    auto *delegate = new ExpenseApplyController(expenseGateway(world));
+    std::unique_ptr<DesktopExpenseApplyController> controller(
+        new DesktopExpenseApplyController(delegate, !av));
+    QVERIFY(awaitOutcome(controller->loadProjects()).done);
+    QVERIFY(awaitOutcome(controller->loadInvoiceTypes()).done);
+    QVERIFY(awaitOutcome(controller->loadTaxRates()).done);
+    QVERIFY2(!delegate->projects().isEmpty(), "no project offered");
+    QVERIFY(!controller->invoiceTypes().isEmpty() && !controller->taxRates().isEmpty());
+    const DesktopExpenseProject project = delegate->projects().first();
+    QVERIFY(awaitOutcome(controller->loadLoanAmount(project.projectId, QStringLiteral("演示管理员"))).done);
+    QVERIFY2(controller->loanResolved(), qPrintable(controller->loanError().value_or(QString())));
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("车票.pdf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 demo");
+    file.close();
+    DesktopExpenseAttachment row;
+    row.localPath = file.fileName();
+    row.name = QStringLiteral("车票.pdf");
+    row.id = row.localPath;
+    const auto uploaded = awaitOutcome(delegate->uploader()(row.upload()));
+    QVERIFY2(uploaded.value, qPrintable(failureOf(uploaded.error)));
+    row.status = UploadStatus::success;
+    row.ossId = uploaded.value->ossId;
+
+    DesktopExpenseDraftValues values;
+    values.project = project;
+    values.reimbursementUserName = QStringLiteral("演示管理员");
+    values.actualExpense = Decimal::fromText(QStringLiteral("1288.60"));
+    values.invoiceStatus = DesktopExpenseOption{QStringLiteral("issued"), QStringLiteral("已开")};
+    values.invoiceType = controller->invoiceTypes().first();
+    values.taxRate = controller->taxRates().first();
+    const auto saved = awaitOutcome(controller->submit(controller->buildDraft(values), {row}));
+    QVERIFY(saved.value);
+    QVERIFY2(saved.value->success, qPrintable(saved.value->message));
+
+    const auto mine =
+        awaitOutcome(TodoApi::of(*world.fixture.client, world.fixture.scope()).pageByCurrent({}, 1, 10));
+    QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
+    const ApprovalTask &newest = mine.value->items.front();
+    QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(QStringLiteral("报销申请-")),
+             qPrintable(newest.cardTitle.value_or(QString())));
+    QCOMPARE(newest.flowStatus, std::optional<QString>(QStringLiteral("waiting")));
+    std::unique_ptr<DesktopExpenseApplyController> editor(
+        new DesktopExpenseApplyController(new ExpenseApplyController(expenseGateway(world, true)), !av));
+    const auto read = awaitOutcome(editor->loadForEdit(newest.businessId.value_or(QString())));
+    QVERIFY2(read.value, qPrintable(failureOf(read.error)));
+    QCOMPARE(read.value->project.projectId, project.projectId);
+    QCOMPARE(read.value->attachments.size(), 1);
+    QCOMPARE(read.value->attachments.first().name, QStringLiteral("车票.pdf"));
+    ApiClient::setManagementClientForTesting(nullptr);
+}
+
+// 6603 was returned to the demo user: it opens for resubmission with its files, and sent again it is
+// in approval.
+void TestDemoExpenseFlows::theReturnedApplicationOpensAndGoesBackIntoApproval()
+{
+    DemoTenantWorld world(false);
+    QVERIFY(world.signedIn);
+    ApiClient::setManagementClientForTesting(world.fixture.client.get());
+    std::unique_ptr<DesktopExpenseApplyController> controller(
+        new DesktopExpenseApplyController(new ExpenseApplyController(expenseGateway(world))));
+    const auto read = awaitOutcome(controller->loadForEdit(QStringLiteral("6603")));
+    QVERIFY2(read.value, qPrintable(failureOf(read.error)));
+    QCOMPARE(read.value->draft.body.approveStatus, std::optional<QString>(QStringLiteral("rejected")));
+    QCOMPARE(read.value->attachments.size(), 2);
+    const TodoApi todo = TodoApi::of(*world.fixture.client, world.fixture.scope());
+    const auto resubmitted = awaitOutcome(todo.resubmitTask(QStringLiteral("1861100000000006603")));
+    QVERIFY2(resubmitted.done && !resubmitted.error, qPrintable(failureOf(resubmitted.error)));
+    const auto again = awaitOutcome(controller->loadForEdit(QStringLiteral("6603")));
+    QVERIFY(again.value);
+    QCOMPARE(again.value->draft.body.approveStatus, std::optional<QString>(QStringLiteral("approving")));
+    ApiClient::setManagementClientForTesting(nullptr);
+}
+
+APP_TEST_MAIN(TestDemoExpenseFlows)
+#include "test_demo_expense_flows.moc"

@@ -1,0 +1,196 @@
+#include "demo_routes.h"
+
+#include "service/expense_apply_routes.h"
+#include "service/route_fields.h"
+#include "service/workflow_routes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+const char *const returnedReimbursementId = "6603";
+
+// A reimbursement of the tenant's project, its money worked out exactly as the form does.
+OrderedJson demoReimbursement(const std::string &id, long long projectId, const std::string &person,
+                              const std::string &date, const std::string &actual, const std::string &loan,
+                              const std::string &reimbursed, const std::string &invoice,
+                              const std::string &approveStatus, const std::string &status, bool av)
+{
+    const long long client = (projectId % 1000) - 1;
+    OrderedJson record = {{"reimbursementId", av ? OrderedJson(std::stoll(id)) : OrderedJson(id)},
+                          {"billNo", std::string(av ? "AVBX" : "BX") + "202612-" + id.substr(id.size() - 3)},
+                          {"reimbursementType", "project"},
+                          {"projectId", projectId},
+                          {"projectNo", "XM" + std::to_string(projectId)},
+                          {"projectNameSnapshot", "项目 " + std::to_string(projectId)},
+                          {"clientNameSnapshot", "客户公司 " + std::to_string(client)},
+                          {"clientPrincipalSnapshot", "负责人 " + std::to_string(client)},
+                          {"projectManagerId", std::to_string(projectId + 100)},
+                          {"projectManagerNameSnapshot", "经理 " + std::to_string(client)},
+                          {"reimbursementUserName", person},
+                          {"reimbursementDate", date},
+                          {"loanAmount", loan},
+                          {"actualExpense", actual},
+                          {"reimbursementAmount", reimbursed},
+                          {"invoiceStatus", invoice},
+                          {"invoiceType", invoice == "not_required" ? "not_required" : "normal"},
+                          {"taxRate", invoice == "not_required" ? "none" : "3"},
+                          {"status", status},
+                          {"approveStatus", approveStatus},
+                          {"paymentStatus", approveStatus == "approved" ? "paid" : "unpaid"},
+                          {"attachmentUrl", ""},
+                          {"remark", "项目现场差旅及材料零星采购"},
+                          {"createByName", person},
+                          {"createTime", date + " 18:00:00"}};
+    return record;
+}
+
+// The factory tenant: the approvals' own records (6601 a draft, 6602 waiting today), the application
+// returned to the demo user (6603) and applications in every other state.
+std::vector<OrderedJson> factoryReimbursements()
+{
+    std::vector<OrderedJson> records;
+    WorkflowSeed approvals = sampleWorkflowSeed();
+    alignDemoRecordsWithFlows(approvals);
+    for (const auto &[path, record] : approvals.records) {
+        if (path.rfind("/erp/reimbursement/", 0) == 0) {
+            records.push_back(record);
+        }
+    }
+    OrderedJson returned =
+        demoReimbursement(returnedReimbursementId, 1004, "演示管理员", "2026-12-08", "1280.00", "500.00",
+                          "780.00", "issued", "rejected", "submitted", false);
+    returned["attachmentUrl"] = "301,302";
+    returned["remark"] = "展厅布展材料运输，发票金额待核对";
+    records.insert(records.begin(), returned);
+    records.push_back(demoReimbursement("6604", 1002, "演示管理员", "2026-11-20", "560.00", "0.00", "560.00",
+                                        "issued", "approved", "completed", false));
+    records.push_back(demoReimbursement("6605", 1003, "李娜", "2026-11-12", "2300.00", "2500.00", "-200.00",
+                                        "unissued", "approved", "completed", false));
+    records.push_back(demoReimbursement("6606", 1008, "王芳", "2026-10-28", "318.60", "0.00", "318.60",
+                                        "not_required", "cancelled", "draft", false));
+    records.push_back(demoReimbursement("6607", 1005, "演示管理员", "2026-12-12", "945.00", "300.00",
+                                        "645.00", "issued", "not_submitted", "draft", false));
+    return records;
+}
+
+std::vector<OrderedJson> avReimbursements()
+{
+    std::vector<OrderedJson> records;
+    OrderedJson returned = demoReimbursement("8301", 2003, "演示管理员", "2026-12-05", "1850.00", "500.00",
+                                             "1350.00", "issued", "rejected", "submitted", true);
+    returned["remark"] = "现场布线差旅";
+    returned["createTime"] = "2026-12-05 20:15:00";
+    records.push_back(returned);
+    records.push_back(demoReimbursement("8302", 2001, "演示管理员", "2026-12-11", "720.00", "0.00", "720.00",
+                                        "issued", "pending", "submitted", true));
+    records.push_back(demoReimbursement("8303", 2002, "周敏", "2026-11-26", "1600.00", "2000.00", "-400.00",
+                                        "unissued", "approved", "completed", true));
+    records.push_back(demoReimbursement("8304", 2004, "吴静", "2026-11-03", "260.00", "0.00", "260.00",
+                                        "not_required", "not_submitted", "draft", true));
+    return records;
+}
+
+// The cash loan the demo user holds for a project: a few hundred for some, none for others.
+OrderedJson demoLoan(const std::string &projectId, const std::string &name)
+{
+    long long id = 0;
+    for (const char c : projectId) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        id = id * 10 + (c - '0');
+    }
+    if (name != "演示管理员") {
+        return id % 2 == 0 ? OrderedJson("200.00") : OrderedJson(0);
+    }
+    return std::to_string((id % 4) * 250) + ".00";
+}
+
+// The approval a new application goes into, waiting at finance.
+WorkflowFlow reimbursementFlow(bool av, const OrderedJson &record)
+{
+    WorkflowFlow flow;
+    flow.businessId = RouteFields::fieldText(record, "reimbursementId");
+    flow.flowCode = av ? "av_reimbursement" : "erp_reimbursement_add";
+    flow.flowName = "报销审批";
+    flow.businessKey = "reimbursement";
+    flow.type = av ? "reimbursement" : "";
+    flow.formPath = av ? "" : "/reimbursement/form";
+    flow.nodeName = "财务审批";
+    flow.approverName = av ? "黄涛" : "王芳";
+    const std::string person = RouteFields::fieldText(record, "reimbursementUserName");
+    flow.card = workflowCard("报销申请-" + person, "", "", "报销申请", flow.flowCode,
+                             {{"报销人", person},
+                              {"报销金额", record.value("reimbursementAmount", OrderedJson())},
+                              {"报销类型", "项目报销"}});
+    return flow;
+}
+
+// The expense applications of both demo tenants: the form's loans, reads and saves; the projects,
+// dictionaries and files are the other modules'. The approvals read the reimbursement records here.
+const DemoRouteRegistration expenseRoutesRegistration("expenses", [](DemoContext &context) {
+    ExpenseApplyRoutesSeed seed;
+    seed.factory.records = factoryReimbursements();
+    seed.factory.nextId = 6701;
+    seed.av.records = avReimbursements();
+    seed.av.nextId = 8311;
+    seed.refusesHeldRecords = true;
+    ExpenseApplyRoutesOptions options;
+    options.prefix = context.prefix;
+    options.installProjects = false;
+    options.installDictionaries = false;
+    options.loanOf = [](bool, const std::string &projectId, const std::string &name) {
+        return demoLoan(projectId, name);
+    };
+    auto state = installExpenseApplyRoutes(context.service, std::move(seed), options);
+    for (const bool av : {false, true}) {
+        installDemoCreateTelling(
+            context.service, "POST", context.prefix + (av ? "/av/reimbursement/save" : "/erp/reimbursement"),
+            [state, av](const ServiceRequest &request) {
+                state->change([](ExpenseApplyRoutesSeed &stored) { stored.now = demoNow(); });
+                return state->save(av, request);
+            },
+            [state, av] { return state->newest(av); }, "reimbursementId",
+            [shared = context.shared, av](const OrderedJson &record) {
+                shared->startFlow(av, reimbursementFlow(av, record));
+            });
+    }
+    const std::weak_ptr<ExpenseApplyRoutesState> kept = state;
+    context.shared->recordSettlers["reimbursement"] = demoListSettler(
+        [kept](bool av, std::function<void(std::vector<OrderedJson> &)> edit) {
+            if (const auto store = kept.lock()) {
+                store->change([&](ExpenseApplyRoutesSeed &stored) {
+                    edit(av ? stored.av.records : stored.factory.records);
+                });
+            }
+        },
+        "reimbursementId", true);
+    context.shared->recordKindsServedElsewhere.push_back("reimbursement/");
+});
+
+} // namespace
+
+void addDemoReturnedReimbursement(WorkflowSeed &seed)
+{
+    WorkflowFlow f;
+    f.businessId = returnedReimbursementId;
+    f.instanceId = "1861000000000006603";
+    f.taskId = "1861100000000006603";
+    f.flowCode = "erp_reimbursement_add";
+    f.flowName = "报销审批";
+    f.businessKey = "reimbursement";
+    f.formPath = "/reimbursement/form";
+    f.nodeName = "财务审批";
+    f.approverName = "王芳";
+    f.createTime = "2026-12-08 18:00:00";
+    f.updateTime = "2026-12-09 11:20:00";
+    f.card = workflowCard("报销申请-演示管理员", "演示管理员", f.createTime, "报销申请", f.flowCode,
+                          {{"报销人", "演示管理员"}, {"报销金额", "780.00"}, {"报销类型", "项目报销"}});
+    f.mine = "back";
+    addWorkflowFlow(seed, f);
+}
