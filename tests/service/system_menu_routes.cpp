@@ -15,7 +15,7 @@ OrderedJson menuFailure(const std::string &message)
     return ServiceBody::envelope(500, message);
 }
 
-long long numberOf(const OrderedJson &record, const char *key)
+long long menuNumberOf(const OrderedJson &record, const char *key)
 {
     try {
         return std::stoll(fieldText(record, key));
@@ -28,10 +28,10 @@ long long numberOf(const OrderedJson &record, const char *key)
 std::vector<OrderedJson> sortedMenus(std::vector<OrderedJson> records)
 {
     std::stable_sort(records.begin(), records.end(), [](const OrderedJson &left, const OrderedJson &right) {
-        const long long leftParent = numberOf(left, "parentId");
-        const long long rightParent = numberOf(right, "parentId");
+        const long long leftParent = menuNumberOf(left, "parentId");
+        const long long rightParent = menuNumberOf(right, "parentId");
         return leftParent != rightParent ? leftParent < rightParent
-                                         : numberOf(left, "orderNum") < numberOf(right, "orderNum");
+                                         : menuNumberOf(left, "orderNum") < menuNumberOf(right, "orderNum");
     });
     return records;
 }
@@ -49,7 +49,8 @@ OrderedJson *findMenu(std::vector<OrderedJson> &records, const std::string &id)
 bool nameTaken(const std::vector<OrderedJson> &records, const OrderedJson &body, const std::string &id)
 {
     return std::any_of(records.begin(), records.end(), [&](const OrderedJson &record) {
-        return fieldText(record, "menuId") != id && fieldText(record, "menuName") == fieldText(body, "menuName") &&
+        return fieldText(record, "menuId") != id &&
+               fieldText(record, "menuName") == fieldText(body, "menuName") &&
                fieldText(record, "parentId") == fieldText(body, "parentId");
     });
 }
@@ -243,7 +244,8 @@ std::vector<OrderedJson> sampleSystemMenuRecords()
              {2, 0, "项目管理", "M", 2, "project", {}, {}, "project"},
              {200, 2, "项目立项", "C", 1, "establish", "project/establish/index", "project:establish:list",
               "form"},
-             {201, 2, "项目成本", "C", 2, "cost", "project/cost/index", "project:cost:list", "money", "0", "1"},
+             {201, 2, "项目成本", "C", 2, "cost", "project/cost/index", "project:cost:list", "money", "0",
+              "1"},
          }) {
         menus.push_back(systemMenuRecord(menu));
     }

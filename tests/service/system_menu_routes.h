@@ -34,7 +34,8 @@ nlohmann::ordered_json systemMenuTreeOf(const std::vector<nlohmann::ordered_json
 // (removes the listed menus), POST and PUT "/system/menu" (a name once per parent, never its own
 // parent). The menus are the users and roles state's `menuRecords`, so the roles' tree shows them;
 // a role loses a removed menu.
-void installSystemMenuRoutes(LocalService &service, SystemAccessStatePicker pick, const std::string &prefix = {});
+void installSystemMenuRoutes(LocalService &service, SystemAccessStatePicker pick,
+                             const std::string &prefix = {});
 void installSystemMenuRoutes(LocalService &service, std::shared_ptr<SystemAccessRouteState> state,
                              const std::string &prefix = {});
 

@@ -246,7 +246,7 @@ void ActionDialogView::sync()
     setDesktopErrorLine(m_error, fresh && !m_discarding ? m_errorText : QString());
     m_discard->setVisible(m_discarding);
     m_dialog->setTitle(m_discarding ? m_spec.discardTitle : m_spec.title);
-    m_dialog->setConfirmLabel(m_discarding                           ? m_spec.discardConfirm
+    m_dialog->setConfirmLabel(m_discarding                       ? m_spec.discardConfirm
                               : m_loaded && m_spec.confirmTextOf ? m_spec.confirmTextOf(m_value)
                                                                  : m_spec.confirmText);
     m_dialog->setDialogWidth(m_discarding && m_spec.discardWidth > 0 ? m_spec.discardWidth : m_spec.width);

@@ -49,10 +49,12 @@ std::vector<OrderedJson> tenantMenus(bool av)
         {2003, 2000, "项目结算", "C", 3, "settlement", "project/settlement/index", "project:settlement:list",
          "documentation"},
         {3000, 0, "财务", "M", 3, "finance", {}, {}, "money"},
-        {3001, 3000, "发票申请", "C", 1, "invoice", "finance/invoice/index", "finance:invoice:list", "clipboard"},
-        {3002, 3000, "付款申请", "C", 2, "payment", "finance/payment/index", "finance:payment:list", "shopping"},
-        {3003, 3000, "旧版报销", "C", 3, "reimburse", "finance/reimburse/index", "finance:reimburse:list", "log",
-         "1"},
+        {3001, 3000, "发票申请", "C", 1, "invoice", "finance/invoice/index", "finance:invoice:list",
+         "clipboard"},
+        {3002, 3000, "付款申请", "C", 2, "payment", "finance/payment/index", "finance:payment:list",
+         "shopping"},
+        {3003, 3000, "旧版报销", "C", 3, "reimburse", "finance/reimburse/index", "finance:reimburse:list",
+         "log", "1"},
         {3004, 3000, "收款看板", "C", 4, "receivable", "finance/receivable/index", "finance:receivable:list",
          "chart", "0", "1"},
     };
@@ -115,7 +117,8 @@ const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](D
     // Each tenant keeps its own users and roles, answered to whoever signed in.
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     // A password reset is encrypted with the run's key, as the sign-in is.
-    auto factory = std::make_shared<SystemAccessRouteState>(tenantSeed(demoPeople(false), false), context.decoder);
+    auto factory =
+        std::make_shared<SystemAccessRouteState>(tenantSeed(demoPeople(false), false), context.decoder);
     auto av = std::make_shared<SystemAccessRouteState>(tenantSeed(demoPeople(true), true), context.decoder);
     installSystemAccessRoutes(
         context.service,

@@ -21,12 +21,14 @@ const QString invalidSelection = QStringLiteral("请选择有效的菜单");
 void ensureRead(const Json &body)
 {
     bool parsed = false;
-    const qlonglong code = JsonText::textOrEmpty(Envelope::member(body, "code")).trimmed().toLongLong(&parsed);
+    const qlonglong code =
+        JsonText::textOrEmpty(Envelope::member(body, "code")).trimmed().toLongLong(&parsed);
     if (parsed && (code == 0 || code == 200)) {
         return;
     }
     throw ApiException(Envelope::message(Envelope::member(body, "msg"), readFailed), std::nullopt,
-                       parsed ? std::optional<int>(int(qBound(qlonglong(INT_MIN), code, qlonglong(INT_MAX)))) : std::nullopt);
+                       parsed ? std::optional<int>(int(qBound(qlonglong(INT_MIN), code, qlonglong(INT_MAX))))
+                              : std::nullopt);
 }
 
 } // namespace
@@ -36,7 +38,8 @@ DesktopSystemMenuApi::DesktopSystemMenuApi(ApiOperations operations, Allowed all
     , m_allowed(std::move(allowed))
 {}
 
-DesktopSystemMenuApi DesktopSystemMenuApi::scoped(Allowed allowed, ManagementDomainScope scope, ApiClient &client)
+DesktopSystemMenuApi DesktopSystemMenuApi::scoped(Allowed allowed, ManagementDomainScope scope,
+                                                  ApiClient &client)
 {
     if (client.realm() != SessionRealm::management) {
         throw ArgumentError(QStringLiteral("client"), QStringLiteral("菜单管理需要管理端会话"));
@@ -123,8 +126,8 @@ QCoro::Task<void> DesktopSystemMenuApi::save(SystemMenuForm form) const
     const SystemMenuAction action = update ? SystemMenuAction::edit : SystemMenuAction::create;
     check(action);
     const ApiOperations operations = m_operations;
-    const ApiResponse response = co_await (update ? operations.put : operations.post)(
-        QStringLiteral("/system/menu"), std::move(body));
+    const ApiResponse response =
+        co_await (update ? operations.put : operations.post)(QStringLiteral("/system/menu"), std::move(body));
     Envelope::ensureSuccess(response, writeFailed);
 }
 
@@ -138,8 +141,8 @@ QCoro::Task<void> DesktopSystemMenuApi::remove(QStringList ids, bool cascade) co
     for (const QString &id : ids) {
         segments.append(idSegment(id));
     }
-    const QString path = QStringLiteral("/system/menu/") + (cascade ? QStringLiteral("cascade/") : QString()) +
-                         segments.join(QLatin1Char(','));
+    const QString path = QStringLiteral("/system/menu/") +
+                         (cascade ? QStringLiteral("cascade/") : QString()) + segments.join(QLatin1Char(','));
     check(SystemMenuAction::delete_);
     const ApiOperations operations = m_operations;
     const ApiResponse response = co_await operations.del(path);

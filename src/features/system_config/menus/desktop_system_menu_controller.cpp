@@ -121,7 +121,8 @@ QCoro::Task<void> DesktopSystemMenuController::runPrepare(QPointer<Controller> s
 
 QCoro::Task<void> DesktopSystemMenuController::save(SystemMenuForm form)
 {
-    if (m_disposed || m_busy || !m_formOpen || m_formLoading || !m_editor || form.id() != m_editor->form.id()) {
+    if (m_disposed || m_busy || !m_formOpen || m_formLoading || !m_editor ||
+        form.id() != m_editor->form.id()) {
         throw StateError(reloadForm);
     }
     if (!systemMenuTreeHas(m_editor->parents, form.text("parentId"))) {
@@ -186,8 +187,8 @@ QCoro::Task<void> DesktopSystemMenuController::remove(QStringList ids, bool casc
     for (const QString &id : ids) {
         everyKnown = everyKnown && known.contains(id);
     }
-    const bool ready = !m_disposed && !m_busy && !m_loading &&
-                       (cascade ? !m_deletionLoading && !m_deletionError : !m_error);
+    const bool ready =
+        !m_disposed && !m_busy && !m_loading && (cascade ? !m_deletionLoading && !m_deletionError : !m_error);
     if (!ready || ids.isEmpty() || known.isEmpty() || !everyKnown) {
         throw StateError(reselect);
     }

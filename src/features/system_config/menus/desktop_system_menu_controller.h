@@ -61,7 +61,8 @@ public:
 
 private:
     static QCoro::Task<void> runLoad(QPointer<DesktopSystemMenuController> self);
-    static QCoro::Task<void> runPrepare(QPointer<DesktopSystemMenuController> self, QString id, QString parentId);
+    static QCoro::Task<void> runPrepare(QPointer<DesktopSystemMenuController> self, QString id,
+                                        QString parentId);
     static QCoro::Task<void> runDeletion(QPointer<DesktopSystemMenuController> self);
     static QCoro::Task<void> mutate(QPointer<DesktopSystemMenuController> self, QCoro::Task<void> write);
     void notify();

@@ -15,11 +15,11 @@ QString menuText(const Json &values, const char *key)
     return found == values.end() ? QString() : JsonText::textOrEmpty(*found);
 }
 
-const char *const sentKeys[] = {"parentId", "menuName",  "icon",       "menuType", "isFrame",
-                                "isCache",  "visible",   "status",     "path",     "component",
-                                "queryParam", "perms", "remark"};
+const char *const sentKeys[] = {"parentId",   "menuName", "icon",   "menuType", "isFrame",
+                                "isCache",    "visible",  "status", "path",     "component",
+                                "queryParam", "perms",    "remark"};
 
-[[noreturn]] void refuse(const char *key, const QString &message)
+[[noreturn]] void refuseMenu(const char *key, const QString &message)
 {
     throw ArgumentError(QString::fromLatin1(key), message);
 }
@@ -94,30 +94,30 @@ void SystemMenuForm::set(const char *key, Json value)
 Json SystemMenuForm::toJson() const
 {
     if (text("menuName").trimmed().isEmpty()) {
-        refuse("menuName", QStringLiteral("菜单名称不能为空"));
+        refuseMenu("menuName", QStringLiteral("菜单名称不能为空"));
     }
     const QString type = text("menuType");
     if (type != QStringLiteral("M") && type != QStringLiteral("C") && type != QStringLiteral("F")) {
-        refuse("menuType", QStringLiteral("菜单类型无效"));
+        refuseMenu("menuType", QStringLiteral("菜单类型无效"));
     }
     bool parsed = false;
     const int order = text("orderNum").toInt(&parsed);
     if (!parsed || order < 0) {
-        refuse("orderNum", QStringLiteral("显示排序须为非负整数"));
+        refuseMenu("orderNum", QStringLiteral("显示排序须为非负整数"));
     }
     const QString parent = text("parentId");
     if (parent.isEmpty() || (!id().isEmpty() && parent == id())) {
-        refuse("parentId", SystemMenuTexts::invalidParent);
+        refuseMenu("parentId", SystemMenuTexts::invalidParent);
     }
     if (type != QStringLiteral("F") && text("path").trimmed().isEmpty()) {
-        refuse("path", QStringLiteral("路由地址不能为空"));
+        refuseMenu("path", QStringLiteral("路由地址不能为空"));
     }
     if (text("perms").size() > 100 || text("queryParam").size() > 255) {
-        refuse("perms", QStringLiteral("权限字符最多100字，路由参数最多255字"));
+        refuseMenu("perms", QStringLiteral("权限字符最多100字，路由参数最多255字"));
     }
     for (const char *key : {"isFrame", "isCache", "visible", "status"}) {
         if (!isOption(text(key))) {
-            refuse(key, QStringLiteral("菜单选项无效"));
+            refuseMenu(key, QStringLiteral("菜单选项无效"));
         }
     }
     Json body = Json::object();

@@ -10,11 +10,11 @@
 
 namespace {
 
-int depthOf(const QList<SystemTreeNode> &nodes)
+int demoMenuDepthOf(const QList<SystemTreeNode> &nodes)
 {
     int deepest = 0;
     for (const SystemTreeNode &node : nodes) {
-        deepest = qMax(deepest, 1 + depthOf(node.children));
+        deepest = qMax(deepest, 1 + demoMenuDepthOf(node.children));
     }
     return deepest;
 }
@@ -48,16 +48,17 @@ void TestDemoSystemMenus::eachTenantKeepsItsOwnMenus()
     DemoTenantWorld world(av);
     QVERIFY(world.signedIn);
     const auto routers = awaitOutcome(world.operations().get(QStringLiteral("/system/menu/getRouters"), {}));
-    QVERIFY2(routers.value, qPrintable(failureMessage(routers.error)));
+    QVERIFY2(routers.value,
+             qPrintable(routers.error ? failureMessage(routers.error) : QStringLiteral("no answer")));
     QVERIFY(DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(routers.value->data))
                 .contains(QStringLiteral("system_menu_management")));
 
     const DesktopSystemMenuRepository repository{
         DesktopSystemMenuApi(world.operations(), [](SystemMenuAction) { return true; })};
     const auto all = awaitOutcome(repository.list({}, {}));
-    QVERIFY2(all.value, qPrintable(failureListText(all.error)));
+    QVERIFY2(all.value, qPrintable(all.error ? failureListText(all.error) : QStringLiteral("no answer")));
     QCOMPARE(all.value->size(), count);
-    QCOMPARE(depthOf(systemMenuTree(*all.value)), 3);
+    QCOMPARE(demoMenuDepthOf(systemMenuTree(*all.value)), 3);
     QStringList types;
     int disabled = 0;
     int hidden = 0;
@@ -80,14 +81,15 @@ void TestDemoSystemMenus::eachTenantKeepsItsOwnMenus()
     QCOMPARE(named.value->first().name(), QStringLiteral("用户管理"));
 
     // A new menu is kept, edited, shows in the roles' tree and goes with a cascade deletion.
-    QVERIFY(!awaitOutcome(repository.save(SystemMenuForm(
-                              Json::parse(R"({"parentId":"1000","menuName":"操作日志","menuType":"C","path":"log"})"))))
+    QVERIFY(!awaitOutcome(repository.save(SystemMenuForm(Json::parse(
+                              R"({"parentId":"1000","menuName":"操作日志","menuType":"C","path":"log"})"))))
                  .error);
     const auto added = awaitOutcome(repository.list(QStringLiteral("操作日志"), {}));
     QVERIFY(added.value && added.value->size() == 1);
     const QString id = added.value->first().id();
     const auto editor = awaitOutcome(repository.editor(id, {}));
-    QVERIFY2(editor.value, qPrintable(failureListText(editor.error)));
+    QVERIFY2(editor.value,
+             qPrintable(editor.error ? failureListText(editor.error) : QStringLiteral("no answer")));
     SystemMenuForm form = editor.value->form.copy();
     form.set("orderNum", "9");
     QVERIFY(!awaitOutcome(repository.save(form)).error);

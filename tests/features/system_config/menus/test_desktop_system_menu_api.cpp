@@ -13,7 +13,7 @@
 namespace {
 
 // What the shell's check answers: each action's right, and every right gone once `gone` says so.
-struct MenuRights
+struct MenuApiRights
 {
     bool read = true;
     bool create = true;
@@ -26,7 +26,7 @@ struct MenuApiWorld
 {
     ApiFixture f;
     std::shared_ptr<SystemAccessRouteState> routes;
-    std::shared_ptr<MenuRights> rights = std::make_shared<MenuRights>();
+    std::shared_ptr<MenuApiRights> rights = std::make_shared<MenuApiRights>();
     std::optional<DesktopSystemMenuApi> api;
 
     MenuApiWorld()
@@ -37,7 +37,7 @@ struct MenuApiWorld
         installSystemMenuRoutes(f.service, routes);
         f.service.start();
         f.signIn();
-        const std::shared_ptr<MenuRights> kept = rights;
+        const std::shared_ptr<MenuApiRights> kept = rights;
         api.emplace(DesktopSystemMenuApi::scoped(
             [kept](SystemMenuAction action) {
                 if (kept->gone()) {
@@ -68,8 +68,9 @@ struct MenuApiWorld
     QString lastTarget() const
     {
         const auto requests = f.service.requests();
-        return requests.empty() ? QString()
-                                : QString::fromStdString(requests.back().method + " " + requests.back().target);
+        return requests.empty()
+                   ? QString()
+                   : QString::fromStdString(requests.back().method + " " + requests.back().target);
     }
     QString lastBody() const
     {
@@ -79,7 +80,7 @@ struct MenuApiWorld
 };
 
 template <typename Make>
-QString ending(Make make)
+QString menuApiEnding(Make make)
 {
     try {
         auto outcome = awaitOutcome(make());
@@ -89,7 +90,7 @@ QString ending(Make make)
     }
 }
 
-QString idsOf(const QList<SystemMenuRecord> &records)
+QString menuApiIdsOf(const QList<SystemMenuRecord> &records)
 {
     QStringList ids;
     for (const SystemMenuRecord &record : records) {
@@ -98,16 +99,50 @@ QString idsOf(const QList<SystemMenuRecord> &records)
     return ids.join(QLatin1Char(','));
 }
 
-QString shapeOf(const QList<SystemTreeNode> &nodes)
+QString menuApiShapeOf(const QList<SystemTreeNode> &nodes)
 {
     QStringList parts;
     for (const SystemTreeNode &node : nodes) {
-        parts.append(node.children.isEmpty() ? node.id : node.id + "(" + shapeOf(node.children) + ")");
+        parts.append(node.children.isEmpty() ? node.id : node.id + "(" + menuApiShapeOf(node.children) + ")");
     }
     return parts.join(QLatin1Char(' '));
 }
 
-const QString changed = QStringLiteral("Bad state: 菜单管理会话或权限已变化");
+const QString menuApiChanged = QStringLiteral("Bad state: 菜单管理会话或权限已变化");
+
+QCoro::Task<void> menuApiListInto(DesktopSystemMenuApi api, QString name, QString status,
+                                  std::optional<QList<SystemMenuRecord>> *out)
+{
+    *out = co_await api.list(SystemMenuAction::read, std::move(name), std::move(status));
+}
+
+// The call's menuApiEnding without its value.
+template <typename T>
+QCoro::Task<void> menuApiDropped(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+// One call of the repository by its name.
+QCoro::Task<void> menuApiCall(const DesktopSystemMenuRepository &repository, const QString &what)
+{
+    if (what == QLatin1String("list")) {
+        return menuApiDropped(repository.list({}, {}));
+    }
+    if (what == QLatin1String("deletionTree")) {
+        return menuApiDropped(repository.deletionTree());
+    }
+    if (what == QLatin1String("detail")) {
+        return menuApiDropped(repository.editor(QStringLiteral("100"), QStringLiteral("0")));
+    }
+    if (what == QLatin1String("create")) {
+        return menuApiDropped(repository.editor(QString(), QStringLiteral("0")));
+    }
+    if (what == QLatin1String("save")) {
+        return repository.save(SystemMenuForm(Json::parse(R"({"menuName":"a","path":"p"})")));
+    }
+    return repository.remove({QStringLiteral("1001")}, false);
+}
 
 } // namespace
 
@@ -137,8 +172,8 @@ void TestDesktopSystemMenuApi::listReplies_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("code 200 as text") << QByteArray(R"({"code":"200","data":[{"menuId":2,"parentId":1},{"menuId":1}]})")
-                                      << "2,1";
+    QTest::newRow("code 200 as text")
+        << QByteArray(R"({"code":"200","data":[{"menuId":2,"parentId":1},{"menuId":1}]})") << "2,1";
     QTest::newRow("code 0") << QByteArray(R"({"code":0,"data":[]})") << "";
     QTest::newRow("no code, no msg") << QByteArray(R"({"data":[]})")
                                      << "ApiException: 菜单读取失败 (statusCode: null, code: null)";
@@ -153,11 +188,13 @@ void TestDesktopSystemMenuApi::listReplies_data()
     QTest::newRow("a row no object") << QByteArray(R"({"code":200,"data":[1]})")
                                      << "FormatException: 系统管理响应格式异常";
     QTest::newRow("a row without an id fails the list")
-        << QByteArray(R"({"code":200,"data":[{"menuId":1},{"menuId":"0"}]})") << "FormatException: 菜单身份异常";
+        << QByteArray(R"({"code":200,"data":[{"menuId":1},{"menuId":"0"}]})")
+        << "FormatException: 菜单身份异常";
     QTest::newRow("one id twice") << QByteArray(R"({"code":200,"data":[{"menuId":1},{"menuId":"1"}]})")
                                   << "FormatException: 菜单身份重复";
-    QTest::newRow("a cycle") << QByteArray(R"({"code":200,"data":[{"menuId":1,"parentId":2},{"menuId":2,"parentId":1}]})")
-                             << "FormatException: 菜单层级存在循环";
+    QTest::newRow("a cycle")
+        << QByteArray(R"({"code":200,"data":[{"menuId":1,"parentId":2},{"menuId":2,"parentId":1}]})")
+        << "FormatException: 菜单层级存在循环";
 }
 
 void TestDesktopSystemMenuApi::listReplies()
@@ -167,7 +204,7 @@ void TestDesktopSystemMenuApi::listReplies()
     MenuApiWorld w;
     w.reply("GET /system/menu/list", body);
     const auto outcome = awaitOutcome(w.api->list());
-    QCOMPARE(outcome.value ? idsOf(*outcome.value) : failureListText(outcome.error), expected);
+    QCOMPARE(outcome.value ? menuApiIdsOf(*outcome.value) : failureListText(outcome.error), expected);
 }
 
 void TestDesktopSystemMenuApi::listQueries_data()
@@ -176,12 +213,18 @@ void TestDesktopSystemMenuApi::listQueries_data()
     QTest::addColumn<QString>("status");
     // The target and the ids answered, or the failure with nothing sent.
     QTest::addColumn<QString>("expected");
-    QTest::newRow("all, by parent and order")
-        << "" << "" << "GET /system/menu/list|1,2,100,101,102,200,201,1001,1002";
-    QTest::newRow("name and status")
-        << "管理" << "1" << "GET /system/menu/list?menuName=%E7%AE%A1%E7%90%86&status=1|102";
-    QTest::newRow("status alone") << "" << "0" << "GET /system/menu/list?status=0|1,2,100,101,200,201,1001,1002";
-    QTest::newRow("unknown status") << "" << "2" << "Invalid argument(s): 菜单状态无效";
+    QTest::newRow("all, by parent and order") << ""
+                                              << ""
+                                              << "GET /system/menu/list|1,2,100,101,102,200,201,1001,1002";
+    QTest::newRow("name and status") << "管理"
+                                     << "1"
+                                     << "GET /system/menu/list?menuName=%E7%AE%A1%E7%90%86&status=1|102";
+    QTest::newRow("status alone") << ""
+                                  << "0"
+                                  << "GET /system/menu/list?status=0|1,2,100,101,200,201,1001,1002";
+    QTest::newRow("unknown status") << ""
+                                    << "2"
+                                    << "Invalid argument(s): 菜单状态无效";
 }
 
 void TestDesktopSystemMenuApi::listQueries()
@@ -191,14 +234,9 @@ void TestDesktopSystemMenuApi::listQueries()
     QFETCH(QString, expected);
     MenuApiWorld w;
     std::optional<QList<SystemMenuRecord>> listed;
-    const QString end = ending([&]() -> QCoro::Task<void> {
-        return [](DesktopSystemMenuApi api, QString n, QString s,
-                  std::optional<QList<SystemMenuRecord>> *out) -> QCoro::Task<void> {
-            *out = co_await api.list(SystemMenuAction::read, n, s);
-        }(*w.api, name, status, &listed);
-    });
+    const QString end = menuApiEnding([&] { return menuApiListInto(*w.api, name, status, &listed); });
     if (end == QStringLiteral("ok")) {
-        QCOMPARE(w.lastTarget() + "|" + idsOf(*listed), expected);
+        QCOMPARE(w.lastTarget() + "|" + menuApiIdsOf(*listed), expected);
     } else {
         QCOMPARE(end, expected);
         QCOMPARE(w.sent(), std::size_t(0));
@@ -210,7 +248,8 @@ void TestDesktopSystemMenuApi::details_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a number id reads as the asked text") << "100" << QByteArray() << "GET /system/menu/100|用户管理";
+    QTest::newRow("a number id reads as the asked text")
+        << "100" << QByteArray() << "GET /system/menu/100|用户管理";
     QTest::newRow("another record") << "100" << QByteArray(R"({"code":200,"data":{"menuId":12}})")
                                     << "Bad state: 菜单详情与当前记录不一致";
     QTest::newRow("data no object") << "100" << QByteArray(R"({"code":200,"data":[]})")
@@ -251,17 +290,17 @@ void TestDesktopSystemMenuApi::saves_data()
         << R"(POST /system/menu|{"parentId":"1","menuName":"日志","icon":"","menuType":"M","isFrame":"1",)"
            R"("isCache":"0","visible":"0","status":"0","path":"log","orderNum":1})";
     QTest::newRow("edit: a PUT with the id in the body only")
-        << QByteArray(R"({"menuId":101,"parentId":1,"menuName":"角色","menuType":"C","path":"role"})") << QByteArray()
+        << QByteArray(R"({"menuId":101,"parentId":1,"menuName":"角色","menuType":"C","path":"role"})")
+        << QByteArray()
         << R"(PUT /system/menu|{"parentId":1,"menuName":"角色","icon":"","menuType":"C","isFrame":"1",)"
            R"("isCache":"0","visible":"0","status":"0","path":"role","orderNum":1,"menuId":"101"})";
     QTest::newRow("a refused form sends nothing")
         << QByteArray(R"({"menuName":""})") << QByteArray() << "Invalid argument(s): 菜单名称不能为空";
-    QTest::newRow("an id that is no segment")
-        << QByteArray(R"({"menuId":"1,2","menuName":"a","path":"p"})") << QByteArray()
-        << "Invalid argument(s): 菜单身份无效";
-    QTest::newRow("the service's refusal")
-        << QByteArray(R"({"menuName":"a","path":"p"})") << QByteArray(R"({"code":500,"msg":"菜单名称已存在"})")
-        << "ApiException: 菜单名称已存在 (statusCode: null, code: 500)";
+    QTest::newRow("an id that is no segment") << QByteArray(R"({"menuId":"1,2","menuName":"a","path":"p"})")
+                                              << QByteArray() << "Invalid argument(s): 菜单身份无效";
+    QTest::newRow("the service's refusal") << QByteArray(R"({"menuName":"a","path":"p"})")
+                                           << QByteArray(R"({"code":500,"msg":"菜单名称已存在"})")
+                                           << "ApiException: 菜单名称已存在 (statusCode: null, code: 500)";
     QTest::newRow("a refusal without a message")
         << QByteArray(R"({"menuName":"a","path":"p"})") << QByteArray(R"({"code":500})")
         << "ApiException: 菜单操作失败 (statusCode: null, code: 500)";
@@ -276,7 +315,8 @@ void TestDesktopSystemMenuApi::saves()
     if (!reply.isEmpty()) {
         w.reply("POST /system/menu", reply);
     }
-    const QString end = ending([&] { return w.api->save(SystemMenuForm(Json::parse(values.toStdString()))); });
+    const QString end =
+        menuApiEnding([&] { return w.api->save(SystemMenuForm(Json::parse(values.toStdString()))); });
     if (end == QStringLiteral("ok")) {
         QCOMPARE(w.lastTarget() + "|" + w.lastBody(), expected);
     } else {
@@ -293,7 +333,8 @@ void TestDesktopSystemMenuApi::removals_data()
     QTest::newRow("one") << QStringList{"1001"} << false << "DELETE /system/menu/1001";
     QTest::newRow("cascade in the given order")
         << QStringList{"100", "1002", "1001"} << true << "DELETE /system/menu/cascade/100,1002,1001";
-    QTest::newRow("two without cascade") << QStringList{"5", "6"} << false << "Invalid argument(s): 请选择有效的菜单";
+    QTest::newRow("two without cascade")
+        << QStringList{"5", "6"} << false << "Invalid argument(s): 请选择有效的菜单";
     QTest::newRow("one twice") << QStringList{"5", "5"} << true << "Invalid argument(s): 请选择有效的菜单";
     QTest::newRow("none") << QStringList() << true << "Invalid argument(s): 请选择有效的菜单";
     QTest::newRow("a blank id") << QStringList{"5", " "} << true << "Invalid argument(s): 菜单身份无效";
@@ -307,7 +348,7 @@ void TestDesktopSystemMenuApi::removals()
     QFETCH(bool, cascade);
     QFETCH(QString, expected);
     MenuApiWorld w;
-    const QString end = ending([&] { return w.api->remove(ids, cascade); });
+    const QString end = menuApiEnding([&] { return w.api->remove(ids, cascade); });
     if (end == QStringLiteral("ok")) {
         QCOMPARE(w.lastTarget(), expected);
     } else {
@@ -321,13 +362,20 @@ void TestDesktopSystemMenuApi::rightsAroundRequests_data()
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("withdrawn");
     QTest::addColumn<int>("sent");
-    QTest::newRow("list without the read right") << "list" << "read" << 0;
-    QTest::newRow("read right gone while listing") << "list" << "after" << 1;
-    QTest::newRow("deletion tree without the delete right") << "deletionTree" << "delete" << 0;
-    QTest::newRow("detail without the edit right") << "detail" << "edit" << 0;
-    QTest::newRow("new menu's editor without the create right") << "create" << "create" << 0;
-    QTest::newRow("save without the create right") << "save" << "create" << 0;
-    QTest::newRow("delete without the delete right") << "remove" << "delete" << 0;
+    QTest::newRow("list without the read right") << "list"
+                                                 << "read" << 0;
+    QTest::newRow("read right gone while listing") << "list"
+                                                   << "after" << 1;
+    QTest::newRow("deletion tree without the delete right") << "deletionTree"
+                                                            << "delete" << 0;
+    QTest::newRow("detail without the edit right") << "detail"
+                                                   << "edit" << 0;
+    QTest::newRow("new menu's editor without the create right") << "create"
+                                                                << "create" << 0;
+    QTest::newRow("save without the create right") << "save"
+                                                   << "create" << 0;
+    QTest::newRow("delete without the delete right") << "remove"
+                                                     << "delete" << 0;
 }
 
 void TestDesktopSystemMenuApi::rightsAroundRequests()
@@ -345,24 +393,8 @@ void TestDesktopSystemMenuApi::rightsAroundRequests()
         w.rights->gone = [&w] { return w.sent() > 0; };
     }
     const DesktopSystemMenuRepository repository(*w.api);
-    const QString end = ending([&]() -> QCoro::Task<void> {
-        return [](DesktopSystemMenuRepository r, QString what) -> QCoro::Task<void> {
-            if (what == "list") {
-                co_await r.list({}, {});
-            } else if (what == "deletionTree") {
-                co_await r.deletionTree();
-            } else if (what == "detail") {
-                co_await r.editor(QString::fromLatin1("100"), QString::fromLatin1("0"));
-            } else if (what == "create") {
-                co_await r.editor(QString(), QString::fromLatin1("0"));
-            } else if (what == "save") {
-                co_await r.save(SystemMenuForm(Json::parse(R"({"menuName":"a","path":"p"})")));
-            } else {
-                co_await r.remove({QString::fromLatin1("1001")}, false);
-            }
-        }(repository, call);
-    });
-    QCOMPARE(end, changed);
+    const QString end = menuApiEnding([&] { return menuApiCall(repository, call); });
+    QCOMPARE(end, menuApiChanged);
     QCOMPARE(w.sent(), std::size_t(sent));
 }
 
@@ -372,10 +404,15 @@ void TestDesktopSystemMenuApi::editorParents_data()
     QTest::addColumn<QString>("parent");
     // The form's parent and menu type, then the parents' shape.
     QTest::addColumn<QString>("expected");
-    QTest::newRow("new under a menu") << "" << "100" << "100|M|0(1(100(1001 1002) 101 102) 2(200 201))";
-    QTest::newRow("editing leaves itself and its subtree out")
-        << "100" << "" << "1|C|0(1(101 102) 2(200 201))";
-    QTest::newRow("editing a directory") << "2" << "" << "0|M|0(1(100(1001 1002) 101 102))";
+    QTest::newRow("new under a menu") << ""
+                                      << "100"
+                                      << "100|M|0(1(100(1001 1002) 101 102) 2(200 201))";
+    QTest::newRow("editing leaves itself and its subtree out") << "100"
+                                                               << ""
+                                                               << "1|C|0(1(101 102) 2(200 201))";
+    QTest::newRow("editing a directory") << "2"
+                                         << ""
+                                         << "0|M|0(1(100(1001 1002) 101 102))";
 }
 
 void TestDesktopSystemMenuApi::editorParents()
@@ -386,9 +423,10 @@ void TestDesktopSystemMenuApi::editorParents()
     MenuApiWorld w;
     const DesktopSystemMenuRepository repository(*w.api);
     const auto outcome = awaitOutcome(repository.editor(id, parent));
-    QVERIFY2(outcome.value, qPrintable(failureListText(outcome.error)));
+    QVERIFY2(outcome.value,
+             qPrintable(outcome.error ? failureListText(outcome.error) : QStringLiteral("no answer")));
     QCOMPARE(outcome.value->form.text("parentId") + "|" + outcome.value->form.text("menuType") + "|" +
-                 shapeOf(outcome.value->parents),
+                 menuApiShapeOf(outcome.value->parents),
              expected);
     QCOMPARE(outcome.value->parents.first().label, QStringLiteral("主类目"));
     if (!id.isEmpty()) {
@@ -400,11 +438,14 @@ void TestDesktopSystemMenuApi::editorParents()
 void TestDesktopSystemMenuApi::savedMenusShowInTheRolesTree()
 {
     MenuApiWorld w;
-    QCOMPARE(ending([&] {
-                 return w.api->save(SystemMenuForm(Json::parse(R"({"parentId":"2","menuName":"项目结算","path":"s"})")));
+    QCOMPARE(menuApiEnding([&] {
+                 return w.api->save(
+                     SystemMenuForm(Json::parse(R"({"parentId":"2","menuName":"项目结算","path":"s"})")));
              }),
              QStringLiteral("ok"));
-    QCOMPARE(ending([&] { return w.api->remove({QStringLiteral("1001"), QStringLiteral("1002")}, true); }),
+    QCOMPARE(menuApiEnding([&] {
+                 return w.api->remove({QStringLiteral("1001"), QStringLiteral("1002")}, true);
+             }),
              QStringLiteral("ok"));
     const nlohmann::ordered_json tree = systemMenuTreeOf(w.routes->seed().menuRecords);
     QCOMPARE(QString::fromStdString(tree.dump()).count(QStringLiteral("项目结算")), 1);

@@ -29,8 +29,9 @@ struct MenuControllerWorld
         installSystemMenuRoutes(f.service, routes);
         f.service.start();
         f.signIn();
-        controller = std::make_unique<DesktopSystemMenuController>(DesktopSystemMenuRepository(
-            DesktopSystemMenuApi(ApiOperations::of(*f.client, *f.scope()), [](SystemMenuAction) { return true; })));
+        controller =
+            std::make_unique<DesktopSystemMenuController>(DesktopSystemMenuRepository(DesktopSystemMenuApi(
+                ApiOperations::of(*f.client, *f.scope()), [](SystemMenuAction) { return true; })));
         QObject::connect(controller.get(), &ChangeNotifier::changed, controller.get(),
                          [this] { busyAtChange.append(controller->isBusy()); });
     }
@@ -61,7 +62,7 @@ struct MenuControllerWorld
 };
 
 template <typename Make>
-QString outcomeOf(Make make)
+QString menuControllerOutcome(Make make)
 {
     try {
         auto outcome = awaitOutcome(make());
@@ -71,8 +72,8 @@ QString outcomeOf(Make make)
     }
 }
 
-const QString reload = QStringLiteral("Bad state: 请重新加载菜单表单");
-const QString reselect = QStringLiteral("Bad state: 请重新选择待删除菜单");
+const QString menuControllerReload = QStringLiteral("Bad state: 请重新加载菜单表单");
+const QString menuControllerReselect = QStringLiteral("Bad state: 请重新选择待删除菜单");
 
 } // namespace
 
@@ -155,7 +156,8 @@ void TestDesktopSystemMenuController::aWriteHoldsLoadsUntilItsReload()
 {
     MenuControllerWorld w;
     DesktopSystemMenuController &c = *w.controller;
-    QVERIFY(outcomeOf([&] { return c.apply(QStringLiteral("管理"), QStringLiteral("0")); }) == "ok");
+    QVERIFY(menuControllerOutcome([&] { return c.apply(QStringLiteral("管理"), QStringLiteral("0")); }) ==
+            "ok");
     QVERIFY(w.prepared(QStringLiteral("100")));
     SystemMenuForm form = c.editor()->form.copy();
     form.set("menuName", "用户管理员");
@@ -188,16 +190,18 @@ void TestDesktopSystemMenuController::saveRefusals_data()
     QTest::addColumn<QString>("prepared");
     QTest::addColumn<QByteArray>("values");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no form prepared") << "" << QByteArray(R"({"menuName":"a","path":"p"})") << reload;
-    QTest::newRow("another menu's values") << "100" << QByteArray(R"({"menuId":101,"menuName":"a","path":"p"})")
-                                           << reload;
-    QTest::newRow("a new menu's values on an edit") << "100" << QByteArray(R"({"menuName":"a","path":"p"})")
-                                                    << reload;
+    QTest::newRow("no form prepared")
+        << "" << QByteArray(R"({"menuName":"a","path":"p"})") << menuControllerReload;
+    QTest::newRow("another menu's values")
+        << "100" << QByteArray(R"({"menuId":101,"menuName":"a","path":"p"})") << menuControllerReload;
+    QTest::newRow("a new menu's values on an edit")
+        << "100" << QByteArray(R"({"menuName":"a","path":"p"})") << menuControllerReload;
     QTest::newRow("a parent the editor leaves out")
         << "100" << QByteArray(R"({"menuId":100,"parentId":1001,"menuName":"a","path":"p"})")
         << "Invalid argument(s): 请选择有效的上级菜单";
-    QTest::newRow("an unknown parent") << "new" << QByteArray(R"({"parentId":"77","menuName":"a","path":"p"})")
-                                       << "Invalid argument(s): 请选择有效的上级菜单";
+    QTest::newRow("an unknown parent")
+        << "new" << QByteArray(R"({"parentId":"77","menuName":"a","path":"p"})")
+        << "Invalid argument(s): 请选择有效的上级菜单";
     QTest::newRow("the form's own check") << "new" << QByteArray(R"({"parentId":"0","menuName":" "})")
                                           << "Invalid argument(s): 菜单名称不能为空";
 }
@@ -212,7 +216,8 @@ void TestDesktopSystemMenuController::saveRefusals()
         QVERIFY(w.prepared(prepared == "new" ? QString() : prepared));
     }
     const std::size_t before = w.f.service.requestCount();
-    QCOMPARE(outcomeOf([&] { return w.controller->save(SystemMenuForm(Json::parse(values.toStdString()))); }),
+    QCOMPARE(menuControllerOutcome(
+                 [&] { return w.controller->save(SystemMenuForm(Json::parse(values.toStdString()))); }),
              expected);
     QCOMPARE(w.f.service.requestCount(), before);
     QVERIFY(!w.controller->isBusy());
@@ -241,7 +246,8 @@ void TestDesktopSystemMenuController::removeRefusals()
         QVERIFY(w.treeLoaded());
     }
     const std::size_t before = w.f.service.requestCount();
-    QCOMPARE(outcomeOf([&] { return w.controller->remove(ids, cascade); }), reselect);
+    QCOMPARE(menuControllerOutcome([&] { return w.controller->remove(ids, cascade); }),
+             menuControllerReselect);
     QCOMPARE(w.f.service.requestCount(), before);
 }
 
@@ -250,9 +256,9 @@ void TestDesktopSystemMenuController::cascadeRemovalReloads()
     MenuControllerWorld w;
     QVERIFY(w.loaded());
     QVERIFY(w.treeLoaded());
-    QCOMPARE(outcomeOf([&] {
-                 return w.controller->remove({QStringLiteral("100"), QStringLiteral("1001"), QStringLiteral("1002")},
-                                             true);
+    QCOMPARE(menuControllerOutcome([&] {
+                 return w.controller->remove(
+                     {QStringLiteral("100"), QStringLiteral("1001"), QStringLiteral("1002")}, true);
              }),
              QStringLiteral("ok"));
     QCOMPARE(w.f.service.requests("DELETE", "/system/menu/cascade/100,1001,1002").size(), std::size_t(1));
@@ -260,7 +266,7 @@ void TestDesktopSystemMenuController::cascadeRemovalReloads()
     QVERIFY(!w.controller->deletionTree());
     // A single delete of a loaded record whose children the service keeps is refused by it, the list
     // staying as it was.
-    QCOMPARE(outcomeOf([&] { return w.controller->remove({QStringLiteral("1")}, false); }),
+    QCOMPARE(menuControllerOutcome([&] { return w.controller->remove({QStringLiteral("1")}, false); }),
              QStringLiteral("ApiException: 存在子菜单,不允许删除 (statusCode: null, code: 601)"));
     QCOMPARE(w.controller->records().size(), 6);
     QVERIFY(!w.controller->isBusy());
@@ -271,7 +277,8 @@ void TestDesktopSystemMenuController::failuresAreKeptAsText()
     MenuControllerWorld w;
     w.f.service.fault("GET", "/system/menu/list", Fault::envelopeCode(500, "列表不可用").times(2));
     QVERIFY(!w.loaded());
-    QCOMPARE(*w.controller->error(), QStringLiteral("ApiException: 列表不可用 (statusCode: null, code: 500)"));
+    QCOMPARE(*w.controller->error(),
+             QStringLiteral("ApiException: 列表不可用 (statusCode: null, code: 500)"));
     QVERIFY(!w.prepared(QString()));
     QCOMPARE(*w.controller->formError(),
              QStringLiteral("ApiException: 列表不可用 (statusCode: null, code: 500)"));
@@ -283,7 +290,8 @@ void TestDesktopSystemMenuController::failuresAreKeptAsText()
 void TestDesktopSystemMenuController::suspendKeepsTheFilters()
 {
     MenuControllerWorld w;
-    QCOMPARE(outcomeOf([&] { return w.controller->apply(QStringLiteral("用户"), QStringLiteral("0")); }),
+    QCOMPARE(menuControllerOutcome(
+                 [&] { return w.controller->apply(QStringLiteral("用户"), QStringLiteral("0")); }),
              QStringLiteral("ok"));
     QVERIFY(w.prepared(QStringLiteral("100")));
     QVERIFY(w.controller->hasState());

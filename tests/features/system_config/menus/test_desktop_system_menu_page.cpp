@@ -8,6 +8,8 @@
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/select/desktop_option_list.h"
+#include "kit/select/desktop_option_menu_view.h"
 #include "kit/select/desktop_option_select.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/tree/desktop_tree.h"
@@ -16,6 +18,7 @@
 #include "service/system_menu_routes.h"
 #include "support/api_fixture.h"
 #include "support/screen_artifact.h"
+#include "support/select_filter_choice.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -29,7 +32,7 @@
 namespace {
 
 using A = SystemMenuAction;
-using Option = QPair<QString, QString>;
+using MenuPageOption = QPair<QString, QString>;
 
 // The menu management page over the local service, with rights the test changes while it runs.
 struct MenuPageWorld
@@ -137,7 +140,8 @@ struct MenuPageWorld
     QStringList rowActions(const QString &id) const
     {
         QStringList tips;
-        if (const std::optional<DesktopTableCell> cell = page->table()->columns().last().cellBuilder({id, {}, {}}, 0)) {
+        if (const std::optional<DesktopTableCell> cell =
+                page->table()->columns().last().cellBuilder({id, {}, {}}, 0)) {
             for (const DesktopTableCellAction &action : cell->actions) {
                 tips << action.tooltip;
             }
@@ -146,7 +150,8 @@ struct MenuPageWorld
     }
     void runRowAction(const QString &id, const QString &tip) const
     {
-        const std::optional<DesktopTableCell> cell = page->table()->columns().last().cellBuilder({id, {}, {}}, 0);
+        const std::optional<DesktopTableCell> cell =
+            page->table()->columns().last().cellBuilder({id, {}, {}}, 0);
         for (const DesktopTableCellAction &action : cell->actions) {
             if (action.tooltip == tip && action.onPressed) {
                 action.onPressed();
@@ -160,13 +165,15 @@ struct MenuPageWorld
     // The form's field of a key, shown or not.
     DesktopFormField *field(const char *key) const
     {
-        return find<DesktopFormField>(QStringLiteral("menu-") + QLatin1String(key) + QStringLiteral("-field"));
+        return find<DesktopFormField>(QStringLiteral("menu-") + QLatin1String(key) +
+                                      QStringLiteral("-field"));
     }
     QStringList shownFields() const
     {
         QStringList keys;
-        for (const char *key : {"parentId", "menuType", "icon", "menuName", "orderNum", "isFrame", "path",
-                                "component", "queryParam", "perms", "isCache", "visible", "status", "remark"}) {
+        for (const char *key :
+             {"parentId", "menuType", "icon", "menuName", "orderNum", "isFrame", "path", "component",
+              "queryParam", "perms", "isCache", "visible", "status", "remark"}) {
             if (DesktopFormField *each = field(key); each && each->isVisibleTo(root())) {
                 keys << QLatin1String(key);
             }
@@ -175,19 +182,24 @@ struct MenuPageWorld
     }
     void type(const char *key, const QString &text) const
     {
-        auto *input = find<DesktopTextInput>(QStringLiteral("menu-") + QLatin1String(key) + QStringLiteral("-input"));
+        auto *input =
+            find<DesktopTextInput>(QStringLiteral("menu-") + QLatin1String(key) + QStringLiteral("-input"));
         input->setText(text);
         emit input->textEdited(text);
     }
     void choose(const char *key, const QString &value) const
     {
-        auto *select = find<DesktopOptionSelect<Option>>(QStringLiteral("menu-") + QLatin1String(key));
-        const QList<Option> &options = select->options();
-        for (int at = 0; at < options.size(); ++at) {
-            if (options.at(at).first == value) {
-                select->optionPicked(at);
+        auto *select =
+            find<DesktopOptionSelect<MenuPageOption>>(QStringLiteral("menu-") + QLatin1String(key));
+        const QList<MenuPageOption> &options = select->options();
+        select->openMenu();
+        const QList<int> shown = select->shownIndexes();
+        for (int row = 0; row < shown.size(); ++row) {
+            if (options.at(shown.at(row)).first == value) {
+                select->listView()->pick(row);
             }
         }
+        QTest::qWait(20);
     }
     bool screenshot(const QString &name) const
     {
@@ -196,7 +208,7 @@ struct MenuPageWorld
     }
 };
 
-QString textsOf(QWidget *widget)
+QString menuPageTexts(QWidget *widget)
 {
     return shownTexts(widget).join(QLatin1Char('|'));
 }
@@ -246,8 +258,9 @@ void TestDesktopSystemMenuPage::treeExpandsAndCollapses()
     w.tool("expand")->click();
     QCOMPARE(w.shownRows(), (QStringList{"系统管理", "项目管理"}));
     w.tool("expand")->click();
-    QCOMPARE(w.shownRows(), (QStringList{"系统管理", "  用户管理", "    用户新增", "    用户删除", "  角色管理",
-                                         "  菜单管理", "项目管理", "  项目立项", "  项目成本"}));
+    QCOMPARE(w.shownRows(),
+             (QStringList{"系统管理", "  用户管理", "    用户新增", "    用户删除", "  角色管理",
+                          "  菜单管理", "项目管理", "  项目立项", "  项目成本"}));
     const DesktopTableRowData &unknown = w.page->table()->rows().at(5);
     QCOMPARE(unknown.cells.value(5), QStringLiteral("未知状态"));
     QCOMPARE(w.page->table()->rows().at(4).cells.value(5), QStringLiteral("正常"));
@@ -265,18 +278,22 @@ void TestDesktopSystemMenuPage::filtersApplyOnSearchAndTheTabComesBack()
     MenuPageWorld w;
     QVERIFY(w.open());
     const std::size_t lists = w.f.service.requestCount("GET", "/system/menu/list");
-    w.find<DesktopTextFilter>(QStringLiteral("system-menu-page-filter-name"))->setText(QStringLiteral("用户"));
-    w.find<DesktopSelectFilter>(QStringLiteral("system-menu-page-filter-status"))->setValue(QStringLiteral("0"));
+    w.find<DesktopTextFilter>(QStringLiteral("system-menu-page-filter-name"))
+        ->setText(QStringLiteral("用户"));
+    QVERIFY(chooseOption(w.find<DesktopSelectFilter>(QStringLiteral("system-menu-page-filter-status")),
+                         QStringLiteral("0")));
     QTest::qWait(50);
     QCOMPARE(w.f.service.requestCount("GET", "/system/menu/list"), lists);
     w.page->search();
     QVERIFY(w.idle());
-    QCOMPARE(w.f.service.requests("GET", "/system/menu/list").back().target,
-             std::string("/system/menu/list?menuName=%E7%94%A8%E6%88%B7&status=0"));
+    const ServiceRequest searched = w.f.service.requests("GET", "/system/menu/list").back();
+    QCOMPARE(searched.queryValue("menuName"), std::optional<std::string>("用户"));
+    QCOMPARE(searched.queryValue("status"), std::optional<std::string>("0"));
     QCOMPARE(w.shownRows(), (QStringList{"用户管理"}));
     w.page->toggleExpanded(QStringLiteral("100"));
     // Typed and not searched: the draft comes back with the tab.
-    w.find<DesktopTextFilter>(QStringLiteral("system-menu-page-filter-name"))->setText(QStringLiteral("角色"));
+    w.find<DesktopTextFilter>(QStringLiteral("system-menu-page-filter-name"))
+        ->setText(QStringLiteral("角色"));
     w.page.reset();
     const auto &filters = w.context->snapshot().filters();
     QCOMPARE(filters.value(QStringLiteral("draft:menuName")), QStringLiteral("角色"));
@@ -289,7 +306,7 @@ void TestDesktopSystemMenuPage::filtersApplyOnSearchAndTheTabComesBack()
     QCOMPARE(w.shownRows(), (QStringList{"用户管理", "  用户新增", "  用户删除"}));
     w.page->reset();
     QVERIFY(w.idle());
-    QCOMPARE(w.f.service.requests("GET", "/system/menu/list").back().target, std::string("/system/menu/list"));
+    QVERIFY(!w.f.service.requests("GET", "/system/menu/list").back().queryValue("menuName"));
 }
 
 void TestDesktopSystemMenuPage::actionsFollowTheRights()
@@ -327,24 +344,25 @@ void TestDesktopSystemMenuPage::formFieldsFollowTheType()
     QVERIFY(waitUntil([&] { return w.field("menuName") && w.field("menuName")->isVisibleTo(w.root()); }));
     QCOMPARE(dialog->title(), QStringLiteral("新增菜单"));
     // A new menu: under 主类目, a directory, order 1, no external link, shown, in use.
-    auto *parent = w.find<DesktopOptionSelect<Option>>(QStringLiteral("menu-parentId"));
+    auto *parent = w.find<DesktopOptionSelect<MenuPageOption>>(QStringLiteral("menu-parentId"));
     QCOMPARE(parent->value()->second, QStringLiteral("主类目"));
     QCOMPARE(parent->options().at(1).second, QString(QChar(0x3000)) + QStringLiteral("系统管理"));
-    QCOMPARE(w.find<DesktopOptionSelect<Option>>(QStringLiteral("menu-menuType"))->value()->second,
+    QCOMPARE(w.find<DesktopOptionSelect<MenuPageOption>>(QStringLiteral("menu-menuType"))->value()->second,
              QStringLiteral("目录"));
     QCOMPARE(w.find<DesktopTextInput>(QStringLiteral("menu-orderNum-input"))->text(), QStringLiteral("1"));
-    QCOMPARE(w.find<DesktopOptionSelect<Option>>(QStringLiteral("menu-isFrame"))->value()->second,
+    QCOMPARE(w.find<DesktopOptionSelect<MenuPageOption>>(QStringLiteral("menu-isFrame"))->value()->second,
              QStringLiteral("否"));
-    QCOMPARE(w.find<DesktopOptionSelect<Option>>(QStringLiteral("menu-visible"))->value()->second,
+    QCOMPARE(w.find<DesktopOptionSelect<MenuPageOption>>(QStringLiteral("menu-visible"))->value()->second,
              QStringLiteral("显示"));
-    QCOMPARE(w.find<DesktopOptionSelect<Option>>(QStringLiteral("menu-status"))->value()->second,
+    QCOMPARE(w.find<DesktopOptionSelect<MenuPageOption>>(QStringLiteral("menu-status"))->value()->second,
              QStringLiteral("正常"));
-    QCOMPARE(w.shownFields(), (QStringList{"parentId", "menuType", "icon", "menuName", "orderNum", "isFrame", "path",
-                                           "visible", "status"}));
+    QCOMPARE(w.shownFields(), (QStringList{"parentId", "menuType", "icon", "menuName", "orderNum", "isFrame",
+                                           "path", "visible", "status"}));
     w.type("path", QStringLiteral("logs"));
     w.choose("menuType", QStringLiteral("C"));
-    QCOMPARE(w.shownFields(), (QStringList{"parentId", "menuType", "icon", "menuName", "orderNum", "isFrame", "path",
-                                           "component", "queryParam", "perms", "isCache", "visible", "status"}));
+    QCOMPARE(w.shownFields(),
+             (QStringList{"parentId", "menuType", "icon", "menuName", "orderNum", "isFrame", "path",
+                          "component", "queryParam", "perms", "isCache", "visible", "status"}));
     w.choose("visible", QStringLiteral("1"));
     QVERIFY(w.shownFields().contains(QStringLiteral("remark")));
     w.type("remark", QStringLiteral("/system/log"));
@@ -360,10 +378,11 @@ void TestDesktopSystemMenuPage::formFieldsFollowTheType()
     QVERIFY(w.idle());
     // Hidden fields keep what they held and go with the rest.
     const std::string body = w.f.service.requests("POST", "/system/menu").back().body;
-    QCOMPARE(QString::fromStdString(body),
-             QStringLiteral(R"({"parentId":"100","menuName":"日志导出","icon":"","menuType":"F","isFrame":"1",)"
-                            R"("isCache":"0","visible":"0","status":"0","path":"logs","remark":"/system/log",)"
-                            R"("orderNum":1})"));
+    QCOMPARE(
+        QString::fromStdString(body),
+        QStringLiteral(R"({"parentId":"100","menuName":"日志导出","icon":"","menuType":"F","isFrame":"1",)"
+                       R"("isCache":"0","visible":"0","status":"0","path":"logs","remark":"/system/log",)"
+                       R"("orderNum":1})"));
     QVERIFY(!w.controller->isFormOpen());
 }
 
@@ -378,7 +397,8 @@ void TestDesktopSystemMenuPage::formDiscardAndRefusedSave()
     QCOMPARE(dialog->title(), QStringLiteral("修改菜单"));
     // The edited menu and those under it are no parents.
     QStringList parents;
-    for (const Option &option : w.find<DesktopOptionSelect<Option>>(QStringLiteral("menu-parentId"))->options()) {
+    for (const MenuPageOption &option :
+         w.find<DesktopOptionSelect<MenuPageOption>>(QStringLiteral("menu-parentId"))->options()) {
         parents << option.first;
     }
     QVERIFY(!parents.contains(QStringLiteral("101")) && parents.contains(QStringLiteral("100")));
@@ -390,12 +410,14 @@ void TestDesktopSystemMenuPage::formDiscardAndRefusedSave()
     QVERIFY(waitUntil([&] { return w.field("menuName") && w.field("menuName")->isVisibleTo(w.root()); }));
     w.type("orderNum", QStringLiteral("x"));
     dialog->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return textsOf(dialog).contains(QStringLiteral("Invalid argument(s): 显示排序须为非负整数")); }));
+    QVERIFY(waitUntil([&] {
+        return menuPageTexts(dialog).contains(QStringLiteral("Invalid argument(s): 显示排序须为非负整数"));
+    }));
     QCOMPARE(w.f.service.requestCount("PUT", "/system/menu"), 0u);
     QCOMPARE(w.find<DesktopTextInput>(QStringLiteral("menu-orderNum-input"))->text(), QStringLiteral("x"));
     dialog->cancelButton()->click();
     QCOMPARE(dialog->title(), QStringLiteral("放弃未保存修改？"));
-    QVERIFY(textsOf(dialog).contains(QStringLiteral("有未保存的修改，确定放弃吗？")));
+    QVERIFY(menuPageTexts(dialog).contains(QStringLiteral("有未保存的修改，确定放弃吗？")));
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("放弃修改"));
     dialog->cancelButton()->click();
     QCOMPARE(dialog->title(), QStringLiteral("修改菜单"));
@@ -404,7 +426,7 @@ void TestDesktopSystemMenuPage::formDiscardAndRefusedSave()
         seed.replies["PUT /system/menu"] = {{"code", 500}, {"msg", "修改菜单'角色管理'失败，菜单名称已存在"}};
     });
     dialog->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return textsOf(dialog).contains(QStringLiteral("菜单名称已存在")); }));
+    QVERIFY(waitUntil([&] { return menuPageTexts(dialog).contains(QStringLiteral("菜单名称已存在")); }));
     QCOMPARE(w.find<DesktopTextInput>(QStringLiteral("menu-orderNum-input"))->text(), QStringLiteral("5"));
     QVERIFY(w.screenshot(QStringLiteral("system-menu-form-refused")));
     w.routes->change([](SystemAccessRoutesSeed &seed) { seed.replies.clear(); });
@@ -421,7 +443,7 @@ void TestDesktopSystemMenuPage::newSubMenuStartsUnderItsRow()
     w.runRowAction(QStringLiteral("2"), QStringLiteral("新增子菜单"));
     QVERIFY(w.dialog(QStringLiteral("menu-form-dialog")));
     QVERIFY(waitUntil([&] { return w.field("menuName") && w.field("menuName")->isVisibleTo(w.root()); }));
-    QCOMPARE(w.find<DesktopOptionSelect<Option>>(QStringLiteral("menu-parentId"))->value()->first,
+    QCOMPARE(w.find<DesktopOptionSelect<MenuPageOption>>(QStringLiteral("menu-parentId"))->value()->first,
              QStringLiteral("2"));
     QCOMPARE(w.page->dialogs()->openAction(), std::optional<A>(A::create));
     w.page->dialogs()->dismiss();
@@ -436,11 +458,13 @@ void TestDesktopSystemMenuPage::singleDeletion()
     w.runRowAction(QStringLiteral("1"), QStringLiteral("删除"));
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("menu-delete-dialog"));
     QVERIFY(dialog);
-    QVERIFY(waitUntil([&] { return textsOf(dialog).contains(QStringLiteral("确定删除菜单“系统管理”吗？")); }));
+    QVERIFY(waitUntil(
+        [&] { return menuPageTexts(dialog).contains(QStringLiteral("确定删除菜单“系统管理”吗？")); }));
     QCOMPARE(dialog->title(), QStringLiteral("删除菜单"));
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确认删除"));
     dialog->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return textsOf(dialog).contains(QStringLiteral("存在子菜单,不允许删除")); }));
+    QVERIFY(
+        waitUntil([&] { return menuPageTexts(dialog).contains(QStringLiteral("存在子菜单,不允许删除")); }));
     QVERIFY(dialog->isVisible());
     dialog->cancelButton()->click();
     QVERIFY(w.dialogGone(QStringLiteral("menu-delete-dialog")));
@@ -469,7 +493,8 @@ void TestDesktopSystemMenuPage::cascadeDeletionInTwoSteps()
     QCOMPARE(dialog->title(), QStringLiteral("级联删除菜单"));
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("下一步"));
     QVERIFY(!dialog->confirmButton()->isEnabled());
-    QVERIFY(textsOf(dialog).contains(QStringLiteral("选择待删除菜单，勾选上级会同时选中其全部子菜单。")));
+    QVERIFY(
+        menuPageTexts(dialog).contains(QStringLiteral("选择待删除菜单，勾选上级会同时选中其全部子菜单。")));
     tree->clickCheckBox(QStringLiteral("1"));
     QCOMPARE(tree->stateOf(QStringLiteral("1002")), std::optional<bool>(true));
     tree->clickCheckBox(QStringLiteral("102"));
@@ -481,7 +506,7 @@ void TestDesktopSystemMenuPage::cascadeDeletionInTwoSteps()
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确认删除"));
     auto *list = w.find<QLabel>(QStringLiteral("menu-delete-list"));
     QCOMPARE(list->text(), QStringLiteral("用户管理\n用户新增\n用户删除\n角色管理"));
-    QVERIFY(textsOf(dialog).contains(QStringLiteral("将删除以下菜单及其子菜单，请确认删除范围：")));
+    QVERIFY(menuPageTexts(dialog).contains(QStringLiteral("将删除以下菜单及其子菜单，请确认删除范围：")));
     QVERIFY(w.screenshot(QStringLiteral("system-menu-cascade-confirm")));
     // Cancel goes back with the ticks kept.
     dialog->cancelButton()->click();
@@ -489,10 +514,12 @@ void TestDesktopSystemMenuPage::cascadeDeletionInTwoSteps()
     QCOMPARE(tree->stateOf(QStringLiteral("101")), std::optional<bool>(true));
     dialog->confirmButton()->click();
     w.routes->change([](SystemAccessRoutesSeed &seed) {
-        seed.replies["DELETE /system/menu/cascade/100,1001,1002,101"] = {{"code", 500}, {"msg", "菜单已分配,不允许删除"}};
+        seed.replies["DELETE /system/menu/cascade/100,1001,1002,101"] = {{"code", 500},
+                                                                         {"msg", "菜单已分配,不允许删除"}};
     });
     dialog->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return textsOf(dialog).contains(QStringLiteral("菜单已分配,不允许删除")); }));
+    QVERIFY(
+        waitUntil([&] { return menuPageTexts(dialog).contains(QStringLiteral("菜单已分配,不允许删除")); }));
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确认删除"));
     w.routes->change([](SystemAccessRoutesSeed &seed) { seed.replies.clear(); });
     dialog->confirmButton()->click();
@@ -532,7 +559,8 @@ void TestDesktopSystemMenuPage::screenshots()
     QVERIFY(w.screenshot(QStringLiteral("system-menu-collapsed")));
     w.tool("expand")->click();
     QVERIFY(w.screenshot(QStringLiteral("system-menu-expanded")));
-    for (const auto &[type, name] : {std::pair{"M", "directory"}, std::pair{"C", "menu"}, std::pair{"F", "button"}}) {
+    for (const auto &[type, name] :
+         {std::pair{"M", "directory"}, std::pair{"C", "menu"}, std::pair{"F", "button"}}) {
         w.tool("create")->click();
         DesktopModalDialog *dialog = w.dialog(QStringLiteral("menu-form-dialog"));
         QVERIFY(waitUntil([&] { return w.field("menuName") && w.field("menuName")->isVisibleTo(w.root()); }));

@@ -10,7 +10,7 @@
 namespace {
 
 // "id:parent" pairs, "," apart; a bare id has parent "0".
-QList<SystemMenuRecord> menuRecordsOf(const QString &spec)
+QList<SystemMenuRecord> recordsOf(const QString &spec)
 {
     QList<SystemMenuRecord> records;
     for (const QString &entry : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -24,17 +24,19 @@ QList<SystemMenuRecord> menuRecordsOf(const QString &spec)
 }
 
 // The trees as "id(child child)" in order.
-QString shapeOf(const QList<SystemTreeNode> &nodes)
+QString recordsShapeOf(const QList<SystemTreeNode> &nodes)
 {
     QStringList parts;
-    for (const SystemTreeNode &node : nodes) {
-        parts.append(node.children.isEmpty() ? node.id : node.id + "(" + shapeOf(node.children) + ")");
+    for (const SystemTreeNode &recordsNode : nodes) {
+        parts.append(recordsNode.children.isEmpty()
+                         ? recordsNode.id
+                         : recordsNode.id + "(" + recordsShapeOf(recordsNode.children) + ")");
     }
     return parts.join(QLatin1Char(' '));
 }
 
 template <typename Make>
-QString endingOf(Make make)
+QString recordsEndingOf(Make make)
 {
     try {
         return make();
@@ -43,12 +45,12 @@ QString endingOf(Make make)
     }
 }
 
-SystemMenuForm formOf(const QByteArray &json)
+SystemMenuForm recordsFormOf(const QByteArray &json)
 {
     return SystemMenuForm(Json::parse(json.toStdString()));
 }
 
-SystemTreeNode node(QString id, QList<SystemTreeNode> children = {})
+SystemTreeNode recordsNode(QString id, QList<SystemTreeNode> children = {})
 {
     return SystemTreeNode{id, QStringLiteral("M") + id, false, std::move(children)};
 }
@@ -79,8 +81,8 @@ void TestSystemMenuRecords::recordText_data()
     QTest::addColumn<QByteArray>("row");
     // menuId's text, name and orderNum's text, or the failure's text form.
     QTest::addColumn<QString>("expected");
-    QTest::newRow("numbers as decimals") << QByteArray(R"({"menuId":12,"menuName":" 用户 ","orderNum":3})")
-                                         << "12| 用户 |3";
+    QTest::newRow("numbers as decimals")
+        << QByteArray(R"({"menuId":12,"menuName":" 用户 ","orderNum":3})") << "12| 用户 |3";
     QTest::newRow("null and missing read empty") << QByteArray(R"({"menuId":"7","menuName":null})") << "7||";
     QTest::newRow("no id") << QByteArray(R"({"menuName":"x"})") << "FormatException: 菜单身份异常";
     QTest::newRow("empty id") << QByteArray(R"({"menuId":""})") << "FormatException: 菜单身份异常";
@@ -91,7 +93,7 @@ void TestSystemMenuRecords::recordText()
 {
     QFETCH(QByteArray, row);
     QFETCH(QString, expected);
-    QCOMPARE(endingOf([&] {
+    QCOMPARE(recordsEndingOf([&] {
                  const SystemMenuRecord record(Json::parse(row.toStdString()));
                  return record.id() + "|" + record.name() + "|" + record.text("orderNum");
              }),
@@ -102,20 +104,27 @@ void TestSystemMenuRecords::trees_data()
 {
     QTest::addColumn<QString>("records");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("service order, outside parents are roots") << "1,2:1,3:999,4:1" << "1(2 4) 3";
-    QTest::newRow("a child before its parent") << "2:1,1" << "1(2)";
-    QTest::newRow("filtered child alone is a root") << "5:4" << "5";
-    QTest::newRow("one id twice") << "1,1" << "FormatException: 菜单身份重复";
-    QTest::newRow("own parent") << "1,2:2" << "FormatException: 菜单层级存在循环";
-    QTest::newRow("each other's parent") << "1,2:3,3:2" << "FormatException: 菜单层级存在循环";
-    QTest::newRow("a cycle under no root") << "4:5,5:6,6:4" << "FormatException: 菜单层级存在循环";
+    QTest::newRow("service order, outside parents are roots") << "1,2:1,3:999,4:1"
+                                                              << "1(2 4) 3";
+    QTest::newRow("a child before its parent") << "2:1,1"
+                                               << "1(2)";
+    QTest::newRow("filtered child alone is a root") << "5:4"
+                                                    << "5";
+    QTest::newRow("one id twice") << "1,1"
+                                  << "FormatException: 菜单身份重复";
+    QTest::newRow("own parent") << "1,2:2"
+                                << "FormatException: 菜单层级存在循环";
+    QTest::newRow("each other's parent") << "1,2:3,3:2"
+                                         << "FormatException: 菜单层级存在循环";
+    QTest::newRow("a cycle under no root") << "4:5,5:6,6:4"
+                                           << "FormatException: 菜单层级存在循环";
 }
 
 void TestSystemMenuRecords::trees()
 {
     QFETCH(QString, records);
     QFETCH(QString, expected);
-    QCOMPARE(endingOf([&] { return shapeOf(systemMenuTree(menuRecordsOf(records))); }), expected);
+    QCOMPARE(recordsEndingOf([&] { return recordsShapeOf(systemMenuTree(recordsOf(records))); }), expected);
 }
 
 void TestSystemMenuRecords::deepTreeIsRefused()
@@ -124,7 +133,7 @@ void TestSystemMenuRecords::deepTreeIsRefused()
     for (int i = 2; i <= 400; ++i) {
         chain.append(QString::number(i) + ":" + QString::number(i - 1));
     }
-    QCOMPARE(endingOf([&] { return shapeOf(systemMenuTree(menuRecordsOf(chain.join(',')))); }),
+    QCOMPARE(recordsEndingOf([&] { return recordsShapeOf(systemMenuTree(recordsOf(chain.join(',')))); }),
              QStringLiteral("FormatException: 菜单层级过深"));
 }
 
@@ -150,11 +159,11 @@ void TestSystemMenuRecords::formChecks_data()
                                   << "Invalid argument(s): 请选择有效的上级菜单";
     QTest::newRow("own parent") << QByteArray(R"({"menuId":5,"menuName":"a","parentId":"5"})")
                                 << "Invalid argument(s): 请选择有效的上级菜单";
-    QTest::newRow("directory without a route") << QByteArray(R"({"menuName":"a","path":"  "})")
-                                               << "Invalid argument(s): 路由地址不能为空";
-    QTest::newRow("perms of 101")
-        << QByteArray(R"({"menuName":"a","menuType":"F","perms":")") + (p100 + "p").toUtf8() + "\"}"
-        << "Invalid argument(s): 权限字符最多100字，路由参数最多255字";
+    QTest::newRow("directory without a route")
+        << QByteArray(R"({"menuName":"a","path":"  "})") << "Invalid argument(s): 路由地址不能为空";
+    QTest::newRow("perms of 101") << QByteArray(R"({"menuName":"a","menuType":"F","perms":")") +
+                                         (p100 + "p").toUtf8() + "\"}"
+                                  << "Invalid argument(s): 权限字符最多100字，路由参数最多255字";
     QTest::newRow("route parameters of 256")
         << QByteArray(R"({"menuName":"a","path":"x","queryParam":")") + (q255 + "q").toUtf8() + "\"}"
         << "Invalid argument(s): 权限字符最多100字，路由参数最多255字";
@@ -182,15 +191,17 @@ void TestSystemMenuRecords::formChecks()
 {
     QFETCH(QByteArray, values);
     QFETCH(QString, expected);
-    QCOMPARE(endingOf([&] { return QString::fromStdString(formOf(values).toJson().dump()); }), expected);
+    QCOMPARE(recordsEndingOf([&] { return QString::fromStdString(recordsFormOf(values).toJson().dump()); }),
+             expected);
 }
 
 void TestSystemMenuRecords::formDefaultsUnderAnEditedRecord()
 {
-    const SystemMenuForm fresh = formOf(R"({"parentId":"7"})");
-    QCOMPARE(QString::fromStdString(fresh.dump()),
-             QStringLiteral(R"({"parentId":"7","menuName":"","menuType":"M","orderNum":1,"path":"","icon":"",)"
-                            R"("isFrame":"1","isCache":"0","visible":"0","status":"0"})"));
+    const SystemMenuForm fresh = recordsFormOf(R"({"parentId":"7"})");
+    QCOMPARE(
+        QString::fromStdString(fresh.dump()),
+        QStringLiteral(R"({"parentId":"7","menuName":"","menuType":"M","orderNum":1,"path":"","icon":"",)"
+                       R"("isFrame":"1","isCache":"0","visible":"0","status":"0"})"));
     SystemMenuForm copy = fresh.copy();
     copy.set("orderNum", "1");
     // A number replaced by its text is a change.
@@ -216,21 +227,24 @@ void TestSystemMenuRecords::deletionIds()
 {
     QFETCH(QStringList, ticked);
     QFETCH(QStringList, expected);
-    SystemTreeSelection selection({node("1", {node("10", {node("100"), node("101")}), node("11")}), node("2")},
-                                  {}, true);
+    SystemTreeSelection selection(
+        {recordsNode("1", {recordsNode("10", {recordsNode("100"), recordsNode("101")}), recordsNode("11")}),
+         recordsNode("2")},
+        {}, true);
     for (const QString &id : ticked) {
         selection.toggle(*selection.find(id), true);
     }
     QCOMPARE(systemMenuDeletionIds(selection), expected);
     // The top-level root of an editor's parents is never sent.
-    SystemTreeSelection rooted({SystemTreeNode{"0", "主类目", false, {node("3")}}}, {}, true);
+    SystemTreeSelection rooted({SystemTreeNode{"0", "主类目", false, {recordsNode("3")}}}, {}, true);
     rooted.toggle(rooted.roots().first(), true);
     QCOMPARE(systemMenuDeletionIds(rooted), QStringList{"3"});
 }
 
 void TestSystemMenuRecords::parentOptions()
 {
-    const QList<SystemTreeNode> parents{SystemTreeNode{"0", "主类目", false, {node("1", {node("10")}), node("2")}}};
+    const QList<SystemTreeNode> parents{
+        SystemTreeNode{"0", "主类目", false, {recordsNode("1", {recordsNode("10")}), recordsNode("2")}}};
     QList<QPair<QString, QString>> expected{{"0", "主类目"},
                                             {"1", QString(QChar(0x3000)) + "M1"},
                                             {"10", QString(2, QChar(0x3000)) + "M10"},
@@ -240,10 +254,11 @@ void TestSystemMenuRecords::parentOptions()
 
 void TestSystemMenuRecords::treeWithout()
 {
-    const QList<SystemTreeNode> tree{node("1", {node("10", {node("100")}), node("11")}), node("2")};
-    QCOMPARE(shapeOf(systemMenuTreeWithout(tree, "10")), QStringLiteral("1(11) 2"));
-    QCOMPARE(shapeOf(systemMenuTreeWithout(tree, "1")), QStringLiteral("2"));
-    QCOMPARE(shapeOf(systemMenuTreeWithout(tree, "9")), QStringLiteral("1(10(100) 11) 2"));
+    const QList<SystemTreeNode> tree{
+        recordsNode("1", {recordsNode("10", {recordsNode("100")}), recordsNode("11")}), recordsNode("2")};
+    QCOMPARE(recordsShapeOf(systemMenuTreeWithout(tree, "10")), QStringLiteral("1(11) 2"));
+    QCOMPARE(recordsShapeOf(systemMenuTreeWithout(tree, "1")), QStringLiteral("2"));
+    QCOMPARE(recordsShapeOf(systemMenuTreeWithout(tree, "9")), QStringLiteral("1(10(100) 11) 2"));
     QVERIFY(systemMenuTreeHas(tree, "100"));
     QVERIFY(!systemMenuTreeHas(tree, "9"));
 }

@@ -136,8 +136,8 @@ public:
         const QStringList menu{QStringLiteral("C")};
         const QStringList granted{QStringLiteral("C"), QStringLiteral("F")};
         QList<QWidget *> fields;
-        fields << select("parentId", QStringLiteral("上级菜单"), systemMenuParentOptions(m_draft->parents), true,
-                         types(all));
+        fields << select("parentId", QStringLiteral("上级菜单"), systemMenuParentOptions(m_draft->parents),
+                         true, types(all));
         fields << select("menuType", QStringLiteral("菜单类型"),
                          {{QStringLiteral("M"), QStringLiteral("目录")},
                           {QStringLiteral("C"), QStringLiteral("菜单")},
@@ -146,25 +146,26 @@ public:
         fields << text("icon", QStringLiteral("菜单图标"), false, true, types(pages));
         fields << text("menuName", QStringLiteral("菜单名称"), true, false, types(all));
         fields << text("orderNum", QStringLiteral("显示排序"), true, false, types(all));
-        fields << select("isFrame", QStringLiteral("是否外链"),
-                         {{QStringLiteral("0"), QStringLiteral("是")}, {QStringLiteral("1"), QStringLiteral("否")}},
-                         false, types(pages));
+        fields << select(
+            "isFrame", QStringLiteral("是否外链"),
+            {{QStringLiteral("0"), QStringLiteral("是")}, {QStringLiteral("1"), QStringLiteral("否")}}, false,
+            types(pages));
         fields << text("path", QStringLiteral("路由地址"), true, true, types(pages));
         fields << text("component", QStringLiteral("组件路径"), false, true, types(menu));
         fields << text("queryParam", QStringLiteral("路由参数"), false, true, types(menu));
         fields << text("perms", QStringLiteral("权限字符"), false, true, types(granted));
-        fields << select("isCache", QStringLiteral("是否缓存"),
-                         {{QStringLiteral("0"), QStringLiteral("缓存")},
-                          {QStringLiteral("1"), QStringLiteral("不缓存")}},
-                         false, types(menu));
-        fields << select("visible", QStringLiteral("显示状态"),
-                         {{QStringLiteral("0"), QStringLiteral("显示")},
-                          {QStringLiteral("1"), QStringLiteral("隐藏")}},
-                         false, types(pages));
-        fields << select("status", QStringLiteral("菜单状态"),
-                         {{QStringLiteral("0"), QStringLiteral("正常")},
-                          {QStringLiteral("1"), QStringLiteral("停用")}},
-                         false, types(all));
+        fields << select(
+            "isCache", QStringLiteral("是否缓存"),
+            {{QStringLiteral("0"), QStringLiteral("缓存")}, {QStringLiteral("1"), QStringLiteral("不缓存")}},
+            false, types(menu));
+        fields << select(
+            "visible", QStringLiteral("显示状态"),
+            {{QStringLiteral("0"), QStringLiteral("显示")}, {QStringLiteral("1"), QStringLiteral("隐藏")}},
+            false, types(pages));
+        fields << select(
+            "status", QStringLiteral("菜单状态"),
+            {{QStringLiteral("0"), QStringLiteral("正常")}, {QStringLiteral("1"), QStringLiteral("停用")}},
+            false, types(all));
         fields << text("remark", QStringLiteral("激活路径"), false, true,
                        [this] { return m_draft->form.text("visible") != QStringLiteral("0"); });
         auto *grid = new DesktopFormGrid({}, this);
@@ -206,6 +207,7 @@ private:
                 edited();
             },
             {}, true);
+        made.control->setObjectName(name);
         made.control->setSearchable(searchable);
         made.control->setOptions(options);
         const QString current = m_draft->form.text(key);
@@ -245,10 +247,9 @@ public:
         m_column->setContentsMargins(0, 0, 0, 0);
         m_column->setSpacing(10);
         if (m_draft->row) {
-            m_column->addWidget(menuLine(QStringLiteral("menu-delete-question"),
-                                         QStringLiteral("确定删除菜单“") + m_draft->row->name() +
-                                             QStringLiteral("”吗？"),
-                                         this));
+            m_column->addWidget(menuLine(
+                QStringLiteral("menu-delete-question"),
+                QStringLiteral("确定删除菜单“") + m_draft->row->name() + QStringLiteral("”吗？"), this));
             return;
         }
         m_intro = menuLine(QStringLiteral("menu-delete-intro"), QString(), this);
@@ -466,14 +467,15 @@ void DesktopSystemMenuDialogs::openDeletion(std::optional<SystemMenuRecord> row)
         menuDeletionDialog(m_context.controller, std::move(row), liveCheck(SystemMenuAction::delete_));
     spec.refresh = m_revision;
     QPointer<QWidget> page = m_page;
-    run(this, SystemMenuAction::delete_, [page, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
-        spec.opened = std::move(opened);
-        return showDesktopActionDialog(page, std::move(spec));
-    });
+    run(this, SystemMenuAction::delete_,
+        [page, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
+            spec.opened = std::move(opened);
+            return showDesktopActionDialog(page, std::move(spec));
+        });
 }
 
-QCoro::Task<void> DesktopSystemMenuDialogs::run(QPointer<DesktopSystemMenuDialogs> self, SystemMenuAction action,
-                                                DesktopListOneDialog::Show show)
+QCoro::Task<void> DesktopSystemMenuDialogs::run(QPointer<DesktopSystemMenuDialogs> self,
+                                                SystemMenuAction action, DesktopListOneDialog::Show show)
 {
     const DesktopSystemMenuController *controller = self->m_context.controller;
     if (self->m_dialog->isOpen() || !controller || controller->isBusy() || !self->m_context.can(action)) {
@@ -505,5 +507,9 @@ void DesktopSystemMenuDialogs::rightsChanged()
 
 void DesktopSystemMenuDialogs::dismiss()
 {
+    // The form or deletion the dialog showed goes with it.
+    if (m_dialog->isOpen() && m_context.controller) {
+        m_context.controller->closeForm();
+    }
     m_dialog->dismiss();
 }

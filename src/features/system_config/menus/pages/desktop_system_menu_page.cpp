@@ -36,10 +36,9 @@ bool readyIn(const Bound &bound)
 DesktopListColumnOf<SystemMenuRecord> menuColumn(const char *key, QString title, qreal width,
                                                  Qt::Alignment align = Qt::AlignCenter)
 {
-    return DesktopListColumnOf<SystemMenuRecord>::text(QString::fromLatin1(key), std::move(title), width,
-                                                       [key](const SystemMenuRecord &record) {
-                                                           return record.text(key);
-                                                       })
+    return DesktopListColumnOf<SystemMenuRecord>::text(
+               QString::fromLatin1(key), std::move(title), width,
+               [key](const SystemMenuRecord &record) { return record.text(key); })
         .unsorted()
         .aligned(align);
 }
@@ -55,15 +54,15 @@ QString menuStatusText(const SystemMenuRecord &record)
 
 MenuColumns menuColumns()
 {
-    return MenuColumns({menuColumn("menuName", QStringLiteral("菜单名称"), 260, Qt::AlignLeft | Qt::AlignVCenter),
-                        menuColumn("icon", QStringLiteral("图标"), 150),
-                        menuColumn("orderNum", QStringLiteral("排序"), 70),
-                        menuColumn("perms", QStringLiteral("权限标识"), 200),
-                        menuColumn("component", QStringLiteral("组件路径"), 220),
-                        DesktopListColumnOf<SystemMenuRecord>::text(QStringLiteral("status"), QStringLiteral("状态"),
-                                                                    80, &menuStatusText)
-                            .unsorted(),
-                        menuColumn("createTime", QStringLiteral("创建时间"), 170)});
+    return MenuColumns(
+        {menuColumn("menuName", QStringLiteral("菜单名称"), 260, Qt::AlignLeft | Qt::AlignVCenter),
+         menuColumn("icon", QStringLiteral("图标"), 150), menuColumn("orderNum", QStringLiteral("排序"), 70),
+         menuColumn("perms", QStringLiteral("权限标识"), 200),
+         menuColumn("component", QStringLiteral("组件路径"), 220),
+         DesktopListColumnOf<SystemMenuRecord>::text(QStringLiteral("status"), QStringLiteral("状态"), 80,
+                                                     &menuStatusText)
+             .unsorted(),
+         menuColumn("createTime", QStringLiteral("创建时间"), 170)});
 }
 
 // The loaded records as the table's trees, in the service's order; none for records that make no tree
@@ -128,8 +127,8 @@ DesktopListFilterSpec menuFilters()
 {
     DesktopListFilterSpec spec;
     spec.draftPrefix = QStringLiteral("draft:");
-    spec.texts = {{Page::nameKey, QStringLiteral("菜单名称"), pageName + QStringLiteral("-filter-name"), QString(),
-                   240}};
+    spec.texts = {{Page::nameKey, QStringLiteral("菜单名称"), pageName + QStringLiteral("-filter-name"),
+                   QString(), 240}};
     spec.selects = {DesktopListFilterSpec::Select::of(
         Page::statusKey, QStringLiteral("状态"), pageName + QStringLiteral("-filter-status"),
         {{QStringLiteral("0"), QStringLiteral("正常")}, {QStringLiteral("1"), QStringLiteral("停用")}}, 160)};
@@ -203,17 +202,20 @@ DesktopListPageDefinition DesktopSystemMenuPage::definitionOf(const Bound &parts
         };
         return action;
     };
-    d.rowActions = {
-        rowAction(QStringLiteral("edit"), QStringLiteral("修改"), A::edit,
-                  [](DesktopSystemMenuDialogs &dialogs, const QString &id) { dialogs.openForm(id, QString()); }),
-        rowAction(QStringLiteral("add"), QStringLiteral("新增子菜单"), A::create,
-                  [](DesktopSystemMenuDialogs &dialogs, const QString &id) { dialogs.openForm(QString(), id); }),
-        rowAction(QStringLiteral("delete_outline"), QStringLiteral("删除"), A::delete_,
-                  [recordOf](DesktopSystemMenuDialogs &dialogs, const QString &id) {
-                      if (std::optional<SystemMenuRecord> record = recordOf(id)) {
-                          dialogs.openDeletion(std::move(record));
-                      }
-                  })};
+    d.rowActions = {rowAction(QStringLiteral("edit"), QStringLiteral("修改"), A::edit,
+                              [](DesktopSystemMenuDialogs &dialogs, const QString &id) {
+                                  dialogs.openForm(id, QString());
+                              }),
+                    rowAction(QStringLiteral("add"), QStringLiteral("新增子菜单"), A::create,
+                              [](DesktopSystemMenuDialogs &dialogs, const QString &id) {
+                                  dialogs.openForm(QString(), id);
+                              }),
+                    rowAction(QStringLiteral("delete_outline"), QStringLiteral("删除"), A::delete_,
+                              [recordOf](DesktopSystemMenuDialogs &dialogs, const QString &id) {
+                                  if (std::optional<SystemMenuRecord> record = recordOf(id)) {
+                                      dialogs.openDeletion(std::move(record));
+                                  }
+                              })};
 
     using T = DesktopPlainButtonTone;
     const auto tool = [parts](QString label, QString part, QString icon, std::optional<T> tone,
@@ -233,13 +235,20 @@ DesktopListPageDefinition DesktopSystemMenuPage::definitionOf(const Bound &parts
         return [parts, action] { return mayDo(parts, action); };
     };
     d.toolbarActions = {
-        tool(QStringLiteral("新增"), QStringLiteral("create"), QStringLiteral("add"), T::Primary, right(A::create),
-             [parts] { openDialogs(parts, [](DesktopSystemMenuDialogs &ui) { ui.openForm(QString(), QStringLiteral("0")); }); }),
+        tool(QStringLiteral("新增"), QStringLiteral("create"), QStringLiteral("add"), T::Primary,
+             right(A::create),
+             [parts] {
+                 openDialogs(parts, [](DesktopSystemMenuDialogs &ui) {
+                     ui.openForm(QString(), QStringLiteral("0"));
+                 });
+             }),
         tool(QStringLiteral("级联删除"), QStringLiteral("cascade-delete"), QStringLiteral("delete_outline"),
              T::Danger, right(A::delete_),
-             [parts] { openDialogs(parts, [](DesktopSystemMenuDialogs &ui) { ui.openDeletion(std::nullopt); }); }),
-        tool(QStringLiteral("展开／折叠"), QStringLiteral("expand"), QStringLiteral("unfold_more"), std::nullopt, {},
              [parts] {
+                 openDialogs(parts, [](DesktopSystemMenuDialogs &ui) { ui.openDeletion(std::nullopt); });
+             }),
+        tool(QStringLiteral("展开／折叠"), QStringLiteral("expand"), QStringLiteral("unfold_more"),
+             std::nullopt, {}, [parts] {
                  if (Page *page = menuPageOf(parts)) {
                      page->toggleAllExpanded();
                  }
@@ -266,13 +275,13 @@ DesktopSystemMenuPage::DesktopSystemMenuPage(DesktopSystemMenuPageInputs inputs,
 {
     setObjectName(pageName);
     QPointer<Page> self(this);
-    state().dialogs = new DesktopSystemMenuDialogs(this, {this->inputs().controller,
-                                                          [self](A action) { return self && self->can(action); },
-                                                          [self] {
-                                                              if (self) {
-                                                                  self->changed();
-                                                              }
-                                                          }});
+    state().dialogs = new DesktopSystemMenuDialogs(
+        this, {this->inputs().controller, [self](A action) { return self && self->can(action); },
+               [self] {
+                   if (self) {
+                       self->changed();
+                   }
+               }});
     connect(list(), &ChangeNotifier::changed, this, &Page::reportBusy);
     changed();
 }
