@@ -360,6 +360,8 @@ void TestDesktopSystemMenuPage::formFieldsFollowTheType()
                                            "path", "visible", "status"}));
     w.type("path", QStringLiteral("logs"));
     w.choose("menuType", QStringLiteral("C"));
+    QCOMPARE(w.find<DesktopOptionSelect<MenuPageOption>>(QStringLiteral("menu-menuType"))->value()->second,
+             QStringLiteral("菜单"));
     QCOMPARE(w.shownFields(),
              (QStringList{"parentId", "menuType", "icon", "menuName", "orderNum", "isFrame", "path",
                           "component", "queryParam", "perms", "isCache", "visible", "status"}));

@@ -201,13 +201,15 @@ private:
         const QString name = QStringLiteral("menu-") + QString::fromLatin1(key);
         DesktopFormLayout::Field<DesktopOptionSelect<Option>> made = m_layout.select<Option>(
             this, name, label, false, [](const Option &option) { return option.second; },
-            [](const Option &option) { return option.first; },
-            [this, key](const Option &picked) {
-                m_draft->form.set(key, picked.first.toStdString());
-                edited();
-            },
-            {}, true);
+            [](const Option &option) { return option.first; }, {}, {}, true);
         made.control->setObjectName(name);
+        // The box shows what was picked.
+        DesktopOptionSelect<Option> *control = made.control;
+        made.control->setOnChosen([this, key, control](const Option &picked) {
+            control->setValue(picked);
+            m_draft->form.set(key, picked.first.toStdString());
+            edited();
+        });
         made.control->setSearchable(searchable);
         made.control->setOptions(options);
         const QString current = m_draft->form.text(key);
