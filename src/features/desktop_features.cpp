@@ -49,8 +49,6 @@ void registerPlannedDestinations()
         {D::reimbursementManagement, false, projectManagement},
         {D::personalPerformance, false, projectManagement},
         // Stock.
-        // Finance.
-        {D::receivableDashboard, false, {}},
     };
     for (const PlannedDestination &row : planned) {
         DesktopDestinationPageFactory facts;

@@ -97,6 +97,8 @@ public:
     DesktopTimeScopeFilter *timeScopeFilter() const { return m_filters->timeScopeFilter(); }
     DesktopDateRangeFilter *dateRangeFilter() const { return m_filters->dateRangeFilter(); }
     DesktopNumberRangeFilter *numberRangeFilter() const { return m_filters->numberRangeFilter(); }
+    // The refusal of the number range's check shown under the filters; empty while there is none.
+    QString rangeRefusal() const { return m_filters->rangeRefusal(); }
     DesktopWorkspaceHeader *header() const;
     DesktopDetailDialog *detailDialog() const;
 
@@ -118,6 +120,8 @@ public:
     void openDetail(const QString &id);
     // What a click on a row does, by the definition's row tap.
     void tapRow(const QString &id);
+    // Closes the detail dialog when one is open.
+    void closeDetailDialog() { closeDetail(); }
     // The marked row while it is a row of the current page; none otherwise.
     std::optional<QString> currentRow() const;
     void search();

@@ -1,6 +1,7 @@
 #include "kit/list_page/desktop_list_page_definition.h"
 
 #include "kit/list_page/desktop_list_page.h"
+#include "kit/table/desktop_data_table.h"
 #include "kit/tree/desktop_tree.h"
 
 #include <algorithm>
@@ -62,6 +63,12 @@ DesktopListPageDefinition::ContextKept DesktopListPageDefinition::ContextKept::o
     kept.filters = Filters::listed;
     kept.keys = std::move(keys);
     return kept;
+}
+
+int DesktopListPageDefinition::bodyHeightShowing(int rows) const
+{
+    constexpr int panelAroundRows = 220;
+    return panelAroundRows + std::max(0, rows) * rowHeight.value_or(DesktopDataTable::defaultRowHeight);
 }
 
 std::function<void(QMap<QString, QString> &, QString &, QString &)>

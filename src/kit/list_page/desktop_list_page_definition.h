@@ -170,6 +170,9 @@ struct DesktopListFilterSpec
         QString maximumKey;
         QString minimumFocusKey;
         QString maximumFocusKey;
+        // Asked with the two bounds as typed before every search (a chosen range's too): a refusal is
+        // shown under the filters and nothing is applied; typing in either bound clears it.
+        std::function<std::optional<QString>(const QString &minimum, const QString &maximum)> check = {};
     };
     // A status line under the filter bar (a dictionary loading or failed), shown while `shown` says so:
     // plain text, or a link running `action` when one is given.
@@ -250,6 +253,9 @@ struct DesktopListPageDefinition
     // The least height of the table's panel: with it, a page whose regions above the table would
     // leave it less scrolls as a whole instead; without it, the page never scrolls.
     std::optional<int> minimumBodyHeight;
+    // The least body height that shows `rows` rows of the table's height beside the panel's toolbar,
+    // header and pager (a little under 220 together).
+    int bodyHeightShowing(int rows) const;
     // The table's text without rows; the table's own without it.
     QString emptyLabel;
     // The table's text without rows while a load runs; `emptyLabel` without it.

@@ -8,6 +8,9 @@
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 namespace {
 
@@ -29,6 +32,7 @@ private slots:
     void listOfBothDomains_data();
     void listOfBothDomains();
     void detailWithAttachmentsAndApproval();
+    void shortWindowKeepsSixRowsAndScrollsThePage();
 };
 
 void TestProjectPaymentListScreenshot::listOfBothDomains_data()
@@ -70,6 +74,24 @@ void TestProjectPaymentListScreenshot::detailWithAttachmentsAndApproval()
     }));
     QTest::qWait(200);
     QVERIFY(saveProjectPaymentListScreen(world.page.get(), QStringLiteral("project-payment-detail")));
+}
+
+// The totals and the filters above the table once left it four rows in the page's share of a
+// 1600 × 1000 window; the page now scrolls instead, so the table keeps six.
+void TestProjectPaymentListScreenshot::shortWindowKeepsSixRowsAndScrollsThePage()
+{
+    ProjectPaymentListPageWorld world;
+    QVERIFY(world.open());
+    auto *scroll = world.page->findChild<QScrollArea *>(QStringLiteral("project-payment-list-page-scroll"));
+    QVERIFY(scroll);
+    world.page->resize(1600, 1200);
+    QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() == 0; }));
+    world.page->resize(1600, 900);
+    QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    QTableView *body = world.page->table()->bodyView();
+    QVERIFY2(body->viewport()->height() >= 6 * world.page->table()->rowHeight(),
+             qPrintable(QString::number(body->viewport()->height())));
+    QVERIFY(saveProjectPaymentListScreen(world.page.get(), QStringLiteral("project-payment-list-1600x900")));
 }
 
 APP_TEST_MAIN(TestProjectPaymentListScreenshot)

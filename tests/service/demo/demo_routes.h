@@ -73,6 +73,7 @@ class WorkflowRoutesState;
 class InventoryRouteState;
 class ProjectRoutesState;
 class LaborRuleRouteState;
+class InvoiceApplyRouteState;
 struct WorkflowFlow;
 
 // What one module lends the others, filled as the modules run; read it when a request comes, not
@@ -100,6 +101,8 @@ struct DemoShared
     // Each tenant's stock, which the material issues' stock pre-check reads.
     std::shared_ptr<InventoryRouteState> factoryInventory;
     std::shared_ptr<InventoryRouteState> avInventory;
+    // Both tenants' invoice applications, which the receivable board lists once approved.
+    std::shared_ptr<InvoiceApplyRouteState> invoiceApplications;
     // Each tenant's one labour calculation rule: the rule page edits it, the attendance previews and
     // the av report form reckon with it.
     std::shared_ptr<LaborRuleRouteState> factoryLaborRule;
