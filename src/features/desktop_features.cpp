@@ -46,7 +46,6 @@ void registerPlannedDestinations()
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
         // Project management beyond establishment.
-        {D::reimbursementManagement, false, projectManagement},
         {D::personalPerformance, false, projectManagement},
         // Stock.
     };

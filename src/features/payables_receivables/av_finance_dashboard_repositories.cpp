@@ -170,9 +170,9 @@ QCoro::Task<ApiResponse> financeReceiptWrite(std::shared_ptr<const FinanceSessio
 QCoro::Task<Json> financeExpenditureRead(std::shared_ptr<const FinanceSession> session, QString path,
                                          QueryParameters query, bool exporting)
 {
-    co_return co_await session->expenditures
-        ->operations(exporting ? FinanceRights::expenditureExport : QString())
-        .rawGet(std::move(path), std::move(query));
+    // The right is named before the co_await: GCC 12 destroys a conditional's temporaries there twice.
+    const QString right = exporting ? FinanceRights::expenditureExport : QString();
+    co_return co_await session->expenditures->operations(right).rawGet(std::move(path), std::move(query));
 }
 
 QCoro::Task<ApiResponse> financeInvoiceWrite(std::shared_ptr<const FinanceSession> session, QString path,

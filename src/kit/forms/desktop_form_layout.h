@@ -28,6 +28,7 @@ class DesktopFormSection;
 class DesktopSegmentSelect;
 class DesktopSelectInput;
 class DesktopSwitch;
+class DesktopRichTextEditor;
 class DesktopTextInput;
 class FormTextField;
 class QObject;
@@ -196,6 +197,11 @@ public:
     // A few choices as a row of chips ("<name>-choice"), the full width; the page gives the chips.
     Field<DesktopChoiceBar> choiceBar(const QString &name, const QString &label, bool required,
                                       std::function<void(const QString &)> chosen) const;
+    // A rich text editor named `name` over the HTML, the full width; `changed` hears the new HTML. It
+    // keeps to the kit's rich text policy and opens no links.
+    Field<DesktopRichTextEditor> richText(const QString &name, const QString &label, bool required,
+                                          const QString &html,
+                                          std::function<void(const QString &)> changed) const;
     // The attachment queue of a form ("<name>"), rendering the model and uploading what is picked
     // through `pick`; a full-width block with the tip under it.
     Field<DesktopAttachmentQueue> attachments(const QString &name, const QString &label, bool required,

@@ -159,6 +159,8 @@ void DesktopOptionRadios::rebuild()
 {
     for (DesktopOptionRadio *radio : std::as_const(m_radios)) {
         m_layout->removeWidget(radio);
+        // Gone from sight at once: until its deferred deletion it would still paint over the new row.
+        radio->hide();
         radio->deleteLater();
     }
     m_radios.clear();

@@ -62,6 +62,8 @@ public:
     const DesktopTimeScope &timeScope() const { return m_filters->scope(); }
     // The days of the range box, none while it reads its empty text.
     const std::optional<DesktopDateRange> &rangeDraft() const { return m_filters->rangeDraft(); }
+    // The side panel's choice as a draft, without a search (a filter it cannot stand with was chosen).
+    void setSideDraft(const QString &id);
     // The unapplied choice of a select filter (empty: all).
     QString selectDraft(const QString &key) const { return m_filters->selectDraft(key); }
     void setSelectDraft(const QString &key, const QString &value) { m_filters->setSelectDraft(key, value); }
@@ -165,6 +167,8 @@ protected:
     void clearCurrentRow() { clearHighlight(); }
 
 private:
+    // The filters' drafts, the side choice's included, become the query.
+    void applyDrafts();
     using Filters = StoredFilters;
 
     // Construction.

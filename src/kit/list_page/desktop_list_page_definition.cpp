@@ -90,16 +90,20 @@ DesktopListPageDefinition::droppingFilter(QString key, std::function<bool()> off
 
 DesktopListPageDefinition::SidePanel
 DesktopListPageDefinition::SidePanel::tree(QString key, DesktopListTreePanel::Spec spec,
-                                           std::function<TreeState()> state)
+                                           std::function<TreeState()> state,
+                                           std::function<void(DesktopListPage &page)> beforeChoice)
 {
     auto panel = std::make_shared<QPointer<DesktopListTreePanel>>();
     SidePanel side;
     side.key = std::move(key);
-    side.make = [spec = std::move(spec), panel](DesktopListPage &page) -> QWidget * {
+    side.make = [spec = std::move(spec), panel, beforeChoice](DesktopListPage &page) -> QWidget * {
         QPointer<DesktopListPage> shown(&page);
         DesktopListTreePanel::Spec bound = spec;
         bound.isChosen = [shown](const QString &id) { return shown && shown->sideChoice() == id; };
-        bound.choose = [shown, panel](const QString &id) {
+        bound.choose = [shown, panel, beforeChoice](const QString &id) {
+            if (shown && beforeChoice) {
+                beforeChoice(*shown);
+            }
             if (shown) {
                 shown->chooseSide(id);
             }
@@ -108,7 +112,10 @@ DesktopListPageDefinition::SidePanel::tree(QString key, DesktopListTreePanel::Sp
                 (*panel)->tree()->refreshStates();
             }
         };
-        bound.chooseAll = [shown] {
+        bound.chooseAll = [shown, beforeChoice] {
+            if (shown && beforeChoice) {
+                beforeChoice(*shown);
+            }
             if (shown) {
                 shown->chooseSide(QString());
             }

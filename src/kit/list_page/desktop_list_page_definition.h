@@ -349,8 +349,13 @@ struct DesktopListPageDefinition
         openDetail,
         highlight,
         toggleHighlight,
+        // Runs `chooseRow`: the page's owner keeps the chosen row (a dictionary type whose entries
+        // stand beside), and the table highlights `chosenRow`, asked on every rebuild.
+        choose,
     };
     RowTap rowTap = RowTap::openDetail;
+    std::function<void(const QString &id)> chooseRow = {};
+    std::function<std::optional<QString>()> chosenRow = {};
     // What the actions column holds beside the definition's row actions.
     enum class ActionsColumn
     {
@@ -410,6 +415,8 @@ struct DesktopListPageDefinition
         int besideFrom = 0;
         int heightAbove = 160;
         int gap = 0;
+        // A search from the filters drops the choice (the panel's own choice still searches with it).
+        bool searchDrops = false;
 
         // What a tree panel shows: its nodes, the failure of their load and whether a choice may be
         // made now.
@@ -420,8 +427,10 @@ struct DesktopListPageDefinition
             bool enabled = true;
         };
         // A `DesktopListTreePanel` of `spec` whose chosen node is the choice (its `isChosen`, `choose`
-        // and `chooseAll` are the page's), showing `state` on every rebuild.
-        static SidePanel tree(QString key, DesktopListTreePanel::Spec spec, std::function<TreeState()> state);
+        // and `chooseAll` are the page's), showing `state` on every rebuild; `beforeChoice` runs on the
+        // page before a choice searches (to clear a draft the choice replaces).
+        static SidePanel tree(QString key, DesktopListTreePanel::Spec spec, std::function<TreeState()> state,
+                              std::function<void(DesktopListPage &page)> beforeChoice = {});
     };
     std::optional<SidePanel> sidePanel = std::nullopt;
     // A neutral state view with `message` in place of the whole page (side panel included) while
@@ -663,6 +672,8 @@ struct DesktopListPageDefinition
         Order order = Order::sorted;
         // The success toast after a removal went through; none while empty.
         QString removedToast;
+        // The tool bar's batch delete label of n ticked rows ("删除 n 条"); "批量删除（n）" without it.
+        std::function<QString(int count)> batchButtonText = {};
     };
     Delete remove;
 

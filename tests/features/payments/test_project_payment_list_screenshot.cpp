@@ -8,9 +8,6 @@
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
-#include <QtWidgets/QTableView>
 
 namespace {
 
@@ -82,15 +79,7 @@ void TestProjectPaymentListScreenshot::shortWindowKeepsSixRowsAndScrollsThePage(
 {
     ProjectPaymentListPageWorld world;
     QVERIFY(world.open());
-    auto *scroll = world.page->findChild<QScrollArea *>(QStringLiteral("project-payment-list-page-scroll"));
-    QVERIFY(scroll);
-    world.page->resize(1600, 1200);
-    QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() == 0; }));
-    world.page->resize(1600, 900);
-    QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
-    QTableView *body = world.page->table()->bodyView();
-    QVERIFY2(body->viewport()->height() >= 6 * world.page->table()->rowHeight(),
-             qPrintable(QString::number(body->viewport()->height())));
+    QVERIFY(world.scrollsKeepingRows(QStringLiteral("project-payment-list"), 6));
     QVERIFY(saveProjectPaymentListScreen(world.page.get(), QStringLiteral("project-payment-list-1600x900")));
 }
 

@@ -11,9 +11,12 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-OrderedJson post(long long id, const std::string &name, long long deptId, const std::string &status = "0")
+OrderedJson post(long long id, const std::string &name, long long deptId, const std::string &status = "0",
+                 const std::string &code = {}, int sort = 0)
 {
-    return {{"postId", id}, {"postName", name}, {"status", status}, {"deptId", deptId}};
+    return {{"postId", id},     {"postName", name},  {"status", status},
+            {"deptId", deptId}, {"postCode", code},  {"postCategory", ""},
+            {"postSort", sort}, {"remark", nullptr}, {"createTime", "2026-01-08 10:00:00"}};
 }
 
 OrderedJson menuNode(long long id, const std::string &label, OrderedJson children = nullptr)
@@ -78,8 +81,26 @@ SystemAccessRoutesSeed tenantSeed(const DemoTenantPeople &tenant, bool av)
     const long long finance = hq + 2;
     const long long siteTeam = hq + 3;
     seed.departments = tenant.departmentTree();
-    seed.posts = {post(hq + 11, "项目经理", engineering), post(hq + 12, "施工员", siteTeam),
-                  post(hq + 13, "会计", finance), post(hq + 14, "出纳", finance, "1")};
+    int order = 0;
+    for (const DemoDepartment &department : tenant.departments) {
+        OrderedJson record = {{"deptId", department.id},
+                              {"parentId", department.parentId},
+                              {"deptName", department.name},
+                              {"deptCategory", department.parentId == 0 ? "HQ" : ""},
+                              {"orderNum", order++},
+                              {"leader", nullptr},
+                              {"phone", nullptr},
+                              {"email", nullptr},
+                              {"status", department.disabled ? "1" : "0"},
+                              {"createTime", "2026-01-05 09:00:00"}};
+        seed.deptRecords.push_back(std::move(record));
+    }
+    seed.posts = {post(hq + 11, "项目经理", engineering, "0", "pm", 1),
+                  post(hq + 12, "施工员", siteTeam, "0", "builder", 2),
+                  post(hq + 15, "安全员", siteTeam, "0", "safety", 3),
+                  post(hq + 13, "会计", finance, "0", "accountant", 4),
+                  post(hq + 14, "出纳", finance, "1", "cashier", 5),
+                  post(hq + 16, "总经理", hq, "0", "ceo", 0)};
     OrderedJson pmRole = systemRoleRecord(2, "项目经理", "project_manager", 2);
     pmRole["dataScope"] = "4";
     pmRole["menuIds"] = OrderedJson::array({2000, 2001, 2002});
@@ -128,6 +149,8 @@ const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](D
         context.service,
         [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },
         context.prefix);
+    context.shared->factoryAccess = factory;
+    context.shared->avAccess = av;
     // The one user list of each tenant is this module's; the approvals' user pickers read it too, so
     // the workflow module leaves that route to it (the skip matches the route's pattern).
     context.shared->recordKindsServedElsewhere.push_back("/system/user/list");

@@ -2,16 +2,27 @@
 
 #include "shell/main/desktop_shell_feature.h"
 
+#include "shell/navigation/system_access_vocabulary.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <array>
+#include <memory>
+#include <optional>
+
+class DesktopDepartmentScopeRepository;
 class DesktopShellState;
 class DesktopSystemConfigController;
 class DesktopSystemMenuController;
+class DesktopSystemDirectoryApi;
+class DesktopSystemDirectoryController;
 class DesktopWorkspaceContextController;
 struct DesktopSystemConfigPageInputs;
 struct DesktopSystemMenuPageInputs;
 enum class SystemMenuAction;
+struct DesktopSystemDictionaryPageInputs;
+struct DesktopSystemDirectoryPageInputs;
 
 // The system configuration of one shell: the parameter settings' controller over the scoped API and
 // its page context, kept while the tab closes and opens again. A controller whose page may no longer be
@@ -45,6 +56,15 @@ public:
     DesktopSystemMenuPageInputs menusPageInputs() const;
     bool menusAllow(SystemMenuAction action) const;
 
+    DesktopSystemDirectoryController *directory(SystemDirectoryKind kind) const;
+    DesktopWorkspaceContextController *directoryContext(SystemDirectoryKind kind) const;
+    // The shell's check of a kind's action while this shell is the current one.
+    bool directoryAllows(SystemDirectoryKind kind, SystemDirectoryAction action) const;
+    // What the departments, posts or notices page is given now: its controller and context, the check
+    // bound to the kind, the signature of the five answers and the busy marking of its tab.
+    DesktopSystemDirectoryPageInputs directoryPageInputs(SystemDirectoryKind kind) const;
+    DesktopSystemDictionaryPageInputs dictionaryPageInputs() const;
+
 private:
     bool alive() const;
 
@@ -53,5 +73,8 @@ private:
     DesktopWorkspaceContextController *m_parametersContext = nullptr;
     DesktopSystemMenuController *m_menus = nullptr;
     DesktopWorkspaceContextController *m_menusContext = nullptr;
+    std::array<DesktopSystemDirectoryController *, 5> m_directories{};
+    std::array<DesktopWorkspaceContextController *, 5> m_directoryContexts{};
+    std::shared_ptr<const DesktopDepartmentScopeRepository> m_departmentScope;
     bool m_disposed = false;
 };
