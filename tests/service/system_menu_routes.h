@@ -17,10 +17,10 @@ struct SystemMenuSeed
     std::string name;
     std::string type = "M";
     int order = 1;
-    std::string path;
-    std::string component;
-    std::string perms;
-    std::string icon;
+    std::string path = {};
+    std::string component = {};
+    std::string perms = {};
+    std::string icon = {};
     std::string status = "0";
     std::string visible = "0";
 };

@@ -12,8 +12,8 @@
 
 namespace {
 
-const QString readFailed = QStringLiteral("菜单读取失败");
-const QString writeFailed = QStringLiteral("菜单操作失败");
+const QString menuReadFailed = QStringLiteral("菜单读取失败");
+const QString menuWriteFailed = QStringLiteral("菜单操作失败");
 const QString invalidSelection = QStringLiteral("请选择有效的菜单");
 
 // A read's envelope: its "code" as text must be 0 or 200; else the service's "msg" (or the fallback)
@@ -26,7 +26,7 @@ void ensureRead(const Json &body)
     if (parsed && (code == 0 || code == 200)) {
         return;
     }
-    throw ApiException(Envelope::message(Envelope::member(body, "msg"), readFailed), std::nullopt,
+    throw ApiException(Envelope::message(Envelope::member(body, "msg"), menuReadFailed), std::nullopt,
                        parsed ? std::optional<int>(int(qBound(qlonglong(INT_MIN), code, qlonglong(INT_MAX))))
                               : std::nullopt);
 }
@@ -128,7 +128,7 @@ QCoro::Task<void> DesktopSystemMenuApi::save(SystemMenuForm form) const
     const ApiOperations operations = m_operations;
     const ApiResponse response =
         co_await (update ? operations.put : operations.post)(QStringLiteral("/system/menu"), std::move(body));
-    Envelope::ensureSuccess(response, writeFailed);
+    Envelope::ensureSuccess(response, menuWriteFailed);
 }
 
 QCoro::Task<void> DesktopSystemMenuApi::remove(QStringList ids, bool cascade) const
@@ -146,7 +146,7 @@ QCoro::Task<void> DesktopSystemMenuApi::remove(QStringList ids, bool cascade) co
     check(SystemMenuAction::delete_);
     const ApiOperations operations = m_operations;
     const ApiResponse response = co_await operations.del(path);
-    Envelope::ensureSuccess(response, writeFailed);
+    Envelope::ensureSuccess(response, menuWriteFailed);
 }
 
 QCoro::Task<QList<SystemMenuRecord>> DesktopSystemMenuRepository::list(QString name, QString status) const

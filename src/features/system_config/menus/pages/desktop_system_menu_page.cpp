@@ -9,27 +9,27 @@
 
 namespace {
 
-using Page = DesktopSystemMenuPage;
-using Bound = Page::Bound;
-using A = SystemMenuAction;
+using MenuPage = DesktopSystemMenuPage;
+using MenuBound = MenuPage::Bound;
+using MenuAction = SystemMenuAction;
 using MenuColumns = DesktopListColumnTable<SystemMenuRecord>;
 
 const QString pageName = QStringLiteral("system-menu-page");
 
-Page *menuPageOf(const Bound &bound)
+MenuPage *menuPageOf(const MenuBound &bound)
 {
-    return static_cast<Page *>(Page::pageOf(bound));
+    return static_cast<MenuPage *>(MenuPage::pageOf(bound));
 }
 
-bool mayDo(const Bound &bound, A action)
+bool mayDo(const MenuBound &bound, MenuAction action)
 {
-    const Page *page = menuPageOf(bound);
+    const MenuPage *page = menuPageOf(bound);
     return page && page->can(action);
 }
 
-bool readyIn(const Bound &bound)
+bool readyIn(const MenuBound &bound)
 {
-    const Page *page = menuPageOf(bound);
+    const MenuPage *page = menuPageOf(bound);
     return page && page->isReady();
 }
 
@@ -94,7 +94,7 @@ DesktopQueryList::Source menuSource(QPointer<DesktopSystemMenuController> contro
 {
     DesktopQueryList::Source source;
     source.controller = controller;
-    source.filterKeys = {Page::nameKey, Page::statusKey};
+    source.filterKeys = {MenuPage::nameKey, MenuPage::statusKey};
     source.rowIds = [controller] {
         QStringList ids;
         for (const SystemMenuRecord &record : controller->records()) {
@@ -103,7 +103,7 @@ DesktopQueryList::Source menuSource(QPointer<DesktopSystemMenuController> contro
         return ids;
     };
     source.filterValue = [controller](const QString &key) {
-        return key == Page::nameKey ? controller->appliedName() : controller->appliedStatus();
+        return key == MenuPage::nameKey ? controller->appliedName() : controller->appliedStatus();
     };
     source.pageNum = [] { return 1; };
     source.pageSize = [] { return 100; };
@@ -116,8 +116,8 @@ DesktopQueryList::Source menuSource(QPointer<DesktopSystemMenuController> contro
         if (!mayRead()) {
             return completedTask();
         }
-        return controller->apply(filters.value(Page::nameKey, controller->appliedName()),
-                                 filters.value(Page::statusKey, controller->appliedStatus()));
+        return controller->apply(filters.value(MenuPage::nameKey, controller->appliedName()),
+                                 filters.value(MenuPage::statusKey, controller->appliedStatus()));
     };
     source.refusal = DesktopSystemMenuController::reselect;
     return source;
@@ -127,25 +127,25 @@ DesktopListFilterSpec menuFilters()
 {
     DesktopListFilterSpec spec;
     spec.draftPrefix = QStringLiteral("draft:");
-    spec.texts = {{Page::nameKey, QStringLiteral("菜单名称"), pageName + QStringLiteral("-filter-name"),
+    spec.texts = {{MenuPage::nameKey, QStringLiteral("菜单名称"), pageName + QStringLiteral("-filter-name"),
                    QString(), 240}};
     spec.selects = {DesktopListFilterSpec::Select::of(
-        Page::statusKey, QStringLiteral("状态"), pageName + QStringLiteral("-filter-status"),
+        MenuPage::statusKey, QStringLiteral("状态"), pageName + QStringLiteral("-filter-status"),
         {{QStringLiteral("0"), QStringLiteral("正常")}, {QStringLiteral("1"), QStringLiteral("停用")}}, 160)};
     spec.selects[0].placeholder = QStringLiteral("全部");
     return spec;
 }
 
-void openDialogs(const Bound &bound, const std::function<void(DesktopSystemMenuDialogs &dialogs)> &run)
+void openDialogs(const MenuBound &bound, const std::function<void(DesktopSystemMenuDialogs &dialogs)> &run)
 {
-    if (const Page *page = menuPageOf(bound); page && page->dialogs() && page->isReady()) {
+    if (const MenuPage *page = menuPageOf(bound); page && page->dialogs() && page->isReady()) {
         run(*page->dialogs());
     }
 }
 
 } // namespace
 
-DesktopListPageDefinition DesktopSystemMenuPage::definitionOf(const Bound &parts)
+DesktopListPageDefinition DesktopSystemMenuPage::definitionOf(const MenuBound &parts)
 {
     DesktopListPageDefinition d;
     d.name = pageName;
@@ -158,7 +158,7 @@ DesktopListPageDefinition DesktopSystemMenuPage::definitionOf(const Bound &parts
     d.filterToggle = d.columnSettings = d.exportProgress = d.opensDetail = d.pageCheckbox = false;
     d.kept.filters = DesktopListPageDefinition::ContextKept::Filters::drafts;
     d.noAccess = DesktopListPageDefinition::NoAccess{pageName + QStringLiteral("-no-access"), noAccess,
-                                                     [parts] { return !mayDo(parts, A::read); }};
+                                                     [parts] { return !mayDo(parts, MenuAction::read); }};
     d.locked = [parts] {
         const DesktopSystemMenuController *c = parts->inputs.controller;
         return c && c->isBusy();
@@ -189,7 +189,7 @@ DesktopListPageDefinition DesktopSystemMenuPage::definitionOf(const Bound &parts
     };
 
     d.actionsWidth = 160;
-    const auto rowAction = [parts](QString icon, QString label, A right,
+    const auto rowAction = [parts](QString icon, QString label, MenuAction right,
                                    std::function<void(DesktopSystemMenuDialogs &, const QString &)> run) {
         DesktopListPageDefinition::RowAction action;
         action.icon = std::move(icon);
@@ -202,15 +202,15 @@ DesktopListPageDefinition DesktopSystemMenuPage::definitionOf(const Bound &parts
         };
         return action;
     };
-    d.rowActions = {rowAction(QStringLiteral("edit"), QStringLiteral("修改"), A::edit,
+    d.rowActions = {rowAction(QStringLiteral("edit"), QStringLiteral("修改"), MenuAction::edit,
                               [](DesktopSystemMenuDialogs &dialogs, const QString &id) {
                                   dialogs.openForm(id, QString());
                               }),
-                    rowAction(QStringLiteral("add"), QStringLiteral("新增子菜单"), A::create,
+                    rowAction(QStringLiteral("add"), QStringLiteral("新增子菜单"), MenuAction::create,
                               [](DesktopSystemMenuDialogs &dialogs, const QString &id) {
                                   dialogs.openForm(QString(), id);
                               }),
-                    rowAction(QStringLiteral("delete_outline"), QStringLiteral("删除"), A::delete_,
+                    rowAction(QStringLiteral("delete_outline"), QStringLiteral("删除"), MenuAction::delete_,
                               [recordOf](DesktopSystemMenuDialogs &dialogs, const QString &id) {
                                   if (std::optional<SystemMenuRecord> record = recordOf(id)) {
                                       dialogs.openDeletion(std::move(record));
@@ -231,25 +231,25 @@ DesktopListPageDefinition DesktopSystemMenuPage::definitionOf(const Bound &parts
         };
         return action;
     };
-    const auto right = [parts](A action) -> std::function<bool()> {
+    const auto right = [parts](MenuAction action) -> std::function<bool()> {
         return [parts, action] { return mayDo(parts, action); };
     };
     d.toolbarActions = {
         tool(QStringLiteral("新增"), QStringLiteral("create"), QStringLiteral("add"), T::Primary,
-             right(A::create),
+             right(MenuAction::create),
              [parts] {
                  openDialogs(parts, [](DesktopSystemMenuDialogs &ui) {
                      ui.openForm(QString(), QStringLiteral("0"));
                  });
              }),
         tool(QStringLiteral("级联删除"), QStringLiteral("cascade-delete"), QStringLiteral("delete_outline"),
-             T::Danger, right(A::delete_),
+             T::Danger, right(MenuAction::delete_),
              [parts] {
                  openDialogs(parts, [](DesktopSystemMenuDialogs &ui) { ui.openDeletion(std::nullopt); });
              }),
         tool(QStringLiteral("展开／折叠"), QStringLiteral("expand"), QStringLiteral("unfold_more"),
              std::nullopt, {}, [parts] {
-                 if (Page *page = menuPageOf(parts)) {
+                 if (MenuPage *page = menuPageOf(parts)) {
                      page->toggleAllExpanded();
                  }
              })};
@@ -260,12 +260,12 @@ const DesktopSystemMenuPage::Unit &DesktopSystemMenuPage::unit()
 {
     static const Unit unit{
         .list =
-            [](const Bound &bound) {
+            [](const MenuBound &bound) {
                 return new DesktopQueryList(
-                    menuSource(bound->inputs.controller, [bound] { return mayDo(bound, A::read); }));
+                    menuSource(bound->inputs.controller, [bound] { return mayDo(bound, MenuAction::read); }));
             },
         .define = &DesktopSystemMenuPage::definitionOf,
-        .context = [](const Bound &bound) { return bound->inputs.context.data(); },
+        .context = [](const MenuBound &bound) { return bound->inputs.context.data(); },
     };
     return unit;
 }
@@ -274,15 +274,15 @@ DesktopSystemMenuPage::DesktopSystemMenuPage(DesktopSystemMenuPageInputs inputs,
     : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
 {
     setObjectName(pageName);
-    QPointer<Page> self(this);
+    QPointer<MenuPage> self(this);
     state().dialogs = new DesktopSystemMenuDialogs(
-        this, {this->inputs().controller, [self](A action) { return self && self->can(action); },
+        this, {this->inputs().controller, [self](MenuAction action) { return self && self->can(action); },
                [self] {
                    if (self) {
                        self->changed();
                    }
                }});
-    connect(list(), &ChangeNotifier::changed, this, &Page::reportBusy);
+    connect(list(), &ChangeNotifier::changed, this, &MenuPage::reportBusy);
     changed();
 }
 
@@ -304,13 +304,13 @@ DesktopSystemMenuPage::~DesktopSystemMenuPage()
 bool DesktopSystemMenuPage::can(SystemMenuAction action) const
 {
     const DesktopSystemMenuPageInputs &given = inputs();
-    return !state().closing && given.allowed && given.allowed(A::read) && given.allowed(action);
+    return !state().closing && given.allowed && given.allowed(MenuAction::read) && given.allowed(action);
 }
 
 bool DesktopSystemMenuPage::isReady() const
 {
     const DesktopSystemMenuController *c = inputs().controller;
-    return can(A::read) && c && !c->isLoading() && !c->isBusy() && !c->error();
+    return can(MenuAction::read) && c && !c->isLoading() && !c->isBusy() && !c->error();
 }
 
 void DesktopSystemMenuPage::toggleAllExpanded()
@@ -332,7 +332,7 @@ void DesktopSystemMenuPage::setInputs(DesktopSystemMenuPageInputs inputs)
     inputs.controller = kept.controller;
     kept = std::move(inputs);
     if (rightsMoved) {
-        QPointer<Page> self(this);
+        QPointer<MenuPage> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self) {
                 self->rightsChanged();
@@ -345,7 +345,7 @@ void DesktopSystemMenuPage::rightsChanged()
 {
     dialogs()->rightsChanged();
     DesktopSystemMenuController *c = inputs().controller;
-    if (c && can(A::read)) {
+    if (c && can(MenuAction::read)) {
         ignoringFailure(c->load());
     } else if (c) {
         collapseAllRows();
