@@ -3,6 +3,7 @@
 #include "encrypted_request_decoder.h"
 #include "route_fields.h"
 #include "service_workbook.h"
+#include "system_menu_routes.h"
 
 #include <algorithm>
 #include <set>
@@ -458,8 +459,9 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         }
         return pageOf(rows, parameters);
     }
+    const OrderedJson menus = seed.menuRecords.empty() ? seed.menus : systemMenuTreeOf(seed.menuRecords);
     if (method == "GET" && path == "/system/menu/treeselect") {
-        return ServiceBody::ok(seed.menus);
+        return ServiceBody::ok(menus);
     }
     if (method == "GET" && path.rfind("/system/menu/roleMenuTreeselect/", 0) == 0) {
         const OrderedJson *role =
@@ -467,7 +469,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         if (!role) {
             return accessFailure("角色不存在");
         }
-        return ServiceBody::ok({{"menus", seed.menus}, {"checkedKeys", (*role)["menuIds"]}});
+        return ServiceBody::ok({{"menus", menus}, {"checkedKeys", (*role)["menuIds"]}});
     }
     if (method == "GET" && path.rfind("/system/role/deptTree/", 0) == 0) {
         const OrderedJson *role =

@@ -32,6 +32,9 @@ struct SystemAccessRoutesSeed
     // a disabled node of the tree.
     std::vector<OrderedJson> deptRecords;
     OrderedJson menus = OrderedJson::array();
+    // The menu table's rows (the menu routes' records); when any, the roles' menu tree is made of them
+    // in place of `menus`.
+    std::vector<OrderedJson> menuRecords;
     // Whole bodies answered instead, by "METHOD /path" (prefix and query left out).
     std::map<std::string, OrderedJson> replies;
     long long nextId = 9001;

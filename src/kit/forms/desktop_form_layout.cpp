@@ -91,6 +91,22 @@ DesktopFormLayout::DesktopFormLayout(bool asDialog, DesktopFormLook look)
     , m_look(std::move(look))
 {}
 
+void DesktopFormLayout::showWhen(DesktopFormField *field, std::function<bool()> shown) const
+{
+    m_shownWhen->append({field, std::move(shown)});
+    refreshShown();
+}
+
+void DesktopFormLayout::refreshShown() const
+{
+    for (const ShownWhen &entry : std::as_const(*m_shownWhen)) {
+        // A field not yet placed is only ever hidden: shown without a parent it would be a window.
+        if (entry.field && (entry.field->parentWidget() || !entry.shown())) {
+            entry.field->setVisible(entry.shown());
+        }
+    }
+}
+
 DesktopFormField *DesktopFormLayout::named(DesktopFormField *field, const QString &name)
 {
     field->setObjectName(name + QStringLiteral("-field"));

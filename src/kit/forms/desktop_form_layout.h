@@ -208,8 +208,20 @@ public:
                                               AttachmentListModel *model, std::function<void()> pick,
                                               const QString &tip = {}) const;
 
+    // Shows the field only while `shown` holds: asked now and again on every `refreshShown` (a form
+    // whose fields follow a choice, the menu type, say). A hidden field keeps its control and whatever
+    // the control holds; the grid closes up around it.
+    void showWhen(DesktopFormField *field, std::function<bool()> shown) const;
+    void refreshShown() const;
+
 private:
     static DesktopFormField *named(DesktopFormField *field, const QString &name);
+
+    struct ShownWhen
+    {
+        QPointer<DesktopFormField> field;
+        std::function<bool()> shown;
+    };
 
     // The side labels of one dialog share one width, the widest label's, so their controls line up.
     struct LabelColumn
@@ -221,6 +233,7 @@ private:
     bool m_asDialog;
     std::optional<DesktopFormLook> m_look;
     std::shared_ptr<LabelColumn> m_labels = std::make_shared<LabelColumn>();
+    std::shared_ptr<QList<ShownWhen>> m_shownWhen = std::make_shared<QList<ShownWhen>>();
 };
 
 // The input and the controller's text kept alike both ways: what the user types (or steps to) is the

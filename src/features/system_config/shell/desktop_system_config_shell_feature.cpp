@@ -7,6 +7,7 @@
 #include "features/system_config/directory/pages/desktop_system_dictionary_page.h"
 #include "features/system_config/directory/pages/desktop_system_directory_page.h"
 #include "features/system_config/directory/system_directory_kind_table.h"
+#include "features/system_config/menus/pages/desktop_system_menu_page.h"
 #include "features/system_config/pages/desktop_system_config_page.h"
 #include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_base_data_shell_pages.h"
@@ -56,6 +57,20 @@ void refreshDictionaryPage(QWidget *widget, const DesktopDestinationPageRequest 
     }
 }
 
+QWidget *createMenusPage(const DesktopDestinationPageRequest &request)
+{
+    Config *feature = configFeatureOf(request);
+    return feature ? new DesktopSystemMenuPage(feature->menusPageInputs()) : nullptr;
+}
+
+void refreshMenusPage(QWidget *widget, const DesktopDestinationPageRequest &request)
+{
+    auto *page = qobject_cast<DesktopSystemMenuPage *>(widget);
+    if (Config *feature = configFeatureOf(request); page && feature) {
+        page->setInputs(feature->menusPageInputs());
+    }
+}
+
 void registerDirectoryPage(DesktopDestination destination,
                            QWidget *(*create)(const DesktopDestinationPageRequest &),
                            void (*refresh)(QWidget *, const DesktopDestinationPageRequest &))
@@ -92,6 +107,12 @@ DesktopSystemConfigShellFeature::DesktopSystemConfigShellFeature(DesktopShellSta
                                           this);
     connect(m_parameters, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
     m_parametersContext = new DesktopWorkspaceContextController(this);
+    m_menus = new DesktopSystemMenuController(
+        DesktopSystemMenuRepository(DesktopSystemMenuApi::scoped(
+            [self](SystemMenuAction action) { return self && self->menusAllow(action); }, state.scope(),
+            state.client())),
+        this);
+    m_menusContext = new DesktopWorkspaceContextController(this);
 
     const DesktopSystemDirectoryApi directory = DesktopSystemDirectoryApi::scoped(
         [self](SystemDirectoryKind kind, SystemDirectoryAction action) {
@@ -143,6 +164,7 @@ void DesktopSystemConfigShellFeature::registerModule()
                           &refreshDirectoryPage<K::notices>);
     registerDirectoryPage(DesktopDestination::systemDictionary, &createDictionaryPage,
                           &refreshDictionaryPage);
+    registerDirectoryPage(DesktopDestination::systemMenus, &createMenusPage, &refreshMenusPage);
 }
 
 bool DesktopSystemConfigShellFeature::alive() const
@@ -161,6 +183,8 @@ void DesktopSystemConfigShellFeature::dispose()
     }
     m_parameters->dispose();
     m_parametersContext->dispose();
+    m_menus->dispose();
+    m_menusContext->dispose();
     for (std::size_t kind = 0; kind < m_directories.size(); ++kind) {
         if (m_state) {
             disconnect(m_directories[kind], nullptr, m_state, nullptr);
@@ -181,6 +205,9 @@ void DesktopSystemConfigShellFeature::accessChanged()
         if (alive() && !directoryAllows(kind, SystemDirectoryAction::read) && !controller->isIdleAndEmpty()) {
             controller->suspend();
         }
+    }
+    if (alive() && !menusAllow(SystemMenuAction::read) && m_menus->hasState()) {
+        m_menus->suspend();
     }
 }
 
@@ -231,6 +258,28 @@ DesktopSystemDictionaryPageInputs DesktopSystemConfigShellFeature::dictionaryPag
     inputs.signature = systemActionSignature(inputs.can);
     inputs.onBusyChanged =
         desktopBaseDataBusy(m_state, SystemDirectoryKinds::featureCode(SystemDirectoryKind::dictionaryTypes));
+    return inputs;
+}
+
+bool DesktopSystemConfigShellFeature::menusAllow(SystemMenuAction action) const
+{
+    return alive() && m_state->isCurrent() && m_state->gates().menuAllowed(action);
+}
+
+DesktopSystemMenuPageInputs DesktopSystemConfigShellFeature::menusPageInputs() const
+{
+    DesktopSystemMenuPageInputs inputs;
+    inputs.controller = m_menus;
+    inputs.context = m_menusContext;
+    QPointer<const DesktopSystemConfigShellFeature> self(this);
+    inputs.allowed = [self](SystemMenuAction action) { return self && self->menusAllow(action); };
+    inputs.signature = systemActionSignature<SystemMenuAction>(inputs.allowed);
+    QPointer<DesktopShellState> shell(m_state.data());
+    inputs.onBusyChanged = [shell](bool busy) {
+        if (shell && shell->isCurrent()) {
+            shell->workspace()->setBusy(menusCode, busy);
+        }
+    };
     return inputs;
 }
 

@@ -14,10 +14,13 @@
 class DesktopDepartmentScopeRepository;
 class DesktopShellState;
 class DesktopSystemConfigController;
+class DesktopSystemMenuController;
 class DesktopSystemDirectoryApi;
 class DesktopSystemDirectoryController;
 class DesktopWorkspaceContextController;
 struct DesktopSystemConfigPageInputs;
+struct DesktopSystemMenuPageInputs;
+enum class SystemMenuAction;
 struct DesktopSystemDictionaryPageInputs;
 struct DesktopSystemDirectoryPageInputs;
 
@@ -31,6 +34,7 @@ class DesktopSystemConfigShellFeature final : public DesktopShellFeature
 
 public:
     static inline const QString parametersCode = QStringLiteral("system_parameter_management");
+    static inline const QString menusCode = QStringLiteral("system_menu_management");
 
     explicit DesktopSystemConfigShellFeature(DesktopShellState &state);
     ~DesktopSystemConfigShellFeature() override;
@@ -47,6 +51,11 @@ public:
     // What the parameter settings page is given: the rights as they are now, with their live checks.
     DesktopSystemConfigPageInputs parametersPageInputs() const;
 
+    DesktopSystemMenuController *menus() const { return m_menus; }
+    // The menu management page's inputs: the shell's check, its four-answer signature, the busy report.
+    DesktopSystemMenuPageInputs menusPageInputs() const;
+    bool menusAllow(SystemMenuAction action) const;
+
     DesktopSystemDirectoryController *directory(SystemDirectoryKind kind) const;
     DesktopWorkspaceContextController *directoryContext(SystemDirectoryKind kind) const;
     // The shell's check of a kind's action while this shell is the current one.
@@ -62,6 +71,8 @@ private:
     QPointer<DesktopShellState> m_state;
     DesktopSystemConfigController *m_parameters = nullptr;
     DesktopWorkspaceContextController *m_parametersContext = nullptr;
+    DesktopSystemMenuController *m_menus = nullptr;
+    DesktopWorkspaceContextController *m_menusContext = nullptr;
     std::array<DesktopSystemDirectoryController *, 5> m_directories{};
     std::array<DesktopWorkspaceContextController *, 5> m_directoryContexts{};
     std::shared_ptr<const DesktopDepartmentScopeRepository> m_departmentScope;
