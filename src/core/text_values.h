@@ -3,12 +3,24 @@
 #include <QtCore/QString>
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 // Whether an optional text is missing or holds only white space.
 inline bool isBlankText(const std::optional<QString> &text)
 {
     return !text || text->trimmed().isEmpty();
+}
+
+// The first of the values that holds more than white space, trimmed; none when none does.
+inline std::optional<QString> firstNonBlank(std::initializer_list<std::optional<QString>> values)
+{
+    for (const std::optional<QString> &value : values) {
+        if (!isBlankText(value)) {
+            return value->trimmed();
+        }
+    }
+    return std::nullopt;
 }
 
 // Whether the text is one or more ASCII decimal digits and nothing else (no sign, blank or point).

@@ -46,11 +46,8 @@ void registerPlannedDestinations()
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
         // Project management beyond establishment.
-        {D::reimbursementManagement, false, projectManagement},
         {D::personalPerformance, false, projectManagement},
         // Stock.
-        // Finance.
-        {D::receivableDashboard, false, {}},
     };
     for (const PlannedDestination &row : planned) {
         DesktopDestinationPageFactory facts;

@@ -3,9 +3,11 @@
 #include "features/av/av_form_transport.h"
 #include "features/expenses/av_expense_apply_repository.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
+#include "features/expenses/desktop_reimbursement_repository.h"
 #include "features/expenses/expense_apply_controller.h"
 #include "features/expenses/expense_apply_repository.h"
 #include "features/project_management/av_project_form_transport.h"
+#include "features/project_management/av_project_management_repositories.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
@@ -32,6 +34,36 @@ std::shared_ptr<ExpenseApplyGateway> expenseGateway(DemoTenantWorld &world, bool
     return std::make_shared<AvExpenseApplyRepository>(transport);
 }
 
+// The reimbursement list's reads of the tenant's domain, as the shell builds them.
+std::shared_ptr<DesktopReimbursementRepository>
+reimbursementList(DemoTenantWorld &world, std::unique_ptr<AvProjectManagementRepositories> &adapter)
+{
+    if (!world.av) {
+        return std::make_shared<DesktopReimbursementRepository>(
+            DesktopReimbursementListApi(world.operations()), world.fixture.client.get());
+    }
+    const auto yes = [] { return true; };
+    adapter = std::make_unique<AvProjectManagementRepositories>(
+        AvProjectManagementRights{yes, yes, yes, yes, yes}, *world.fixture.scope(), *world.fixture.registry,
+        world.fixture.client.get());
+    return avReimbursementRepository(*adapter);
+}
+
+// The approval status the list shows for the record; empty when it lists none.
+QString listedReimbursementStatus(DesktopReimbursementRepository &list, const QString &id)
+{
+    DesktopReimbursementQuery query = DesktopReimbursementQuery::currentYear();
+    query.pageSize = 100;
+    const auto page = awaitOutcome(list.loadPage(query));
+    for (const DesktopReimbursementRow &row :
+         page.value ? page.value->rows : QList<DesktopReimbursementRow>()) {
+        if (row.reimbursementId == id) {
+            return row.approveStatus;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestDemoExpenseFlows final : public QObject
@@ -42,6 +74,8 @@ private slots:
     void aNewApplicationWithAFileSaves_data();
     void aNewApplicationWithAFileSaves();
     void theReturnedApplicationOpensAndGoesBackIntoApproval();
+    void theListAddsUpAndItsTaskSettlesIt_data();
+    void theListAddsUpAndItsTaskSettlesIt();
 };
 
 void TestDemoExpenseFlows::aNewApplicationWithAFileSaves_data()
@@ -133,6 +167,56 @@ void TestDemoExpenseFlows::theReturnedApplicationOpensAndGoesBackIntoApproval()
     QVERIFY(again.value);
     QCOMPARE(again.value->draft.body.approveStatus, std::optional<QString>(QStringLiteral("approving")));
     ApiClient::setManagementClientForTesting(nullptr);
+}
+
+void TestDemoExpenseFlows::theListAddsUpAndItsTaskSettlesIt_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("inApproval");
+    QTest::newRow("factory 6602") << false << "6602"
+                                  << "approving";
+    QTest::newRow("av 8302") << true << "8302"
+                             << "pending";
+}
+
+// The list's total is the exact sum of its rows over every page; the waiting application's detail names
+// the user's task, and approving it shows the record approved in the list.
+void TestDemoExpenseFlows::theListAddsUpAndItsTaskSettlesIt()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, id);
+    QFETCH(QString, inApproval);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    std::unique_ptr<AvProjectManagementRepositories> adapter;
+    const std::shared_ptr<DesktopReimbursementRepository> list = reimbursementList(world, adapter);
+    DesktopReimbursementQuery query = DesktopReimbursementQuery::currentYear();
+    query.pageSize = 100;
+    const auto page = awaitOutcome(list->loadPage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    Decimal sum;
+    QStringList statuses;
+    for (const DesktopReimbursementRow &row : page.value->rows) {
+        sum += row.reimbursementAmount.value_or(Decimal());
+        statuses.append(row.approveStatus);
+    }
+    const auto total = awaitOutcome(list->loadSummary(query));
+    QVERIFY2(total.value, qPrintable(failureOf(total.error)));
+    QCOMPARE(total.value->toFixed2(), sum.toFixed2());
+    for (const QString &status : {inApproval, QStringLiteral("approved"), QStringLiteral("rejected"),
+                                  QStringLiteral("not_submitted")}) {
+        QVERIFY2(statuses.contains(status), qPrintable(status));
+    }
+    QCOMPARE(listedReimbursementStatus(*list, id), inApproval);
+    const auto detail = awaitOutcome(list->loadDetail(id));
+    QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
+    const QString taskId = desktopReimbursementTaskIdOf(*detail.value);
+    QVERIFY(!taskId.isEmpty());
+    const auto approved = awaitOutcome(
+        TodoApi::of(*world.fixture.client, world.fixture.scope()).completeApprovalTask(taskId, {}));
+    QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
+    QCOMPARE(listedReimbursementStatus(*list, id), QStringLiteral("approved"));
 }
 
 APP_TEST_MAIN(TestDemoExpenseFlows)

@@ -177,6 +177,73 @@ ServiceReply ExpenseApplyRoutesState::save(bool av, const ServiceRequest &reques
     return ServiceBody::envelope(500, "报销申请不存在");
 }
 
+std::vector<OrderedJson> ExpenseApplyRoutesState::filtered(bool av, const ServiceRequest &request) const
+{
+    std::vector<OrderedJson> rows;
+    const std::string type = RouteFields::queryText(request, "reimbursementType");
+    const std::string person = RouteFields::queryText(request, "reimbursementUserName");
+    const std::string invoice = RouteFields::queryText(request, "invoiceStatus");
+    const std::string approve = RouteFields::queryText(request, "approveStatus");
+    const std::string begin = RouteFields::queryText(request, "beginTime").substr(0, 10);
+    const std::string end = RouteFields::queryText(request, "endTime").substr(0, 10);
+    for (const OrderedJson &stored : domain(av).records) {
+        const std::string day = RouteFields::fieldText(stored, "reimbursementDate").substr(0, 10);
+        const bool kept =
+            (type.empty() || RouteFields::fieldText(stored, "reimbursementType") == type) &&
+            (person.empty() ||
+             RouteFields::contains(RouteFields::fieldText(stored, "reimbursementUserName"), person)) &&
+            (invoice.empty() || RouteFields::fieldText(stored, "invoiceStatus") == invoice) &&
+            (approve.empty() || RouteFields::fieldText(stored, "approveStatus") == approve) &&
+            (begin.empty() || day >= begin) && (end.empty() || day <= end);
+        if (kept) {
+            rows.push_back(stored);
+        }
+    }
+    return rows;
+}
+
+ServiceReply ExpenseApplyRoutesState::list(bool av, const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    record(request);
+    std::vector<OrderedJson> rows = filtered(av, request);
+    RouteFields::sortRowsAsAsked(rows, request);
+    OrderedJson page = RouteFields::pagedRows(rows, request);
+    return ServiceBody::page(page["rows"], page["total"].get<long long>());
+}
+
+ServiceReply ExpenseApplyRoutesState::summary(bool av, const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    record(request);
+    RouteFields::ExactAmountSum sum;
+    for (const OrderedJson &row : filtered(av, request)) {
+        sum.add(row.value("reimbursementAmount", OrderedJson()));
+    }
+    return ServiceBody::ok({{"totalAmount", sum.json()}});
+}
+
+ServiceReply ExpenseApplyRoutesState::remove(bool av, const ServiceRequest &request, const std::string &ids)
+{
+    std::lock_guard lock(m_mutex);
+    record(request);
+    std::vector<OrderedJson> &records = domain(av).records;
+    const std::vector<std::string> removed = RouteFields::split(ids, ',');
+    const auto named = [&removed](const OrderedJson &stored) {
+        return std::any_of(removed.begin(), removed.end(), [&stored](const std::string &id) {
+            return RouteFields::hasTrimmedId(stored, "reimbursementId", id);
+        });
+    };
+    if (m_seed.refusesHeldRecords &&
+        std::any_of(records.begin(), records.end(), [&named](const OrderedJson &stored) {
+            return named(stored) && RouteFields::isHeldByApproval(stored);
+        })) {
+        return ServiceBody::envelope(500, RouteFields::heldByApprovalDeleteText);
+    }
+    records.erase(std::remove_if(records.begin(), records.end(), named), records.end());
+    return ServiceBody::ok(nullptr);
+}
+
 std::shared_ptr<ExpenseApplyRoutesState> installExpenseApplyRoutes(LocalService &service,
                                                                    ExpenseApplyRoutesSeed seed,
                                                                    ExpenseApplyRoutesOptions options)
@@ -204,6 +271,13 @@ std::shared_ptr<ExpenseApplyRoutesState> installExpenseApplyRoutes(LocalService 
         const std::string recordPrefix = root + "/reimbursement/";
         service.on("GET", recordPrefix + "*", [state, av, recordPrefix](const ServiceRequest &request) {
             return state->read(av, request, request.path.substr(recordPrefix.size()));
+        });
+        service.on("GET", root + "/reimbursement/list",
+                   [state, av](const ServiceRequest &request) { return state->list(av, request); });
+        service.on("GET", root + (av ? "/reimbursement/amount-summary" : "/reimbursement/summary"),
+                   [state, av](const ServiceRequest &request) { return state->summary(av, request); });
+        service.on("DELETE", recordPrefix + "*", [state, av, recordPrefix](const ServiceRequest &request) {
+            return state->remove(av, request, request.path.substr(recordPrefix.size()));
         });
         const std::string savePath = av ? root + "/reimbursement/save" : root + "/reimbursement";
         const auto save = [state, av](const ServiceRequest &request) { return state->save(av, request); };

@@ -92,11 +92,21 @@ public:
     ServiceReply dictionary(const ServiceRequest &request, const std::string &type);
     ServiceReply read(bool av, const ServiceRequest &request, const std::string &reimbursementId);
     ServiceReply save(bool av, const ServiceRequest &request);
+    // The project reimbursements of the list's filters ("reimbursementUserName" contained,
+    // "invoiceStatus", "approveStatus", the reimbursement day between "beginTime" and "endTime"), sorted
+    // as asked and paged; "reimbursementType" other than "project" lists nothing.
+    ServiceReply list(bool av, const ServiceRequest &request);
+    // {"totalAmount": the exact sum of the filtered records' "reimbursementAmount"}.
+    ServiceReply summary(bool av, const ServiceRequest &request);
+    // The ids joined by ","; a held record refuses the whole request when the seed says so.
+    ServiceReply remove(bool av, const ServiceRequest &request, const std::string &ids);
 
 private:
     ExpenseDomainSeed &domain(bool av) { return av ? m_seed.av : m_seed.factory; }
     const ExpenseDomainSeed &domain(bool av) const { return av ? m_seed.av : m_seed.factory; }
     void record(const ServiceRequest &request);
+    // The stored project reimbursements the list's filters leave, in store order; under the lock.
+    std::vector<OrderedJson> filtered(bool av, const ServiceRequest &request) const;
 
     mutable std::mutex m_mutex;
     ExpenseApplyRoutesSeed m_seed;
@@ -107,8 +117,10 @@ private:
 };
 
 // Factory: "/erp/selector/project/options", "/erp/reimbursement/project/{id}/cash-loan-amount",
-// "/erp/reimbursement/{id}", POST/PUT "/erp/reimbursement"; av: the same under "/av/" with POST/PUT
-// "/av/reimbursement/save"; and "/system/dict/data/type/*".
+// "/erp/reimbursement/{id}", POST/PUT "/erp/reimbursement", "/erp/reimbursement/list",
+// "/erp/reimbursement/summary" and DELETE "/erp/reimbursement/{ids}"; av: the same under "/av/" with
+// POST/PUT "/av/reimbursement/save" and the total under "/av/reimbursement/amount-summary"; and
+// "/system/dict/data/type/*".
 std::shared_ptr<ExpenseApplyRoutesState> installExpenseApplyRoutes(LocalService &service,
                                                                    ExpenseApplyRoutesSeed seed = {},
                                                                    ExpenseApplyRoutesOptions options = {});

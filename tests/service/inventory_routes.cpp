@@ -259,6 +259,52 @@ std::optional<nlohmann::ordered_json> InventoryRouteState::stockOf(const std::st
     return std::nullopt;
 }
 
+std::vector<nlohmann::ordered_json> InventoryRouteState::projectHoldings(const std::string &projectId) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::pair<OrderedJson, long long>> held;
+    // Oldest first, so the latest issue's price is the one kept.
+    for (auto it = m_seed.ledgers.rbegin(); it != m_seed.ledgers.rend(); ++it) {
+        const OrderedJson &row = *it;
+        if (trimmed(fieldText(row, "projectId")) != projectId ||
+            fieldText(row, "approveStatus") != "approved") {
+            continue;
+        }
+        const bool outbound = fieldText(row, "operationType") == "outbound";
+        const long long quantity = centsOf(fieldText(row, "quantity"));
+        auto entry = std::find_if(held.begin(), held.end(), [&row](const auto &each) {
+            return hasTrimmedId(each.first, "materialId", trimmed(fieldText(row, "materialId")));
+        });
+        if (entry == held.end()) {
+            if (!outbound) {
+                continue;
+            }
+            held.push_back({row, 0});
+            entry = held.end() - 1;
+        }
+        if (outbound) {
+            entry->first = row;
+            entry->second += quantity;
+        } else {
+            entry->second -= quantity;
+        }
+    }
+    std::vector<OrderedJson> holdings;
+    for (const auto &[row, hundredths] : held) {
+        if (hundredths <= 0) {
+            continue;
+        }
+        const OrderedJson quantity =
+            hundredths % 100 == 0 ? OrderedJson(hundredths / 100) : OrderedJson(double(hundredths) / 100.0);
+        holdings.push_back({{"materialId", row.value("materialId", OrderedJson())},
+                            {"materialName", row.value("materialName", OrderedJson())},
+                            {"unitName", row.value("unitName", OrderedJson())},
+                            {"quantity", quantity},
+                            {"unitPrice", row.value("unitPrice", OrderedJson())}});
+    }
+    return holdings;
+}
+
 std::optional<std::string> InventoryRouteState::bookIssue(const OrderedJson &issue)
 {
     std::lock_guard lock(m_mutex);

@@ -97,6 +97,11 @@ public:
     ServiceReply submit(const ServiceRequest &request);
     // The material's stock row ("currentStock", "safeStock", ...) as the summary holds it now.
     std::optional<OrderedJson> stockOf(const std::string &materialId) const;
+    // What the project holds by the ledger: per material, in the order it was first issued, its
+    // approved outbound movements less its approved inbound ones, where that is above zero, as
+    // {"materialId","materialName","unitName","quantity","unitPrice"} (the quantity a number, the
+    // price the latest issue's).
+    std::vector<OrderedJson> projectHoldings(const std::string &projectId) const;
     // Books an approved material issue: each line's material (found by "materialId", else by
     // "materialName") moves by the line's quantity, out for an "outbound" issue and in for another,
     // recorded first in the ledger as an approved movement of the issue's project, bill and applicant. All or

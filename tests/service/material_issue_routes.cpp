@@ -23,71 +23,39 @@ OrderedJson quantityNumber(long long hundredths)
     return static_cast<double>(hundredths) / 100.0;
 }
 
-// What the project may still return, per material in the order it was first issued: the approved
-// warehouse-outs' lines less the lines of warehouse-ins in approval or approved; none left, nothing.
-std::vector<OrderedJson> reckonedReturnable(const std::vector<OrderedJson> &applications,
-                                            const std::string &projectId)
+// What the project may still return: what it holds, less the lines of its warehouse-ins in approval;
+// none left, nothing.
+std::vector<OrderedJson> returnableOfHoldings(const std::vector<OrderedJson> &holdings,
+                                              const std::vector<OrderedJson> &applications,
+                                              const std::string &projectId)
 {
-    struct Held
-    {
-        OrderedJson line;
-        long long hundredths = 0;
-    };
-    std::vector<std::pair<std::string, Held>> held;
-    const auto keyOf = [](const OrderedJson &line) {
-        const std::string id = trimmed(fieldText(line, "materialId"));
-        return id.empty() ? "name:" + fieldText(line, "materialName") : id;
-    };
-    const auto find = [&held](const std::string &key) -> Held * {
-        for (auto &[each, entry] : held) {
-            if (each == key) {
-                return &entry;
-            }
-        }
-        return nullptr;
-    };
-    // Oldest first, so the latest issue's texts and price are the ones kept.
-    for (auto it = applications.rbegin(); it != applications.rend(); ++it) {
-        const OrderedJson &application = *it;
-        if (trimmed(fieldText(application, "projectId")) != projectId || !application.contains("items") ||
-            !application["items"].is_array()) {
-            continue;
-        }
-        const std::string approval = fieldText(application, "approveStatus");
-        const bool outbound = fieldText(application, "operationType") == "outbound";
-        const bool counts = outbound
-                                ? approval == "approved"
-                                : approval == "approved" || approval == "pending" || approval == "approving";
-        if (!counts) {
-            continue;
-        }
-        for (const OrderedJson &line : application["items"]) {
-            const std::string key = keyOf(line);
-            const long long quantity = centsOf(fieldText(line, "quantity"));
-            Held *entry = find(key);
-            if (outbound) {
-                if (!entry) {
-                    held.push_back({key, Held{}});
-                    entry = &held.back().second;
-                }
-                entry->line = line;
-                entry->hundredths += quantity;
-            } else if (entry) {
-                entry->hundredths -= quantity;
-            }
-        }
-    }
     std::vector<OrderedJson> rows;
-    for (const auto &[key, entry] : held) {
-        if (entry.hundredths <= 0) {
+    for (const OrderedJson &held : holdings) {
+        const std::string materialId = trimmed(fieldText(held, "materialId"));
+        long long hundredths = centsOf(fieldText(held, "quantity"));
+        for (const OrderedJson &application : applications) {
+            const std::string approval = fieldText(application, "approveStatus");
+            if (trimmed(fieldText(application, "projectId")) != projectId ||
+                fieldText(application, "operationType") == "outbound" ||
+                (approval != "pending" && approval != "approving") || !application.contains("items") ||
+                !application["items"].is_array()) {
+                continue;
+            }
+            for (const OrderedJson &line : application["items"]) {
+                if (hasTrimmedId(line, "materialId", materialId)) {
+                    hundredths -= centsOf(fieldText(line, "quantity"));
+                }
+            }
+        }
+        if (hundredths <= 0) {
             continue;
         }
-        rows.push_back({{"materialId", entry.line.value("materialId", OrderedJson())},
-                        {"materialName", entry.line.value("materialName", OrderedJson())},
-                        {"unitName", entry.line.value("unitName", OrderedJson())},
-                        {"materialType", entry.line.value("materialType", OrderedJson())},
-                        {"availableReturnQuantity", quantityNumber(entry.hundredths)},
-                        {"unitPrice", entry.line.value("unitPrice", OrderedJson())}});
+        rows.push_back({{"materialId", held.value("materialId", OrderedJson())},
+                        {"materialName", held.value("materialName", OrderedJson())},
+                        {"unitName", held.value("unitName", OrderedJson())},
+                        {"materialType", held.value("materialType", OrderedJson())},
+                        {"availableReturnQuantity", quantityNumber(hundredths)},
+                        {"unitPrice", held.value("unitPrice", OrderedJson())}});
     }
     return rows;
 }
@@ -409,8 +377,9 @@ ServiceReply MaterialIssueRouteState::returnableItems(bool av, const std::string
     recordRead(request);
     const bool consumables = queryText(request, "includeConsumable") == "true";
     OrderedJson rows = OrderedJson::array();
-    if (m_seed.domain(av).returnableFromApplications) {
-        for (OrderedJson &row : reckonedReturnable(m_seed.domain(av).applications, projectId)) {
+    if (m_seed.domain(av).holdingsOf) {
+        for (OrderedJson &row : returnableOfHoldings(m_seed.domain(av).holdingsOf(projectId),
+                                                     m_seed.domain(av).applications, projectId)) {
             if (consumables || fieldText(row, "materialType") != "consumable") {
                 rows.push_back(std::move(row));
             }

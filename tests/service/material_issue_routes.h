@@ -35,10 +35,11 @@ struct MaterialIssueDomainSeed
     // The returnable materials of each project id: {"materialId","materialName","unitName",
     // "materialType","availableReturnQuantity","unitPrice"}.
     std::map<std::string, std::vector<OrderedJson>> returnable;
-    // When set, a project's returnable materials are reckoned from the applications instead, as the
-    // service keeps them: what its approved warehouse-outs issued, less what its warehouse-ins in
-    // approval or approved take back, per material, with the texts and price of the latest issue.
-    bool returnableFromApplications = false;
+    // When set, what a project still holds (the stock ledger's approved movements of the project:
+    // {"materialId","materialName","unitName","materialType","quantity","unitPrice"}) instead of
+    // `returnable`; what its warehouse-ins in approval take back is then deducted here, as the service
+    // keeps a return from being sent twice.
+    std::function<std::vector<OrderedJson>(const std::string &projectId)> holdingsOf;
 };
 
 // What the material issue form routes of both domains hold.

@@ -1,5 +1,7 @@
 #include "route_fields.h"
 
+#include <QtCore/QByteArray>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -366,6 +368,45 @@ nlohmann::ordered_json ExactAmountSum::json() const
         return text();
     }
     return std::strtod(text().c_str(), nullptr);
+}
+
+namespace {
+
+std::string decodedComponent(const std::string &text)
+{
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text).replace('+', ' ')).toStdString();
+}
+
+} // namespace
+
+Parameters parametersOf(const ServiceRequest &request)
+{
+    Parameters parameters;
+    const auto addPairs = [&parameters](const std::string &text) {
+        for (const std::string &pair : split(text, '&')) {
+            if (pair.empty()) {
+                continue;
+            }
+            const std::size_t equals = pair.find('=');
+            parameters[decodedComponent(pair.substr(0, equals))] =
+                equals == std::string::npos ? std::string() : decodedComponent(pair.substr(equals + 1));
+        }
+    };
+    const std::size_t mark = request.target.find('?');
+    if (mark != std::string::npos) {
+        addPairs(request.target.substr(mark + 1));
+    }
+    if (request.method == "POST" && request.parts.empty() && !request.body.empty() &&
+        request.body.front() != '{') {
+        addPairs(request.body);
+    }
+    return parameters;
+}
+
+std::string parameter(const Parameters &parameters, const char *name)
+{
+    const auto found = parameters.find(name);
+    return found == parameters.end() ? std::string() : found->second;
 }
 
 } // namespace RouteFields

@@ -84,6 +84,12 @@ std::string stampNow();
 long long centsOf(const std::string &amount);
 // Cents as a decimal text with two places ("-12.05").
 std::string centsText(long long cents);
+// The parameters of the query and of a form-encoded POST body (an export), each decoded; a later
+// value of a name replaces an earlier one.
+using Parameters = std::map<std::string, std::string>;
+Parameters parametersOf(const ServiceRequest &request);
+// The parameter's value; nothing when it is absent.
+std::string parameter(const Parameters &parameters, const char *name);
 // The seeded whole body for the request, keyed "METHOD /path" with the prefix and the query left out.
 std::optional<nlohmann::ordered_json>
 seededReply(const std::map<std::string, nlohmann::ordered_json> &replies, const ServiceRequest &request,

@@ -49,6 +49,13 @@ OrderedJson storedSettlement(const OrderedJson &body, const std::string &id, con
                 stored[key] = project[source];
             }
         }
+        // The automatic kinds the form leaves out are the project's figures when it is settled.
+        for (const char *key :
+             {"laborCost", "materialCost", "paymentAmount", "reimbursementAmount", "costEntryAmount"}) {
+            if ((!stored.contains(key) || stored[key].is_null()) && project.contains(key)) {
+                stored[key] = project[key];
+            }
+        }
     }
     stored["status"] = "submitted";
     stored["approveStatus"] = "pending";
@@ -297,11 +304,20 @@ ServiceReply SettlementRoutesState::read(bool av, const std::string &settlementI
 {
     std::lock_guard lock(m_mutex);
     m_requests.push_back("GET settlement " + settlementId);
-    const OrderedJson *found = findSettlement(domain(av).seed.settlements, settlementId);
+    const SettlementRoutesSeed &seed = currentSeed(av);
+    const OrderedJson *found = findSettlement(seed.settlements, settlementId);
     if (!found) {
         return ServiceBody::envelope(500, "项目结算不存在");
     }
-    return ServiceBody::ok(*found);
+    // The detail carries the totals the list shows.
+    OrderedJson detail = *found;
+    const OrderedJson row = listRowOf(*found, seed);
+    for (const char *key : {"totalCostAmount", "profitAmount", "bonusAmount"}) {
+        if (!detail.contains(key)) {
+            detail[key] = row[key];
+        }
+    }
+    return ServiceBody::ok(detail);
 }
 
 ServiceReply SettlementRoutesState::create(bool av, const ServiceRequest &request)

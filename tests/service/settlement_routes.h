@@ -66,7 +66,8 @@ struct SettlementRoutesOptions
 // Both domains' settlement form routes over their own stores; changeable while the service runs.
 // The project options leave out projects with a stored settlement when "excludeSubmittedSettlement"
 // is "true"; a detail of an unknown project answers code 500; a create stores the body under the next
-// id, waiting for approval; an update replaces the stored settlement of the body's id.
+// id, waiting for approval, with the project's automatic figures the body leaves out; an update
+// replaces the stored settlement of the body's id. A settlement's read carries the list's totals.
 class SettlementRoutesState final
 {
 public:

@@ -3,8 +3,7 @@
 #include "encrypted_request_decoder.h"
 #include "route_fields.h"
 #include "service_workbook.h"
-
-#include <QtCore/QByteArray>
+#include "system_menu_routes.h"
 
 #include <algorithm>
 #include <set>
@@ -65,44 +64,6 @@ std::string departmentName(const OrderedJson &departments, const std::string &de
     return node ? fieldText(*node, "label") : std::string();
 }
 
-using Parameters = std::map<std::string, std::string>;
-
-std::string decoded(const std::string &text)
-{
-    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text).replace('+', ' ')).toStdString();
-}
-
-// The query, or a form-encoded body (the exports).
-Parameters parametersOf(const ServiceRequest &request)
-{
-    Parameters parameters;
-    const auto addPairs = [&parameters](const std::string &text) {
-        for (const std::string &pair : split(text, '&')) {
-            if (pair.empty()) {
-                continue;
-            }
-            const std::size_t equals = pair.find('=');
-            parameters[decoded(pair.substr(0, equals))] =
-                equals == std::string::npos ? std::string() : decoded(pair.substr(equals + 1));
-        }
-    };
-    const std::size_t mark = request.target.find('?');
-    if (mark != std::string::npos) {
-        addPairs(request.target.substr(mark + 1));
-    }
-    if (request.method == "POST" && request.parts.empty() && !request.body.empty() &&
-        request.body.front() != '{') {
-        addPairs(request.body);
-    }
-    return parameters;
-}
-
-std::string parameter(const Parameters &parameters, const char *name)
-{
-    const auto found = parameters.find(name);
-    return found == parameters.end() ? std::string() : found->second;
-}
-
 bool timeMatches(const OrderedJson &record, const Parameters &parameters)
 {
     const std::string created = fieldText(record, "createTime");
@@ -129,17 +90,6 @@ OrderedJson pageOf(const std::vector<OrderedJson> &rows, const Parameters &param
         page.push_back(rows[index]);
     }
     return ServiceBody::page(page, static_cast<long long>(rows.size()));
-}
-
-std::string workbookOf(const std::vector<std::string> &headers,
-                       const std::vector<std::vector<std::string>> &rows)
-{
-    return ServiceWorkbook::of(headers, rows);
-}
-
-ServiceReply workbookReply(const std::string &bytes)
-{
-    return ServiceWorkbook::reply(bytes);
 }
 
 OrderedJson accessFailure(const std::string &message)
@@ -339,6 +289,10 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
 {
     std::lock_guard lock(m_mutex);
     SystemAccessRoutesSeed &seed = m_seed;
+    // The directory's departments, as they stand now.
+    if (!seed.deptRecords.empty()) {
+        seed.departments = systemDepartmentNodes(seed.deptRecords);
+    }
     const std::string &method = request.method;
     const Parameters parameters = parametersOf(request);
     const auto bodyOf = [&request]() {
@@ -354,6 +308,16 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
             }
         }
         return pageOf(rows, parameters);
+    }
+    if (method == "GET" && path.rfind("/system/user/list/dept/", 0) == 0) {
+        const std::string deptId = lastSegment(path, "/system/user/list/dept/");
+        OrderedJson users = OrderedJson::array();
+        for (const OrderedJson &user : seed.users) {
+            if (fieldText(user, "deptId") == deptId) {
+                users.push_back({{"userId", user["userId"]}, {"userName", user["userName"]}});
+            }
+        }
+        return ServiceBody::ok(users);
     }
     if (method == "GET" && path == "/system/user/deptTree") {
         return ServiceBody::ok(seed.departments);
@@ -424,11 +388,11 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
                                 fieldText(user, "phonenumber"), fieldText(user, "status")});
             }
         }
-        return workbookReply(
-            workbookOf({"用户序号", "登录名称", "用户名称", "部门名称", "手机号码", "帐号状态"}, rows));
+        return ServiceWorkbook::reply(ServiceWorkbook::of(
+            {"用户序号", "登录名称", "用户名称", "部门名称", "手机号码", "帐号状态"}, rows));
     }
     if (method == "POST" && path == "/system/user/importTemplate") {
-        return workbookReply(workbookOf(
+        return ServiceWorkbook::reply(ServiceWorkbook::of(
             {"部门编号", "登录名称", "用户名称", "用户邮箱", "手机号码", "用户性别", "帐号状态"}, {}));
     }
     if (method == "POST" && path == "/system/user/importData") {
@@ -495,8 +459,9 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         }
         return pageOf(rows, parameters);
     }
+    const OrderedJson menus = seed.menuRecords.empty() ? seed.menus : systemMenuTreeOf(seed.menuRecords);
     if (method == "GET" && path == "/system/menu/treeselect") {
-        return ServiceBody::ok(seed.menus);
+        return ServiceBody::ok(menus);
     }
     if (method == "GET" && path.rfind("/system/menu/roleMenuTreeselect/", 0) == 0) {
         const OrderedJson *role =
@@ -504,7 +469,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         if (!role) {
             return accessFailure("角色不存在");
         }
-        return ServiceBody::ok({{"menus", seed.menus}, {"checkedKeys", (*role)["menuIds"]}});
+        return ServiceBody::ok({{"menus", menus}, {"checkedKeys", (*role)["menuIds"]}});
     }
     if (method == "GET" && path.rfind("/system/role/deptTree/", 0) == 0) {
         const OrderedJson *role =
@@ -564,7 +529,8 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
                                 fieldText(role, "status")});
             }
         }
-        return workbookReply(workbookOf({"角色序号", "角色名称", "角色权限", "角色排序", "角色状态"}, rows));
+        return ServiceWorkbook::reply(
+            ServiceWorkbook::of({"角色序号", "角色名称", "角色权限", "角色排序", "角色状态"}, rows));
     }
     if ((method == "POST" || method == "PUT") &&
         (path == "/system/role" || path == "/system/role/dataScope")) {
@@ -600,6 +566,60 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         return ServiceBody::envelope(200, "操作成功");
     }
     return ServiceReply(ServiceBody::envelope(404, "not found"), 404);
+}
+
+OrderedJson systemDepartmentNodes(const std::vector<OrderedJson> &records)
+{
+    std::set<std::string> ids;
+    for (const OrderedJson &record : records) {
+        ids.insert(fieldText(record, "deptId"));
+    }
+    // Made bottom-up: every record's node, then each hung under its parent from the last record on, so
+    // children keep the records' order.
+    std::vector<OrderedJson> nodes;
+    for (const OrderedJson &record : records) {
+        OrderedJson node = {{"id", record["deptId"]}, {"label", fieldText(record, "deptName")}};
+        if (fieldText(record, "status") == "1") {
+            node["disabled"] = true;
+        }
+        nodes.push_back(std::move(node));
+    }
+    std::map<std::string, std::vector<std::size_t>> childrenOf;
+    std::vector<std::size_t> roots;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        const std::string parent = fieldText(records[index], "parentId");
+        if (ids.count(parent) && parent != fieldText(records[index], "deptId")) {
+            childrenOf[parent].push_back(index);
+        } else {
+            roots.push_back(index);
+        }
+    }
+    // A record of the tree only once the records under it have their children.
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> pending(roots.rbegin(), roots.rend());
+    while (!pending.empty()) {
+        const std::size_t index = pending.back();
+        pending.pop_back();
+        order.push_back(index);
+        for (std::size_t child : childrenOf[fieldText(records[index], "deptId")]) {
+            pending.push_back(child);
+        }
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const auto found = childrenOf.find(fieldText(records[*it], "deptId"));
+        if (found != childrenOf.end()) {
+            OrderedJson children = OrderedJson::array();
+            for (std::size_t child : found->second) {
+                children.push_back(nodes[child]);
+            }
+            nodes[*it]["children"] = std::move(children);
+        }
+    }
+    OrderedJson tree = OrderedJson::array();
+    for (std::size_t root : roots) {
+        tree.push_back(nodes[root]);
+    }
+    return tree;
 }
 
 void installSystemAccessRoutes(LocalService &service, SystemAccessStatePicker pick, const std::string &prefix)

@@ -25,9 +25,16 @@ struct SystemAccessRoutesSeed
     std::vector<OrderedJson> roles;
     // {"postId","postName","status","deptId"}.
     std::vector<OrderedJson> posts;
-    // Tree nodes {"id","label","disabled"?,"children"?}.
+    // Tree nodes {"id","label","disabled"?,"children"?}; made from `deptRecords` whenever those are given.
     OrderedJson departments = OrderedJson::array();
+    // The departments as the directory keeps them, flat: {"deptId","parentId","deptName","deptCategory",
+    // "orderNum","leader","phone","email","status","createTime"}; a department whose "status" is "1" is
+    // a disabled node of the tree.
+    std::vector<OrderedJson> deptRecords;
     OrderedJson menus = OrderedJson::array();
+    // The menu table's rows (the menu routes' records); when any, the roles' menu tree is made of them
+    // in place of `menus`.
+    std::vector<OrderedJson> menuRecords;
     // Whole bodies answered instead, by "METHOD /path" (prefix and query left out).
     std::map<std::string, OrderedJson> replies;
     long long nextId = 9001;
@@ -53,7 +60,8 @@ struct SystemAccessRouteLog
     std::string importUpdateSupport;
 };
 
-// "/system/user…", "/system/role…", "/system/post/optionselect" and the menu trees. Lists filter
+// "/system/user…" (with "/system/user/list/dept/<id>", the department's users), "/system/role…",
+// "/system/post/optionselect" and the menu trees. Lists filter
 // (names, nicknames, keys and phones contain the filter; status equals it; a department takes its
 // sub-departments; the creation time lies in "params[beginTime]"…"params[endTime]") and page; exports
 // are real one-sheet workbooks of the filtered rows. The password reset is decrypted with the state's key.
@@ -93,6 +101,10 @@ using SystemAccessStatePicker =
     std::function<std::shared_ptr<SystemAccessRouteState>(const ServiceRequest &request)>;
 void installSystemAccessRoutes(LocalService &service, SystemAccessStatePicker pick,
                                const std::string &prefix);
+
+// The department tree of flat department records: roots where the parent is no record, children in
+// the records' order.
+nlohmann::ordered_json systemDepartmentNodes(const std::vector<nlohmann::ordered_json> &records);
 
 // The super administrator, an ordinary administrator and a clerk; three roles; two departments with
 // a sub-department; posts; a small menu tree.

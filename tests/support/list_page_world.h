@@ -19,6 +19,9 @@
 #include "support/test_support.h"
 
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 #include <memory>
 #include <optional>
@@ -41,6 +44,27 @@ struct ListPageWorldSupport
         page->resize(1600, 1000);
         page->show();
         return waitUntil([this, &settled] { return page->isRestored() && settled(); });
+    }
+
+    // The page scroll of a page with a least body height (the list's name and "-page-scroll"), once
+    // it was checked: tall, nothing scrolls; in the page's share of a 1600 × 1000 window the page
+    // scrolls and its table keeps `rows` rows in view. Null when a check fails.
+    QScrollArea *scrollsKeepingRows(const QString &listName, int rows)
+    {
+        auto *scroll = page->template findChild<QScrollArea *>(listName + QStringLiteral("-page-scroll"));
+        if (!scroll) {
+            return nullptr;
+        }
+        page->resize(1600, 1200);
+        if (!waitUntil([scroll] { return scroll->verticalScrollBar()->maximum() == 0; })) {
+            return nullptr;
+        }
+        page->resize(1600, 900);
+        if (!waitUntil([scroll] { return scroll->verticalScrollBar()->maximum() > 0; })) {
+            return nullptr;
+        }
+        DesktopDataTable *table = page->table();
+        return table->bodyView()->viewport()->height() >= rows * table->rowHeight() ? scroll : nullptr;
     }
 
     template <typename T>

@@ -32,6 +32,7 @@ QCoro::Task<PagedListAnswer> listWith(ApiOperations::RawGet get, Texts texts, Qu
     }
     answer.total = *total;
     answer.rowMalformed = texts.rowMalformed;
+    answer.skipsRowsOfNoObject = texts.skipsRowsOfNoObject;
     co_return answer;
 }
 
@@ -57,8 +58,19 @@ QCoro::Task<Decimal> summaryWith(ApiOperations::RawGet get, Texts texts, QueryPa
     }
     const Json body = co_await get(texts.prefix + texts.summaryRoute, std::move(sent));
     const int code = checkedCode(body, texts.summaryFailed);
-    // A number is read from its shortest text, so 0.1 stays 0.1.
-    const std::optional<Decimal> total = Decimal::fromJson(JsonFields::member(body, "data"));
+    const Json *value = &JsonFields::member(body, "data");
+    if (value->is_object()) {
+        for (const QString &key : texts.summaryKeys) {
+            if (const Json &member = JsonFields::member(*value, key.toUtf8().constData());
+                !member.is_null()) {
+                value = &member;
+                break;
+            }
+        }
+    }
+    // A number is read from its shortest text, so 0.1 stays 0.1; a text is read trimmed.
+    const std::optional<Decimal> total =
+        value->is_string() ? Decimal::parse(JsonText::textOf(*value).trimmed()) : Decimal::fromJson(*value);
     if (!total) {
         throw ApiException(texts.summaryMalformed, std::nullopt, code);
     }
@@ -78,7 +90,8 @@ QCoro::Task<Json> detailWith(ApiOperations::RawGet get, Texts texts, QString rec
     if (!data.is_object()) {
         throw ApiException(texts.detailMalformed, std::nullopt, failureCode);
     }
-    if (JsonFields(data).text(texts.idKey.toUtf8().constData()).trimmed() != id) {
+    const QString answeredId = JsonFields(data).text(texts.idKey.toUtf8().constData()).trimmed();
+    if (answeredId != id && !(texts.detailAcceptsBlankId && answeredId.isEmpty())) {
         throw ApiException(texts.detailMismatch, std::nullopt, failureCode);
     }
     co_return data;
@@ -123,6 +136,9 @@ void PagedListAnswer::readRows(const PagedListRowReader &readRow) const
     try {
         for (const Json &row : rows()) {
             if (!row.is_object()) {
+                if (skipsRowsOfNoObject) {
+                    continue;
+                }
                 throw FormatError(rowMalformed);
             }
             readRow(row);

@@ -38,6 +38,13 @@ struct PagedListRouteTexts
     // The amount total's route after the prefix, and whether the page and sort go with its filters.
     QString summaryRoute = QStringLiteral("amount-summary");
     bool summarySendsPaging = false;
+    // Where the total stands when the data is an object: the first of these keys whose value is not
+    // null; none: the data is the total itself.
+    QStringList summaryKeys = {};
+    // A list row that is no object is passed over instead of failing the page.
+    bool skipsRowsOfNoObject = false;
+    // A detail whose record carries no id is taken as the record asked for.
+    bool detailAcceptsBlankId = false;
     // Whether a detail that is malformed or another record's fails with the body's code, as list
     // failures do.
     bool detailFailuresCarryCode = false;
@@ -60,10 +67,11 @@ struct PagedListAnswer
     qint64 total = 0;
     int code = 0;
     QString rowMalformed;
+    bool skipsRowsOfNoObject = false;
 
     const Json &rows() const;
-    // Each row handed to the reader in the order received; a row that is no object, or one the reader
-    // refuses with a FormatError, fails the page with the body's code.
+    // Each row handed to the reader in the order received; a row that is no object (unless such rows
+    // are passed over), or one the reader refuses with a FormatError, fails the page with the body's code.
     void readRows(const PagedListRowReader &readRow) const;
 };
 

@@ -20,7 +20,7 @@ void putKeyword(QueryParameters &query, const QString &key, const QString &keywo
 }
 
 template <typename Option>
-QList<Option> readList(const Json &data)
+QList<Option> readOptionList(const Json &data)
 {
     QList<Option> options;
     if (data.is_null()) {
@@ -43,7 +43,7 @@ QCoro::Task<QList<Option>> fetchList(ApiOperations::Get get, QString path, Query
 {
     const ApiResponse response = co_await get(std::move(path), std::move(query));
     Envelope::ensureSuccess(response, fallback);
-    co_return readList<Option>(response.data);
+    co_return readOptionList<Option>(response.data);
 }
 
 QCoro::Task<CostEntryProjectOption> fetchProject(ApiOperations::Get get, QString projectId)

@@ -8,11 +8,11 @@
 
 namespace {
 
-const QString listPath = QStringLiteral("/erp/dashboard/customer-rank/list");
+const QString rankingListPath = QStringLiteral("/erp/dashboard/customer-rank/list");
 
 QCoro::Task<QList<DesktopCustomerRankingRow>> listWith(ApiOperations::RawGet get, QueryParameters parameters)
 {
-    const Json body = co_await get(listPath, std::move(parameters));
+    const Json body = co_await get(rankingListPath, std::move(parameters));
     bool ok = false;
     const qint64 parsed = JsonText::textOf(JsonFields::member(body, "code")).toLongLong(&ok, 10);
     const int code = ok && parsed >= INT_MIN && parsed <= INT_MAX ? int(parsed) : -1;

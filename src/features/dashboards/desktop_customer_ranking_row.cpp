@@ -11,7 +11,7 @@ QByteArray keyOf(CustomerRankMetric metric)
     return CustomerRank::name(metric).toLatin1();
 }
 
-Decimal amountOf(const Json &value)
+Decimal rankingAmountOf(const Json &value)
 {
     if (value.is_null() || (value.is_string() && value.get<std::string>().empty())) {
         return Decimal();
@@ -37,7 +37,7 @@ DesktopCustomerRankingRow DesktopCustomerRankingRow::fromJson(const Json &json)
     row.m_unissuedAmountExact = exact.is_boolean() && exact.get<bool>();
     for (CustomerRankMetric metric : CustomerRank::metrics()) {
         const QByteArray key = keyOf(metric);
-        row.m_amounts.insert(metric, amountOf(JsonFields::member(json, key.constData())));
+        row.m_amounts.insert(metric, rankingAmountOf(JsonFields::member(json, key.constData())));
     }
     return row;
 }

@@ -12,7 +12,7 @@
 namespace {
 
 const QString noticeBase = QStringLiteral("/mobile/message/work-notice/");
-const QString systemMessagePath = QStringLiteral("/system/message/page");
+const QString messagePagePath = QStringLiteral("/system/message/page");
 
 bool isSuccessCode(qint64 code)
 {
@@ -85,7 +85,7 @@ WorkNoticeItem systemMessageOf(const Json &row)
 
 QCoro::Task<Json> systemMessageBody(ApiOperations::RawGet get, QueryParameters query)
 {
-    Json body = co_await get(systemMessagePath, std::move(query));
+    Json body = co_await get(messagePagePath, std::move(query));
     checkRaw(body, QStringLiteral("获取站内信失败"));
     co_return body;
 }

@@ -187,6 +187,15 @@ DesktopFinancialBatchPaymentApi::DesktopFinancialBatchPaymentApi(DesktopFinancia
     , m_download(std::move(download))
 {}
 
+DesktopFinancialBatchPaymentApi::Download
+DesktopFinancialBatchPaymentApi::downloadOn(ApiClient &client, std::optional<ManagementDomainScope> scope)
+{
+    QPointer<ApiClient> kept(&client);
+    return [kept, scope](QString path, Json form) {
+        return downloadDesktopExcelOnce(std::move(path), std::move(form), true, scope, {}, kept.data());
+    };
+}
+
 Json DesktopFinancialBatchPaymentApi::exportForm(DesktopFinancialBatchPaymentType type,
                                                  const QStringList &sourceIds)
 {

@@ -80,6 +80,10 @@ public:
     explicit DesktopFinancialBatchPaymentApi(DesktopFinancialBatchPaymentType type, Post post = {},
                                              Download download = {});
 
+    // The form-encoded export through a new DesktopExcelDownload on the client (the management realm's
+    // once it is gone), under the scope when given.
+    static Download downloadOn(ApiClient &client, std::optional<ManagementDomainScope> scope = std::nullopt);
+
     DesktopFinancialBatchPaymentType type() const { return m_type; }
     // POST "/erp/finance/batch-payment/preview" {"businessType", "sourceIds"}.
     QCoro::Task<DesktopFinancialBatchPaymentPreview> preview(QStringList sourceIds) const;

@@ -214,7 +214,7 @@ protected:
         }
         Json map = detail;
         if (map.is_object()) {
-            map["paymentId"] = id.toStdString();
+            map[Traits::routeTexts().idKey.toStdString()] = id.toStdString();
         }
         try {
             return Row::fromJson(map);

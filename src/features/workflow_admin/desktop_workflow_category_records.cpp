@@ -3,8 +3,29 @@
 #include "core/api_response.h"
 #include "core/base_data/desktop_base_data_api.h"
 #include "core/errors.h"
+#include "core/tree/desktop_forest.h"
 
 #include <vector>
+
+QList<DesktopWorkflowCategoryNode>
+DesktopWorkflowCategoryNode::build(const QList<DesktopWorkflowCategory> &records)
+{
+    QStringList ids;
+    QStringList parents;
+    for (const DesktopWorkflowCategory &record : records) {
+        ids.append(record.categoryId);
+        parents.append(record.parentId);
+    }
+    const DesktopForest forest =
+        DesktopForest::of(ids, parents,
+                          {QStringLiteral("流程分类存在重复记录，请刷新或联系管理员"),
+                           QStringLiteral("流程分类层级存在循环，请联系管理员"),
+                           QStringLiteral("流程分类层级过深，请联系管理员")});
+    return forest.build<DesktopWorkflowCategoryNode>(
+        [&records](qsizetype index, QList<DesktopWorkflowCategoryNode> children) {
+            return DesktopWorkflowCategoryNode{records.at(index), std::move(children)};
+        });
+}
 
 QString DesktopWorkflowCategory::orderText() const
 {

@@ -38,7 +38,8 @@ struct DesktopWorkflowCategoryNode
 
     // The roots of the records' tree, in the service's order: a record whose parent is no record of
     // the list is a root. FormatError "流程分类存在重复记录，请刷新或联系管理员" for an id met twice,
-    // "流程分类层级存在循环，请联系管理员" for a record that is its own ancestor.
+    // "流程分类层级存在循环，请联系管理员" for a record that is its own ancestor,
+    // "流程分类层级过深，请联系管理员" for a tree deeper than the forest's bound. Built without recursion.
     static QList<DesktopWorkflowCategoryNode> build(const QList<DesktopWorkflowCategory> &records);
 };
 

@@ -29,7 +29,8 @@ DesktopTableColumn operationsColumn(const DesktopBaseDataPageDefinition &definit
         const bool reading = !idle;
         const bool asText = definition.rowActions == DesktopBaseDataRowActions::textEditDelete;
         const QString editLabel = definition.texts.editAction;
-        actions.cellBuilder = [calls, reading, edits, deletes, asText, editLabel](
+        const bool views = definition.rowDetailAction;
+        actions.cellBuilder = [calls, reading, edits, deletes, asText, editLabel, views](
                                   const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
             const QString id = row.id;
             const std::function<void()> edit = [calls, id] {
@@ -53,12 +54,14 @@ DesktopTableColumn operationsColumn(const DesktopBaseDataPageDefinition &definit
                 }
                 return desktopTableTextActionCell(links);
             }
-            QList<DesktopTableCellAction> icons{
-                {QStringLiteral("visibility"), QStringLiteral("查看"), [calls, id] {
-                     if (calls->page) {
-                         calls->open(id);
-                     }
-                 }}};
+            QList<DesktopTableCellAction> icons;
+            if (views) {
+                icons.append({QStringLiteral("visibility"), QStringLiteral("查看"), [calls, id] {
+                                  if (calls->page) {
+                                      calls->open(id);
+                                  }
+                              }});
+            }
             if (edits) {
                 icons.append({QStringLiteral("edit"), editLabel, reading ? std::function<void()>() : edit});
             }

@@ -96,6 +96,7 @@ BaseDataFormView::BaseDataFormView(DesktopBaseDataFormDialogSpec spec, DesktopMo
     dialog->setDialogWidth(m_spec.width);
     dialog->setTone(DesktopModalActionTone::Primary);
     dialog->setConfirmLabel(DesktopBaseDataFormTexts::confirm);
+    dialog->setConfirmFirst(m_spec.confirmFirst);
     QPointer<BaseDataFormView> self(this);
     dialog->setOnConfirm([self] {
         if (self) {

@@ -76,6 +76,8 @@ struct DesktopBaseDataFormDialogSpec
     DesktopBaseDataFormStyle style = DesktopBaseDataFormStyle::notice;
     // The notice style's red line shows a failure's text form, not its message alone.
     bool failuresAsText = false;
+    // "确定" stands before the cancel button.
+    bool confirmFirst = false;
     // The discard question and the lost right; empty keeps DesktopBaseDataFormTexts.
     QString discardTitle;
     QString discardMessage;

@@ -103,6 +103,7 @@ QCoro::Task<void> DesktopBaseDataFormFlow::runForm(QPointer<QWidget> page, Deskt
     };
     spec.editor = flow->m_definition.formEditor;
     spec.failuresAsText = flow->m_definition.formFailuresAsText;
+    spec.confirmFirst = flow->m_definition.formConfirmFirst;
     spec.opened = [page, flow](DesktopModalRoute *route) {
         if (page) {
             flow->m_calls.setDialog(route);

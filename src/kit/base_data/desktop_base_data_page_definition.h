@@ -265,7 +265,7 @@ struct DesktopBaseDataPageDefinition
     // buttons' keys); empty keeps refresh, export, create, edit, delete, then the own buttons.
     QList<DesktopBaseDataToolbarAction> toolbarActions;
     QStringList headerOrder;
-    // Header layout: the operations column offers "查看" (a page without a detail dialog says no).
+    // The operations column offers "查看" (a page without a detail dialog says no).
     bool rowDetailAction = true;
     // A running export is work of the page like a save: the tab is told busy while it runs, its
     // progress and cancel stand in the export button's place, and create, edit and delete wait for it
@@ -278,4 +278,6 @@ struct DesktopBaseDataPageDefinition
     // The form dialog's failures in red in their text form ("Invalid argument(s): …"), not their
     // message alone.
     bool formFailuresAsText = false;
+    // The form dialog's "确定" stands before its cancel button.
+    bool formConfirmFirst = false;
 };

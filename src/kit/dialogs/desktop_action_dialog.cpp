@@ -85,6 +85,7 @@ ActionDialogView::ActionDialogView(DesktopActionDialogSpec spec, DesktopModalRou
     DesktopModalDialog *dialog = m_dialog;
     dialog->setObjectName(m_spec.objectName);
     dialog->setDialogWidth(m_spec.width);
+    dialog->setConfirmFirst(m_spec.confirmFirst);
     QPointer<ActionDialogView> self(this);
     dialog->setOnConfirm([self] {
         if (!self) {
@@ -94,6 +95,10 @@ ActionDialogView::ActionDialogView(DesktopActionDialogSpec spec, DesktopModalRou
             if (self->m_route) {
                 self->m_route->close();
             }
+            return;
+        }
+        if (self->m_loaded && self->m_spec.advance && self->m_spec.advance(self->m_value)) {
+            self->sync();
             return;
         }
         save(self);
@@ -142,6 +147,9 @@ QCoro::Task<void> ActionDialogView::load(QPointer<ActionDialogView> self)
         self->m_body = self->m_spec.body(self->m_value, [owner] {
             if (owner) {
                 owner->m_dirty = owner->m_spec.dirty ? owner->m_spec.dirty(owner->m_value) : true;
+                if (owner->m_spec.confirmable) {
+                    owner->sync();
+                }
             }
         });
         if (self->m_body) {
@@ -194,6 +202,10 @@ void ActionDialogView::cancel()
         sync();
         return;
     }
+    if (m_loaded && m_spec.back && m_spec.back(m_value)) {
+        sync();
+        return;
+    }
     if (m_spec.dirty && m_loaded) {
         m_dirty = m_spec.dirty(m_value);
     }
@@ -235,12 +247,15 @@ void ActionDialogView::sync()
     setDesktopErrorLine(m_error, fresh && !m_discarding ? m_errorText : QString());
     m_discard->setVisible(m_discarding);
     m_dialog->setTitle(m_discarding ? m_spec.discardTitle : m_spec.title);
-    m_dialog->setConfirmLabel(m_discarding ? m_spec.discardConfirm : m_spec.confirmText);
+    m_dialog->setConfirmLabel(m_discarding                       ? m_spec.discardConfirm
+                              : m_loaded && m_spec.confirmTextOf ? m_spec.confirmTextOf(m_value)
+                                                                 : m_spec.confirmText);
     m_dialog->setDialogWidth(m_discarding && m_spec.discardWidth > 0 ? m_spec.discardWidth : m_spec.width);
     m_dialog->setTone(m_discarding || m_spec.danger ? DesktopModalActionTone::Danger
                                                     : DesktopModalActionTone::Primary);
     m_dialog->setBusy(m_saving);
-    m_dialog->setConfirmEnabled(m_discarding || (fresh && allowed()));
+    m_dialog->setConfirmEnabled(m_discarding ||
+                                (fresh && allowed() && (!m_spec.confirmable || m_spec.confirmable(m_value))));
 }
 
 } // namespace

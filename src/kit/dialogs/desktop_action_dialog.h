@@ -28,6 +28,8 @@ struct DesktopActionDialogSpec
     QString title;
     QString confirmText = QStringLiteral("确定");
     bool danger = false;
+    // The confirm button stands before the cancel button.
+    bool confirmFirst = false;
     int width = 600;
     QString objectName = QStringLiteral("desktop-action-dialog");
     // Whether the action is still allowed; asked before storing a loaded value and before submitting.
@@ -53,6 +55,16 @@ struct DesktopActionDialogSpec
     std::function<QString(std::exception_ptr failure)> failureText = {};
     // Told when the rights may have changed: the dialog looks at `allowed` again.
     QPointer<ChangeNotifier> refresh = {};
+
+    // A dialog of steps (a choice, then its confirmation). Confirm runs `advance` first: while it
+    // answers true the value moved on a step and nothing is submitted. Cancel runs `back` first: while
+    // it answers true the value went back a step and the dialog stays. Each is asked only when given.
+    std::function<bool(std::any &value)> advance = {};
+    std::function<bool(std::any &value)> back = {};
+    // The confirm button's text for the value now, in place of `confirmText`.
+    std::function<QString(const std::any &value)> confirmTextOf = {};
+    // Whether the value may be confirmed now (something chosen, say), asked after every change.
+    std::function<bool(const std::any &value)> confirmable = {};
 };
 
 // Shows the dialog in the window's overlay stack and completes when it has closed.

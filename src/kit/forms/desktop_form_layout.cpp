@@ -10,6 +10,7 @@
 #include "kit/forms/desktop_switch.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_scroll_content.h"
+#include "kit/rich_text/desktop_rich_text_editor.h"
 #include "kit/select/desktop_segment_select.h"
 #include "kit/time/desktop_date_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
@@ -89,6 +90,22 @@ DesktopFormLayout::DesktopFormLayout(bool asDialog, DesktopFormLook look)
     : m_asDialog(asDialog)
     , m_look(std::move(look))
 {}
+
+void DesktopFormLayout::showWhen(DesktopFormField *field, std::function<bool()> shown) const
+{
+    m_shownWhen->append({field, std::move(shown)});
+    refreshShown();
+}
+
+void DesktopFormLayout::refreshShown() const
+{
+    for (const ShownWhen &entry : std::as_const(*m_shownWhen)) {
+        // A field not yet placed is only ever hidden: shown without a parent it would be a window.
+        if (entry.field && (entry.field->parentWidget() || !entry.shown())) {
+            entry.field->setVisible(entry.shown());
+        }
+    }
+}
 
 DesktopFormField *DesktopFormLayout::named(DesktopFormField *field, const QString &name)
 {
@@ -302,6 +319,17 @@ DesktopFormLayout::attachments(const QString &name, const QString &label, bool r
     if (!tip.isEmpty()) {
         made.field->setTip(tip);
     }
+    return made;
+}
+
+DesktopFormLayout::Field<DesktopRichTextEditor>
+DesktopFormLayout::richText(const QString &name, const QString &label, bool required, const QString &html,
+                            std::function<void(const QString &)> changed) const
+{
+    Field<DesktopRichTextEditor> made;
+    made.control = new DesktopRichTextEditor(html, std::move(changed));
+    made.control->setObjectName(name);
+    made.field = named(field(label, made.control, required, true), name);
     return made;
 }
 

@@ -28,6 +28,7 @@ class DesktopFormSection;
 class DesktopSegmentSelect;
 class DesktopSelectInput;
 class DesktopSwitch;
+class DesktopRichTextEditor;
 class DesktopTextInput;
 class FormTextField;
 class QObject;
@@ -196,14 +197,31 @@ public:
     // A few choices as a row of chips ("<name>-choice"), the full width; the page gives the chips.
     Field<DesktopChoiceBar> choiceBar(const QString &name, const QString &label, bool required,
                                       std::function<void(const QString &)> chosen) const;
+    // A rich text editor named `name` over the HTML, the full width; `changed` hears the new HTML. It
+    // keeps to the kit's rich text policy and opens no links.
+    Field<DesktopRichTextEditor> richText(const QString &name, const QString &label, bool required,
+                                          const QString &html,
+                                          std::function<void(const QString &)> changed) const;
     // The attachment queue of a form ("<name>"), rendering the model and uploading what is picked
     // through `pick`; a full-width block with the tip under it.
     Field<DesktopAttachmentQueue> attachments(const QString &name, const QString &label, bool required,
                                               AttachmentListModel *model, std::function<void()> pick,
                                               const QString &tip = {}) const;
 
+    // Shows the field only while `shown` holds: asked now and again on every `refreshShown` (a form
+    // whose fields follow a choice, the menu type, say). A hidden field keeps its control and whatever
+    // the control holds; the grid closes up around it.
+    void showWhen(DesktopFormField *field, std::function<bool()> shown) const;
+    void refreshShown() const;
+
 private:
     static DesktopFormField *named(DesktopFormField *field, const QString &name);
+
+    struct ShownWhen
+    {
+        QPointer<DesktopFormField> field;
+        std::function<bool()> shown;
+    };
 
     // The side labels of one dialog share one width, the widest label's, so their controls line up.
     struct LabelColumn
@@ -215,6 +233,7 @@ private:
     bool m_asDialog;
     std::optional<DesktopFormLook> m_look;
     std::shared_ptr<LabelColumn> m_labels = std::make_shared<LabelColumn>();
+    std::shared_ptr<QList<ShownWhen>> m_shownWhen = std::make_shared<QList<ShownWhen>>();
 };
 
 // The input and the controller's text kept alike both ways: what the user types (or steps to) is the

@@ -126,6 +126,15 @@ void DesktopOptionRadios::setBlankLabel(const QString &label)
     }
 }
 
+void DesktopOptionRadios::setEmptyChoosesNone(bool none)
+{
+    if (m_emptyChoosesNone == none) {
+        return;
+    }
+    m_emptyChoosesNone = none;
+    rebuild();
+}
+
 void DesktopOptionRadios::setOnChanged(ChangeCallback onChanged)
 {
     m_onChanged = std::move(onChanged);
@@ -140,7 +149,7 @@ QList<DesktopOptionRadios::Option> DesktopOptionRadios::shownOptions() const
     QList<Option> shown = m_options;
     const bool known = std::any_of(m_options.cbegin(), m_options.cend(),
                                    [this](const Option &option) { return option.first == m_value; });
-    if (!known) {
+    if (!known && !(m_emptyChoosesNone && m_value.isEmpty())) {
         shown.append({m_value, m_value.isEmpty() ? m_blankLabel : m_value});
     }
     return shown;
@@ -150,6 +159,8 @@ void DesktopOptionRadios::rebuild()
 {
     for (DesktopOptionRadio *radio : std::as_const(m_radios)) {
         m_layout->removeWidget(radio);
+        // Gone from sight at once: until its deferred deletion it would still paint over the new row.
+        radio->hide();
         radio->deleteLater();
     }
     m_radios.clear();

@@ -54,6 +54,8 @@ public:
     const QString &value() const { return m_value; }
     // The label of the radio standing for an empty current value ("未设置"); empty by default.
     void setBlankLabel(const QString &label);
+    // An empty current value chooses none of the options and adds no radio (a choice not made yet).
+    void setEmptyChoosesNone(bool none);
     void setOnChanged(ChangeCallback onChanged);
     bool hasAction() const { return bool(m_onChanged); }
     // The options shown: the given ones, then the current value when it is none of them.
@@ -68,6 +70,7 @@ private:
     QList<Option> m_options;
     QString m_value;
     QString m_blankLabel;
+    bool m_emptyChoosesNone = false;
     ChangeCallback m_onChanged;
     QHBoxLayout *m_layout;
     QList<DesktopOptionRadio *> m_radios;

@@ -5,6 +5,7 @@
 #include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/tree/desktop_tree.h"
 
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -26,10 +27,17 @@ DesktopListTreePanel::DesktopListTreePanel(Spec spec, QWidget *parent)
     m_all->setObjectName(spec.allName);
     m_all->setOnPressed(std::move(spec.chooseAll));
     layout->addWidget(m_all, 0, Qt::AlignLeft);
+    m_all->setVisible(!spec.allLabel.isEmpty());
     m_retry = new DesktopButton(spec.retryLabel, DesktopButton::Variant::Text, this);
     m_retry->setObjectName(spec.retryName);
     m_retry->setOnPressed(std::move(spec.retry));
     layout->addWidget(m_retry, 0, Qt::AlignLeft);
+    if (!spec.loadingLabel.isEmpty()) {
+        m_loading = new QLabel(spec.loadingLabel, this);
+        m_loading->setObjectName(spec.objectName + QStringLiteral("-loading"));
+        m_loading->setVisible(false);
+        layout->addWidget(m_loading, 0, Qt::AlignLeft);
+    }
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -43,6 +51,7 @@ DesktopListTreePanel::DesktopListTreePanel(Spec spec, QWidget *parent)
     });
     scroll->setWidget(m_tree);
     layout->addWidget(scroll, 1);
+    m_scroll = scroll;
 }
 
 DesktopListTreePanel::~DesktopListTreePanel() = default;
@@ -57,4 +66,12 @@ void DesktopListTreePanel::setState(QList<DesktopTreeItem> items, const std::opt
     }
     m_tree->setItems(std::move(items));
     m_tree->setTreeEnabled(enabled);
+}
+
+void DesktopListTreePanel::setLoading(bool loading)
+{
+    if (m_loading) {
+        m_loading->setVisible(loading);
+        m_scroll->setVisible(!loading);
+    }
 }

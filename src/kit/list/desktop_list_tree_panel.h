@@ -12,10 +12,11 @@
 class DesktopButton;
 class DesktopTextInput;
 class DesktopTree;
+class QLabel;
 
 // The tree beside a list whose choice filters it (departments, dictionary types, menus): a search box
-// that narrows the tree, an entry for all of it, a retry shown while the tree failed to load (its
-// failure as the tool tip), and the tree with one chosen node.
+// that narrows the tree, an entry for all of it (none without its label), a retry shown while the tree failed
+// to load (its failure as the tool tip), and the tree with one chosen node.
 class DesktopListTreePanel final : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
         // The entry for all of it chosen.
         std::function<void()> chooseAll;
         std::function<void()> retry;
+        // The line shown in place of the tree while it loads (`setLoading`).
+        QString loadingLabel = {};
     };
 
     explicit DesktopListTreePanel(Spec spec, QWidget *parent = nullptr);
@@ -48,10 +51,14 @@ public:
     DesktopTree *tree() const { return m_tree; }
     // The tree's nodes, the failure of their load (none once loaded) and whether a choice may be made.
     void setState(QList<DesktopTreeItem> items, const std::optional<QString> &failure, bool enabled);
+    // While loading, the spec's loading line stands in place of the tree (a spec without one shows the tree).
+    void setLoading(bool loading);
 
 private:
     DesktopTextInput *m_search = nullptr;
     DesktopButton *m_all = nullptr;
     DesktopButton *m_retry = nullptr;
     DesktopTree *m_tree = nullptr;
+    QLabel *m_loading = nullptr;
+    QWidget *m_scroll = nullptr;
 };

@@ -191,12 +191,13 @@ QCoro::Task<void> DesktopListActionSlots::runRowAction(QPointer<QWidget> page, D
     if (owner->m_questionRoute) {
         co_return;
     }
+    const std::function<bool()> mayConfirm = action.mayConfirm;
     const DesktopListQuestion question{
         owner->m_definition.name + QStringLiteral("-row-action-dialog"),
-        action.label,
+        action.questionTitle.isEmpty() ? action.label : action.questionTitle,
         action.question(id),
-        QString(),
-        [] { return true; },
+        action.noRight,
+        [mayConfirm] { return !mayConfirm || mayConfirm(); },
         [page, owner, index, id] { return runAskedRowAction(page, owner, index, id); },
         true,
         action.confirmLabel,

@@ -437,7 +437,10 @@ void DesktopListPage::rebuild()
     }
     rebuildColumns();
     m_table->setRows(m_tree->rows());
-    m_table->setSelectedId(m_core.highlighted());
+    m_table->setSelectedId(m_definition.rowTap == DesktopListPageDefinition::RowTap::choose &&
+                                   m_definition.chosenRow
+                               ? m_definition.chosenRow()
+                               : m_core.highlighted());
     const qint64 firstRow = qint64(m_controller->pageNum() - 1) * m_controller->pageSize() + 1;
     m_table->setRowNumberStart(m_definition.rowNumberWidth > 0 ? std::optional<qint64>(firstRow)
                                                                : std::nullopt);
@@ -632,6 +635,15 @@ void DesktopListPage::applyRange()
 
 void DesktopListPage::search()
 {
+    // A side panel whose choice a search drops: only a choice in the panel applies it.
+    if (m_definition.sidePanel && m_definition.sidePanel->searchDrops && m_filters->sideChoice) {
+        m_filters->sideChoice->setDraft(QString());
+    }
+    applyDrafts();
+}
+
+void DesktopListPage::applyDrafts()
+{
     m_filters->clearFocus();
     clearHighlight();
     m_filters->search(*m_controller);
@@ -726,11 +738,20 @@ QString DesktopListPage::sideChoice() const
     return m_filters->sideChoice ? m_filters->sideChoice->draft() : QString();
 }
 
+void DesktopListPage::setSideDraft(const QString &id)
+{
+    if (m_filters->sideChoice) {
+        m_filters->sideChoice->setDraft(id);
+        save();
+        rebuild();
+    }
+}
+
 void DesktopListPage::chooseSide(const QString &id)
 {
     if (m_filters->sideChoice) {
         m_filters->sideChoice->setDraft(id);
-        search();
+        applyDrafts();
     }
 }
 
@@ -763,6 +784,12 @@ void DesktopListPage::tapRow(const QString &id)
     using RowTap = DesktopListPageDefinition::RowTap;
     if (m_definition.rowTap == RowTap::openDetail) {
         openDetail(id);
+        return;
+    }
+    if (m_definition.rowTap == RowTap::choose) {
+        if (m_definition.chooseRow && !id.isEmpty()) {
+            m_definition.chooseRow(id);
+        }
         return;
     }
     if (id.isEmpty()) {

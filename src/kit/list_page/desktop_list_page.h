@@ -62,6 +62,8 @@ public:
     const DesktopTimeScope &timeScope() const { return m_filters->scope(); }
     // The days of the range box, none while it reads its empty text.
     const std::optional<DesktopDateRange> &rangeDraft() const { return m_filters->rangeDraft(); }
+    // The side panel's choice as a draft, without a search (a filter it cannot stand with was chosen).
+    void setSideDraft(const QString &id);
     // The unapplied choice of a select filter (empty: all).
     QString selectDraft(const QString &key) const { return m_filters->selectDraft(key); }
     void setSelectDraft(const QString &key, const QString &value) { m_filters->setSelectDraft(key, value); }
@@ -97,6 +99,8 @@ public:
     DesktopTimeScopeFilter *timeScopeFilter() const { return m_filters->timeScopeFilter(); }
     DesktopDateRangeFilter *dateRangeFilter() const { return m_filters->dateRangeFilter(); }
     DesktopNumberRangeFilter *numberRangeFilter() const { return m_filters->numberRangeFilter(); }
+    // The refusal of the number range's check shown under the filters; empty while there is none.
+    QString rangeRefusal() const { return m_filters->rangeRefusal(); }
     DesktopWorkspaceHeader *header() const;
     DesktopDetailDialog *detailDialog() const;
 
@@ -118,6 +122,8 @@ public:
     void openDetail(const QString &id);
     // What a click on a row does, by the definition's row tap.
     void tapRow(const QString &id);
+    // Closes the detail dialog when one is open.
+    void closeDetailDialog() { closeDetail(); }
     // The marked row while it is a row of the current page; none otherwise.
     std::optional<QString> currentRow() const;
     void search();
@@ -161,6 +167,8 @@ protected:
     void clearCurrentRow() { clearHighlight(); }
 
 private:
+    // The filters' drafts, the side choice's included, become the query.
+    void applyDrafts();
     using Filters = StoredFilters;
 
     // Construction.

@@ -1,6 +1,7 @@
 #include "kit/list_page/desktop_list_page_definition.h"
 
 #include "kit/list_page/desktop_list_page.h"
+#include "kit/table/desktop_data_table.h"
 #include "kit/tree/desktop_tree.h"
 
 #include <algorithm>
@@ -64,6 +65,12 @@ DesktopListPageDefinition::ContextKept DesktopListPageDefinition::ContextKept::o
     return kept;
 }
 
+int DesktopListPageDefinition::bodyHeightShowing(int rows) const
+{
+    constexpr int panelAroundRows = 220;
+    return panelAroundRows + std::max(0, rows) * rowHeight.value_or(DesktopDataTable::defaultRowHeight);
+}
+
 std::function<void(QMap<QString, QString> &, QString &, QString &)>
 DesktopListPageDefinition::droppingFilter(QString key, std::function<bool()> offered)
 {
@@ -83,16 +90,20 @@ DesktopListPageDefinition::droppingFilter(QString key, std::function<bool()> off
 
 DesktopListPageDefinition::SidePanel
 DesktopListPageDefinition::SidePanel::tree(QString key, DesktopListTreePanel::Spec spec,
-                                           std::function<TreeState()> state)
+                                           std::function<TreeState()> state,
+                                           std::function<void(DesktopListPage &page)> beforeChoice)
 {
     auto panel = std::make_shared<QPointer<DesktopListTreePanel>>();
     SidePanel side;
     side.key = std::move(key);
-    side.make = [spec = std::move(spec), panel](DesktopListPage &page) -> QWidget * {
+    side.make = [spec = std::move(spec), panel, beforeChoice](DesktopListPage &page) -> QWidget * {
         QPointer<DesktopListPage> shown(&page);
         DesktopListTreePanel::Spec bound = spec;
         bound.isChosen = [shown](const QString &id) { return shown && shown->sideChoice() == id; };
-        bound.choose = [shown, panel](const QString &id) {
+        bound.choose = [shown, panel, beforeChoice](const QString &id) {
+            if (shown && beforeChoice) {
+                beforeChoice(*shown);
+            }
             if (shown) {
                 shown->chooseSide(id);
             }
@@ -101,7 +112,10 @@ DesktopListPageDefinition::SidePanel::tree(QString key, DesktopListTreePanel::Sp
                 (*panel)->tree()->refreshStates();
             }
         };
-        bound.chooseAll = [shown] {
+        bound.chooseAll = [shown, beforeChoice] {
+            if (shown && beforeChoice) {
+                beforeChoice(*shown);
+            }
             if (shown) {
                 shown->chooseSide(QString());
             }
@@ -113,6 +127,7 @@ DesktopListPageDefinition::SidePanel::tree(QString key, DesktopListTreePanel::Sp
         if (*panel && state) {
             TreeState now = state();
             (*panel)->setState(std::move(now.items), now.failure, now.enabled);
+            (*panel)->setLoading(now.loading);
         }
     };
     return side;

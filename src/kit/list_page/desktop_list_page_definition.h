@@ -173,6 +173,9 @@ struct DesktopListFilterSpec
         QString maximumKey;
         QString minimumFocusKey;
         QString maximumFocusKey;
+        // Asked with the two bounds as typed before every search (a chosen range's too): a refusal is
+        // shown under the filters and nothing is applied; typing in either bound clears it.
+        std::function<std::optional<QString>(const QString &minimum, const QString &maximum)> check = {};
     };
     // A status line under the filter bar (a dictionary loading or failed), shown while `shown` says so:
     // plain text, or a link running `action` when one is given.
@@ -253,6 +256,9 @@ struct DesktopListPageDefinition
     // The least height of the table's panel: with it, a page whose regions above the table would
     // leave it less scrolls as a whole instead; without it, the page never scrolls.
     std::optional<int> minimumBodyHeight;
+    // The least body height that shows `rows` rows of the table's height beside the panel's toolbar,
+    // header and pager (a little under 220 together).
+    int bodyHeightShowing(int rows) const;
     // The table's text without rows; the table's own without it.
     QString emptyLabel;
     // The table's text without rows while a load runs; `emptyLabel` without it.
@@ -354,8 +360,13 @@ struct DesktopListPageDefinition
         openDetail,
         highlight,
         toggleHighlight,
+        // Runs `chooseRow`: the page's owner keeps the chosen row (a dictionary type whose entries
+        // stand beside), and the table highlights `chosenRow`, asked on every rebuild.
+        choose,
     };
     RowTap rowTap = RowTap::openDetail;
+    std::function<void(const QString &id)> chooseRow = {};
+    std::function<std::optional<QString>()> chosenRow = {};
     // What the actions column holds beside the definition's row actions.
     enum class ActionsColumn
     {
@@ -415,6 +426,8 @@ struct DesktopListPageDefinition
         int besideFrom = 0;
         int heightAbove = 160;
         int gap = 0;
+        // A search from the filters drops the choice (the panel's own choice still searches with it).
+        bool searchDrops = false;
 
         // What a tree panel shows: its nodes, the failure of their load and whether a choice may be
         // made now.
@@ -423,10 +436,14 @@ struct DesktopListPageDefinition
             QList<DesktopTreeItem> items;
             std::optional<QString> failure;
             bool enabled = true;
+            // Shows the panel's loading line in place of the tree.
+            bool loading = false;
         };
         // A `DesktopListTreePanel` of `spec` whose chosen node is the choice (its `isChosen`, `choose`
-        // and `chooseAll` are the page's), showing `state` on every rebuild.
-        static SidePanel tree(QString key, DesktopListTreePanel::Spec spec, std::function<TreeState()> state);
+        // and `chooseAll` are the page's), showing `state` on every rebuild; `beforeChoice` runs on the
+        // page before a choice searches (to clear a draft the choice replaces).
+        static SidePanel tree(QString key, DesktopListTreePanel::Spec spec, std::function<TreeState()> state,
+                              std::function<void(DesktopListPage &page)> beforeChoice = {});
     };
     std::optional<SidePanel> sidePanel = std::nullopt;
     // A neutral state view with `message` in place of the whole page (side panel included) while
@@ -548,6 +565,11 @@ struct DesktopListPageDefinition
         std::function<bool(const QString &id)> enabledFor = {};
         // The question before it runs; none runs it at once.
         std::function<QString(const QString &id)> question = {};
+        // The question's title (the label without it), and whether it may still be confirmed: while
+        // not, `noRight` stands under the question and its button is refused.
+        QString questionTitle = {};
+        std::function<bool()> mayConfirm = {};
+        QString noRight = {};
         QString confirmLabel = QStringLiteral("确定");
         DesktopModalActionTone tone = DesktopModalActionTone::Primary;
         // The controller's call.
@@ -671,6 +693,8 @@ struct DesktopListPageDefinition
         Order order = Order::sorted;
         // The success toast after a removal went through; none while empty.
         QString removedToast;
+        // The tool bar's batch delete label of n ticked rows ("删除 n 条"); "批量删除（n）" without it.
+        std::function<QString(int count)> batchButtonText = {};
     };
     Delete remove;
 

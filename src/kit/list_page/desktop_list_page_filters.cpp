@@ -17,6 +17,7 @@
 #include "kit/list/desktop_list_side_choice.h"
 #include "kit/list/desktop_list_text_filter.h"
 #include "kit/list/desktop_list_time_scope_filter.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/time/desktop_date_range_filter.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
@@ -99,6 +100,16 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
                 DesktopListFilterKeys::of(spec->minimumKey, spec->minimumFocusKey, filters.draftPrefix),
                 DesktopListFilterKeys::of(spec->maximumKey, spec->maximumFocusKey, filters.draftPrefix)},
             [this] { m_calls.search(); }));
+        // Typing in either bound takes a refusal away.
+        for (DesktopTextFilter *bound :
+             {numberRange->filter()->minimum(), numberRange->filter()->maximum()}) {
+            QObject::connect(bound, &DesktopTextFilter::textEdited, bound, [this] {
+                if (m_rangeRefusal) {
+                    m_rangeRefusal->clear();
+                    m_rangeRefusal->hide();
+                }
+            });
+        }
     }
     // The range box stands after the other fields, just before the actions.
     if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
@@ -136,6 +147,16 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addWidget(toolbar);
+    if (filters.numberRange && filters.numberRange->check) {
+        m_rangeRefusal = new QLabel;
+        m_rangeRefusal->setObjectName(m_definition.name + QLatin1String("-range-refusal"));
+        m_rangeRefusal->setTextFormat(Qt::PlainText);
+        QPalette palette = m_rangeRefusal->palette();
+        palette.setColor(QPalette::WindowText, DesktopPalette::error);
+        m_rangeRefusal->setPalette(palette);
+        column->addWidget(m_rangeRefusal, 0, Qt::AlignLeft);
+        m_rangeRefusal->hide();
+    }
     for (const DesktopListFilterSpec::Note &note : std::as_const(filters.notes)) {
         QWidget *widget = nullptr;
         if (note.errorText) {
@@ -289,8 +310,22 @@ QMap<QString, QString> DesktopListPageFilters::drafts() const
     return values;
 }
 
+QString DesktopListPageFilters::rangeRefusal() const
+{
+    return m_rangeRefusal ? m_rangeRefusal->text() : QString();
+}
+
 void DesktopListPageFilters::search(DesktopListControllerBase &controller) const
 {
+    if (m_rangeRefusal && numberRange) {
+        const std::optional<QString> refusal = m_definition.filters.numberRange->check(
+            numberRange->filter()->minimum()->text(), numberRange->filter()->maximum()->text());
+        m_rangeRefusal->setText(refusal.value_or(QString()));
+        m_rangeRefusal->setVisible(refusal.has_value());
+        if (refusal) {
+            return;
+        }
+    }
     DesktopListControllerBase::StoredFilters values;
     bar.draftInto(values);
     if (m_definition.filters.rangeApplies != DesktopListFilterSpec::RangeApplies::alone && range) {
@@ -306,6 +341,10 @@ void DesktopListPageFilters::reset(DesktopListControllerBase &controller,
 {
     const DesktopListFilterSpec &spec = m_definition.filters;
     bar.clear();
+    if (m_rangeRefusal) {
+        m_rangeRefusal->clear();
+        m_rangeRefusal->hide();
+    }
     const std::optional<int> keptPageSize =
         spec.resetTo == DesktopListFilterSpec::ResetTo::initialQueryKeepingPageSize
             ? std::optional<int>(controller.pageSize())

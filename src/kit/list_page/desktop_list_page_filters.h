@@ -22,6 +22,7 @@ class DesktopListSideChoice;
 class DesktopListTextFilter;
 class DesktopListTimeScopeFilter;
 class QAbstractButton;
+class QLabel;
 class QWidget;
 
 // The filter panel of a list page from its definition: the filter bar of the definition's filter
@@ -58,8 +59,11 @@ public:
     QWidget *textInput(const QString &key) const;
     // Takes the keyboard focus from the panel when one of its fields holds it.
     void clearFocus() const;
-    // Applies the drafts to `controller`, with the range's ends for a list whose search includes them.
+    // Applies the drafts to `controller`, with the range's ends for a list whose search includes them;
+    // a number range whose check refuses its bounds shows the refusal instead and applies nothing.
     void search(DesktopListControllerBase &controller) const;
+    // The number range check's refusal shown under the bar; empty while there is none.
+    QString rangeRefusal() const;
     // Clears the drafts and applies the reset query to `controller` (in place before its load is
     // awaited): over the current year for a list that starts there, over the range the page opened with
     // (`openingBegin`, `openingEnd`) for one that goes back to it; the range then shows what applies.
@@ -99,4 +103,6 @@ private:
     DesktopFilterActions *m_filterActions = nullptr;
     // One per note of the filters, in their order.
     QList<QWidget *> m_noteWidgets;
+    // The number range's refusal under the bar, hidden while there is none.
+    QLabel *m_rangeRefusal = nullptr;
 };

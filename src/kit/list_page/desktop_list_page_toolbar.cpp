@@ -115,7 +115,9 @@ void DesktopListPageToolbar::sync(const State &state)
 
     const bool batch = state.deletes && state.selected > 0;
     batchDeleteButton->setVisible(batch);
-    batchDeleteButton->setText(QStringLiteral("批量删除（%1）").arg(state.selected));
+    batchDeleteButton->setText(m_definition.remove.batchButtonText
+                                   ? m_definition.remove.batchButtonText(state.selected)
+                                   : QStringLiteral("批量删除（%1）").arg(state.selected));
     batchDeleteButton->setActive(!state.locked);
     if (pageToggle) {
         pageToggle->setVisible(state.selects);

@@ -177,6 +177,11 @@ void DesktopEditableTable::rebuildHeaders()
 {
     qDeleteAll(m_headers);
     m_headers.clear();
+    // Columns without any title make a table of lines alone: no header row.
+    if (std::none_of(m_columns.cbegin(), m_columns.cend(),
+                     [](const DesktopEditableColumn &column) { return !column.title.isEmpty(); })) {
+        return;
+    }
     for (const DesktopEditableColumn &column : std::as_const(m_columns)) {
         auto *label = new QLabel(column.title, m_grid);
         label->setObjectName(QStringLiteral("desktop-editable-header"));
@@ -357,7 +362,7 @@ DesktopEditableTable::Plan DesktopEditableTable::plan(int width) const
     auto cellWidth = [&](qsizetype column) {
         return std::max(0, result.edges.at(column + 1) - result.edges.at(column) - horizontalPadding * 2);
     };
-    int header = headerMinHeight;
+    int header = m_headers.isEmpty() ? 0 : headerMinHeight;
     for (qsizetype i = 0; i < m_headers.size() && i < n; ++i) {
         header = std::max(header, naturalHeight(m_headers.at(i), cellWidth(i)) + verticalPadding * 2);
     }

@@ -40,6 +40,7 @@ public:
     explicit DesktopEditableTable(QWidget *parent = nullptr);
     ~DesktopEditableTable() override;
 
+    // Columns none of which has a title give a table of lines without a header row.
     void setColumns(const QList<DesktopEditableColumn> &columns);
     const QList<DesktopEditableColumn> &columns() const { return m_columns; }
     void setRows(const QList<DesktopEditableRow> &rows);

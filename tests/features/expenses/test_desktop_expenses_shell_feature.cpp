@@ -1,7 +1,10 @@
 #include "features/desktop_features.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
+#include "features/expenses/desktop_reimbursement_controller.h"
 #include "features/expenses/pages/desktop_expense_apply_page.h"
+#include "features/expenses/pages/desktop_reimbursement_page.h"
 #include "features/expenses/shell/desktop_expenses_shell_feature.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
 
@@ -61,6 +64,9 @@ private slots:
     void submitCheckFollowsTheTabsRight();
     void resubmissionTabOpensTheForm();
     void completionClosesTheTabAndShowsTheWorkbench();
+    void listPageGetsTheOpenersTheRightsAllow_data();
+    void listPageGetsTheOpenersTheRightsAllow();
+    void completionReturnsToTheListAndReloadsIt();
 };
 
 void TestDesktopExpensesShellFeature::initTestCase()
@@ -209,6 +215,68 @@ void TestDesktopExpensesShellFeature::completionClosesTheTabAndShowsTheWorkbench
         s.openFormBehind(expenseListIdOf(false), expenseOtherId, false, false,
                          [feature] { feature->openExpenseApplyEdit(QStringLiteral("6602")); });
     feature->completeExpenseApplySubmission(expenseEditIdOf());
+    ShellPageWorld::settle();
+    s.verifyCompleted(expenseEditIdOf(), expectedActive);
+}
+
+void TestDesktopExpensesShellFeature::listPageGetsTheOpenersTheRightsAllow_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QStringList>("permissions");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("exportList");
+    const QString erp = QStringLiteral("erp:reimbursement:");
+    const QString avCode = QStringLiteral("av:reimbursement:");
+    QTest::newRow("factory, all") << false << QStringList{QStringLiteral("*:*:*")} << true << true << true
+                                  << true;
+    QTest::newRow("factory, create and export")
+        << false << QStringList{erp + "add", erp + "export"} << true << false << false << true;
+    QTest::newRow("av, all") << true << QStringList{QStringLiteral("*:*:*")} << true << true << true << true;
+    QTest::newRow("av, edit and delete")
+        << true << QStringList{avCode + "edit", avCode + "remove"} << false << true << true << false;
+}
+
+void TestDesktopExpensesShellFeature::listPageGetsTheOpenersTheRightsAllow()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, permissions);
+    QFETCH(bool, create);
+    QFETCH(bool, edit);
+    QFETCH(bool, remove);
+    QFETCH(bool, exportList);
+    ExpenseShell s(av, permissions);
+    s.openTab(expenseListIdOf(av));
+    auto *list = s.pageAt<DesktopReimbursementPage>(expenseListIdOf(av));
+    QVERIFY(list);
+    const DesktopReimbursementPageInputs &inputs = list->inputs();
+    QCOMPARE(inputs.controller, s.feature()->reimbursements());
+    QCOMPARE(inputs.context, s.feature()->reimbursementContext());
+    QVERIFY(inputs.approvalDetail);
+    QCOMPARE(inputs.readPolicy,
+             av ? &DesktopProjectManagementReadPolicy::av() : &DesktopProjectManagementReadPolicy::factory());
+    QCOMPARE(inputs.exporter.has_value(), av);
+    QCOMPARE(bool(inputs.create), create);
+    QCOMPARE(bool(inputs.edit), edit);
+    QCOMPARE(inputs.mayDelete, remove);
+    QCOMPARE(inputs.mayExport, exportList);
+    if (edit) {
+        DesktopReimbursementRow row;
+        row.reimbursementId = QStringLiteral("6609");
+        QCOMPARE(s.activeAfter([&] { inputs.edit(row); }), expenseEditIdOf(QStringLiteral("6609")));
+    }
+}
+
+void TestDesktopExpensesShellFeature::completionReturnsToTheListAndReloadsIt()
+{
+    ExpenseShell s(false);
+    DesktopExpensesShellFeature *feature = s.feature();
+    const QString expectedActive =
+        s.openFormBehind(expenseListIdOf(false), expenseOtherId, true, false,
+                         [feature] { feature->openExpenseApplyEdit(QStringLiteral("6602")); });
+    QVERIFY(FeatureShell::listReloads(feature->reimbursements(),
+                                      [&] { feature->completeExpenseApplySubmission(expenseEditIdOf()); }));
     ShellPageWorld::settle();
     s.verifyCompleted(expenseEditIdOf(), expectedActive);
 }

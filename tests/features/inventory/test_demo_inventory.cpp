@@ -15,6 +15,8 @@
 
 #include <QtTest/QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // The picture once pending layouts and repaints ran.
@@ -273,7 +275,8 @@ void TestDemoInventory::pagesShowTheTenantsStock()
     stockPage.resize(1440, 860);
     stockPage.show();
     QVERIFY(waitUntil([&] { return stockPage.isRestored() && !stock.isLoadingSummary(); }));
-    QCOMPARE(stockPage.table()->rows().size(), qsizetype(world.stock().size()));
+    // The first page of ten.
+    QCOMPARE(stockPage.table()->rows().size(), std::min(qsizetype(world.stock().size()), qsizetype(10)));
     QVERIFY(settledDemoInventoryShot(&stockPage, QStringLiteral("inventory-demo-stock-") + suffix + ".png"));
 
     DesktopInventoryLedgerPageInputs ledgerInputs;

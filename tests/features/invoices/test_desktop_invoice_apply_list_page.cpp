@@ -766,19 +766,13 @@ void TestDesktopInvoiceApplyListPage::shortWindowScrollsThePage()
 {
     InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
-    auto *scroll = world.page->findChild<QScrollArea *>(QStringLiteral("invoice-apply-list-page-scroll"));
-    QVERIFY(scroll);
     QWidget *table = world.page->findChild<QWidget *>(QStringLiteral("invoice-apply-list-table"));
     QVERIFY(table);
-    // Tall enough: nothing scrolls and the table takes what is left.
-    world.page->resize(1600, 1200);
-    QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() == 0; }));
-    // The page's share of a 1600 × 1000 window: the table keeps room for six rows, the page scrolls.
-    world.page->resize(1600, 900);
-    QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    // Tall enough, nothing scrolls; in the page's share of a 1600 × 1000 window the page scrolls and
+    // the table keeps room for six rows.
+    QScrollArea *scroll = world.scrollsKeepingRows(QStringLiteral("invoice-apply-list"), 6);
+    QVERIFY(scroll);
     QTableView *body = world.page->table()->bodyView();
-    QVERIFY2(body->viewport()->height() >= 6 * world.page->table()->rowHeight(),
-             qPrintable(QString::number(body->viewport()->height())));
     QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("invoice_apply_list_1600x900.png")));
     // Scrolled down to it, the table panel fills the view: a window's worth of rows, not the least six.

@@ -29,6 +29,7 @@ private slots:
     void listOfBothDomains_data();
     void listOfBothDomains();
     void detailWithAttachmentsAndApproval();
+    void shortWindowKeepsSixRowsAndScrollsThePage();
 };
 
 void TestProjectPaymentListScreenshot::listOfBothDomains_data()
@@ -70,6 +71,16 @@ void TestProjectPaymentListScreenshot::detailWithAttachmentsAndApproval()
     }));
     QTest::qWait(200);
     QVERIFY(saveProjectPaymentListScreen(world.page.get(), QStringLiteral("project-payment-detail")));
+}
+
+// The totals and the filters above the table once left it four rows in the page's share of a
+// 1600 × 1000 window; the page now scrolls instead, so the table keeps six.
+void TestProjectPaymentListScreenshot::shortWindowKeepsSixRowsAndScrollsThePage()
+{
+    ProjectPaymentListPageWorld world;
+    QVERIFY(world.open());
+    QVERIFY(world.scrollsKeepingRows(QStringLiteral("project-payment-list"), 6));
+    QVERIFY(saveProjectPaymentListScreen(world.page.get(), QStringLiteral("project-payment-list-1600x900")));
 }
 
 APP_TEST_MAIN(TestProjectPaymentListScreenshot)

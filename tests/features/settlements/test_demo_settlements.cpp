@@ -32,6 +32,7 @@ private slots:
     void theCostEntrySearchNarrowsTheProjectList();
     void theListFiltersAndRefusesHeldDeletes_data();
     void theListFiltersAndRefusesHeldDeletes();
+    void aSavedSettlementKeepsItsProjectsFigures();
 };
 
 namespace {
@@ -367,6 +368,41 @@ void TestDemoSettlements::theListFiltersAndRefusesHeldDeletes()
     const auto removed = awaitOutcome(world.operations().del(base + draft));
     QVERIFY(removed.value && removed.value->success);
     QCOMPARE(read({}).value->at("total").get<int>(), settledProjects(av) - 1);
+}
+
+void TestDemoSettlements::aSavedSettlementKeepsItsProjectsFigures()
+{
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    // The form sends the typed amounts only; the automatic kinds are the project's.
+    const Json body{{"projectId", "1001"},
+                    {"settlementDate", "2026-12-19 00:00:00"},
+                    {"finalReceivableAmount", "20000.00"},
+                    {"otherCost", "0.00"},
+                    {"bonusRate", "0.05"},
+                    {"bonusItems", Json::array()},
+                    {"allocatedCost", "600.00"}};
+    const auto saved = awaitOutcome(world.operations().post(QStringLiteral("/erp/project/settlement"), body));
+    QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
+    const auto list = awaitOutcome(
+        world.operations().rawGet(QStringLiteral("/erp/project/settlement/list"),
+                                  {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                   {QStringLiteral("pageSize"), QStringLiteral("50")},
+                                   {QStringLiteral("projectNameSnapshot"), QStringLiteral("项目 1001")}}));
+    QVERIFY2(list.value, qPrintable(failureMessage(list.error)));
+    QCOMPARE(list.value->at("total").get<int>(), 1);
+    const Json &row = list.value->at("rows").at(0);
+    const QString id = QString::fromStdString(row.at("settlementId").get<std::string>());
+    const auto detail =
+        awaitOutcome(world.operations().rawGet(QStringLiteral("/erp/project/settlement/") + id, {}));
+    QVERIFY2(detail.value, qPrintable(failureMessage(detail.error)));
+    const Json &data = detail.value->at("data");
+    for (const char *key :
+         {"laborCost", "materialCost", "paymentAmount", "reimbursementAmount", "costEntryAmount"}) {
+        QVERIFY2(data.contains(key) && !data.at(key).is_null(), key);
+    }
+    QCOMPARE(data.at("totalCostAmount"), row.at("totalCostAmount"));
+    QCOMPARE(data.at("profitAmount"), row.at("profitAmount"));
 }
 
 APP_TEST_MAIN(TestDemoSettlements)

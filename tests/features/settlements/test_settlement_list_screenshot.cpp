@@ -10,6 +10,8 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -56,6 +58,11 @@ void TestSettlementListScreenshot::detailWithApprovalAndDeleteQuestion()
     DesktopDetailDialog *dialog = world.page->detailDialog();
     QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("财务审核")); }));
     QVERIFY(saveListScreen(world.page.get(), QStringLiteral("settlement-list-detail.png")));
+    // Scrolled down to the approval flow.
+    for (QScrollArea *area : dialog->findChildren<QScrollArea *>()) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+    QVERIFY(saveListScreen(world.page.get(), QStringLiteral("settlement-list-detail-approval.png")));
     dialog->findChild<DesktopButton *>(QStringLiteral("project-settlement-detail-delete"))->click();
     QVERIFY(waitUntil(
         [&] { return world.shownDialog(QStringLiteral("project-settlement-delete-dialog")) != nullptr; }));

@@ -1,6 +1,8 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/desktop_features.h"
 #include "features/system_config/desktop_system_config_controller.h"
+#include "features/system_config/directory/pages/desktop_system_dictionary_page.h"
+#include "features/system_config/directory/pages/desktop_system_directory_page.h"
 #include "features/system_config/pages/desktop_system_config_page.h"
 #include "features/system_config/shell/desktop_system_config_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
@@ -21,7 +23,11 @@ using ConfigFeature = DesktopSystemConfigShellFeature;
 struct SystemConfigShell : FeatureShell
 {
     explicit SystemConfigShell(const QStringList &permissions = {QStringLiteral("*:*:*")})
-        : FeatureShell(false, permissions, {ConfigFeature::parametersCode})
+        : FeatureShell(false, permissions,
+                       {ConfigFeature::parametersCode, QStringLiteral("system_department_management"),
+                        QStringLiteral("system_post_management"),
+                        QStringLiteral("system_dictionary_management"),
+                        QStringLiteral("system_notice_management")})
     {}
 
     ConfigFeature *feature() const { return w.state()->feature<ConfigFeature>(); }
@@ -42,6 +48,9 @@ private slots:
     void busyMarksTheTab();
     void losingAccessSuspendsTheController();
     void disposedWithTheShell();
+    void directoryDestinationsBuildTheirPages_data();
+    void directoryDestinationsBuildTheirPages();
+    void directorySuspendedOnceItsReadGoes();
 };
 
 void TestDesktopSystemConfigShellFeature::initTestCase()
@@ -120,6 +129,62 @@ void TestDesktopSystemConfigShellFeature::disposedWithTheShell()
         QVERIFY(controller->isDisposed());
     }
     QVERIFY(!controller);
+}
+
+void TestDesktopSystemConfigShellFeature::directoryDestinationsBuildTheirPages_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("departments") << "system_department_management" << int(SystemDirectoryKind::departments);
+    QTest::newRow("posts") << "system_post_management" << int(SystemDirectoryKind::posts);
+    QTest::newRow("notices") << "system_notice_management" << int(SystemDirectoryKind::notices);
+}
+
+void TestDesktopSystemConfigShellFeature::directoryDestinationsBuildTheirPages()
+{
+    QFETCH(QString, code);
+    QFETCH(int, kind);
+    SystemConfigShell s({QStringLiteral("system:dept:list"), QStringLiteral("system:post:list"),
+                         QStringLiteral("system:post:export"), QStringLiteral("system:notice:list"),
+                         QStringLiteral("system:notice:add")});
+    s.openTab(code);
+    auto *page = s.pageAt<DesktopSystemDirectoryPage>(code);
+    QVERIFY(page);
+    QCOMPARE(int(page->kind()), kind);
+    const DesktopSystemDirectoryPageInputs inputs =
+        s.feature()->directoryPageInputs(SystemDirectoryKind(kind));
+    QCOMPARE(inputs.controller, s.feature()->directory(SystemDirectoryKind(kind)));
+    const QMap<int, QString> signatures{
+        {int(SystemDirectoryKind::departments), "true,false,false,false,false"},
+        {int(SystemDirectoryKind::posts), "true,false,false,false,true"},
+        {int(SystemDirectoryKind::notices), "true,true,false,false,false"}};
+    QCOMPARE(inputs.signature, signatures.value(kind));
+    QVERIFY(bool(inputs.departmentScopeRepository) ==
+            (SystemDirectoryKind(kind) == SystemDirectoryKind::departments));
+    inputs.onBusyChanged(true);
+    QVERIFY(s.w.state()->workspace()->isBusy(code));
+    inputs.onBusyChanged(false);
+    QVERIFY(!s.w.state()->workspace()->isBusy(code));
+
+    s.openTab(QStringLiteral("system_dictionary_management"));
+    QVERIFY(s.pageAt<DesktopSystemDictionaryPage>(QStringLiteral("system_dictionary_management")) ==
+                nullptr ||
+            s.feature()->dictionaryPageInputs().types ==
+                s.feature()->directory(SystemDirectoryKind::dictionaryTypes));
+}
+
+void TestDesktopSystemConfigShellFeature::directorySuspendedOnceItsReadGoes()
+{
+    SystemConfigShell s;
+    ConfigFeature *feature = s.feature();
+    s.openTab(QStringLiteral("system_post_management"));
+    DesktopSystemDirectoryController *posts = feature->directory(SystemDirectoryKind::posts);
+    QVERIFY(waitUntil([&] { return !posts->isIdleAndEmpty(); }));
+    s.w.world.loadPermissions(s.w.scope, {QStringLiteral("system:dept:list")});
+    ShellPageWorld::settle();
+    QVERIFY(posts->isIdleAndEmpty());
+    QVERIFY(feature->directoryAllows(SystemDirectoryKind::departments, SystemDirectoryAction::read));
+    QVERIFY(!feature->directoryAllows(SystemDirectoryKind::posts, SystemDirectoryAction::read));
 }
 
 APP_TEST_MAIN(TestDesktopSystemConfigShellFeature)

@@ -1,9 +1,15 @@
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/workflow_admin/desktop_workflow_category_api.h"
+#include "features/workflow_admin/desktop_workflow_category_controller.h"
 #include "features/workflow_admin/desktop_workflow_definition_controller.h"
 #include "features/workflow_admin/desktop_workflow_spel_controller.h"
+#include "features/workflow_admin/pages/desktop_workflow_category_page.h"
+#include "features/workflow_admin/pages/desktop_workflow_definition_page.h"
+#include "kit/table/desktop_data_table.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -21,6 +27,8 @@ class TestDemoWorkflowAdmin final : public QObject
 private slots:
     void tenantsHoldEveryKind_data();
     void tenantsHoldEveryKind();
+    void pagesShowTheTenant_data() { tenantsHoldEveryKind_data(); }
+    void pagesShowTheTenant();
 };
 
 void TestDemoWorkflowAdmin::tenantsHoldEveryKind_data()
@@ -90,6 +98,56 @@ void TestDemoWorkflowAdmin::tenantsHoldEveryKind()
     QVERIFY(forms.contains(QStringLiteral("${")));
     QVERIFY(statuses.contains(QStringLiteral("0")));
     QVERIFY(statuses.contains(QStringLiteral("1")));
+}
+
+// The category tree and the definitions as their pages show them over each tenant's demo.
+void TestDemoWorkflowAdmin::pagesShowTheTenant()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto yes = [] { return true; };
+
+    DesktopWorkflowCategoryController categories{
+        DesktopWorkflowCategoryRepository(DesktopWorkflowCategoryApi(world.operations()))};
+    DesktopWorkspaceContextController categoryContext;
+    DesktopWorkflowCategoryPageInputs categoryInputs;
+    categoryInputs.controller = &categories;
+    categoryInputs.context = &categoryContext;
+    categoryInputs.access.read = categoryInputs.access.create = categoryInputs.access.edit = true;
+    categoryInputs.access.remove = true;
+    categoryInputs.access.canReadNow = categoryInputs.access.canCreateNow = yes;
+    categoryInputs.access.canEditNow = categoryInputs.access.canDeleteNow = yes;
+    categoryInputs.access.canExportNow = [] { return false; };
+    {
+        DesktopWorkflowCategoryPage page(std::move(categoryInputs));
+        page.resize(1400, 860);
+        page.show();
+        QVERIFY(waitUntil([&] { return page.isRestored() && page.table()->rows().size() >= 9; }));
+        QVERIFY(saveScreenArtifact(&page, av ? QStringLiteral("workflow-category-demo-av.png")
+                                             : QStringLiteral("workflow-category-demo.png")));
+    }
+
+    auto definitions = std::make_unique<DesktopWorkflowDefinitionController>(
+        yes, yes,
+        std::make_shared<const DesktopWorkflowDefinitionRepository>(
+            DesktopWorkflowDefinitionApi::scoped(yes, yes, *world.fixture.scope(), *world.fixture.client)));
+    DesktopWorkspaceContextController definitionContext;
+    DesktopWorkflowDefinitionPageInputs definitionInputs;
+    definitionInputs.controller = definitions.get();
+    definitionInputs.context = &definitionContext;
+    definitionInputs.mayDelete = true;
+    DesktopWorkflowDefinitionPage page(std::move(definitionInputs));
+    page.resize(1400, 860);
+    page.show();
+    QVERIFY(waitUntil([&] {
+        return page.isRestored() && page.table()->rows().size() == 10 && !definitions->categories().isEmpty();
+    }));
+    page.showTab(true);
+    QVERIFY(waitUntil([&] { return !definitions->isLoading() && definitions->query().unpublished; }));
+    QVERIFY(!page.table()->rows().isEmpty());
+    QVERIFY(saveScreenArtifact(&page, av ? QStringLiteral("workflow-definition-demo-av.png")
+                                         : QStringLiteral("workflow-definition-demo.png")));
 }
 
 APP_TEST_MAIN(TestDemoWorkflowAdmin)

@@ -1,5 +1,7 @@
+#include "core/async/ignoring_failure.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/desktop_features.h"
+#include "features/workflow_admin/desktop_workflow_category_controller.h"
 #include "features/workflow_admin/desktop_workflow_definition_controller.h"
 #include "features/workflow_admin/desktop_workflow_spel_controller.h"
 #include "features/workflow_admin/pages/desktop_workflow_spel_page.h"
@@ -21,7 +23,9 @@ using WorkflowFeature = DesktopWorkflowAdminShellFeature;
 struct WorkflowShell : FeatureShell
 {
     explicit WorkflowShell(const QStringList &permissions = {QStringLiteral("*:*:*")}, bool av = false)
-        : FeatureShell(av, permissions, {WorkflowFeature::spelCode, WorkflowFeature::definitionCode})
+        : FeatureShell(
+              av, permissions,
+              {WorkflowFeature::spelCode, WorkflowFeature::definitionCode, WorkflowFeature::categoryCode})
     {}
 
     WorkflowFeature *feature() const { return w.state()->feature<WorkflowFeature>(); }
@@ -85,11 +89,11 @@ void TestDesktopWorkflowAdminShellFeature::busyMarksTheTab()
 {
     WorkflowShell s;
     s.openTab(WorkflowFeature::spelCode);
-    const DesktopWorkflowSpelPageInputs inputs = s.feature()->spelPageInputs();
-    QVERIFY(inputs.busy);
-    inputs.busy(true);
+    auto *page = s.pageAt<DesktopWorkflowSpelPage>(WorkflowFeature::spelCode);
+    QVERIFY(page && page->busyReport());
+    page->busyReport()(true);
     QVERIFY(s.w.state()->workspace()->isBusy(WorkflowFeature::spelCode));
-    inputs.busy(false);
+    page->busyReport()(false);
     QVERIFY(!s.w.state()->workspace()->isBusy(WorkflowFeature::spelCode));
 }
 
@@ -99,11 +103,14 @@ void TestDesktopWorkflowAdminShellFeature::losingAccessSuspendsTheLibrary()
     WorkflowFeature *feature = s.feature();
     s.openTab(WorkflowFeature::spelCode);
     QVERIFY(waitUntil([&] { return !feature->spels()->isIdleAndEmpty(); }));
+    ignoringFailure(feature->categories()->load());
+    QVERIFY(waitUntil([&] { return !feature->categories()->isIdleAndEmpty(); }));
     QSignalSpy notified(feature->spels(), &ChangeNotifier::changed);
     // The library needs no permission code: the menu no longer holding it takes it away.
     s.w.world.loadMenu(s.w.scope, AccessWorld::menuGranting({WorkflowFeature::definitionCode}));
     ShellPageWorld::settle();
     QVERIFY(feature->spels()->isIdleAndEmpty());
+    QVERIFY(feature->categories()->isIdleAndEmpty());
     const int once = notified.count();
     QVERIFY(once >= 1);
     // The shell asks on every change; an emptied controller is not suspended again.
@@ -132,16 +139,20 @@ void TestDesktopWorkflowAdminShellFeature::disposedWithTheShell()
 {
     QPointer<DesktopWorkflowSpelController> spels;
     QPointer<DesktopWorkflowDefinitionController> definitions;
+    QPointer<DesktopWorkflowCategoryController> categories;
     {
         WorkflowShell s;
         spels = s.feature()->spels();
         definitions = s.feature()->definitions();
+        categories = s.feature()->categories();
         s.feature()->dispose();
         QVERIFY(spels->isDisposed());
         QVERIFY(definitions->isDisposed());
+        QVERIFY(categories->isClosed());
     }
     QVERIFY(!spels);
     QVERIFY(!definitions);
+    QVERIFY(!categories);
 }
 
 APP_TEST_MAIN(TestDesktopWorkflowAdminShellFeature)

@@ -106,8 +106,7 @@ void TestDesktopWorkflowSpelPage::listsEveryStatus()
     QCOMPARE(world.cellsOf(QStringLiteral("803")).mid(0, 6),
              (QStringList{"—", "—", "initiator", "${initiator}", "正常", "发起人"}));
     QCOMPARE(world.cellsOf(QStringLiteral("804")).at(4), QStringLiteral("停用"));
-    const QStringList operations = world.operations(QStringLiteral("801"));
-    QVERIFY(operations.contains(QStringLiteral("修改")) && operations.contains(QStringLiteral("删除")));
+    QCOMPARE(world.operations(QStringLiteral("801")), (QStringList{"修改", "删除"}));
     world.page->toggleRow(QStringLiteral("802"));
     QVERIFY(saveSpelScreen(world.page.get(), QStringLiteral("workflow-spel")));
 }
@@ -150,9 +149,8 @@ void TestDesktopWorkflowSpelPage::refusedNameKeepsTheDraft()
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
         const QStringList shown = world.labels(dialog);
-        return std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
-            return text.contains(QStringLiteral("组件名称、方法名和参数只能包含字母、数字、_ 和 $"));
-        });
+        return shown.contains(
+            QStringLiteral("Invalid argument(s): 组件名称、方法名和参数只能包含字母、数字、_ 和 $"));
     }));
     QCOMPARE(world.form()->textInput(QStringLiteral("method"))->text(), QStringLiteral("select Leader"));
     QCOMPARE(world.fixture.service.requestCount("PUT", "/workflow/spel"), std::size_t(0));

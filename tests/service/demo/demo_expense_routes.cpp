@@ -61,6 +61,14 @@ std::vector<OrderedJson> factoryReimbursements()
             records.push_back(record);
         }
     }
+    // The detail names the task the demo user may approve; the factory calls the approval under way
+    // "approving".
+    for (OrderedJson &record : records) {
+        if (RouteFields::fieldText(record, "reimbursementId") == "6602") {
+            record["taskId"] = "1861100000000006602";
+            record["approveStatus"] = "approving";
+        }
+    }
     OrderedJson returned =
         demoReimbursement(returnedReimbursementId, 1004, "演示管理员", "2026-12-08", "1280.00", "500.00",
                           "780.00", "issued", "rejected", "submitted", false);
@@ -86,8 +94,11 @@ std::vector<OrderedJson> avReimbursements()
     returned["remark"] = "现场布线差旅";
     returned["createTime"] = "2026-12-05 20:15:00";
     records.push_back(returned);
-    records.push_back(demoReimbursement("8302", 2001, "演示管理员", "2026-12-11", "720.00", "0.00", "720.00",
-                                        "issued", "pending", "submitted", true));
+    OrderedJson waiting = demoReimbursement("8302", 2001, "周敏", "2026-12-11", "720.00", "0.00", "720.00",
+                                            "issued", "pending", "submitted", true);
+    waiting["taskId"] = "286110000008302";
+    waiting["attachmentUrl"] = "303";
+    records.push_back(waiting);
     records.push_back(demoReimbursement("8303", 2002, "周敏", "2026-11-26", "1600.00", "2000.00", "-400.00",
                                         "unissued", "approved", "completed", true));
     records.push_back(demoReimbursement("8304", 2004, "吴静", "2026-11-03", "260.00", "0.00", "260.00",
@@ -134,6 +145,13 @@ WorkflowFlow reimbursementFlow(bool av, const OrderedJson &record)
 // The expense applications of both demo tenants: the form's loans, reads and saves; the projects,
 // dictionaries and files are the other modules'. The approvals read the reimbursement records here.
 const DemoRouteRegistration expenseRoutesRegistration("expenses", [](DemoContext &context) {
+    context.tenant->change([](TenantSeed &seed) {
+        // One menu for both tenants; the av tenant's names the av page.
+        seed.avComponents["erp/reimbursement/index"] = "av/reimbursement/index";
+        addDemoMenuEntries(
+            seed.routers, "/project", "项目",
+            OrderedJson::array({demoMenu("reimbursement", "报销申请", "erp/reimbursement/index")}));
+    });
     ExpenseApplyRoutesSeed seed;
     seed.factory.records = factoryReimbursements();
     seed.factory.nextId = 6701;
@@ -174,6 +192,25 @@ const DemoRouteRegistration expenseRoutesRegistration("expenses", [](DemoContext
 });
 
 } // namespace
+
+void addDemoReimbursementUnderApproval(WorkflowSeed &seed)
+{
+    WorkflowFlow f;
+    f.businessId = "8302";
+    f.instanceId = "286100000008302";
+    f.taskId = "286110000008302";
+    f.flowCode = "av_reimbursement";
+    f.flowName = "报销审批";
+    f.type = "reimbursement";
+    f.businessKey = "reimbursement";
+    f.applicantId = "12";
+    f.applicantName = "周敏";
+    f.createTime = "2026-12-11 18:00:00";
+    f.card = workflowCard("报销申请-周敏", "周敏", f.createTime, "报销申请", f.flowCode,
+                          {{"报销人", "周敏"}, {"报销金额", "720.00"}, {"报销类型", "项目报销"}});
+    f.wait = true;
+    addWorkflowFlow(seed, f);
+}
 
 void addDemoReturnedReimbursement(WorkflowSeed &seed)
 {

@@ -610,6 +610,7 @@ const DemoRouteRegistration invoiceRoutesRegistration(
         // The tenant's dictionaries answer every form.
         options.installDictionaries = false;
         auto state = installInvoiceApplyRoutes(context.service, std::move(seed), options);
+        context.shared->invoiceApplications = state;
         offerBaseData(context, state, factoryBase, false);
         offerBaseData(context, state, avBase, true);
         InvoiceApplyListRoutesOptions listOptions;

@@ -277,8 +277,8 @@ std::optional<std::string> settleMaterialIssue(MaterialIssueRouteState &issues,
 }
 
 // Both tenants' warehouse-out and warehouse-in applications under 生产管理; what a project may return is
-// reckoned from them, and the stock pre-check reads the inventory's stock of the tenant. The approvals read
-// the records these routes keep; the selectors and the applicant's profile are other modules'.
+// what the tenant's stock ledger says it holds, and the stock pre-check reads the inventory's stock. The
+// approvals read the records these routes keep; the selectors and the applicant's profile are other modules'.
 const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(seed.routers, "/production", "生产管理",
@@ -289,9 +289,32 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
     MaterialIssueRoutesSeed seed;
     seed.factory.applications = factoryIssues();
     seed.av.applications = avIssues();
-    // What a project may return is what its approved warehouse-outs issued and it has not returned.
-    seed.factory.returnableFromApplications = true;
-    seed.av.returnableFromApplications = true;
+    // What a project may return is what the tenant's stock ledger says it holds, its type the
+    // material's own.
+    const std::weak_ptr<const DemoShared> tenants = context.shared;
+    for (const bool av : {false, true}) {
+        seed.domain(av).holdingsOf = [tenants, av](const std::string &projectId) {
+            const std::shared_ptr<const DemoShared> known = tenants.lock();
+            const std::shared_ptr<InventoryRouteState> inventory = !known ? nullptr
+                                                                   : av   ? known->avInventory
+                                                                          : known->factoryInventory;
+            if (!inventory) {
+                return std::vector<OrderedJson>();
+            }
+            const std::vector<OrderedJson> materials = (av ? known->avBaseData : known->factoryBaseData)
+                                                           ->records(BaseDataRouteState::Family::materials);
+            std::vector<OrderedJson> holdings = inventory->projectHoldings(projectId);
+            for (OrderedJson &held : holdings) {
+                for (const OrderedJson &material : materials) {
+                    if (RouteFields::hasTrimmedId(material, "materialId",
+                                                  RouteFields::fieldText(held, "materialId"))) {
+                        held["materialType"] = material.value("materialType", OrderedJson());
+                    }
+                }
+            }
+            return holdings;
+        };
+    }
     // The stock pre-check reckons with the stock the tenant's inventory holds as the request comes.
     const std::shared_ptr<DemoShared> shared = context.shared;
     seed.factory.stockOf = [shared](const std::string &materialId) {

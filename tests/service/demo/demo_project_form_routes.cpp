@@ -46,20 +46,16 @@ const DemoRouteRegistration projectFormRoutesRegistration("project-forms", [](De
                        [state](const ServiceRequest &request) { return state->invoiceProfiles(request); });
     context.service.on("GET", prefix + "/av/selector/client-invoice-profile/options",
                        [state](const ServiceRequest &) { return state->avOptions(false); });
-    // The peer companies: the av project form reads them from "rows", the av cost entry form from
-    // "data", so the demo answers with both.
+    // The peer companies as an option list, the one shape the service sends: the av project form's
+    // transport and the av cost entry form both read the list under "data".
     OrderedJson peers = OrderedJson::array();
     for (const OrderedJson &peer : demoProjectFormSeed().avPeers) {
         peers.push_back(peer);
     }
-    context.service.on("GET", prefix + "/av/selector/invoice-profile/options",
-                       [peers](const ServiceRequest &) {
-                           return ServiceReply(OrderedJson{{"code", 200},
-                                                           {"msg", "操作成功"},
-                                                           {"data", peers},
-                                                           {"rows", peers},
-                                                           {"total", peers.size()}});
-                       });
+    context.service.on(
+        "GET", prefix + "/av/selector/invoice-profile/options", [peers](const ServiceRequest &) {
+            return ServiceReply(OrderedJson{{"code", 200}, {"msg", "操作成功"}, {"data", peers}});
+        });
     // The pickers' people and departments are the signed-in tenant's.
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     std::shared_ptr<ProjectFormRoutesState> tenants[2];

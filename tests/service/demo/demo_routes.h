@@ -50,6 +50,9 @@ void addDemoReturnedSettlement(WorkflowSeed &seed);
 // The factory expense application returned to its applicant: its flow among the factory approvals;
 // its record is the expense module's (demo_expense_routes.cpp).
 void addDemoReturnedReimbursement(WorkflowSeed &seed);
+// The av expense application waiting for the demo user's approval (8302): its flow among the av
+// approvals; its record is the expense module's.
+void addDemoReimbursementUnderApproval(WorkflowSeed &seed);
 // The factory labour report returned to its applicant: its flow among the factory approvals; its record
 // is the labour module's (demo_labor_routes.cpp).
 void addDemoReturnedLaborReport(WorkflowSeed &seed);
@@ -71,9 +74,11 @@ std::string demoNow();
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
 class WorkflowRoutesState;
 class InventoryRouteState;
+class SystemAccessRouteState;
 class ProjectRoutesState;
 class LaborRuleRouteState;
 class FileRoutesState;
+class InvoiceApplyRouteState;
 struct WorkflowFlow;
 
 // What one module lends the others, filled as the modules run; read it when a request comes, not
@@ -93,6 +98,10 @@ struct DemoShared
     // The business record kinds ("project/cost-entry/") whose records a module of their own serves,
     // so the approvals read them there; filled before the workflow module runs.
     std::vector<std::string> recordKindsServedElsewhere;
+    // Each tenant's users, roles, departments and posts: the users and roles module's, which the
+    // directory module edits too.
+    std::shared_ptr<SystemAccessRouteState> factoryAccess;
+    std::shared_ptr<SystemAccessRouteState> avAccess;
     // Each tenant's base data, which several modules fill and the base-data routes answer from.
     std::shared_ptr<BaseDataRouteState> factoryBaseData =
         std::make_shared<BaseDataRouteState>(BaseDataRoutesSeed());
@@ -101,6 +110,8 @@ struct DemoShared
     // Each tenant's stock, which the material issues' stock pre-check reads.
     std::shared_ptr<InventoryRouteState> factoryInventory;
     std::shared_ptr<InventoryRouteState> avInventory;
+    // Both tenants' invoice applications, which the receivable board lists once approved.
+    std::shared_ptr<InvoiceApplyRouteState> invoiceApplications;
     // Each tenant's one labour calculation rule: the rule page edits it, the attendance previews and
     // the av report form reckon with it.
     std::shared_ptr<LaborRuleRouteState> factoryLaborRule;

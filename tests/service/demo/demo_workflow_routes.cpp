@@ -136,6 +136,7 @@ WorkflowSeed demoAvWorkflowSeed()
         f.mine = "back";
         add(f);
     }
+    addDemoReimbursementUnderApproval(seed);
     {
         WorkflowFlow f = avFlow("8501", "av_material_outbound", "material_issue", "出库申请");
         f.formPath = "/warehouse-out/form";

@@ -391,7 +391,7 @@ void TestDesktopShellFeatureHooks::featureRegistrationsKeepThePlacement_data()
     QTest::newRow("worker roster") << D::avWorkerRoster << true << QString() << true << false;
     QTest::newRow("stock dashboard") << D::projectInventoryDashboard << true << QString() << true << false;
     QTest::newRow("base data") << D::invoiceIssuer << true << QString() << false << false;
-    QTest::newRow("workflow") << D::workflowDefinition << false << "av_project_establish" << false << false;
+    QTest::newRow("workflow") << D::workflowDefinition << true << "av_project_establish" << false << false;
 }
 
 void TestDesktopShellFeatureHooks::featureRegistrationsKeepThePlacement()

@@ -23,7 +23,7 @@
 
 namespace {
 
-QString statusText(const QString &status)
+QString userStatusText(const QString &status)
 {
     if (status == QStringLiteral("0")) {
         return QStringLiteral("正常");
@@ -56,7 +56,7 @@ const DesktopTableColumnsOf<SelectableUser> &userColumns()
         column("nickName", "用户昵称", std::nullopt, 130, text(&User::nickName)),
         column("deptName", "部门", std::nullopt, 130, text(&User::deptName)),
         column("phonenumber", "手机号码", 140, 0, text(&User::phonenumber)),
-        column("status", "状态", 100, 0, [](const User &user) { return statusText(user.status); }),
+        column("status", "状态", 100, 0, [](const User &user) { return userStatusText(user.status); }),
         column("createTime", "创建时间", 160, 0, text(&User::createTime)),
     });
     return columns;

@@ -153,6 +153,8 @@ QCoro::Task<void> DesktopApprovalActionBar::runAction(QPointer<DesktopApprovalAc
     if (self->m_inputs.task) {
         options.taskId = self->m_inputs.task->id;
     }
+    options.title = approve ? self->m_inputs.approveTitle : self->m_inputs.rejectTitle;
+    const QString acceptedToast = approve ? self->m_inputs.approvedToast : self->m_inputs.rejectedToast;
     QCoro::Task<bool> dialog =
         DesktopApprovalActionDialog::show(self, self->m_facade, approve, std::move(options));
     const bool accepted = co_await std::move(dialog);
@@ -171,6 +173,7 @@ QCoro::Task<void> DesktopApprovalActionBar::runAction(QPointer<DesktopApprovalAc
     }
     QWidget *context = self ? static_cast<QWidget *>(self.data()) : window.data();
     if (context) {
-        DesktopToast::showSuccess(context, QStringLiteral("审批操作成功，待办已刷新"));
+        DesktopToast::showSuccess(
+            context, acceptedToast.isEmpty() ? QStringLiteral("审批操作成功，待办已刷新") : acceptedToast);
     }
 }

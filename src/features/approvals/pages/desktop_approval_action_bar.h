@@ -35,6 +35,12 @@ struct DesktopApprovalActionBarInputs
     bool bordered = true;
     // Where the approve and reject dialog picks and uploads its files (the system's when empty).
     DesktopApprovalCommentComposerServices files;
+    // The titles of the approve and reject dialogs and the toasts once accepted, where the host names
+    // the record ("同意报销申请", "审批已同意"); the bar's own when empty.
+    QString approveTitle = {};
+    QString rejectTitle = {};
+    QString approvedToast = {};
+    QString rejectedToast = {};
 };
 
 // The approval actions the loaded detail and the task allow, right-aligned in a wrapping row:

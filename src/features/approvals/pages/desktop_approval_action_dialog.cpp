@@ -122,9 +122,10 @@ DesktopModalDialog *DesktopApprovalActionDialog::build(DesktopModalRoute *route,
                                                        DesktopApprovalDetailController *facade, bool approve,
                                                        Options options)
 {
-    auto *frame =
-        new DesktopModalDialog(approve ? QStringLiteral("确认同意审批") : QStringLiteral("确认驳回审批"),
-                               DesktopModalPresentation::Form);
+    const QString title = !options.title.isEmpty() ? options.title
+                          : approve                ? QStringLiteral("确认同意审批")
+                                                   : QStringLiteral("确认驳回审批");
+    auto *frame = new DesktopModalDialog(title, DesktopModalPresentation::Form);
     new DesktopApprovalActionDialog(route, facade, approve, std::move(options), frame);
     return frame;
 }

@@ -33,6 +33,8 @@ struct DesktopApprovalActionDialogOptions
     // When set, the action is sent only while the facade still shows this task: a quick action never
     // lands on a task the facade loaded in the meantime.
     std::optional<QString> taskId;
+    // The frame's title, when the host names what is approved ("同意报销申请"); the dialog's own otherwise.
+    QString title = {};
 };
 
 // Approves or rejects the task the facade has loaded, with an opinion and attachments that are

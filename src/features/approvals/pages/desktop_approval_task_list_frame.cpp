@@ -27,7 +27,7 @@ namespace {
 const QString hideFilters = QStringLiteral("隐藏筛选");
 const QString showFilters = QStringLiteral("显示筛选");
 
-QWidget *divider()
+QWidget *taskListDivider()
 {
     auto *line = new QWidget;
     line->setObjectName(QStringLiteral("approval-task-list-divider"));
@@ -85,7 +85,7 @@ DesktopApprovalTaskListFrame::DesktopApprovalTaskListFrame(const QString &stem, 
     toolbar->addWidget(m_toggle);
     toolbar->addWidget(m_refresh);
     contentColumn->addLayout(toolbar);
-    contentColumn->addWidget(divider());
+    contentColumn->addWidget(taskListDivider());
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(stem + QStringLiteral("-cards"));

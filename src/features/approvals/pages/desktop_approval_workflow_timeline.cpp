@@ -29,9 +29,9 @@ constexpr QColor commentAvatar = desktopArgb(0xFF64748B);
 constexpr QColor resubmitStart = desktopArgb(0xFF13C2C2);
 constexpr QColor resubmitEnd = desktopArgb(0xFF36CFC9);
 
-const QString noCommentContext = QStringLiteral("当前详情缺少评论上下文");
+const QString timelineNoCommentContext = QStringLiteral("当前详情缺少评论上下文");
 
-QLabel *plainLabel(const QString &text, int size, const QColor &color, const QString &name)
+QLabel *timelineLabel(const QString &text, int size, const QColor &color, const QString &name)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
@@ -129,7 +129,7 @@ QWidget *recordAvatar(const DesktopApprovalWorkflowRecord &record, bool applicat
 QCoro::Task<DesktopApprovalCommentResult> refreshThrough(QPointer<DesktopApprovalDetailController> facade)
 {
     if (!facade) {
-        co_return DesktopApprovalCommentResult::failed(noCommentContext);
+        co_return DesktopApprovalCommentResult::failed(timelineNoCommentContext);
     }
     QCoro::Task<DesktopApprovalCommentResult> refreshed = facade->comments().refresh();
     const DesktopApprovalCommentResult result = co_await std::move(refreshed);
@@ -141,7 +141,7 @@ sendTimelineCommentThrough(QPointer<DesktopApprovalDetailController> facade, QSt
                            QStringList attachmentIds)
 {
     if (!facade) {
-        co_return DesktopApprovalCommentResult::failed(noCommentContext);
+        co_return DesktopApprovalCommentResult::failed(timelineNoCommentContext);
     }
     QCoro::Task<DesktopApprovalCommentResult> sent =
         facade->comments().send(std::move(attachmentIds), std::move(content));
@@ -153,7 +153,7 @@ QCoro::Task<DesktopApprovalCommentResult> revokeThrough(QPointer<DesktopApproval
                                                         QString commentId)
 {
     if (!facade) {
-        co_return DesktopApprovalCommentResult::failed(noCommentContext);
+        co_return DesktopApprovalCommentResult::failed(timelineNoCommentContext);
     }
     QCoro::Task<DesktopApprovalCommentResult> revoked = facade->comments().revoke(std::move(commentId));
     const DesktopApprovalCommentResult result = co_await std::move(revoked);
@@ -164,7 +164,7 @@ QCoro::Task<DesktopApprovalCommentAttachmentResult>
 resolveThrough(QPointer<DesktopApprovalDetailController> facade, QString commentId)
 {
     if (!facade) {
-        co_return DesktopApprovalCommentAttachmentResult{false, {}, noCommentContext};
+        co_return DesktopApprovalCommentAttachmentResult{false, {}, timelineNoCommentContext};
     }
     QCoro::Task<DesktopApprovalCommentAttachmentResult> resolved =
         facade->comments().resolveAttachments(std::move(commentId));
@@ -356,8 +356,8 @@ void DesktopApprovalWorkflowTimeline::rebuild()
             m_shownKeys.append(entry.key);
         }
         if (entries.isEmpty()) {
-            auto *empty = plainLabel(QStringLiteral("暂无流程记录"), 13, DesktopPalette::secondaryText,
-                                     QStringLiteral("desktop-approval-timeline-empty"));
+            auto *empty = timelineLabel(QStringLiteral("暂无流程记录"), 13, DesktopPalette::secondaryText,
+                                        QStringLiteral("desktop-approval-timeline-empty"));
             empty->setContentsMargins(0, 4, 0, 12);
             m_parts.append(empty);
         }
@@ -402,20 +402,20 @@ QWidget *DesktopApprovalWorkflowTimeline::buildRecordEntry(const DesktopApproval
             line += QStringLiteral("（") + statusText + QStringLiteral("）");
         }
     }
-    layout->addWidget(plainLabel(line, 13, DesktopPalette::secondaryText,
-                                 QStringLiteral("desktop-approval-record-person")));
+    layout->addWidget(timelineLabel(line, 13, DesktopPalette::secondaryText,
+                                    QStringLiteral("desktop-approval-record-person")));
     if (hasText(record.comment)) {
         const bool explanation = status == ApprovalStatus::initiated || status == ApprovalStatus::copy;
         const QString text = (explanation ? QStringLiteral("流程说明") : QStringLiteral("审批意见")) +
                              QStringLiteral("：") + *record.comment;
         layout->addWidget(
-            plainLabel(text, 13, explanation ? DesktopPalette::secondaryText : DesktopPalette::regularText,
-                       QStringLiteral("desktop-approval-record-comment")));
+            timelineLabel(text, 13, explanation ? DesktopPalette::secondaryText : DesktopPalette::regularText,
+                          QStringLiteral("desktop-approval-record-comment")));
     }
     if (hasText(record.runDuration)) {
-        layout->addWidget(plainLabel(QStringLiteral("耗时：") + *record.runDuration, 12,
-                                     DesktopPalette::secondaryText,
-                                     QStringLiteral("desktop-approval-record-duration")));
+        layout->addWidget(timelineLabel(QStringLiteral("耗时：") + *record.runDuration, 12,
+                                        DesktopPalette::secondaryText,
+                                        QStringLiteral("desktop-approval-record-duration")));
     }
     // The entry is at least as tall as its avatar column; the lines stay at the top.
     layout->addStretch();
@@ -469,8 +469,8 @@ QWidget *DesktopApprovalWorkflowTimeline::buildErrorRow()
     layout->addWidget(new DesktopIconView(QStringLiteral("error_outline"), 16, DesktopPalette::error, row), 0,
                       Qt::AlignTop);
     layout->addWidget(
-        plainLabel(QStringLiteral("评论加载失败：") + m_inputs.commentsError.value_or(QString()), 13,
-                   DesktopPalette::error, QStringLiteral("desktop-approval-timeline-comments-error-text")),
+        timelineLabel(QStringLiteral("评论加载失败：") + m_inputs.commentsError.value_or(QString()), 13,
+                      DesktopPalette::error, QStringLiteral("desktop-approval-timeline-comments-error-text")),
         1);
     if (m_inputs.onRetryComments) {
         auto *retry = new DesktopButton(QStringLiteral("重试"), DesktopButton::Variant::Text, row);

@@ -3,8 +3,11 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/pages/desktop_approval_action_bar.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "kit/list_page/desktop_list_page.h"
+
+#include <QtWidgets/QVBoxLayout>
 
 void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval,
                                 const QString &businessKey, const QString &id)
@@ -19,16 +22,36 @@ void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approv
     }
 }
 
+void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval,
+                                const QString &businessKey, const QString &id, const QString &taskId)
+{
+    if (!approval || taskId.trimmed().isEmpty()) {
+        loadDesktopListRowApproval(approval, businessKey, id);
+        return;
+    }
+    try {
+        ApprovalDetailEntryValues values;
+        values.businessId = id;
+        values.businessKey = businessKey;
+        values.taskId = taskId.trimmed();
+        ignoringFailure(approval->loadBusinessEntry(ApprovalDetailEntry::task(values)));
+    } catch (const ArgumentError &) {
+        // A row without an id has no approval to show.
+    }
+}
+
 DesktopApprovalSection *buildDesktopListApprovalSection(DesktopListPage &page,
                                                         QPointer<DesktopApprovalDetailController> approval,
-                                                        const QString &businessKey, const QString &heading)
+                                                        const QString &businessKey, const QString &heading,
+                                                        std::function<QString(const QString &id)> taskIdOf)
 {
     QPointer<DesktopListPage> guardedPage(&page);
     return new DesktopApprovalSection(
         approval,
-        [guardedPage, approval, businessKey] {
+        [guardedPage, approval, businessKey, taskIdOf] {
             if (guardedPage && guardedPage->highlightedRow()) {
-                loadDesktopListRowApproval(approval, businessKey, *guardedPage->highlightedRow());
+                const QString id = *guardedPage->highlightedRow();
+                loadDesktopListRowApproval(approval, businessKey, id, taskIdOf ? taskIdOf(id) : QString());
             }
         },
         heading);
@@ -36,12 +59,34 @@ DesktopApprovalSection *buildDesktopListApprovalSection(DesktopListPage &page,
 
 void DesktopListApproval::attach(DesktopListPageDefinition::Detail &detail) const
 {
-    detail.loaded = [approval = controller, key = businessKey](const QString &id) {
-        loadDesktopListRowApproval(approval, key, id);
+    detail.loaded = [approval = controller, key = businessKey, taskIdOf = taskIdOf](const QString &id) {
+        loadDesktopListRowApproval(approval, key, id, taskIdOf ? taskIdOf(id) : QString());
     };
 }
 
 DesktopApprovalSection *DesktopListApproval::section(DesktopListPage &page) const
 {
-    return buildDesktopListApprovalSection(page, controller, businessKey, heading);
+    return buildDesktopListApprovalSection(page, controller, businessKey, heading, taskIdOf);
+}
+
+QWidget *DesktopListApproval::sectionWithActions(DesktopListPage &page, const QString &subject,
+                                                 std::function<QCoro::Task<void>()> completed) const
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("desktop-list-approval-with-actions"));
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    DesktopApprovalActionBarInputs inputs;
+    inputs.facade = controller;
+    inputs.bordered = false;
+    inputs.onComplete = std::move(completed);
+    inputs.approveTitle = QStringLiteral("同意") + subject;
+    inputs.rejectTitle = QStringLiteral("驳回") + subject;
+    inputs.approvedToast = QStringLiteral("审批已同意");
+    inputs.rejectedToast = QStringLiteral("审批已驳回");
+    auto *actions = new DesktopApprovalActionBar(std::move(inputs));
+    layout->addWidget(actions);
+    layout->addWidget(section(page));
+    return holder;
 }

@@ -2,8 +2,11 @@
 
 #include "kit/list_page/desktop_list_page_definition.h"
 
+#include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+
+#include <functional>
 
 class DesktopApprovalDetailController;
 class DesktopApprovalSection;
@@ -13,13 +16,16 @@ class DesktopListPage;
 // the row's detail dialog; a row without an id has none.
 void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval,
                                 const QString &businessKey, const QString &id);
+// The same as the task's when the row names its workflow task: approve and reject then act on it.
+void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval,
+                                const QString &businessKey, const QString &id, const QString &taskId);
 
 // The approval section of a list's detail dialog: its retry reads the approval of the row the page
 // highlights again.
-DesktopApprovalSection *buildDesktopListApprovalSection(DesktopListPage &page,
-                                                        QPointer<DesktopApprovalDetailController> approval,
-                                                        const QString &businessKey,
-                                                        const QString &heading = QStringLiteral("流程"));
+DesktopApprovalSection *
+buildDesktopListApprovalSection(DesktopListPage &page, QPointer<DesktopApprovalDetailController> approval,
+                                const QString &businessKey, const QString &heading = QStringLiteral("流程"),
+                                std::function<QString(const QString &id)> taskIdOf = {});
 
 // The approval flow in a list's detail dialog, one slot of the list's definition: the approval of the
 // business record the row stands for (its id under the list's business key) is read once the detail
@@ -29,8 +35,16 @@ struct DesktopListApproval
     QPointer<DesktopApprovalDetailController> controller;
     QString businessKey;
     QString heading = QStringLiteral("流程");
+    // The workflow task of the shown record, where the list knows it: the approval is then read as that
+    // task's; none or empty, as the business record's.
+    std::function<QString(const QString &id)> taskIdOf = {};
 
     // Sets what runs after a detail loaded.
     void attach(DesktopListPageDefinition::Detail &detail) const;
     DesktopApprovalSection *section(DesktopListPage &page) const;
+    // The section under the approve and reject buttons the loaded approval allows (the approvals' action
+    // bar), their dialogs titled "同意<subject>" and "驳回<subject>"; an accepted action runs `completed`
+    // (the list reloads) and says "审批已同意" or "审批已驳回".
+    QWidget *sectionWithActions(DesktopListPage &page, const QString &subject,
+                                std::function<QCoro::Task<void>()> completed) const;
 };

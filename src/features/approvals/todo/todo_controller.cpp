@@ -1,6 +1,7 @@
 #include "features/approvals/todo/todo_controller.h"
 
 #include "core/errors.h"
+#include "core/text_values.h"
 #include "features/approvals/todo/models/approval_detail_target.h"
 
 #include <QtCore/QDebug>
@@ -10,16 +11,6 @@ namespace {
 
 const QStringList tabKeys = {QStringLiteral("wait"), QStringLiteral("done"), QStringLiteral("copy"),
                              QStringLiteral("mine")};
-
-std::optional<QString> firstNonBlank(std::initializer_list<std::optional<QString>> values)
-{
-    for (const std::optional<QString> &value : values) {
-        if (value && !value->trimmed().isEmpty()) {
-            return value->trimmed();
-        }
-    }
-    return std::nullopt;
-}
 
 QString ownInstanceId(const ApprovalTask &task)
 {

@@ -5,7 +5,7 @@
 
 namespace {
 
-const DesktopListFilterFields<DesktopCostEntryTypeQuery> &filterFields()
+const DesktopListFilterFields<DesktopCostEntryTypeQuery> &typeFilterFields()
 {
     using Query = DesktopCostEntryTypeQuery;
     static const DesktopListFilterFields<Query> fields{
@@ -55,17 +55,17 @@ DesktopCostEntryTypeQuery DesktopCostEntryTypeQuery::withOrderBy(const QString &
 
 QStringList DesktopCostEntryTypeQuery::filterKeys()
 {
-    return filterFields().keys();
+    return typeFilterFields().keys();
 }
 
 QString DesktopCostEntryTypeQuery::filterValue(const QString &key) const
 {
-    return filterFields().value(*this, key);
+    return typeFilterFields().value(*this, key);
 }
 
 void DesktopCostEntryTypeQuery::setFilterValue(const QString &key, const QString &value)
 {
-    filterFields().set(*this, key, value);
+    typeFilterFields().set(*this, key, value);
 }
 
 QueryParameters DesktopCostEntryTypeQuery::toQueryParameters() const

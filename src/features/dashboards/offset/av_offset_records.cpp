@@ -28,7 +28,7 @@ bool flagOf(const Json &json, const char *key)
 }
 
 // The text of a whole number; a number written with a point, or no number, gives none.
-std::optional<qint64> countOf(const Json &json, const char *key)
+std::optional<qint64> offsetCountOf(const Json &json, const char *key)
 {
     const Json &value = Envelope::member(json, key);
     if (value.is_null()) {
@@ -125,8 +125,8 @@ AvOffsetPayable AvOffsetPayable::fromJson(const Json &json)
 AvOffsetSummary AvOffsetSummary::fromJson(const Json &json)
 {
     AvOffsetSummary summary;
-    summary.projectCount = countOf(json, "projectCount");
-    summary.payableCount = countOf(json, "payableCount");
+    summary.projectCount = offsetCountOf(json, "projectCount");
+    summary.payableCount = offsetCountOf(json, "payableCount");
     summary.projectTotalAmount = amountOf(json, "projectTotalAmount");
     summary.payableTotalAmount = amountOf(json, "payableTotalAmount");
     summary.diffAmount = amountOf(json, "diffAmount");

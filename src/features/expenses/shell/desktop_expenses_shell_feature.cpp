@@ -1,26 +1,44 @@
 #include "features/expenses/shell/desktop_expenses_shell_feature.h"
 
+#include "core/net/api_operations.h"
 #include "core/profile/user_controller.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
+#include "features/approvals/shell/desktop_approvals_shell_feature.h"
+#include "features/desktop_av_counterparts.h"
 #include "features/desktop_feature_ranks.h"
 #include "features/expenses/av_expense_apply_repository.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
+#include "features/expenses/desktop_reimbursement_controller.h"
 #include "features/expenses/expense_apply_controller.h"
 #include "features/expenses/expense_apply_repository.h"
 #include "features/expenses/pages/desktop_expense_apply_page.h"
+#include "features/expenses/pages/desktop_reimbursement_page.h"
 #include "features/project_management/av_project_form_transport.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
+#include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_shell_state.h"
 
 DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &state)
     : DesktopListFormFeature(state, expenseApplyCode)
 {
-    if (!state.isAv()) {
+    std::shared_ptr<DesktopReimbursementRepository> repository;
+    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
+        repository = avReimbursementRepository(*projects->avProjects());
+    } else {
+        // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
+        // sign-in is refused.
+        repository = std::make_shared<DesktopReimbursementRepository>(
+            DesktopReimbursementListApi(ApiOperations::of(state.client(), state.scope())), &state.client());
         // Only a new factory application's tab shares a controller; edits, resubmissions, dialogs and
         // av forms each get their own.
         m_expenseApply = held(createFactoryController());
         m_expenseApply->setParent(this);
     }
+    m_reimbursements =
+        held(new DesktopReimbursementController(repository, &QDateTime::currentDateTime, this));
+    m_reimbursementContext = heldContext();
 }
 
 DesktopExpensesShellFeature::~DesktopExpensesShellFeature()
@@ -32,6 +50,8 @@ void DesktopExpensesShellFeature::registerModule()
 {
     using Feature = DesktopExpensesShellFeature;
     registerDesktopFeatureModule<Feature>(QStringLiteral("expenses"), DesktopFeatureRanks::expenses);
+    registerDesktopListPage<Feature, DesktopReimbursementPage, &Feature::listPageInputs>(
+        DesktopDestination::reimbursementManagement, DesktopAvCounterparts::projectManagement());
     registerDesktopFormPage<Feature, DesktopExpenseApplyPage, &Feature::formPageOptions>(
         DesktopDestination::expenseApply);
 }
@@ -78,6 +98,31 @@ DesktopExpenseApplyController *
 DesktopExpensesShellFeature::createAvExpenseEditController(std::function<bool()> canEdit) const
 {
     return shell() && shell()->isAv() ? createController(std::move(canEdit), true) : nullptr;
+}
+
+DesktopReimbursementPageInputs DesktopExpensesShellFeature::listPageInputs(QWidget *anchor) const
+{
+    using Self = DesktopExpensesShellFeature;
+    DesktopReimbursementPageInputs inputs;
+    inputs.readPolicy = &DesktopProjectManagementReadPolicy::factory();
+    if (!fillListInputs<Self>(
+            inputs, m_reimbursements, m_reimbursementContext, anchor,
+            [](Self &self, QWidget *over) { self.openExpenseApplyForm(over); },
+            [](Self &self, const DesktopReimbursementRow &row, QWidget *) {
+                self.openExpenseApplyEdit(row.reimbursementId);
+            })) {
+        return inputs;
+    }
+    DesktopShellState &state = *shell();
+    if (state.isAv()) {
+        inputs.readPolicy = &DesktopProjectManagementReadPolicy::av();
+    }
+    DesktopApprovalsShellFeature::fillListInputs(inputs, state, anchor);
+    inputs.approvalsVisible = DesktopApprovalsShellFeature::tasksVisible(state);
+    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
+        inputs.exporter = DesktopReimbursementExport(avReimbursementRepository(*projects->avProjects()));
+    }
+    return inputs;
 }
 
 DesktopExpenseApplyPageOptions
@@ -129,7 +174,7 @@ QCoro::Task<bool> DesktopExpensesShellFeature::runCreateDialog(QWidget *context)
     };
     run.show = &showDesktopExpenseApplyDialog;
     run.context = context;
-    return DesktopListFormFeature::runCreateDialog(dialogFlag(), std::move(run), {});
+    return DesktopListFormFeature::runCreateDialog(dialogFlag(), std::move(run), reloadOf(m_reimbursements));
 }
 
 void DesktopExpensesShellFeature::openExpenseApplyEdit(const QString &reimbursementId)
@@ -141,10 +186,7 @@ void DesktopExpensesShellFeature::openExpenseApplyEdit(const QString &reimbursem
 
 void DesktopExpensesShellFeature::completeExpenseApplySubmission(const QString &formTabId)
 {
-    if (!shell() || isDisposed()) {
-        return;
-    }
-    // Back to the list tab of the expense code when it is open, else the workbench.
-    completeDesktopFormSubmission(shell()->formCompletion(), formTabId,
-                                  DesktopFormCompletionRow{domainCode(expenseApplyCode), {}});
+    // Back to the reimbursement list (the tab of the expense code) when it is open, which reloads,
+    // also for a resubmission (its row changes status); else the workbench.
+    completeFormTab(formTabId, m_reimbursements, true);
 }

@@ -11,15 +11,19 @@
 
 class DesktopExpenseApplyController;
 struct DesktopExpenseApplyPageOptions;
+class DesktopReimbursementController;
+struct DesktopReimbursementPageInputs;
+class DesktopWorkspaceContextController;
 struct DesktopDestinationPageRequest;
 class DesktopShellState;
 class QWidget;
 
-// The expenses area's objects in one shell, and the one place of its shell wiring: the expense
+// The expenses area's objects in one shell, and the one place of its shell wiring: the reimbursement
+// list with its page context (the av one over the project-management adapter), the expense
 // application form's openers (a new application in a dialog, one at a time; edit tabs
 // "expense_apply_edit:<id>"; the resubmission tab the approvals open from "/expense-apply"), its
 // controllers (factory ones over the shell's client and scope, av ones over the project-management
-// form transport) and its completion.
+// form transport) and its completion, which returns to the list.
 class DesktopExpensesShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
@@ -39,6 +43,12 @@ public:
 
     // The factory shell's controller of a new application's tab; none in an av shell.
     DesktopExpenseApplyController *expenseApply() const { return m_expenseApply; }
+    DesktopReimbursementController *reimbursements() const { return m_reimbursements; }
+    DesktopWorkspaceContextController *reimbursementContext() const { return m_reimbursementContext; }
+
+    // What the list page is given now: the rights are read at each call; `anchor` is the widget the
+    // dialogs open over.
+    DesktopReimbursementPageInputs listPageInputs(QWidget *anchor) const;
 
     // What the form page of the request's tab is given: its submit check bound to the tab, its seed or
     // edited record as they are now, and its controller.
@@ -62,4 +72,6 @@ private:
     DesktopExpenseApplyController *createFactoryController() const;
 
     DesktopExpenseApplyController *m_expenseApply = nullptr;
+    DesktopReimbursementController *m_reimbursements = nullptr;
+    DesktopWorkspaceContextController *m_reimbursementContext = nullptr;
 };

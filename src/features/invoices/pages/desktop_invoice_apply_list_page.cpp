@@ -213,10 +213,8 @@ DesktopListPageDefinition invoiceApplyListDefinition(const InvoiceApplyBound &bi
     };
 
     // The totals, the filters and the issuer cards stand above the table: on a window that would leave
-    // the table fewer than six rows (three at 1600 × 1000) the page scrolls instead. The panel's
-    // toolbar, header and pager take a little under 220 of its height.
-    constexpr int leastShownRows = 6;
-    definition.minimumBodyHeight = 220 + leastShownRows * definition.rowHeight.value_or(65);
+    // the table fewer than six rows (three at 1600 × 1000) the page scrolls instead.
+    definition.minimumBodyHeight = definition.bodyHeightShowing(6);
 
     DesktopListFilterSpec &filters = definition.filters;
     DesktopListFilterSpec::TimeScope scope;

@@ -3,6 +3,8 @@
 #include "core/async/ignoring_failure.h"
 #include "core/decimal.h"
 #include "features/invoices/desktop_invoice_apply_list_controller.h"
+#include "features/invoices/pages/desktop_card_rows_layout.h"
+#include "features/invoices/pages/desktop_issuer_totals_overview.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_loading_mask.h"
 #include "kit/layout/desktop_metric_card.h"
@@ -22,172 +24,6 @@
 namespace {
 
 const QString loadingText = QStringLiteral("加载中…");
-
-// The cards of both overviews, 12 apart both ways, each as wide as its share of the row: the totals
-// three to a row from 768 pixels up, else one; the issuers all in one row, none narrower than
-// `issuerCardWidth`, so that however many issuers there are the overview keeps one row's height
-// (the row scrolls sideways) and leaves the list its room.
-class CardRowsLayout final : public QLayout
-{
-public:
-    static constexpr int gap = 12;
-    static constexpr int threeColumnWidth = 768;
-    static constexpr int issuerCardWidth = 240;
-
-    explicit CardRowsLayout(QWidget *parent, bool oneRow = false)
-        : QLayout(parent)
-        , m_oneRow(oneRow)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~CardRowsLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0)) {
-            delete item;
-        }
-    }
-
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize minimumSize() const override
-    {
-        int width = 0;
-        if (m_oneRow) {
-            const int shown = int(shownItems().size());
-            width = shown * issuerCardWidth + std::max(0, shown - 1) * gap;
-        } else {
-            for (QLayoutItem *item : m_items) {
-                width = std::max(width, item->minimumSize().width());
-            }
-        }
-        return {width, heightForWidth(std::max(width, 1))};
-    }
-    QSize sizeHint() const override
-    {
-        const int width = threeColumnWidth;
-        return {width, heightForWidth(width)};
-    }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-private:
-    // Cards of one row share the row's height, the tallest card's.
-    QList<QLayoutItem *> shownItems() const
-    {
-        QList<QLayoutItem *> shown;
-        for (QLayoutItem *item : m_items) {
-            if (!item->isEmpty()) {
-                shown.append(item);
-            }
-        }
-        return shown;
-    }
-
-    int arrange(const QRect &rect, bool apply) const
-    {
-        const QList<QLayoutItem *> shown = shownItems();
-        const int perRow =
-            m_oneRow ? std::max(1, int(shown.size())) : (rect.width() >= threeColumnWidth ? 3 : 1);
-        qreal cardWidth = (rect.width() - (perRow - 1) * gap) / qreal(perRow);
-        if (m_oneRow) {
-            cardWidth = std::max<qreal>(cardWidth, issuerCardWidth);
-        }
-        int y = rect.y();
-        for (qsizetype start = 0; start < shown.size(); start += perRow) {
-            const qsizetype end = std::min<qsizetype>(start + perRow, shown.size());
-            int rowHeight = 0;
-            for (qsizetype index = start; index < end; ++index) {
-                QLayoutItem *item = shown[index];
-                rowHeight =
-                    std::max(rowHeight, item->hasHeightForWidth() ? item->heightForWidth(int(cardWidth))
-                                                                  : item->sizeHint().height());
-            }
-            if (apply) {
-                for (qsizetype index = start; index < end; ++index) {
-                    const int left = rect.x() + int((index - start) * (cardWidth + gap));
-                    shown[index]->setGeometry(QRect(left, y, int(cardWidth), rowHeight));
-                }
-            }
-            y += rowHeight + gap;
-        }
-        return shown.isEmpty() ? 0 : y - gap - rect.y();
-    }
-
-    bool m_oneRow;
-    QList<QLayoutItem *> m_items;
-};
-
-// The issuers' row: as tall as its cards, and the scroll bar's height taller while the cards are
-// wider than the strip.
-class IssuerStrip final : public QScrollArea
-{
-public:
-    explicit IssuerStrip(QWidget *cards)
-    {
-        setObjectName(QStringLiteral("invoice-apply-issuer-strip"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setDesktopScrollContent(this, cards);
-    }
-
-    QSize sizeHint() const override { return {CardRowsLayout::threeColumnWidth, stripHeight()}; }
-    QSize minimumSizeHint() const override { return {0, stripHeight()}; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QScrollArea::resizeEvent(event);
-        // Whether the bar shows depends on the width just given.
-        if (height() != stripHeight()) {
-            updateGeometry();
-        }
-    }
-    bool viewportEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-        }
-        return QScrollArea::viewportEvent(event);
-    }
-
-private:
-    int stripHeight() const
-    {
-        const QWidget *cards = widget();
-        if (!cards || !cards->layout()) {
-            return 0;
-        }
-        const int needed = cards->layout()->minimumSize().width();
-        const int available = contentsRect().width();
-        const bool scrolls = needed > available;
-        return cards->heightForWidth(std::max(needed, available)) +
-               (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
-    }
-};
-
-// The issuer's name above the amount, on a light fill that sets the card off the panel.
-DesktopMetricCard::Options issuerCardOptions()
-{
-    DesktopMetricCard::Options options;
-    options.summaryStyle = false;
-    options.valueFontSize = 20;
-    options.gradientColors = {DesktopPalette::pageBackground};
-    return options;
-}
 
 } // namespace
 
@@ -211,7 +47,7 @@ DesktopInvoiceApplyTotalsOverview::DesktopInvoiceApplyTotalsOverview(
 
     auto *cardArea = new QWidget;
     cardArea->setObjectName(QStringLiteral("invoice-apply-totals-cards"));
-    auto *cards = new CardRowsLayout(cardArea);
+    auto *cards = new DesktopCardRowsLayout(cardArea);
     const QList<std::pair<QString, QString>> titles{
         {QStringLiteral("开票总金额"), QString()},
         {QStringLiteral("项目开票基数"),
@@ -283,139 +119,84 @@ DesktopInvoiceApplyIssuerOverview::DesktopInvoiceApplyIssuerOverview(
     , m_selection(std::move(selection))
 {
     setObjectName(QStringLiteral("invoice-apply-issuers"));
-    auto *content = new QWidget;
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->setSpacing(12);
-
-    auto *heading = new QLabel(QStringLiteral("按开票主体统计"));
-    heading->setObjectName(QStringLiteral("invoice-apply-issuers-heading"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setFont(DesktopThemeFonts::font(16, QFont::DemiBold));
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, DesktopPalette::primaryText);
-    heading->setPalette(palette);
-    contentLayout->addWidget(heading);
-
-    m_error = new DesktopErrorNotice;
-    m_error->setObjectName(QStringLiteral("invoice-apply-issuers-error"));
-    m_error->hide();
     QPointer<DesktopInvoiceApplyListController> guarded = m_controller;
-    m_error->setOnRetry([guarded] {
+    QPointer<DesktopInvoiceApplyIssuerOverview> self(this);
+    DesktopIssuerTotalsSettings settings;
+    settings.objectName = QStringLiteral("invoice-apply-issuers");
+    settings.partStem = QStringLiteral("invoice-apply-issuer");
+    settings.maskLabel = QStringLiteral("正在加载开票主体统计");
+    settings.source = controller;
+    settings.entries = [self, guarded] {
+        QList<DesktopIssuerTotalsEntry> entries;
+        if (!self || !guarded) {
+            return entries;
+        }
+        self->m_shown = guarded->issuerTotals();
+        for (const DesktopInvoiceIssuerTotal &total : std::as_const(self->m_shown)) {
+            entries.append({total.invoiceIssuerId,
+                            total.invoiceIssuerName,
+                            {{QStringLiteral("开票金额"), desktopInvoiceApplyMoneyText(total.invoiceAmount),
+                              QString(), QStringLiteral("invoice-apply-issuer-card")}}});
+        }
+        return entries;
+    };
+    settings.loading = [guarded] { return guarded && guarded->isSummaryLoading(); };
+    settings.clickable = [guarded] {
+        return guarded && !guarded->isLoading() && !guarded->isRemoving() && !guarded->isSummaryLoading();
+    };
+    settings.error = [guarded] { return guarded ? guarded->issuerSummaryError() : std::optional<QString>(); };
+    settings.retry = [guarded] {
         if (guarded && !guarded->isSummaryLoading()) {
             ignoringFailure(guarded->loadSummary());
         }
-    });
-    contentLayout->addWidget(m_error);
-
-    m_cardArea = new QWidget;
-    m_cardArea->setObjectName(QStringLiteral("invoice-apply-issuer-cards"));
-    new CardRowsLayout(m_cardArea, true);
-    contentLayout->addWidget(new IssuerStrip(m_cardArea));
-
-    auto *panel = new DesktopPanel(content);
-    m_mask = new DesktopLoadingMask(panel, QStringLiteral("正在加载开票主体统计"));
-    m_mask->setObjectName(QStringLiteral("invoice-apply-issuers-mask"));
+    };
+    settings.chosen = [guarded](const QString &issuerId, const QString &) {
+        return guarded && guarded->query().invoiceIssuerId == issuerId;
+    };
+    settings.choose = [self](const QString &issuerId, const QString &) {
+        if (self) {
+            self->selectIssuer(issuerId);
+        }
+    };
+    settings.wanted = [guarded](qsizetype entries) {
+        return entries >= 2 || (guarded && guarded->issuerSummaryError() && !guarded->summaryError());
+    };
+    m_overview = new DesktopIssuerTotalsOverview(std::move(settings));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_mask);
-
-    if (m_controller) {
-        connect(m_controller, &ChangeNotifier::changed, this,
-                &DesktopInvoiceApplyIssuerOverview::scheduleRefresh);
-    }
-    refresh();
+    layout->addWidget(m_overview);
+    connect(m_overview, &DesktopIssuerTotalsOverview::wantedChanged, this, [self](bool wanted) {
+        if (self) {
+            self->applyVisibility();
+            emit self->wantedChanged(wanted);
+        }
+    });
+    applyVisibility();
 }
 
 bool DesktopInvoiceApplyIssuerOverview::isWanted() const
 {
-    return m_wanted;
+    return m_overview->isWanted();
 }
 
-void DesktopInvoiceApplyIssuerOverview::scheduleRefresh()
+QList<DesktopMetricCard *> DesktopInvoiceApplyIssuerOverview::cards() const
 {
-    if (m_refreshQueued) {
-        return;
-    }
-    m_refreshQueued = true;
-    // Also keeps a card alive through its own click, which reloads the list.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_refreshQueued) {
-                refresh();
-            }
-        },
-        Qt::QueuedConnection);
+    return m_overview->cards();
+}
+
+DesktopErrorNotice *DesktopInvoiceApplyIssuerOverview::errorNotice() const
+{
+    return m_overview->errorNotice();
+}
+
+DesktopLoadingMask *DesktopInvoiceApplyIssuerOverview::mask() const
+{
+    return m_overview->mask();
 }
 
 void DesktopInvoiceApplyIssuerOverview::refresh()
 {
-    m_refreshQueued = false;
-    if (!m_controller) {
-        return;
-    }
-    // While the totals reload the cards stay as they were, under the mask.
-    const bool loading = m_controller->isSummaryLoading();
-    if (!loading) {
-        m_shown = m_controller->issuerTotals();
-    }
-    const std::optional<QString> &issuerError = m_controller->issuerSummaryError();
-    m_error->setMessage(issuerError.value_or(QString()));
-    m_error->setVisible(issuerError.has_value());
-    m_mask->setLoading(loading);
-    rebuildCards();
-
-    const bool wanted = m_shown.size() >= 2 || (issuerError && !m_controller->summaryError());
-    const bool changed = wanted != m_wanted;
-    m_wanted = wanted;
-    applyVisibility();
-    if (changed) {
-        emit wantedChanged(wanted);
-    }
-}
-
-void DesktopInvoiceApplyIssuerOverview::rebuildCards()
-{
-    const QString selected = m_controller->query().invoiceIssuerId;
-    const bool clickable =
-        !m_controller->isLoading() && !m_controller->isRemoving() && !m_controller->isSummaryLoading();
-    QStringList parts;
-    for (const DesktopInvoiceIssuerTotal &total : m_shown) {
-        parts.append(total.invoiceIssuerId + QLatin1Char('\x1f') + total.invoiceIssuerName +
-                     QLatin1Char('\x1f') + total.invoiceAmount);
-    }
-    // Rebuilt only when the issuers changed: a rebuild would drop a card pressed under the mouse.
-    const QString signature = parts.join(QLatin1Char('\x1e'));
-    if (signature != m_cardsSignature || m_cardList.size() != m_shown.size()) {
-        m_cardsSignature = signature;
-        qDeleteAll(m_cardList);
-        m_cardList.clear();
-        for (const DesktopInvoiceIssuerTotal &total : m_shown) {
-            auto *card = new DesktopMetricCard(issuerCardOptions(), total.invoiceIssuerName,
-                                               QStringLiteral("开票金额"),
-                                               desktopInvoiceApplyMoneyText(total.invoiceAmount));
-            card->setObjectName(QStringLiteral("invoice-apply-issuer-card"));
-            card->setProperty("issuerId", total.invoiceIssuerId);
-            m_cardArea->layout()->addWidget(card);
-            m_cardList.append(card);
-        }
-    }
-    for (qsizetype index = 0; index < m_cardList.size(); ++index) {
-        DesktopMetricCard *card = m_cardList[index];
-        const QString id = m_shown[index].invoiceIssuerId;
-        card->setSelected(!id.isEmpty() && id == selected);
-        if (clickable && !id.isEmpty()) {
-            QPointer<DesktopInvoiceApplyIssuerOverview> self(this);
-            card->setOnTap([self, id] {
-                if (self) {
-                    self->selectIssuer(id);
-                }
-            });
-        } else {
-            card->setOnTap({});
-        }
-    }
+    m_overview->refresh();
 }
 
 void DesktopInvoiceApplyIssuerOverview::selectIssuer(const QString &issuerId)
@@ -452,12 +233,9 @@ bool DesktopInvoiceApplyIssuerOverview::event(QEvent *event)
 
 void DesktopInvoiceApplyIssuerOverview::applyVisibility()
 {
+    const bool wanted = m_overview && m_overview->isWanted();
     // A widget without a parent would show as a window of its own.
-    if (parentWidget() || !m_wanted) {
-        setVisible(m_wanted);
-    }
-    // Cards built while hidden did not tell the layouts above them their height.
-    if (m_wanted) {
-        m_cardArea->updateGeometry();
+    if (parentWidget() || !wanted) {
+        setVisible(wanted);
     }
 }

@@ -9,18 +9,20 @@
 
 class DesktopErrorNotice;
 class DesktopInvoiceApplyListController;
+class DesktopIssuerTotalsOverview;
 class DesktopLoadingMask;
 class DesktopMetricCard;
 class DesktopSummaryCard;
 struct DesktopInvoiceIssuerTotal;
 
-// An amount of the totals as the cards show it: exactly two places (halves away from zero), "-" when
-// it is missing or not a number.
+// An amount of the totals as the cards show it: exactly two places (halves away
+// from zero), "-" when it is missing or not a number.
 QString desktopInvoiceApplyMoneyText(const QString &amount);
 
-// The three totals of the filtered invoice applications above the list: the invoiced amount, the
-// project invoicing base and what is not invoiced yet; "加载中…" on each while the totals load, and
-// after a failure an error notice whose retry loads them again.
+// The three totals of the filtered invoice applications above the list: the
+// invoiced amount, the project invoicing base and what is not invoiced yet;
+// "加载中…" on each while the totals load, and after a failure an error notice
+// whose retry loads them again.
 class DesktopInvoiceApplyTotalsOverview final : public QWidget
 {
     Q_OBJECT
@@ -44,10 +46,12 @@ private:
     DesktopErrorNotice *m_error = nullptr;
 };
 
-// The per-issuer totals between the filters and the table: one card per issuer of the issuer filter
-// (and any other issuer the totals name) with the amount invoiced through it, the one filtering the
-// list marked. A click filters the list by that issuer, or by all issuers again when it filtered
-// already. Hidden while fewer than two issuers are known, unless only the issuer-wide totals failed.
+// The per-issuer totals between the filters and the table: one card per issuer
+// of the issuer filter (and any other issuer the totals name) with the amount
+// invoiced through it, the one filtering the list marked. A click filters the
+// list by that issuer, or by all issuers again when it filtered already. Hidden
+// while fewer than two issuers are known, unless only the issuer-wide totals
+// failed.
 class DesktopInvoiceApplyIssuerOverview final : public QWidget
 {
     Q_OBJECT
@@ -56,8 +60,8 @@ class DesktopInvoiceApplyIssuerOverview final : public QWidget
 public:
     struct Selection
     {
-        // Runs first with the new issuer filter (empty: all issuers): the page's issuer field and its
-        // current row.
+        // Runs first with the new issuer filter (empty: all issuers): the page's
+        // issuer field and its current row.
         std::function<void(const QString &issuerId)> choosing;
         // Runs once the controller applies the new query: the page keeps its state.
         std::function<void()> applied;
@@ -71,15 +75,16 @@ public:
     bool isWanted() const;
     // The issuer totals the cards show.
     const QList<DesktopInvoiceIssuerTotal> &shownTotals() const { return m_shown; }
-    QList<DesktopMetricCard *> cards() const { return m_cardList; }
-    DesktopErrorNotice *errorNotice() const { return m_error; }
-    DesktopLoadingMask *mask() const { return m_mask; }
+    QList<DesktopMetricCard *> cards() const;
+    DesktopErrorNotice *errorNotice() const;
+    DesktopLoadingMask *mask() const;
 
     // What a click on the card of `issuerId` does.
     void selectIssuer(const QString &issuerId);
-    // Takes the controller's state again now (the page calls it when another source it follows
-    // changed). The controller's own changes are taken once the event loop runs, so the steps of one
-    // reload (the list starts, then its totals) show as one.
+    // Takes the controller's state again now (the page calls it when another
+    // source it follows changed). The controller's own changes are taken once the
+    // event loop runs, so the steps of one reload (the list starts, then its
+    // totals) show as one.
     void refresh();
 
 signals:
@@ -90,18 +95,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void scheduleRefresh();
     void applyVisibility();
-    void rebuildCards();
 
     QPointer<DesktopInvoiceApplyListController> m_controller;
     Selection m_selection;
     QList<DesktopInvoiceIssuerTotal> m_shown;
-    QString m_cardsSignature;
-    bool m_wanted = false;
-    bool m_refreshQueued = false;
-    DesktopLoadingMask *m_mask = nullptr;
-    DesktopErrorNotice *m_error = nullptr;
-    QWidget *m_cardArea = nullptr;
-    QList<DesktopMetricCard *> m_cardList;
+    DesktopIssuerTotalsOverview *m_overview = nullptr;
 };

@@ -30,7 +30,7 @@ QString batchMoney(const QString &amount)
     return value ? value->round(2).toFixed(2) : amount;
 }
 
-QString orDash(const QString &text)
+QString textOrDash(const QString &text)
 {
     return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
 }
@@ -207,12 +207,13 @@ private:
         alignments << Qt::AlignCenter << Qt::AlignCenter << Qt::AlignLeft;
         QList<QStringList> rows;
         for (const DesktopFinancialBatchPaymentItem &item : preview.items) {
-            QStringList cells{orDash(item.userName),
-                              type == BatchType::reimbursement ? item.projectName : orDash(item.projectName)};
+            QStringList cells{textOrDash(item.userName), type == BatchType::reimbursement
+                                                             ? item.projectName
+                                                             : textOrDash(item.projectName)};
             if (wage) {
                 cells.append(item.shiftCount);
             }
-            cells << batchMoney(item.amount) << orDash(item.businessDate) << item.remark;
+            cells << batchMoney(item.amount) << textOrDash(item.businessDate) << item.remark;
             rows.append(cells);
         }
         DesktopDetailItemsTableOptions options;

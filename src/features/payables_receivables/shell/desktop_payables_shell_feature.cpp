@@ -3,12 +3,15 @@
 #include "core/net/api_operations.h"
 #include "core/session/session_registry.h"
 #include "features/desktop_feature_ranks.h"
+#include "features/payables_receivables/av_finance_dashboard_repositories.h"
 #include "features/payables_receivables/av_project_payable_repositories.h"
 #include "features/payables_receivables/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_project_payable_controller.h"
 #include "features/payables_receivables/desktop_project_payable_export.h"
+#include "features/payables_receivables/desktop_receivable_controller.h"
 #include "features/payables_receivables/pages/desktop_project_payable_page.h"
+#include "features/payables_receivables/pages/desktop_receivable_page.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 
@@ -41,6 +44,28 @@ DesktopPayablesShellFeature::DesktopPayablesShellFeature(DesktopShellState &stat
     }
     m_payables = held(new DesktopProjectPayableController(repository, this));
     m_payablesContext = heldContext();
+    std::shared_ptr<DesktopReceivableRepository> receivables;
+    std::shared_ptr<DesktopReceivableRepository> receivableExports;
+    if (state.isAv()) {
+        const DesktopShellAccessCallbacks &callbacks = state.callbacks();
+        AvFinanceDashboardChecks checks;
+        checks.expenditureEdit = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::edit);
+        checks.expenditureExport = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::export_);
+        checks.receivableExport = callbacks.actionCheck(avReceivableCode, DesktopFeatureAction::export_);
+        checks.expenditureView = callbacks.readCheck(avExpenditureCode);
+        checks.receivableView = callbacks.readCheck(avReceivableCode);
+        checks.receivableDetail = callbacks.actionCheck(avReceivableCode, DesktopFeatureAction::detail);
+        m_avFinance = std::make_shared<AvFinanceDashboardRepositories>(
+            std::move(checks), state.scope(), SessionRegistryHolder::instance(), &state.client());
+        receivables = m_avFinance->receivable();
+        receivableExports = m_avFinance->receivableExport();
+    } else {
+        const ApiOperations operations = ApiOperations::of(state.client(), state.scope());
+        receivables = std::make_shared<DesktopReceivableRepository>(
+            DesktopReceivableApi(operations.rawGet, operations.post, operations.put));
+    }
+    m_receivables = held(new DesktopReceivableController(receivableExports, receivables, this));
+    m_receivablesContext = heldContext();
 }
 
 void DesktopPayablesShellFeature::registerModule()
@@ -50,6 +75,8 @@ void DesktopPayablesShellFeature::registerModule()
         DesktopFeatureRanks::payables.release);
     registerDesktopListPage<Feature, DesktopProjectPayablePage, &Feature::payablePageInputs>(
         D::projectPayable, {avPayableCode});
+    registerDesktopListPage<Feature, DesktopReceivablePage, &Feature::receivablePageInputs>(
+        D::receivableDashboard, {avReceivableCode});
 }
 
 DesktopProjectPayablePageInputs DesktopPayablesShellFeature::payablePageInputs() const
@@ -73,5 +100,18 @@ DesktopProjectPayablePageInputs DesktopPayablesShellFeature::payablePageInputs()
         inputs.payments = std::make_shared<const DesktopPayablePaymentRepository>(DesktopPayablePaymentApi(
             operations.post, DesktopPayablePaymentApi::downloadOn(shell()->client(), shell()->scope())));
     }
+    return inputs;
+}
+
+DesktopReceivablePageInputs DesktopPayablesShellFeature::receivablePageInputs() const
+{
+    DesktopReceivablePageInputs inputs;
+    if (!fillListBasics(inputs, m_receivables, m_receivablesContext, receivableCode)) {
+        return inputs;
+    }
+    const DesktopFormFeatureAccess rights = access(receivableCode);
+    inputs.canViewDetail = rights.allows(DesktopFeatureAction::detail);
+    // Marking a receipt is the av pay action; the factory board always offers it.
+    inputs.canMarkReceipt = !m_avFinance || rights.allows(DesktopFeatureAction::pay);
     return inputs;
 }

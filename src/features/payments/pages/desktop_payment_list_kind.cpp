@@ -128,6 +128,9 @@ DesktopPaymentListKind::definition(std::shared_ptr<const DesktopPaymentListPolic
     definition.exportLabel = QStringLiteral("导出") + name;
     definition.kept.filtersShown = true;
     definition.restoring = restoring(policy);
+    // The totals and the filters stand above the table: on a window that would leave it fewer than six
+    // rows (four at 1600 × 1000) the page scrolls instead.
+    definition.minimumBodyHeight = definition.bodyHeightShowing(6);
     QPointer<DesktopListControllerBase> list = state ? state->listController() : nullptr;
     definition.summary = [kind = *this, policy, list, state](DesktopListPage &) -> QWidget * {
         DesktopPaymentListSummary::Texts texts;

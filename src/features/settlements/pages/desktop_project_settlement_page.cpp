@@ -1026,7 +1026,12 @@ QCoro::Task<void> DesktopProjectSettlementPage::pickRatio(bool bonus)
     };
     if (offered().isEmpty() || failure()) {
         const bool force = failure().has_value();
-        co_await (bonus ? controller->loadBonusRates(force) : controller->loadAllocatedRates(force));
+        // Not a conditional inside co_await: GCC 12 destroys the temporaries of both branches.
+        if (bonus) {
+            co_await controller->loadBonusRates(force);
+        } else {
+            co_await controller->loadAllocatedRates(force);
+        }
     }
     if (!self) {
         co_return;

@@ -118,15 +118,15 @@ DesktopWorkflowSpelPage::definitionOf(const DesktopWorkflowSpelPageInputs &input
         textFilter(QStringLiteral("方法名"), QStringLiteral("methodName"), QStringLiteral("Method"),
                    methodKey, QStringLiteral("spel-filter-method")),
     };
-    DesktopBaseDataColumnSpec status{QStringLiteral("status"), QStringLiteral("状态"), 2};
+    DesktopBaseDataColumnSpec status{QStringLiteral("status"), QStringLiteral("状态"), 2, QString()};
     status.tagTone = [](const QString &) { return DesktopTagTone::Primary; };
     definition.columns = {
-        {QStringLiteral("componentName"), QStringLiteral("组件名称"), 3},
-        {QStringLiteral("methodName"), QStringLiteral("方法名称"), 3},
-        {QStringLiteral("methodParams"), QStringLiteral("参数名称"), 3},
-        {QStringLiteral("viewSpel"), QStringLiteral("SPEL表达式"), 5},
+        {QStringLiteral("componentName"), QStringLiteral("组件名称"), 3, QString()},
+        {QStringLiteral("methodName"), QStringLiteral("方法名称"), 3, QString()},
+        {QStringLiteral("methodParams"), QStringLiteral("参数名称"), 3, QString()},
+        {QStringLiteral("viewSpel"), QStringLiteral("SPEL表达式"), 5, QString()},
         status,
-        {QStringLiteral("remark"), QStringLiteral("备注"), 3},
+        {QStringLiteral("remark"), QStringLiteral("备注"), 3, QString()},
     };
     definition.minimumTableWidth = 1200;
     definition.rows = [controller] {
@@ -162,8 +162,11 @@ DesktopWorkflowSpelPage::definitionOf(const DesktopWorkflowSpelPageInputs &input
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * { return newForm(controller); };
     definition.formWidth = 550;
     definition.layout = DesktopBaseDataLayout::listToolbar;
-    definition.selection = DesktopBaseDataSelection::pageMulti;
+    definition.selection = DesktopBaseDataSelection::pageMultiWithSelectAll;
     definition.rowClickOpensDetail = false;
+    definition.rowDetailAction = false;
+    definition.formFailuresAsText = true;
+    definition.formConfirmFirst = true;
     return definition;
 }
 

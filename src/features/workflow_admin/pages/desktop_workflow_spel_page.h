@@ -18,7 +18,7 @@ struct DesktopWorkflowSpelPageInputs
     DesktopWorkspaceContextController *context = nullptr;
     // The read, create, edit and delete rights of "workflow_spel"; no export.
     DesktopBaseDataAccess access;
-    // Marks the workspace "workflow_spel" busy while a save or delete runs.
+    // Told while a save or delete runs (the shell marks the tab "workflow_spel" busy).
     std::function<void(bool busy)> busy;
 };
 

@@ -2,8 +2,11 @@
 
 #include "core/net/api_operations.h"
 #include "features/desktop_feature_ranks.h"
+#include "features/workflow_admin/desktop_workflow_category_controller.h"
 #include "features/workflow_admin/desktop_workflow_definition_controller.h"
 #include "features/workflow_admin/desktop_workflow_spel_controller.h"
+#include "features/workflow_admin/pages/desktop_workflow_category_page.h"
+#include "features/workflow_admin/pages/desktop_workflow_definition_page.h"
 #include "features/workflow_admin/pages/desktop_workflow_spel_page.h"
 #include "shell/main/desktop_base_data_shell_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
@@ -16,6 +19,10 @@ DesktopWorkflowAdminShellFeature::DesktopWorkflowAdminShellFeature(DesktopShellS
     m_spels = held(new DesktopWorkflowSpelController(
         DesktopWorkflowSpelRepository(DesktopWorkflowSpelApi(ApiOperations::of(state.client()))), this));
     m_spelContext = heldContext();
+    m_categories = held(new DesktopWorkflowCategoryController(
+        DesktopWorkflowCategoryRepository(DesktopWorkflowCategoryApi(ApiOperations::of(state.client()))),
+        this));
+    m_categoryContext = heldContext();
 
     const DesktopShellAccessCallbacks &callbacks = state.callbacks();
     const std::function<bool()> canRead = callbacks.readCheck(definitionCode);
@@ -37,15 +44,25 @@ void DesktopWorkflowAdminShellFeature::registerModule()
     using Feature = DesktopWorkflowAdminShellFeature;
     // The rights shown are those of the latest update; the actions check again when they run.
     registerDesktopBaseDataPage<Feature, DesktopWorkflowSpelPage, &Feature::spelPageInputs>(
-        DesktopDestination::workflowSpel, true);
+        DesktopDestination::workflowSpel, true, spelCode);
+    registerDesktopBaseDataPage<Feature, DesktopWorkflowCategoryPage, &Feature::categoryPageInputs>(
+        DesktopDestination::workflowCategory, true, categoryCode);
+    registerDesktopListPage<Feature, DesktopWorkflowDefinitionPage, &Feature::definitionPageInputs>(
+        DesktopDestination::workflowDefinition);
 }
 
 void DesktopWorkflowAdminShellFeature::accessChanged()
 {
     // A library the user may no longer enter shows nothing it loaded before. Suspending notifies, and
     // the shell asks again on every change: only what holds something.
-    if (!isDisposed() && !access(spelCode).enters(spelCode) && !m_spels->isIdleAndEmpty()) {
+    if (isDisposed()) {
+        return;
+    }
+    if (!access(spelCode).enters(spelCode) && !m_spels->isIdleAndEmpty()) {
         m_spels->suspend();
+    }
+    if (!access(categoryCode).enters(categoryCode) && !m_categories->isIdleAndEmpty()) {
+        m_categories->suspend();
     }
 }
 
@@ -60,11 +77,29 @@ DesktopWorkflowSpelPageInputs DesktopWorkflowAdminShellFeature::spelPageInputs()
     QPointer<const DesktopWorkflowAdminShellFeature> self(this);
     inputs.access =
         desktopBaseDataAccess(shell(), spelCode, false, [self] { return self && !self->isDisposed(); });
-    QPointer<DesktopShellState> state(shell());
-    inputs.busy = [state](bool busy) {
-        if (state && state->isCurrent()) {
-            state->workspace()->setBusy(spelCode, busy);
-        }
-    };
+    return inputs;
+}
+
+DesktopWorkflowCategoryPageInputs DesktopWorkflowAdminShellFeature::categoryPageInputs() const
+{
+    DesktopWorkflowCategoryPageInputs inputs;
+    inputs.controller = m_categories;
+    inputs.context = m_categoryContext;
+    if (!shell() || isDisposed()) {
+        return inputs;
+    }
+    QPointer<const DesktopWorkflowAdminShellFeature> self(this);
+    inputs.access =
+        desktopBaseDataAccess(shell(), categoryCode, false, [self] { return self && !self->isDisposed(); });
+    return inputs;
+}
+
+DesktopWorkflowDefinitionPageInputs DesktopWorkflowAdminShellFeature::definitionPageInputs() const
+{
+    DesktopWorkflowDefinitionPageInputs inputs;
+    inputs.controller = m_definitions;
+    inputs.context = m_definitionContext;
+    inputs.mayDelete =
+        shell() && !isDisposed() && access(definitionCode).allows(DesktopFeatureAction::delete_);
     return inputs;
 }

@@ -3,6 +3,7 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/state/workbench_summary_sync.h"
+#include "core/text_values.h"
 #include "features/approvals/business/business_detail_controller.h"
 #include "features/approvals/todo/models/approval_business_detail_failure_strategy.h"
 #include "features/approvals/todo/models/approval_resubmit_target.h"
@@ -18,16 +19,6 @@ const QString defaultPageTitle = QStringLiteral("详情");
 bool alive(const QPointer<ApprovalDetailController> &self)
 {
     return self && !self->isDisposed();
-}
-
-std::optional<QString> firstNonBlank(std::initializer_list<std::optional<QString>> values)
-{
-    for (const std::optional<QString> &value : values) {
-        if (value && !value->trimmed().isEmpty()) {
-            return value->trimmed();
-        }
-    }
-    return std::nullopt;
 }
 
 bool isParticipantRefusal(std::exception_ptr failure)

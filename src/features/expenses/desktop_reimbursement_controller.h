@@ -1,0 +1,24 @@
+#pragma once
+
+#include "features/expenses/desktop_reimbursement_repository.h"
+#include "features/payments/desktop_payment_list_controller.h"
+
+// The state behind the reimbursement list page for the life of the signed-in workspace: the payment
+// lists' state over the reimbursement reads of the domain (the factory repository unless the av one is
+// given): the total under the page's stamp, the detail and then its files, one delete at a time.
+class DesktopReimbursementController final
+    : public DesktopPaymentListController<DesktopReimbursementRepository>
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopReimbursementController)
+
+public:
+    using DesktopPaymentListController::DesktopPaymentListController;
+
+    // ArgumentError "报销日期筛选必须同时提供开始和结束时间" for one end without the other, before anything
+    // is sent; blank ends count as none.
+    QCoro::Task<void> applyDateRange(std::optional<QString> begin, std::optional<QString> end) override;
+
+protected:
+    QString deleteRefusedText() const override { return QStringLiteral("当前无法删除"); }
+};

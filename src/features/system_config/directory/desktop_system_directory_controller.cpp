@@ -1,0 +1,330 @@
+#include "features/system_config/directory/desktop_system_directory_controller.h"
+
+#include "core/async/ignoring_failure.h"
+#include "core/errors.h"
+
+namespace {
+
+using K = SystemDirectoryKind;
+
+QCoro::Task<void> refusedWith(QString text)
+{
+    throw StateError(text);
+    co_return;
+}
+
+QCoro::Task<void> failedWith(std::exception_ptr failure)
+{
+    std::rethrow_exception(failure);
+    co_return;
+}
+
+QCoro::Task<void> nothing()
+{
+    co_return;
+}
+
+} // namespace
+
+DesktopSystemDirectoryController::DesktopSystemDirectoryController(
+    DesktopSystemDirectoryRepository repository, QObject *parent)
+    : ChangeNotifier(parent)
+    , m_repository(std::move(repository))
+{}
+
+DesktopSystemDirectoryController::~DesktopSystemDirectoryController() = default;
+
+const SystemDirectoryRecord *DesktopSystemDirectoryController::rowWithId(const QString &id) const
+{
+    for (const SystemDirectoryRecord &row : m_rows) {
+        if (row.id() == id) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+QString DesktopSystemDirectoryController::dictionaryType() const
+{
+    return SystemAccessFilterMap::valueOf(m_query.filters(), QStringLiteral("dictType"));
+}
+
+bool DesktopSystemDirectoryController::isAvailable() const
+{
+    return kind() != K::dictionaryData || !dictionaryType().isEmpty();
+}
+
+bool DesktopSystemDirectoryController::isIdleAndEmpty() const
+{
+    return m_rows.isEmpty() && !m_loading && !m_editorLoading && !m_editor && !m_formOpen && !m_error;
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::load()
+{
+    if (m_busy) {
+        return nothing();
+    }
+    return runLoad(this);
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::runLoad(QPointer<DesktopSystemDirectoryController> self)
+{
+    if (self->m_disposed || !self->isAvailable()) {
+        co_return;
+    }
+    const int generation = ++self->m_loadGeneration;
+    self->m_loading = true;
+    self->m_error.reset();
+    self->notifyListeners();
+    std::optional<SystemDirectoryPage> page;
+    std::exception_ptr failure;
+    try {
+        page = co_await self->m_repository.list(self->m_query);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_disposed || generation != self->m_loadGeneration) {
+        co_return;
+    }
+    if (page) {
+        self->m_rows = std::move(page->rows);
+        self->m_total = page->total;
+    } else {
+        self->m_error = failureListText(failure);
+    }
+    self->m_loading = false;
+    self->notifyListeners();
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::apply(SystemAccessQuery query)
+{
+    if (m_disposed || m_busy) {
+        return nothing();
+    }
+    try {
+        DesktopSystemDirectoryApi::query(kind(), query);
+    } catch (...) {
+        return failedWith(std::current_exception());
+    }
+    m_query = std::move(query);
+    m_rows.clear();
+    m_total = 0;
+    return load();
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::remove(QStringList ids)
+{
+    const QStringList wanted = ids;
+    bool known = !wanted.isEmpty();
+    for (const QString &id : wanted) {
+        known = known && rowWithId(id);
+    }
+    if (m_loading || m_error || !known) {
+        return refusedWith(QStringLiteral("请重新选择当前记录"));
+    }
+    const DesktopSystemDirectoryRepository repository = m_repository;
+    return mutate([repository, wanted] { return repository.remove(wanted); }, wanted);
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::mutate(Change change, QStringList deleted)
+{
+    if (m_disposed || m_busy) {
+        return refusedWith(QStringLiteral("当前有操作正在进行"));
+    }
+    return runMutate(this, std::move(change), std::move(deleted));
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::runMutate(QPointer<DesktopSystemDirectoryController> self,
+                                                              Change change, QStringList deleted)
+{
+    const int epoch = self->m_epoch;
+    self->m_busy = true;
+    ++self->m_loadGeneration;
+    self->m_loading = false;
+    self->notifyListeners();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> running = change();
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return;
+    }
+    if (failure || self->m_disposed || epoch != self->m_epoch) {
+        self->m_busy = false;
+        if (!self->m_disposed) {
+            self->notifyListeners();
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return;
+    }
+    self->closeForm();
+    if (self->kind() != K::departments && !self->m_rows.isEmpty() && self->m_query.pageNum() > 1) {
+        bool all = true;
+        for (const SystemDirectoryRecord &row : std::as_const(self->m_rows)) {
+            all = all && deleted.contains(row.id());
+        }
+        if (all) {
+            self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
+        }
+    }
+    self->m_rows.clear();
+    self->m_total = 0;
+    co_await runLoad(self);
+    if (!self) {
+        co_return;
+    }
+    self->m_busy = false;
+    if (!self->m_disposed) {
+        self->notifyListeners();
+    }
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::selectDictionary(QString dictType)
+{
+    if (m_busy && !dictType.isEmpty()) {
+        return refusedWith(QStringLiteral("请等待当前操作完成"));
+    }
+    suspend();
+    m_query = SystemAccessQuery(1, m_query.size(), {{QStringLiteral("dictType"), dictType}});
+    if (dictType.isEmpty()) {
+        return nothing();
+    }
+    return load();
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::refreshCache()
+{
+    if (kind() != K::dictionaryTypes) {
+        return refusedWith(QStringLiteral("当前页面不支持刷新缓存"));
+    }
+    const DesktopSystemDirectoryApi api = m_repository.api();
+    return mutate([api] { return api.refreshDictionaryCache(); });
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::prepare(QString id, QString parent)
+{
+    if (m_disposed || m_busy) {
+        return nothing();
+    }
+    return runPrepare(this, std::move(id), std::move(parent));
+}
+
+QCoro::Task<void>
+DesktopSystemDirectoryController::runPrepare(QPointer<DesktopSystemDirectoryController> self, QString id,
+                                             QString parent)
+{
+    const int generation = ++self->m_formGeneration;
+    self->m_formOpen = true;
+    self->m_openId = id;
+    self->m_editor.reset();
+    self->m_formError.reset();
+    self->m_editorLoading = true;
+    self->notifyListeners();
+    if (self->kind() == K::dictionaryData) {
+        parent = self->dictionaryType();
+    }
+    std::optional<SystemDirectoryEditor> editor;
+    std::exception_ptr failure;
+    try {
+        editor = co_await self->m_repository.editor(id, parent);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_disposed || generation != self->m_formGeneration) {
+        co_return;
+    }
+    if (editor) {
+        self->m_editor = std::move(editor);
+    } else {
+        self->m_formError = failureListText(failure);
+    }
+    self->m_editorLoading = false;
+    self->notifyListeners();
+}
+
+QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm form)
+{
+    try {
+        if (!m_formOpen || m_editorLoading || !m_editor || form.id() != m_openId || form.kind() != kind()) {
+            throw StateError(QStringLiteral("请重新加载表单"));
+        }
+        form.toJson();
+        if (kind() == K::dictionaryData &&
+            (dictionaryType().isEmpty() || dictionaryType() != form.text(QStringLiteral("dictType")))) {
+            throw StateError(QStringLiteral("字典类型已变化"));
+        }
+        if (kind() == K::notices) {
+            const auto has = [this](const QString &type, const QString &value) {
+                for (const auto &[key, label] : m_editor->dictionaries.value(type)) {
+                    if (key == value) {
+                        return true;
+                    }
+                }
+                return false;
+            };
+            if (!has(QStringLiteral("sys_notice_type"), form.text(QStringLiteral("noticeType"))) ||
+                !has(QStringLiteral("sys_notice_status"), form.text(QStringLiteral("status")))) {
+                throw ArgumentError(QStringLiteral("noticeType"), QStringLiteral("请选择有效公告类型和状态"));
+            }
+        }
+        if (kind() == K::departments) {
+            const QString parent = form.text(QStringLiteral("parentId"));
+            if ((form.id().isEmpty() || parent != QStringLiteral("0")) &&
+                !SystemDirectoryChoices::enabledNode(m_editor->departments, parent)) {
+                throw ArgumentError(QStringLiteral("parentId"), QStringLiteral("请选择有效上级部门"));
+            }
+        }
+        if (kind() == K::posts && !SystemDirectoryChoices::enabledNode(m_editor->departments,
+                                                                       form.text(QStringLiteral("deptId")))) {
+            throw ArgumentError(QStringLiteral("deptId"), QStringLiteral("请选择有效归属部门"));
+        }
+    } catch (...) {
+        return failedWith(std::current_exception());
+    }
+    const DesktopSystemDirectoryRepository repository = m_repository;
+    return mutate([repository, form] { return repository.save(form); });
+}
+
+void DesktopSystemDirectoryController::closeForm()
+{
+    ++m_formGeneration;
+    m_formOpen = false;
+    m_editor.reset();
+    m_editorLoading = false;
+    m_formError.reset();
+}
+
+void DesktopSystemDirectoryController::suspend()
+{
+    if (m_disposed) {
+        return;
+    }
+    ++m_epoch;
+    ++m_loadGeneration;
+    closeForm();
+    m_rows.clear();
+    m_total = 0;
+    m_error.reset();
+    m_loading = false;
+    notifyListeners();
+}
+
+void DesktopSystemDirectoryController::dispose()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    ++m_loadGeneration;
+    ++m_formGeneration;
+    ++m_epoch;
+    ChangeNotifier::dispose();
+}
