@@ -47,6 +47,8 @@ void DesktopQueryList::follow()
     m_isLoading = state.loading;
     m_error = std::move(state.error);
     m_isDeleting = state.changing;
+    m_isDetailLoading = state.detailLoading;
+    m_detailError = std::move(state.detailError);
     if (m_controller && m_source.ticked) {
         m_selectedIds = m_source.ticked();
     }

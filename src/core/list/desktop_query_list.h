@@ -30,6 +30,9 @@ public:
         std::optional<QString> error;
         // A write of the controller in progress, which holds the page's controls as a delete does.
         bool changing = false;
+        // A detail that is the controller's chosen row, still read or failed (its text).
+        bool detailLoading = false;
+        std::optional<QString> detailError = std::nullopt;
     };
 
     struct Source

@@ -30,6 +30,7 @@ const QStringList &redactedKeys()
             QStringLiteral("clockOutAddress"), QStringLiteral("deviceInfo"),
             QStringLiteral("phone"),           QStringLiteral("phoneSnapshot"),
             QStringLiteral("idCardNo"),        QStringLiteral("phonenumber"),
+            QStringLiteral("clientSecret"),
         };
         for (QString &key : list) {
             key = key.toLower();

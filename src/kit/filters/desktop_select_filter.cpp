@@ -84,6 +84,12 @@ void DesktopSelectFilter::setWidths(int inputWidth, int labelWidth)
     m_field->show();
 }
 
+void DesktopSelectFilter::setOffersAll(bool offers)
+{
+    m_offersAll = offers;
+    rebuild();
+}
+
 void DesktopSelectFilter::rebuild()
 {
     QString shown;
@@ -98,7 +104,10 @@ void DesktopSelectFilter::rebuild()
     }
     m_input->setValue(shown);
 
-    QList<Option> entries{{QString(), QStringLiteral("全部")}};
+    QList<Option> entries;
+    if (m_offersAll) {
+        entries.append({QString(), QStringLiteral("全部")});
+    }
     for (const Option &option : std::as_const(m_options)) {
         if (!option.first.isEmpty()) {
             entries.append(option);

@@ -44,6 +44,8 @@ public:
     // The object name of the trigger.
     void setInputKey(const QString &key);
     void setWidths(int inputWidth, int labelWidth);
+    // False: the options alone, without "全部" first.
+    void setOffersAll(bool offers);
 
     DesktopSelectInput *input() const { return m_input; }
     DesktopSelectMenu *menu() const { return m_menu; }
@@ -55,6 +57,7 @@ private:
     QList<Option> m_options;
     QString m_value;
     bool m_enabled = true;
+    bool m_offersAll = true;
     std::function<void(const QString &)> m_onChanged;
     DesktopSelectInput *m_input;
     DesktopSelectMenu *m_menu;

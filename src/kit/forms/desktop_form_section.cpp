@@ -37,7 +37,8 @@ DesktopFormSection::DesktopFormSection(const QString &title, const Options &opti
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(options.insets);
     layout->setSpacing(0);
-    if (options.quietTitle) {
+    // A section without a title shows its fields alone, without a heading or its divider.
+    if (!title.isEmpty() && options.quietTitle) {
         auto *quiet = new QLabel(title, this);
         quiet->setObjectName(QStringLiteral("desktop-form-section-title"));
         quiet->setTextFormat(Qt::PlainText);
@@ -46,7 +47,7 @@ DesktopFormSection::DesktopFormSection(const QString &title, const Options &opti
         palette.setColor(QPalette::WindowText, QColor(0x6B, 0x72, 0x80));
         quiet->setPalette(palette);
         layout->addWidget(quiet);
-    } else {
+    } else if (!title.isEmpty()) {
         auto *heading = new DesktopElidedLabel(title, this);
         heading->setObjectName(QStringLiteral("desktop-form-section-title"));
         heading->setColor(DesktopPalette::primaryText);
@@ -76,7 +77,9 @@ DesktopFormSection::DesktopFormSection(const QString &title, const Options &opti
         description->setPalette(palette);
         layout->addWidget(description);
     }
-    layout->addSpacing(options.headerGap);
+    if (!title.isEmpty() || !options.description.isEmpty()) {
+        layout->addSpacing(options.headerGap);
+    }
     layout->addWidget(m_grid);
 }
 

@@ -9,6 +9,10 @@ DesktopListSelectFilter::DesktopListSelectFilter(Spec spec, std::function<void(c
     , m_filter(new DesktopSelectFilter(m_spec.label, m_spec.options))
 {
     m_filter->setObjectName(m_spec.objectName);
+    if (!m_spec.defaultValue.isEmpty()) {
+        m_filter->setOffersAll(false);
+        setDraft(m_spec.defaultValue);
+    }
     m_filter->setInputKey(m_spec.inputKey);
     m_filter->setWidths(m_spec.inputWidth, m_spec.labelWidth);
     if (!m_spec.placeholder.isEmpty()) {
@@ -88,7 +92,8 @@ void DesktopListSelectFilter::saveInto(Values &stored) const
 
 void DesktopListSelectFilter::restore(const Values &stored, const Current &current)
 {
-    setDraft(m_spec.keys.restored(stored, current(m_spec.keys.query)));
+    const QString restored = m_spec.keys.restored(stored, current(m_spec.keys.query));
+    setDraft(restored.isEmpty() ? m_spec.defaultValue : restored);
     if (!m_spec.labelKey.isEmpty()) {
         const QString draftKey = QStringLiteral("draft.") + m_spec.labelKey;
         m_draftLabel = stored.contains(draftKey) ? stored.value(draftKey) : stored.value(m_spec.labelKey);
@@ -97,7 +102,7 @@ void DesktopListSelectFilter::restore(const Values &stored, const Current &curre
 
 void DesktopListSelectFilter::clear()
 {
-    setDraft(QString());
+    setDraft(m_spec.defaultValue);
     m_draftLabel.clear();
 }
 

@@ -25,6 +25,9 @@ public:
         // Non-empty: the chosen option's label is kept beside the draft under "draft.<labelKey>" (read
         // back from there, else from "<labelKey>"), so a choice no longer offered can still be named.
         QString labelKey = {};
+        // Non-empty: no "全部" is offered, and the draft is this value until another is chosen (after a
+        // clear, and when nothing was stored).
+        QString defaultValue = {};
     };
 
     DesktopListSelectFilter(Spec spec, std::function<void(const QString &value)> chosen);

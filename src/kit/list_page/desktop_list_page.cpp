@@ -136,13 +136,29 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     Filters storedFilters = snapshot.filters();
     QString storedSortColumn = snapshot.sortColumn();
     QString storedSortDirection = snapshot.sortDirection();
+    bool applies = held;
+    if (const QString &prefix = m_definition.kept.appliedPrefix; !prefix.isEmpty()) {
+        // Only the prefixed values and the page size are the applied query.
+        Filters applied;
+        for (auto it = storedFilters.cbegin(); it != storedFilters.cend(); ++it) {
+            if (it.key().startsWith(prefix)) {
+                applied.insert(it.key().mid(prefix.size()), it.value());
+            }
+        }
+        applies = held && !applied.isEmpty();
+        if (storedFilters.contains(m_definition.kept.pageSizeKey)) {
+            applied.insert(QStringLiteral("pageSize"), storedFilters.value(m_definition.kept.pageSizeKey));
+        }
+        storedFilters = applied;
+    }
     if (held && m_definition.restoring) {
         m_definition.restoring(storedFilters, storedSortColumn, storedSortDirection);
     }
     QPointer<DesktopListPage> self(this);
     m_core.restoreAfterFrame(
-        [self, held, storedFilters, page = snapshot.page(), storedSortColumn, storedSortDirection] {
-            return restoreList(self, held, storedFilters, page, storedSortColumn, storedSortDirection);
+        [self, held, applies, storedFilters, page = snapshot.page(), storedSortColumn, storedSortDirection] {
+            return restoreList(self, held, applies, storedFilters, page, storedSortColumn,
+                               storedSortDirection);
         },
         [this] { restoreViewState(); });
 }
@@ -328,7 +344,7 @@ void DesktopListPage::restoreView()
 }
 
 QCoro::Task<bool> DesktopListPage::restoreList(QPointer<DesktopListPage> self, bool heldAnything,
-                                               Filters filters, int page, QString sortColumn,
+                                               bool applies, Filters filters, int page, QString sortColumn,
                                                QString sortDirection)
 {
     QPointer<DesktopListControllerBase> controller = self->m_controller;
@@ -337,7 +353,7 @@ QCoro::Task<bool> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
     }
     if (self->m_definition.openingLoad) {
         co_await ignoringFailure(self->m_definition.openingLoad());
-    } else if (heldAnything &&
+    } else if (applies &&
                self->m_definition.kept.filters != DesktopListPageDefinition::ContextKept::Filters::drafts) {
         co_await ignoringFailure(controller->applyStored(std::move(filters), page, std::move(sortColumn),
                                                          std::move(sortDirection)));
@@ -527,7 +543,8 @@ void DesktopListPage::rebuildToolbar()
 
 void DesktopListPage::save()
 {
-    if (!m_context || !m_controller || !m_columns) {
+    if (!m_context || !m_controller || !m_columns ||
+        (m_definition.kept.keeps && !m_definition.kept.keeps())) {
         return;
     }
     if (m_definition.kept.filters == DesktopListPageDefinition::ContextKept::Filters::listed) {
@@ -550,13 +567,17 @@ void DesktopListPage::save()
         m_core.keepQuery(drafts, m_controller->pageNum(), QString(), QString());
         return;
     }
-    Filters filters = appliedFilters();
+    Filters filters;
+    const Filters applied = appliedFilters();
+    for (auto it = applied.cbegin(); it != applied.cend(); ++it) {
+        filters.insert(m_definition.kept.appliedPrefix + it.key(), it.value());
+    }
     m_ticks->saveInto(filters);
     m_tree->saveInto(filters);
     if (m_definition.kept.filters == DesktopListPageDefinition::ContextKept::Filters::draftsAndApplied) {
         m_filters->bar.saveInto(filters);
     }
-    filters.insert(QStringLiteral("pageSize"), QString::number(m_controller->pageSize()));
+    filters.insert(m_definition.kept.pageSizeKey, QString::number(m_controller->pageSize()));
     if (m_definition.kept.filtersShown) {
         filters.insert(QStringLiteral("showFilters"),
                        m_filtersShown ? QStringLiteral("true") : QStringLiteral("false"));

@@ -216,8 +216,9 @@ private:
     void deleted();
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
 
-    static QCoro::Task<bool> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
-                                         int page, QString sortColumn, QString sortDirection);
+    static QCoro::Task<bool> restoreList(QPointer<DesktopListPage> self, bool heldAnything, bool applies,
+                                         Filters filters, int page, QString sortColumn,
+                                         QString sortDirection);
     void restoreViewState();
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
 

@@ -112,7 +112,8 @@ QList<DesktopTableColumn> of(const DesktopListPageDefinition &definition, const 
     const QString link = definition.actionsText;
     const bool changeActions =
         definition.actionsColumn == DesktopListPageDefinition::ActionsColumn::detailEditDelete;
-    const bool opensDetail = definition.opensDetail;
+    // Without the eye the detail opens from a row action of the list's own.
+    const bool opensDetail = definition.opensDetail && definition.detailEye;
     const auto linkFor = definition.actionsTextFor;
     const bool hasRowActions = !definition.rowActions.isEmpty();
     column.cellBuilder = [calls, tooltip, baseLink = link, changeActions, opensDetail, linkFor,

@@ -129,6 +129,9 @@ struct DesktopListFilterSpec
         // choice to the controller at once (a controller that keeps the choice itself until the next
         // search applies it), rather than keeping it as a draft of the page.
         bool appliesAtOnce = false;
+        // Non-empty: the select offers no "全部"; it starts with this value, and a reset or a stored
+        // state without a choice comes back to it (a sort field with its default).
+        QString defaultValue = {};
 
         // A select of fixed choices ("全部" comes first of itself).
         static Select of(QString key, QString label, QString objectName, QList<Option> options,
@@ -320,6 +323,14 @@ struct DesktopListPageDefinition
         };
         Filters filters = Filters::draftsAndApplied;
         QStringList keys = {};
+        // With the drafts and applied values: the applied values under this prefix ("applied:<key>"),
+        // the page size under `pageSizeKey`; a page built again applies what the prefixed keys hold, and
+        // only loads the controller's query when there are none. The query names without it.
+        QString appliedPrefix = {};
+        QString pageSizeKey = QStringLiteral("pageSize");
+        // False while the page keeps nothing (its read right is gone and the shell emptied its state);
+        // always kept without it.
+        std::function<bool()> keeps = {};
         // The filters' shown state too ("showFilters": "true" or "false"), so a rebuilt page shows or
         // hides them as before.
         bool filtersShown = false;
@@ -482,6 +493,9 @@ struct DesktopListPageDefinition
     // False: the list has no detail dialog; the actions column holds only the row actions, and a
     // click on a row opens nothing.
     bool opensDetail = true;
+    // False: the actions column shows no eye of the detail; the list opens it itself from a row action
+    // (`DesktopListPage::openDetail`) shown by its own right.
+    bool detailEye = true;
     // Whether a row of the page may be ticked; every row without it.
     std::function<bool(const QString &id)> selectable = {};
     // Whether rows may be ticked for the definition's own tool-bar actions, beside the page's edit

@@ -75,7 +75,7 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
             DesktopListSelectFilter::Spec{
                 DesktopListFilterKeys::of(spec.key, spec.focusKey, filters.draftPrefix), spec.label,
                 spec.objectName, spec.objectName + QStringLiteral("-input"), spec.options, spec.inputWidth,
-                spec.labelWidth, spec.placeholder, spec.keptLabelKey},
+                spec.labelWidth, spec.placeholder, spec.keptLabelKey, spec.defaultValue},
             [this, changed](const QString &value) { m_calls.selectChanged(changed, value); })));
     }
     for (const DesktopListFilterSpec::PagedSelect &spec : filters.pagedSelects) {

@@ -64,6 +64,7 @@ const DemoRouteRegistration fileRoutesRegistration("files", [](DemoContext &cont
     FileSeed seed;
     seed.urlSource = addressOf;
     auto files = installFileRoutes(context.service, std::move(seed), prefix);
+    context.shared->files = files;
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     const std::shared_ptr<DemoShared> shared = context.shared;
     // The files of the approvals whose ids the list names, as the approvals list them: the signed-in

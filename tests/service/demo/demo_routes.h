@@ -77,6 +77,7 @@ class InventoryRouteState;
 class SystemAccessRouteState;
 class ProjectRoutesState;
 class LaborRuleRouteState;
+class FileRoutesState;
 class InvoiceApplyRouteState;
 struct WorkflowFlow;
 
@@ -125,6 +126,8 @@ struct DemoShared
     using RecordSettler = std::function<std::optional<std::string>(bool av, const std::string &businessId,
                                                                    const std::string &approveStatus)>;
     std::map<std::string, RecordSettler> recordSettlers;
+    // The object storage both tenants upload to and download from.
+    std::shared_ptr<FileRoutesState> files;
 };
 
 // Installs `create` again on the method and path (a route installed again replaces the earlier one)

@@ -9,6 +9,7 @@
 #include "features/system_config/directory/system_directory_kind_table.h"
 #include "features/system_config/menus/pages/desktop_system_menu_page.h"
 #include "features/system_config/pages/desktop_system_config_page.h"
+#include "features/system_config/tools/desktop_system_tools_shell_part.h"
 #include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_base_data_shell_pages.h"
 #include "shell/main/desktop_destination_pages.h"
@@ -107,6 +108,8 @@ DesktopSystemConfigShellFeature::DesktopSystemConfigShellFeature(DesktopShellSta
                                           this);
     connect(m_parameters, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
     m_parametersContext = new DesktopWorkspaceContextController(this);
+    m_tools = new DesktopSystemToolsShellPart(
+        state, [self] { return self && self->alive(); }, this);
     m_menus = new DesktopSystemMenuController(
         DesktopSystemMenuRepository(DesktopSystemMenuApi::scoped(
             [self](SystemMenuAction action) { return self && self->menusAllow(action); }, state.scope(),
@@ -165,6 +168,7 @@ void DesktopSystemConfigShellFeature::registerModule()
     registerDirectoryPage(DesktopDestination::systemDictionary, &createDictionaryPage,
                           &refreshDictionaryPage);
     registerDirectoryPage(DesktopDestination::systemMenus, &createMenusPage, &refreshMenusPage);
+    DesktopSystemToolsShellPart::registerPages();
 }
 
 bool DesktopSystemConfigShellFeature::alive() const
@@ -183,6 +187,7 @@ void DesktopSystemConfigShellFeature::dispose()
     }
     m_parameters->dispose();
     m_parametersContext->dispose();
+    m_tools->dispose();
     m_menus->dispose();
     m_menusContext->dispose();
     for (std::size_t kind = 0; kind < m_directories.size(); ++kind) {
@@ -209,6 +214,7 @@ void DesktopSystemConfigShellFeature::accessChanged()
     if (alive() && !menusAllow(SystemMenuAction::read) && m_menus->hasState()) {
         m_menus->suspend();
     }
+    m_tools->accessChanged();
 }
 
 DesktopSystemDirectoryController *DesktopSystemConfigShellFeature::directory(SystemDirectoryKind kind) const

@@ -15,6 +15,7 @@ class DesktopDepartmentScopeRepository;
 class DesktopShellState;
 class DesktopSystemConfigController;
 class DesktopSystemMenuController;
+class DesktopSystemToolsShellPart;
 class DesktopSystemDirectoryApi;
 class DesktopSystemDirectoryController;
 class DesktopWorkspaceContextController;
@@ -56,6 +57,9 @@ public:
     DesktopSystemMenuPageInputs menusPageInputs() const;
     bool menusAllow(SystemMenuAction action) const;
 
+    // The system tools: operation and login logs, stored files, API clients and push records.
+    DesktopSystemToolsShellPart *tools() const { return m_tools; }
+
     DesktopSystemDirectoryController *directory(SystemDirectoryKind kind) const;
     DesktopWorkspaceContextController *directoryContext(SystemDirectoryKind kind) const;
     // The shell's check of a kind's action while this shell is the current one.
@@ -73,6 +77,7 @@ private:
     DesktopWorkspaceContextController *m_parametersContext = nullptr;
     DesktopSystemMenuController *m_menus = nullptr;
     DesktopWorkspaceContextController *m_menusContext = nullptr;
+    DesktopSystemToolsShellPart *m_tools = nullptr;
     std::array<DesktopSystemDirectoryController *, 5> m_directories{};
     std::array<DesktopWorkspaceContextController *, 5> m_directoryContexts{};
     std::shared_ptr<const DesktopDepartmentScopeRepository> m_departmentScope;

@@ -1,0 +1,357 @@
+#include "features/system_config/tools/desktop_system_tools_controller.h"
+
+#include "core/errors.h"
+
+#include <QtCore/QSet>
+
+namespace {
+
+using K = SystemToolsKind;
+
+QCoro::Task<void> toolsFailedWith(std::exception_ptr failure)
+{
+    std::rethrow_exception(failure);
+    co_return;
+}
+
+QCoro::Task<QByteArray> toolsBytesFailedWith(std::exception_ptr failure)
+{
+    std::rethrow_exception(failure);
+    co_return QByteArray();
+}
+
+QCoro::Task<void> toolsNothing()
+{
+    co_return;
+}
+
+} // namespace
+
+DesktopSystemToolsController::DesktopSystemToolsController(SystemToolsKind kind,
+                                                           DesktopSystemToolsRepository repository,
+                                                           QObject *parent)
+    : ChangeNotifier(parent)
+    , m_kind(kind)
+    , m_repository(std::move(repository))
+{}
+
+DesktopSystemToolsController::~DesktopSystemToolsController() = default;
+
+bool DesktopSystemToolsController::holdsAnything() const
+{
+    return !m_records.isEmpty() || !m_choices.isEmpty() || m_loading || m_formLoading || m_form || m_formOpen;
+}
+
+void DesktopSystemToolsController::notifyUnlessDisposed()
+{
+    if (!isDisposed()) {
+        notifyListeners();
+    }
+}
+
+QCoro::Task<void> DesktopSystemToolsController::load()
+{
+    if (m_busy || isDisposed()) {
+        return toolsNothing();
+    }
+    return runLoad(this);
+}
+
+QCoro::Task<void> DesktopSystemToolsController::apply(SystemAccessQuery query)
+{
+    if (isDisposed() || m_busy) {
+        return toolsNothing();
+    }
+    m_query = SystemAccessQuery(query.pageNum(), query.size(), query.filters());
+    m_records.clear();
+    return load();
+}
+
+QCoro::Task<void> DesktopSystemToolsController::runLoad(QPointer<DesktopSystemToolsController> self)
+{
+    if (!self || self->isDisposed()) {
+        co_return;
+    }
+    const int generation = ++self->m_loadGeneration;
+    self->m_loading = true;
+    self->m_error.reset();
+    self->notifyListeners();
+    const DesktopSystemToolsRepository repository = self->m_repository;
+    const K kind = self->m_kind;
+    const SystemAccessQuery query = self->m_query;
+    std::exception_ptr failure;
+    SystemToolsPage page;
+    SystemToolsChoices choices;
+    try {
+        page = co_await repository.list(kind, query);
+        if (self && !self->isDisposed() && generation == self->m_loadGeneration) {
+            choices = co_await repository.choices(kind);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->isDisposed() || generation != self->m_loadGeneration) {
+        co_return;
+    }
+    if (failure) {
+        self->m_error = failureListText(failure);
+    } else {
+        self->m_records = page.rows;
+        self->m_total = page.total;
+        self->m_choices = choices;
+    }
+    self->m_loading = false;
+    self->notifyListeners();
+}
+
+QCoro::Task<void> DesktopSystemToolsController::runMutate(QPointer<DesktopSystemToolsController> self,
+                                                          Write write)
+{
+    if (!self || self->isDisposed() || self->m_busy) {
+        throw StateError(runningText);
+    }
+    const int generation = self->m_mutationGeneration;
+    self->m_busy = true;
+    ++self->m_loadGeneration;
+    self->m_loading = false;
+    self->notifyListeners();
+    std::exception_ptr failure;
+    try {
+        co_await write();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return;
+    }
+    if (failure) {
+        self->m_busy = false;
+        self->notifyUnlessDisposed();
+        std::rethrow_exception(failure);
+    }
+    if (!self->isDisposed() && generation == self->m_mutationGeneration) {
+        self->closeForm();
+        self->m_records.clear();
+        co_await runLoad(self);
+        if (!self) {
+            co_return;
+        }
+    }
+    self->m_busy = false;
+    self->notifyUnlessDisposed();
+}
+
+void DesktopSystemToolsController::selected(const QList<SystemToolsRecordPtr> &records) const
+{
+    bool acceptable = !isDisposed() && !m_busy && !m_loading && !m_error && !records.isEmpty();
+    QSet<QString> ids;
+    for (const SystemToolsRecordPtr &record : records) {
+        acceptable = acceptable && record && m_records.contains(record) && !ids.contains(record->id());
+        if (record) {
+            ids.insert(record->id());
+        }
+    }
+    if (!acceptable) {
+        throw StateError(reselectText);
+    }
+}
+
+QCoro::Task<void> DesktopSystemToolsController::remove(QList<SystemToolsRecordPtr> records)
+{
+    QStringList ids;
+    try {
+        selected(records);
+        for (const SystemToolsRecordPtr &record : std::as_const(records)) {
+            ids.append(record->id());
+        }
+    } catch (...) {
+        return toolsFailedWith(std::current_exception());
+    }
+    const DesktopSystemToolsRepository repository = m_repository;
+    const K kind = m_kind;
+    return runMutate(this, [repository, kind, ids] { return repository.remove(kind, ids); });
+}
+
+QCoro::Task<void> DesktopSystemToolsController::clean()
+{
+    if (isDisposed() || m_busy || m_loading || m_error) {
+        return toolsFailedWith(std::make_exception_ptr(StateError(QStringLiteral("请先刷新列表"))));
+    }
+    const DesktopSystemToolsRepository repository = m_repository;
+    const K kind = m_kind;
+    return runMutate(this, [repository, kind] { return repository.clean(kind); });
+}
+
+QCoro::Task<void> DesktopSystemToolsController::unlock(SystemToolsRecordPtr record)
+{
+    QString userName;
+    try {
+        selected({record});
+        userName = record->text(QStringLiteral("userName"));
+        if (userName.isEmpty()) {
+            throw ArgumentError(QStringLiteral("userName"), QStringLiteral("此记录没有用户名称"));
+        }
+    } catch (...) {
+        return toolsFailedWith(std::current_exception());
+    }
+    const DesktopSystemToolsRepository repository = m_repository;
+    return runMutate(this, [repository, userName] { return repository.unlock(userName); });
+}
+
+QCoro::Task<void> DesktopSystemToolsController::status(SystemToolsRecordPtr record)
+{
+    QString next;
+    try {
+        selected({record});
+        const QString now = record->text(QStringLiteral("status"));
+        if (now != QStringLiteral("0") && now != QStringLiteral("1")) {
+            throw ArgumentError(QStringLiteral("status"), QStringLiteral("客户端状态未知，请刷新"), now);
+        }
+        next = now == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("0");
+    } catch (...) {
+        return toolsFailedWith(std::current_exception());
+    }
+    const DesktopSystemToolsRepository repository = m_repository;
+    return runMutate(this, [repository, record, next] { return repository.status(record, next); });
+}
+
+QCoro::Task<QByteArray> DesktopSystemToolsController::download(SystemToolsRecordPtr record)
+{
+    try {
+        selected({record});
+    } catch (...) {
+        return toolsBytesFailedWith(std::current_exception());
+    }
+    return m_repository.download(record->text(QStringLiteral("ossId")));
+}
+
+QCoro::Task<QByteArray> DesktopSystemToolsController::exportList()
+{
+    return m_repository.exportList(m_kind, m_query);
+}
+
+QCoro::Task<void> DesktopSystemToolsController::prepare(SystemToolsRecordPtr record)
+{
+    if (isDisposed() || m_busy) {
+        return toolsNothing();
+    }
+    return runPrepare(this, std::move(record));
+}
+
+QCoro::Task<void> DesktopSystemToolsController::runPrepare(QPointer<DesktopSystemToolsController> self,
+                                                           SystemToolsRecordPtr record)
+{
+    const int generation = ++self->m_formGeneration;
+    self->m_formOpen = true;
+    self->m_form.reset();
+    self->m_formError.reset();
+    self->m_formLoading = true;
+    self->notifyListeners();
+    SystemToolsRecordPtr shown;
+    std::exception_ptr failure;
+    if (record && self->m_kind == K::operationLogs) {
+        // A log's row is the whole record.
+        shown = record;
+    } else if (record) {
+        try {
+            const DesktopSystemToolsRepository repository = self->m_repository;
+            shown = co_await repository.detail(self->m_kind, record->id());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!self || self->isDisposed() || generation != self->m_formGeneration) {
+        co_return;
+    }
+    if (failure) {
+        self->m_formError = failureListText(failure);
+    } else {
+        self->m_form = shown;
+    }
+    self->m_formLoading = false;
+    self->notifyListeners();
+}
+
+void DesktopSystemToolsController::closeForm()
+{
+    ++m_formGeneration;
+    m_formOpen = false;
+    m_form.reset();
+    m_formLoading = false;
+    m_formError.reset();
+}
+
+QCoro::Task<void> DesktopSystemToolsController::saveClient(SystemClientForm form)
+{
+    try {
+        const QString reopen = QStringLiteral("请重新打开客户端表单");
+        if (isDisposed() || m_busy || !m_formOpen || m_formLoading || m_formError) {
+            throw StateError(reopen);
+        }
+        const QString id = form.text(QStringLiteral("id"));
+        if (id != (m_form ? m_form->id() : QString())) {
+            throw StateError(reopen);
+        }
+        if (!id.isEmpty()) {
+            for (const char *key : {"clientKey", "clientSecret", "clientId"}) {
+                if (form.text(QString::fromLatin1(key)) != m_form->text(QString::fromLatin1(key))) {
+                    throw ArgumentError(QString::fromLatin1(key), QStringLiteral("客户端身份与密钥不可修改"));
+                }
+            }
+        }
+    } catch (...) {
+        return toolsFailedWith(std::current_exception());
+    }
+    const DesktopSystemToolsRepository repository = m_repository;
+    return runMutate(this, [repository, form] { return repository.saveClient(form); });
+}
+
+namespace {
+
+QCoro::Task<void> toolsUploadAll(DesktopSystemToolsRepository repository, QList<UploadResult> entries,
+                                 bool images, AttachmentsChanged onChanged)
+{
+    co_await repository.upload(std::move(entries), images, std::move(onChanged));
+}
+
+} // namespace
+
+QCoro::Task<void> DesktopSystemToolsController::upload(QList<UploadResult> entries, bool images,
+                                                       AttachmentsChanged onChanged)
+{
+    const DesktopSystemToolsRepository repository = m_repository;
+    return runMutate(this, [repository, entries, images, onChanged] {
+        return toolsUploadAll(repository, entries, images, onChanged);
+    });
+}
+
+void DesktopSystemToolsController::suspend()
+{
+    if (isDisposed()) {
+        return;
+    }
+    ++m_mutationGeneration;
+    ++m_loadGeneration;
+    closeForm();
+    m_records.clear();
+    m_choices.clear();
+    m_query = SystemAccessQuery();
+    m_total = 0;
+    m_loading = false;
+    m_error.reset();
+    notifyListeners();
+}
+
+void DesktopSystemToolsController::dispose()
+{
+    if (isDisposed()) {
+        return;
+    }
+    ++m_mutationGeneration;
+    ++m_loadGeneration;
+    closeForm();
+    ChangeNotifier::dispose();
+}

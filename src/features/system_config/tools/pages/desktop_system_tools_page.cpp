@@ -1,0 +1,734 @@
+#include "features/system_config/tools/pages/desktop_system_tools_page.h"
+
+#include "core/async/completed_task.h"
+#include "core/async/ignoring_failure.h"
+#include "core/errors.h"
+#include "core/files/desktop_file_savers.h"
+#include "features/system_config/tools/pages/desktop_system_client_editor.h"
+#include "features/system_config/tools/pages/desktop_system_tools_display.h"
+#include "features/system_config/tools/pages/desktop_system_tools_upload_dialog.h"
+#include "features/system_config/tools/system_tools_kind_table.h"
+#include "kit/export/desktop_save_retry.h"
+#include "kit/feedback/desktop_toast.h"
+#include "kit/list/desktop_list_core.h"
+#include "kit/list/desktop_list_one_dialog.h"
+#include "kit/list/desktop_list_question.h"
+
+#include <QtCore/QTimer>
+
+#include <memory>
+
+namespace {
+
+using Page = DesktopSystemToolsPage;
+using Bound = Page::Bound;
+using A = SystemToolsAction;
+using K = SystemToolsKind;
+using T = DesktopPlainButtonTone;
+
+Page *toolsPageOf(const Bound &bound)
+{
+    return static_cast<Page *>(Page::pageOf(bound));
+}
+
+bool toolsMay(const Bound &bound, A action)
+{
+    const Page *page = toolsPageOf(bound);
+    return page && page->can(action);
+}
+
+bool toolsReady(const Bound &bound)
+{
+    const Page *page = toolsPageOf(bound);
+    return page && page->isReady();
+}
+
+// Shows one dialog of the page's own and runs `closed` once it has gone.
+QCoro::Task<void> toolsDialog(QPointer<DesktopListOneDialog> dialogs, A right,
+                              DesktopListOneDialog::Show show, std::function<void()> closed)
+{
+    if (!dialogs) {
+        co_return;
+    }
+    co_await dialogs->show(int(right), std::move(show));
+    if (closed) {
+        closed();
+    }
+}
+
+// "保存失败" with "重试保存": `answer` is set when the user asks to write the same bytes again.
+QCoro::Task<void> toolsAskRetry(QPointer<QWidget> place, QString failureText, QString objectName,
+                                std::shared_ptr<bool> answer, std::function<void(DesktopModalRoute *)> told)
+{
+    if (place) {
+        *answer = co_await askDesktopSaveRetry(place, std::move(failureText), std::move(objectName),
+                                               std::move(told));
+    }
+}
+
+QCoro::Task<void> toolsRefused(QString text)
+{
+    throw StateError(text);
+    co_return;
+}
+
+DesktopListFilterSpec toolsFilters(K kind, const QString &name, const Bound &bound)
+{
+    DesktopListFilterSpec filters;
+    filters.draftPrefix = QStringLiteral("draft:");
+    QStringList order;
+    for (const auto &[key, label] : SystemToolsKindTable::textFilters(kind)) {
+        DesktopListFilterSpec::Text text{key, label, name + QLatin1Char('-') + key, key, 160};
+        text.labelWidth = label.size() > 4 ? 84 : 68;
+        filters.texts.append(text);
+        order.append(key);
+    }
+    const auto optionsOf = [bound, kind](const QString &key) {
+        return [bound, kind, key] {
+            const DesktopSystemToolsController *controller = bound->list ? bound->list->tools() : nullptr;
+            return controller ? SystemToolsDisplay::options(kind, key, controller->choices())
+                              : QList<SystemToolsDisplay::Option>();
+        };
+    };
+    for (const auto &[key, label] : SystemToolsKindTable::selectFilters(kind)) {
+        DesktopListFilterSpec::Select select =
+            DesktopListFilterSpec::Select::of(key, label, name + QLatin1Char('-') + key, {}, 140);
+        select.dynamicOptions = optionsOf(key);
+        select.focusKey = key;
+        filters.selects.append(select);
+        order.append(key);
+    }
+    const SystemToolsKindTable::Entries sorts = SystemToolsKindTable::sortFields(kind);
+    if (!sorts.isEmpty()) {
+        DesktopListFilterSpec::Select field =
+            DesktopListFilterSpec::Select::of(SystemToolsKindTable::orderByColumn, QStringLiteral("排序字段"),
+                                              name + QStringLiteral("-sort"), sorts, 120);
+        field.defaultValue = sorts.first().first;
+        DesktopListFilterSpec::Select direction = DesktopListFilterSpec::Select::of(
+            SystemToolsKindTable::isAsc, QStringLiteral("排序方向"), name + QStringLiteral("-direction"),
+            SystemToolsDisplay::options(kind, SystemToolsKindTable::isAsc, {}), 100);
+        direction.defaultValue = SystemToolsKindTable::descending;
+        filters.selects << field << direction;
+        order << SystemToolsKindTable::orderByColumn << SystemToolsKindTable::isAsc;
+    }
+    if (SystemToolsKindTable::dateKeys(kind)) {
+        DesktopListFilterSpec::TimeScope scope;
+        scope.label = kind == K::files ? QStringLiteral("创建时间") : QStringLiteral("时间范围");
+        scope.objectName = name + QStringLiteral("-time");
+        scope.focusKey = QStringLiteral("time");
+        scope.modes = {QStringLiteral("all"), QStringLiteral("custom")};
+        filters.timeScope = scope;
+        filters.rangeApplies = DesktopListFilterSpec::RangeApplies::onSearch;
+        order.append(QStringLiteral("timeScope"));
+    }
+    filters.order = order;
+    return filters;
+}
+
+QList<DesktopListColumnSpec> toolsColumns(K kind)
+{
+    QList<DesktopListColumnSpec> columns;
+    for (const auto &[key, title] : SystemToolsKindTable::columns(kind)) {
+        DesktopListColumnSpec column;
+        column.key = key;
+        column.title = title;
+        const bool time = key.endsWith(QLatin1String("Time"));
+        column.width = time ? 160 : 100;
+        column.flex = time ? 3 : 2;
+        column.sortable = false;
+        columns.append(column);
+    }
+    return columns;
+}
+
+QList<DesktopTableRowData> toolsRows(const DesktopSystemToolsList &list)
+{
+    const DesktopSystemToolsController *controller = list.tools();
+    if (!controller) {
+        return {};
+    }
+    const SystemToolsKindTable::Entries columns = SystemToolsKindTable::columns(list.kind());
+    QList<DesktopTableRowData> rows;
+    for (const SystemToolsRecordPtr &record : controller->records()) {
+        QStringList cells;
+        for (const auto &[key, title] : columns) {
+            cells.append(SystemToolsDisplay::cell(*record, key, controller->choices()));
+        }
+        cells.append(QString());
+        rows.append(DesktopTableRowData{record->id(), cells, record->id()});
+    }
+    return rows;
+}
+
+} // namespace
+
+QString DesktopSystemToolsPage::nameOf(SystemToolsKind kind)
+{
+    switch (kind) {
+    case K::operationLogs:
+        return QStringLiteral("system-operlog-page");
+    case K::loginLogs:
+        return QStringLiteral("system-logininfor-page");
+    case K::files:
+        return QStringLiteral("system-oss-page");
+    case K::clients:
+        return QStringLiteral("system-client-page");
+    case K::pushRecords:
+        return QStringLiteral("system-push-page");
+    }
+    return QString();
+}
+
+DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &parts)
+{
+    DesktopSystemToolsList *const list = parts->list;
+    const K kind = list->kind();
+    const QString name = nameOf(kind);
+    const QString label = SystemToolsKindTable::label(kind);
+    DesktopListPageDefinition d;
+    d.name = name;
+    d.listTitle = label;
+    d.refreshLabel = QStringLiteral("刷新");
+    d.rowNumberWidth = 64;
+    d.rowHeight = 48;
+    d.minimumTableWidth = kind == K::loginLogs ? 1600 : 1250;
+    d.emptyLabel = QStringLiteral("暂无数据");
+    d.loadingLabel = QStringLiteral("加载中");
+    d.filterToggle = d.columnSettings = d.exportProgress = d.pageCheckbox = false;
+    d.kept.filters = DesktopListPageDefinition::ContextKept::Filters::draftsAndApplied;
+    d.kept.appliedPrefix = QStringLiteral("applied:");
+    d.kept.pageSizeKey = QStringLiteral("size");
+    d.kept.keeps = [parts] { return toolsMay(parts, A::read); };
+    d.locked = [parts] {
+        const Page *page = toolsPageOf(parts);
+        return page && page->isTransferring();
+    };
+    d.noAccess = DesktopListPageDefinition::NoAccess{name + QStringLiteral("-no-access"), noAccess,
+                                                     [parts] { return !toolsMay(parts, A::read); }};
+    d.ticksRows = [parts] {
+        return toolsMay(parts, A::delete_) || toolsMay(parts, A::edit) || toolsMay(parts, A::unlock);
+    };
+    d.rowTap = DesktopListPageDefinition::RowTap::highlight;
+    d.filters = toolsFilters(kind, name, parts);
+
+    d.columns = [kind] { return toolsColumns(kind); };
+    d.rows = [parts] { return parts->list ? toolsRows(*parts->list) : QList<DesktopTableRowData>(); };
+    d.actionsWidth = 180;
+
+    // The detail of operation logs and push records is the controller's prepared record.
+    d.opensDetail = SystemToolsKinds::supports(kind, A::detail);
+    d.detailEye = false;
+    d.detail.title = label + QStringLiteral("详情");
+    d.detail.objectName = name + QStringLiteral("-detail");
+    d.detail.width = 760;
+    d.detail.height = 640;
+    d.detail.content = [parts](DesktopListPage &) -> QWidget * {
+        const DesktopSystemToolsController *controller = parts->list ? parts->list->tools() : nullptr;
+        return SystemToolsDisplay::detailBody(controller ? controller->form().get() : nullptr,
+                                              controller ? controller->choices() : SystemToolsChoices());
+    };
+    d.detail.contentKey = [parts] {
+        const DesktopSystemToolsController *controller = parts->list ? parts->list->tools() : nullptr;
+        return controller && controller->form() ? controller->form()->id() : QString();
+    };
+    d.detail.closed = [parts] {
+        if (parts->list && parts->list->tools()) {
+            parts->list->tools()->closeForm();
+        }
+    };
+    d.detail.deletes = false;
+
+    // Row actions by their rights, pressable while the page is ready.
+    const auto row = [parts](QString icon, QString actionLabel, A right,
+                             std::function<void(Page &, SystemToolsRecordPtr)> run) {
+        DesktopListPageDefinition::RowAction action;
+        action.icon = std::move(icon);
+        action.label = std::move(actionLabel);
+        action.shownFor = [parts, right](const QString &) { return toolsMay(parts, right); };
+        action.enabledFor = [parts](const QString &) { return toolsReady(parts); };
+        action.run = [parts, run](const QString &id) {
+            Page *page = toolsPageOf(parts);
+            if (const SystemToolsRecordPtr record = parts->list ? parts->list->recordOf(id) : nullptr;
+                page && record) {
+                run(*page, record);
+            }
+            return completedTask();
+        };
+        return action;
+    };
+    if (SystemToolsKinds::supports(kind, A::detail)) {
+        d.rowActions.append(row(QStringLiteral("visibility"), QStringLiteral("详情"), A::detail,
+                                [](Page &page, SystemToolsRecordPtr record) { page.detail(record); }));
+    }
+    if (SystemToolsKinds::supports(kind, A::edit)) {
+        d.rowActions.append(row(QStringLiteral("edit"), QStringLiteral("修改"), A::edit,
+                                [](Page &page, SystemToolsRecordPtr record) { page.edit(record); }));
+        DesktopListPageDefinition::RowAction status =
+            row(QStringLiteral("lock_outline"), QStringLiteral("停用"), A::edit,
+                [](Page &page, SystemToolsRecordPtr record) {
+                    const bool active = record->text(QStringLiteral("status")) == QStringLiteral("0");
+                    const QString verb = active ? QStringLiteral("停用") : QStringLiteral("启用");
+                    QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                    page.confirm(A::edit, QStringLiteral("切换客户端状态？"),
+                                 QStringLiteral("确认") + verb + QStringLiteral("“") +
+                                     record->text(QStringLiteral("clientKey")) + QStringLiteral("”？"),
+                                 [controller, record] {
+                                     return controller
+                                                ? controller->status(record)
+                                                : toolsRefused(DesktopSystemToolsController::reselectText);
+                                 });
+                });
+        status.labelFor = [parts](const QString &id) {
+            const SystemToolsRecordPtr record = parts->list ? parts->list->recordOf(id) : nullptr;
+            return record && record->text(QStringLiteral("status")) == QStringLiteral("0")
+                       ? QStringLiteral("停用")
+                       : QStringLiteral("启用");
+        };
+        d.rowActions.append(status);
+    }
+    if (SystemToolsKinds::supports(kind, A::download)) {
+        d.rowActions.append(row(QStringLiteral("file_download"), QStringLiteral("下载"), A::download,
+                                [](Page &page, SystemToolsRecordPtr record) { page.download(record); }));
+    }
+    if (SystemToolsKinds::supports(kind, A::delete_)) {
+        d.rowActions.append(row(
+            QStringLiteral("delete_outline"), QStringLiteral("删除"), A::delete_,
+            [label](Page &page, SystemToolsRecordPtr record) {
+                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                page.confirm(A::delete_, QStringLiteral("删除记录？"),
+                             QStringLiteral("确认删除这条") + label + QStringLiteral("记录？"),
+                             [controller, record] {
+                                 return controller ? controller->remove({record})
+                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                             });
+            }));
+    }
+
+    // Tool-bar actions in their tones, each only where the kind offers it and the user may.
+    const auto tool = [parts, name](QString toolLabel, QString part, T tone, A right,
+                                    std::function<bool()> enabled, std::function<void(Page &)> run) {
+        DesktopListPageDefinition::ToolbarAction action{std::move(toolLabel), name + QLatin1Char('-') + part};
+        action.plainTone = tone;
+        action.allowed = [parts, right] { return toolsMay(parts, right); };
+        action.enabled = std::move(enabled);
+        action.run = [parts, run] {
+            if (Page *page = toolsPageOf(parts)) {
+                run(*page);
+            }
+            return completedTask();
+        };
+        return action;
+    };
+    const auto ready = [parts] { return toolsReady(parts); };
+    const auto ticked = [parts](bool one) {
+        return [parts, one] {
+            const qsizetype count = parts->list ? parts->list->selectedRecords().size() : 0;
+            return toolsReady(parts) && (one ? count == 1 : count > 0);
+        };
+    };
+    const auto selected = [parts] {
+        return parts->list ? parts->list->selectedRecords() : QList<SystemToolsRecordPtr>();
+    };
+    if (SystemToolsKinds::supports(kind, A::create)) {
+        d.toolbarActions.append(tool(QStringLiteral("新增"), QStringLiteral("create"), T::Primary, A::create,
+                                     ready, [](Page &page) { page.edit(nullptr); }));
+    }
+    if (SystemToolsKinds::supports(kind, A::edit)) {
+        d.toolbarActions.append(tool(QStringLiteral("修改"), QStringLiteral("edit"), T::Success, A::edit,
+                                     ticked(true), [selected](Page &page) {
+                                         const QList<SystemToolsRecordPtr> records = selected();
+                                         if (records.size() == 1) {
+                                             page.edit(records.first());
+                                         }
+                                     }));
+    }
+    if (SystemToolsKinds::supports(kind, A::upload)) {
+        d.toolbarActions.append(tool(QStringLiteral("上传文件"), QStringLiteral("upload-file"), T::Primary,
+                                     A::upload, ready, [](Page &page) { page.upload(false); }));
+        d.toolbarActions.append(tool(QStringLiteral("上传图片"), QStringLiteral("upload-image"), T::Primary,
+                                     A::upload, ready, [](Page &page) { page.upload(true); }));
+    }
+    if (SystemToolsKinds::supports(kind, A::delete_)) {
+        d.toolbarActions.append(tool(
+            QStringLiteral("删除"), QStringLiteral("delete"), T::Danger, A::delete_, ticked(false),
+            [selected](Page &page) {
+                const QList<SystemToolsRecordPtr> records = selected();
+                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                page.confirm(A::delete_, QStringLiteral("删除选中记录？"),
+                             QStringLiteral("将删除选中的 ") + QString::number(records.size()) +
+                                 QStringLiteral(" 条记录。"),
+                             [controller, records] {
+                                 return controller ? controller->remove(records)
+                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                             });
+            }));
+    }
+    if (SystemToolsKinds::supports(kind, A::clean)) {
+        d.toolbarActions.append(tool(
+            QStringLiteral("清空"), QStringLiteral("clean"), T::Danger, A::clean, ready, [label](Page &page) {
+                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                page.confirm(A::clean, QStringLiteral("清空") + label + QStringLiteral("？"),
+                             QStringLiteral("此操作清空全部日志，并非仅当前筛选结果。"), [controller] {
+                                 return controller ? controller->clean()
+                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                             });
+            }));
+    }
+    if (SystemToolsKinds::supports(kind, A::unlock)) {
+        d.toolbarActions.append(tool(
+            QStringLiteral("解锁"), QStringLiteral("unlock"), T::Primary, A::unlock, ticked(true),
+            [selected](Page &page) {
+                const QList<SystemToolsRecordPtr> records = selected();
+                if (records.size() != 1) {
+                    return;
+                }
+                const SystemToolsRecordPtr record = records.first();
+                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                page.confirm(A::unlock, QStringLiteral("解锁用户？"),
+                             QStringLiteral("确认解锁用户“") + record->text(QStringLiteral("userName")) +
+                                 QStringLiteral("”？"),
+                             [controller, record] {
+                                 return controller ? controller->unlock(record)
+                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                             });
+            }));
+    }
+    if (SystemToolsKinds::supports(kind, A::export_)) {
+        d.toolbarActions.append(tool(QStringLiteral("导出"), QStringLiteral("export"), T::Warning, A::export_,
+                                     ready, [](Page &page) { page.exportList(); }));
+        d.toolbarActions.last().labelNow = [parts] {
+            const Page *page = toolsPageOf(parts);
+            return page && page->isTransferring() ? QStringLiteral("正在导出…") : QStringLiteral("导出");
+        };
+    }
+    return d;
+}
+
+const DesktopSystemToolsPage::Unit &DesktopSystemToolsPage::unit()
+{
+    static const Unit unit{
+        .list =
+            [](const Bound &bound) {
+                const auto show = [bound](const QString &id) {
+                    DesktopSystemToolsList *list = bound->list;
+                    if (list && list->tools()) {
+                        ignoringFailure(list->tools()->prepare(list->recordOf(id)));
+                    }
+                };
+                return new DesktopSystemToolsList(
+                    bound->inputs.controller, [bound] { return toolsMay(bound, A::read); }, show);
+            },
+        .define = &DesktopSystemToolsPage::definitionOf,
+        .context = [](const Bound &bound) { return bound->inputs.context.data(); },
+    };
+    return unit;
+}
+
+DesktopSystemToolsPage::DesktopSystemToolsPage(DesktopSystemToolsPageInputs inputs, QWidget *parent)
+    : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
+{
+    setObjectName(nameOf(kind()));
+    state().dialogs = new DesktopListOneDialog(this);
+    state().revision = new OwnedNotifier(this);
+    connect(list(), &ChangeNotifier::changed, this, &Page::reportBusy);
+    changed();
+}
+
+DesktopSystemToolsPage::~DesktopSystemToolsPage()
+{
+    DesktopSystemToolsPageState &own = state();
+    own.closing = true;
+    binding()->page = nullptr;
+    own.dialogs->dismiss();
+    disconnect(list(), nullptr, this, nullptr);
+    if (inputs().controller) {
+        inputs().controller->closeForm();
+    }
+    if (own.reportedBusy && inputs().onBusyChanged) {
+        inputs().onBusyChanged(false);
+    }
+}
+
+bool DesktopSystemToolsPage::can(SystemToolsAction action) const
+{
+    const DesktopSystemToolsPageInputs &given = inputs();
+    return !state().closing && SystemToolsKinds::supports(kind(), action) && given.allowed &&
+           given.allowed(A::read) && given.allowed(action);
+}
+
+bool DesktopSystemToolsPage::isIdle() const
+{
+    const DesktopSystemToolsController *c = inputs().controller;
+    return c && !c->isBusy() && !state().transferring;
+}
+
+bool DesktopSystemToolsPage::isReady() const
+{
+    const DesktopSystemToolsController *c = inputs().controller;
+    return can(A::read) && isIdle() && !c->isLoading() && !c->error();
+}
+
+bool DesktopSystemToolsPage::isDialogOpen() const
+{
+    return (state().dialogs && state().dialogs->isOpen()) || isDetailOpen();
+}
+
+DesktopSaveLocationChooser DesktopSystemToolsPage::chooser() const
+{
+    return inputs().saveLocation ? inputs().saveLocation : systemSaveLocationChooser();
+}
+
+void DesktopSystemToolsPage::setInputs(DesktopSystemToolsPageInputs inputs)
+{
+    DesktopSystemToolsPageInputs &kept = binding()->inputs;
+    const bool rightsMoved = inputs.signature != kept.signature;
+    inputs.controller = kept.controller;
+    if (!inputs.saveLocation) {
+        inputs.saveLocation = kept.saveLocation;
+    }
+    if (!inputs.fileChooser) {
+        inputs.fileChooser = kept.fileChooser;
+    }
+    kept = std::move(inputs);
+    if (rightsMoved) {
+        QPointer<Page> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self) {
+                self->rightsChanged();
+            }
+        });
+    }
+    changed();
+}
+
+void DesktopSystemToolsPage::rightsChanged()
+{
+    state().revision->notify();
+    DesktopSystemToolsController *controller = inputs().controller;
+    if (const std::optional<int> right = state().dialogs->right(); right && !can(A(*right))) {
+        state().dialogs->dismiss();
+        if (controller) {
+            controller->closeForm();
+        }
+    }
+    if (can(A::read)) {
+        if (controller) {
+            ignoringFailure(list()->load());
+        }
+    } else {
+        if (controller) {
+            controller->suspend();
+        }
+        list()->clearSelection();
+        // What was typed and applied goes with the right, and so does the saved state.
+        reset();
+        if (DesktopWorkspaceContextController *context = inputs().context) {
+            context->update(DesktopWorkspaceContextSnapshot());
+        }
+    }
+    changed();
+}
+
+void DesktopSystemToolsPage::reportBusy()
+{
+    DesktopSystemToolsPageState &own = state();
+    const DesktopSystemToolsController *c = inputs().controller;
+    const bool busy = (c && c->isBusy()) || own.transferring;
+    if (busy != own.reportedBusy && !own.closing) {
+        own.reportedBusy = busy;
+        if (inputs().onBusyChanged) {
+            inputs().onBusyChanged(busy);
+        }
+    }
+}
+
+void DesktopSystemToolsPage::changed()
+{
+    if (!state().closing) {
+        reportBusy();
+        rebuild();
+    }
+}
+
+void DesktopSystemToolsPage::confirm(SystemToolsAction action, QString title, QString message,
+                                     std::function<QCoro::Task<void>()> run)
+{
+    if (!isReady() || !can(action) || isDialogOpen()) {
+        return;
+    }
+    QPointer<Page> self(this);
+    const DesktopListQuestion asked{
+        nameOf(kind()) + QStringLiteral("-confirm"),
+        std::move(title),
+        std::move(message),
+        QStringLiteral("当前没有操作权限"),
+        [self, action] { return self && self->can(action); },
+        [run]() -> QCoro::Task<std::optional<QString>> { return DesktopListCore::failureTextOf(run); },
+        false,
+        QStringLiteral("确定"),
+        DesktopModalActionTone::Danger};
+    const DesktopListOneDialog::Show show = [self, asked](std::function<void(DesktopModalRoute *)> opened) {
+        return DesktopListCore::ask(self, asked, std::move(opened));
+    };
+    toolsDialog(state().dialogs, action, show, [self] {
+        if (self) {
+            self->changed();
+        }
+    });
+}
+
+void DesktopSystemToolsPage::detail(SystemToolsRecordPtr record)
+{
+    if (record && isReady() && can(A::detail) && !isDialogOpen()) {
+        openDetail(record->id());
+    }
+}
+
+void DesktopSystemToolsPage::edit(SystemToolsRecordPtr record)
+{
+    const A action = record ? A::edit : A::create;
+    DesktopSystemToolsController *controller = inputs().controller;
+    if (!controller || !isReady() || !can(action) || isDialogOpen()) {
+        return;
+    }
+    QPointer<Page> self(this);
+    DesktopSystemClientEditorInputs editor;
+    editor.controller = controller;
+    editor.record = std::move(record);
+    editor.canSave = [self, action] { return self && self->can(action); };
+    editor.revision = state().revision;
+    QPointer<DesktopSystemToolsController> guarded(controller);
+    const DesktopListOneDialog::Show show = [self, editor](std::function<void(DesktopModalRoute *)> opened) {
+        DesktopSystemClientEditorInputs given = editor;
+        given.opened = std::move(opened);
+        return showDesktopSystemClientEditor(self, std::move(given));
+    };
+    toolsDialog(state().dialogs, action, show, [guarded, self] {
+        if (guarded) {
+            guarded->closeForm();
+        }
+        if (self) {
+            self->changed();
+        }
+    });
+}
+
+void DesktopSystemToolsPage::upload(bool images)
+{
+    if (isReady() && can(A::upload) && !isDialogOpen()) {
+        runUpload(this, images);
+    }
+}
+
+QCoro::Task<void> DesktopSystemToolsPage::runUpload(QPointer<DesktopSystemToolsPage> self, bool images)
+{
+    DesktopSystemToolsUploadInputs upload;
+    upload.controller = self->inputs().controller;
+    upload.images = images;
+    upload.canUpload = [self] { return self && self->can(A::upload); };
+    upload.revision = self->state().revision;
+    upload.chooser = self->inputs().fileChooser;
+    const DesktopListOneDialog::Show show = [self, upload](std::function<void(DesktopModalRoute *)> opened) {
+        DesktopSystemToolsUploadInputs given = upload;
+        given.opened = std::move(opened);
+        return showDesktopSystemToolsUploadDialog(self, std::move(given));
+    };
+    co_await toolsDialog(self->state().dialogs, A::upload, show, {});
+    // A fresh list after any close: what was uploaded shows.
+    if (self && self->can(A::read) && self->inputs().controller) {
+        QPointer<DesktopSystemToolsController> controller = self->inputs().controller;
+        self->list()->clearSelection();
+        co_await controller->load();
+    }
+    if (self) {
+        self->changed();
+    }
+}
+
+void DesktopSystemToolsPage::exportList()
+{
+    if (isReady() && can(A::export_)) {
+        runTransfer(this, A::export_, nullptr);
+    }
+}
+
+void DesktopSystemToolsPage::download(SystemToolsRecordPtr record)
+{
+    if (record && isReady() && can(A::download)) {
+        runTransfer(this, A::download, std::move(record));
+    }
+}
+
+QCoro::Task<void> DesktopSystemToolsPage::runTransfer(QPointer<DesktopSystemToolsPage> self,
+                                                      SystemToolsAction action, SystemToolsRecordPtr record)
+{
+    QPointer<DesktopSystemToolsController> controller = self->inputs().controller;
+    const int generation = controller->mutationGeneration();
+    const QString signature = self->inputs().signature;
+    const K kind = self->kind();
+    const DesktopSaveLocationChooser chooser = self->chooser();
+    // A page gone, a suspended controller, changed rights or a lost right end the transfer without a word.
+    const std::function<bool()> cancelled = [self, controller, generation, signature, action] {
+        return !self || !controller || controller->mutationGeneration() != generation ||
+               self->inputs().signature != signature || !self->can(action);
+    };
+    self->state().transferring = true;
+    self->changed();
+    std::exception_ptr failure;
+    QByteArray bytes;
+    try {
+        QCoro::Task<QByteArray> fetching = record ? controller->download(record) : controller->exportList();
+        bytes = co_await std::move(fetching);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !cancelled()) {
+        DesktopToast::showError(self, failureListText(failure));
+    }
+    QString name;
+    if (record) {
+        name = record->text(QStringLiteral("originalName"));
+        if (name.isEmpty()) {
+            name = record->text(QStringLiteral("fileName"));
+        }
+    }
+    while (!failure && !cancelled()) {
+        std::exception_ptr writing;
+        bool written = false;
+        try {
+            QCoro::Task<bool> saving =
+                record ? saveDesktopOssFile(bytes, name, cancelled, chooser)
+                       : saveDesktopExcelExport(bytes, SystemToolsKindTable::label(kind), cancelled, chooser);
+            written = co_await std::move(saving);
+        } catch (...) {
+            writing = std::current_exception();
+        }
+        if (cancelled()) {
+            break;
+        }
+        if (!writing) {
+            if (written) {
+                DesktopToast::showSuccess(self, QStringLiteral("文件已保存"));
+            }
+            break;
+        }
+        // The same bytes again, without another request, while the user asks for it.
+        auto again = std::make_shared<bool>(false);
+        const QString text = failureListText(writing);
+        const QString dialogName = nameOf(kind) + QStringLiteral("-save-failed");
+        QPointer<QWidget> over(self.data());
+        const DesktopListOneDialog::Show show = [over, text, dialogName,
+                                                 again](std::function<void(DesktopModalRoute *)> opened) {
+            return toolsAskRetry(over, text, dialogName, again, std::move(opened));
+        };
+        co_await toolsDialog(self->state().dialogs, action, show, {});
+        if (!self || !*again) {
+            break;
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    self->state().transferring = false;
+    self->changed();
+}

@@ -1,0 +1,257 @@
+#include "features/system_config/tools/pages/desktop_system_tools_display.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_text_input.h"
+#include "system_tools_world.h"
+
+#include "support/shown_texts.h"
+#include "support/test_main.h"
+
+#include <QtCore/QFile>
+#include <QtWidgets/QAbstractButton>
+
+namespace {
+
+QString writeToolsFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// Whether any text the widget shows holds the text.
+bool toolsShows(QWidget *widget, const QString &text)
+{
+    return shownTexts(widget).join(QLatin1Char('\n')).contains(text);
+}
+
+} // namespace
+
+// The pages of the five kinds with their dialogs, as users meet them, over the local service.
+class TestDesktopSystemToolsPage final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pages_data();
+    void pages();
+    void noAccess();
+    void display_data();
+    void display();
+    void confirmations();
+    void clientEditor();
+    void upload();
+    void failedSave();
+};
+
+void TestDesktopSystemToolsPage::pages_data()
+{
+    QTest::addColumn<SystemToolsKind>("kind");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("operation logs") << SystemToolsKind::operationLogs << 3 << "system-tools-operlog";
+    QTest::newRow("login logs") << SystemToolsKind::loginLogs << 3 << "system-tools-logininfor";
+    QTest::newRow("files") << SystemToolsKind::files << 2 << "system-tools-oss";
+    QTest::newRow("clients") << SystemToolsKind::clients << 2 << "system-tools-client";
+    QTest::newRow("push records") << SystemToolsKind::pushRecords << 4 << "system-tools-push";
+}
+
+void TestDesktopSystemToolsPage::pages()
+{
+    QFETCH(SystemToolsKind, kind);
+    QFETCH(int, rows);
+    QFETCH(QString, shot);
+    SystemToolsWorld world(kind);
+    QVERIFY(world.open());
+    QCOMPARE(world.controller->records().size(), rows);
+    QVERIFY(world.page->isReady());
+    QVERIFY(world.screenshot(shot));
+}
+
+void TestDesktopSystemToolsPage::noAccess()
+{
+    SystemToolsWorld world(SystemToolsKind::loginLogs);
+    world.denied->insert(SystemToolsAction::read);
+    QVERIFY(world.open());
+    QVERIFY(toolsShows(world.root(), DesktopSystemToolsPage::noAccess));
+    QCOMPARE(world.requests("GET", "/monitor/logininfor/list"), std::size_t(0));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-no-access")));
+}
+
+void TestDesktopSystemToolsPage::display_data()
+{
+    QTest::addColumn<SystemToolsKind>("kind");
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"title":""})")
+                           << "title"
+                           << "—";
+    QTest::newRow("secret") << SystemToolsKind::clients << QByteArray(R"({"id":"1","clientSecret":"abc"})")
+                            << "clientSecret"
+                            << "••••••••";
+    QTest::newRow("grants") << SystemToolsKind::clients
+                            << QByteArray(R"({"id":"1","grantTypeList":["password","face"]})")
+                            << "grantTypeList"
+                            << "密码认证、未知授权类型";
+    QTest::newRow("no grant list") << SystemToolsKind::clients
+                                   << QByteArray(R"({"id":"1","grantTypeList":"password"})")
+                                   << "grantTypeList"
+                                   << "未知授权类型";
+    QTest::newRow("device") << SystemToolsKind::clients << QByteArray(R"({"id":"1","deviceType":"tv"})")
+                            << "deviceType"
+                            << "未知设备类型";
+    QTest::newRow("platform") << SystemToolsKind::pushRecords
+                              << QByteArray(R"({"pushId":"1","devicePlatform":"IOS"})") << "devicePlatform"
+                              << "iOS";
+    QTest::newRow("unknown platform")
+        << SystemToolsKind::pushRecords << QByteArray(R"({"pushId":"1","devicePlatform":"wp"})")
+        << "devicePlatform"
+        << "未知平台";
+    QTest::newRow("send status") << SystemToolsKind::pushRecords
+                                 << QByteArray(R"({"pushId":"1","sendStatus":"success"})") << "sendStatus"
+                                 << "受理成功";
+    QTest::newRow("unknown status") << SystemToolsKind::operationLogs
+                                    << QByteArray(R"({"operId":1,"status":"7"})") << "status"
+                                    << "未知状态";
+    QTest::newRow("status") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"status":"1"})")
+                            << "status"
+                            << "失败";
+    QTest::newRow("number") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"costTime":35})")
+                            << "costTime"
+                            << "35";
+}
+
+void TestDesktopSystemToolsPage::display()
+{
+    QFETCH(SystemToolsKind, kind);
+    QFETCH(QByteArray, row);
+    QFETCH(QString, key);
+    QFETCH(QString, shown);
+    SystemToolsChoices choices;
+    choices[QStringLiteral("sys_grant_type")] = {{QStringLiteral("password"), QStringLiteral("密码认证")}};
+    choices[QStringLiteral("sys_device_type")] = {{QStringLiteral("pc"), QStringLiteral("PC")}};
+    choices[QStringLiteral("sys_common_status")] = {{QStringLiteral("0"), QStringLiteral("成功")},
+                                                    {QStringLiteral("1"), QStringLiteral("失败")}};
+    const SystemToolsRecord record(kind, Json::parse(row.toStdString()));
+    QCOMPARE(SystemToolsDisplay::cell(record, key, choices), shown);
+}
+
+void TestDesktopSystemToolsPage::confirmations()
+{
+    SystemToolsWorld world(SystemToolsKind::loginLogs);
+    QVERIFY(world.open());
+    auto *clean = world.find<QAbstractButton>(QStringLiteral("system-logininfor-page-clean"));
+    QVERIFY(clean && clean->isEnabled());
+    clean->click();
+    DesktopModalDialog *dialog = world.dialog(QStringLiteral("system-logininfor-page-confirm"));
+    QVERIFY(dialog);
+    QVERIFY(toolsShows(dialog, QStringLiteral("清空登录日志？")));
+    QVERIFY(toolsShows(dialog, QStringLiteral("此操作清空全部日志，并非仅当前筛选结果。")));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-confirm")));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return world.routes->seed().loginLogs.empty(); }));
+    QVERIFY(world.idle());
+    QVERIFY(world.controller->records().isEmpty());
+}
+
+void TestDesktopSystemToolsPage::clientEditor()
+{
+    SystemToolsWorld world(SystemToolsKind::clients);
+    QVERIFY(world.open());
+    world.page->edit(nullptr);
+    DesktopModalDialog *dialog = world.dialog(QStringLiteral("client-editor-dialog"));
+    QVERIFY(dialog);
+    QVERIFY(toolsShows(dialog, QStringLiteral("新增客户端")));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-client-new")));
+    // Incomplete: refused where the user acted, nothing sent, what was typed kept.
+    auto *key = world.find<DesktopTextInput>(QStringLiteral("client-clientKey-input"));
+    QVERIFY(key);
+    key->setText(QStringLiteral("kiosk"));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil(
+        [&] { return toolsShows(dialog, QStringLiteral("请填写客户端 Key、密钥、授权类型和设备类型")); }));
+    QCOMPARE(world.requests("POST", "/system/client"), std::size_t(0));
+    QCOMPARE(key->text(), QStringLiteral("kiosk"));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-client-refused")));
+
+    // An existing client: key and secret fixed (its unknown grant shows as a chip of its own).
+    SystemToolsWorld editing(SystemToolsKind::clients);
+    QVERIFY(editing.open());
+    editing.page->edit(editing.record(QStringLiteral("2")));
+    DesktopModalDialog *edit = editing.dialog(QStringLiteral("client-editor-dialog"));
+    QVERIFY(edit);
+    QVERIFY(waitUntil([&] { return toolsShows(edit, QStringLiteral("修改客户端")); }));
+    QVERIFY(waitUntil([&] { return !editing.controller->isFormLoading(); }));
+    QVERIFY(editing.screenshot(QStringLiteral("system-tools-client-edit")));
+}
+
+void TestDesktopSystemToolsPage::upload()
+{
+    SystemToolsWorld world(SystemToolsKind::files);
+    QTemporaryDir folder;
+    world.picked = {
+        {writeToolsFile(folder, QStringLiteral("合同.pdf"), "%PDF-1.4 a"), QStringLiteral("合同.pdf"), 10},
+        {writeToolsFile(folder, QStringLiteral("说明.TXT"), "text"), QStringLiteral("说明.TXT"), 4},
+    };
+    QVERIFY(world.open());
+    world.page->upload(false);
+    DesktopModalDialog *dialog = world.dialog(QStringLiteral("system-upload-dialog"));
+    QVERIFY(dialog);
+    QVERIFY(toolsShows(dialog, QStringLiteral("上传文件")));
+    auto *pick = world.find<DesktopButton>(QStringLiteral("system-upload-queue-pick"));
+    if (!pick) {
+        const QList<DesktopButton *> buttons = dialog->findChildren<DesktopButton *>();
+        for (DesktopButton *button : buttons) {
+            if (button->text() == QStringLiteral("选择文件")) {
+                pick = button;
+            }
+        }
+    }
+    QVERIFY(pick);
+    pick->click();
+    QVERIFY(waitUntil([&] { return shownTexts(dialog).count(QStringLiteral("待上传")) == 2; }));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-upload-picked")));
+    // The second file is refused by the service: the first stays uploaded, a retry sends only the rest.
+    world.files->change([](FileSeed &seed) { seed.uploadReply = FileSeed::UploadReply::Object; });
+    int uploads = 0;
+    world.f.service.on("POST", "/resource/oss/upload", [&world, &uploads](const ServiceRequest &request) {
+        if (++uploads == 2) {
+            return ServiceReply(ServiceBody::envelope(500, "存储空间不足"));
+        }
+        return *world.routes->handle(request, "/resource/oss/upload");
+    });
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return toolsShows(dialog, QStringLiteral("存储空间不足")); }));
+    QVERIFY(toolsShows(dialog, QStringLiteral("上传成功")));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-upload-failed")));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return uploads == 3; }));
+    QVERIFY(
+        waitUntil([&] { return !world.find<DesktopModalDialog>(QStringLiteral("system-upload-dialog")); }));
+    QVERIFY(world.idle());
+    QCOMPARE(world.controller->records().size(), 4);
+}
+
+void TestDesktopSystemToolsPage::failedSave()
+{
+    SystemToolsWorld world(SystemToolsKind::files);
+    QTemporaryDir folder;
+    world.savePath = folder.filePath(QStringLiteral("missing/合同.pdf"));
+    QVERIFY(world.open());
+    world.page->download(world.record(QStringLiteral("9001")));
+    DesktopModalDialog *dialog = world.dialog(QStringLiteral("system-oss-page-save-failed"));
+    QVERIFY(dialog);
+    QVERIFY(toolsShows(dialog, QStringLiteral("重试保存")) ||
+            dialog->confirmButton()->text() == QStringLiteral("重试保存"));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-save-failed")));
+    // The kept bytes are saved again without a second fetch.
+    QDir().mkpath(folder.filePath(QStringLiteral("missing")));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return QFile::exists(*world.savePath); }));
+    QCOMPARE(world.requests("GET", "/resource/oss/download/9001"), std::size_t(1));
+}
+
+APP_TEST_MAIN(TestDesktopSystemToolsPage)
+#include "test_desktop_system_tools_page.moc"

@@ -1,0 +1,296 @@
+// The system tools of each demo tenant: operation and login logs over several pages, the tenant's
+// stored files, its API clients and the push records the service sent.
+#include "demo_people.h"
+#include "demo_routes.h"
+
+#include "service/file_routes.h"
+#include "service/service_workbook.h"
+#include "service/system_tools_routes.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+std::string toolsTwoDigits(int value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// A moment of December, day by day back from the 18th, spread over the working hours.
+std::string toolsMoment(int index)
+{
+    const int day = 18 - index / 3;
+    const int hour = 8 + (index * 5) % 10;
+    const int minute = (index * 17) % 60;
+    return "2026-" + std::string(day >= 1 ? "12-" + toolsTwoDigits(day) : "11-" + toolsTwoDigits(30 + day)) +
+           " " + toolsTwoDigits(hour) + ":" + toolsTwoDigits(minute) + ":" +
+           toolsTwoDigits((index * 23) % 60);
+}
+
+void addToolsOperationLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
+{
+    struct Action
+    {
+        const char *title;
+        const char *type;
+        const char *method;
+        const char *url;
+        const char *request;
+    };
+    const std::vector<Action> actions = av ? std::vector<Action>{
+        {"演出项目", "1", "POST", "/av/project", "{\"projectName\":\"深圳湾跨年演唱会\"}"},
+        {"设备租赁", "2", "PUT", "/av/equipment/rent", "{\"rentId\":\"18\",\"days\":3}"},
+        {"巡演排期", "2", "PUT", "/av/tour/schedule", "{\"tourId\":\"6\"}"},
+        {"付款申请", "1", "POST", "/erp/payment/project", "{\"amount\":\"12800.00\"}"},
+        {"用户管理", "3", "DELETE", "/system/user/1307", ""},
+        {"开票申请", "5", "POST", "/erp/invoice/apply/export", "pageSize=500"},
+        {"参数设置", "2", "PUT", "/system/config", "{\"configKey\":\"av.quote.taxRate\"}"},
+    } : std::vector<Action>{
+        {"项目管理", "1", "POST", "/erp/project", "{\"projectName\":\"二号厂房扩建\"}"},
+        {"成本录入", "2", "PUT", "/erp/project/cost-entry", "{\"entryId\":\"41\"}"},
+        {"物料出库", "1", "POST", "/erp/material/issue", "{\"issueNo\":\"CK202612018\"}"},
+        {"付款申请", "1", "POST", "/erp/payment/project", "{\"amount\":\"86000.00\"}"},
+        {"用户管理", "3", "DELETE", "/system/user/1205", ""},
+        {"库存台账", "5", "POST", "/erp/inventory/export", "pageSize=500"},
+        {"参数设置", "2", "PUT", "/system/config", "{\"configKey\":\"erp.invoice.taxRate\"}"},
+    };
+    long long id = av ? 52000 : 51000;
+    for (int index = 0; index < 34; ++index) {
+        const Action &action = actions[std::size_t(index) % actions.size()];
+        const DemoPerson &person =
+            people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 4)];
+        const bool failed = index % 6 == 4;
+        seed.operationLogs.push_back(OrderedJson{
+            {"operId", id - index},
+            {"tenantId", people.tenantId},
+            {"title", action.title},
+            {"businessType", action.type},
+            {"method", std::string("org.erp.web.controller.") + (av ? "Av" : "Erp") + "Controller.handle()"},
+            {"requestMethod", action.method},
+            {"operatorType", "1"},
+            {"operName", person.userName},
+            {"deptName", people.departmentName(person.deptId)},
+            {"operUrl", action.url},
+            {"operIp", "192.168.10." + std::to_string(20 + index % 7)},
+            {"operLocation", "内网IP"},
+            {"operParam", action.request},
+            {"jsonResult", failed ? "" : "{\"code\":200,\"msg\":\"操作成功\"}"},
+            {"status", failed ? "1" : "0"},
+            {"errorMsg", failed ? "单据已提交审批，不能修改" : ""},
+            {"operTime", toolsMoment(index)},
+            {"costTime", 12 + (index * 37) % 400}});
+    }
+}
+
+void addToolsLoginLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
+{
+    long long id = av ? 62000 : 61000;
+    const std::string locked =
+        people.people.size() > 2 ? people.people[2].userName : people.signedIn().userName;
+    for (int index = 0; index < 28; ++index) {
+        const DemoPerson &person =
+            people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 5)];
+        std::string status = "0";
+        std::string message = "登录成功";
+        std::string user = person.userName;
+        if (index == 1) {
+            user = locked;
+            status = "1";
+            message = "密码输入错误5次，帐户锁定10分钟";
+        } else if (index % 5 == 3) {
+            status = "1";
+            message = "密码输入错误" + std::to_string(1 + index % 4) + "次";
+        } else if (index % 9 == 7) {
+            message = "退出成功";
+        }
+        const bool phone = index % 4 == 2;
+        seed.loginLogs.push_back(OrderedJson{{"infoId", id - index},
+                                             {"tenantId", people.tenantId},
+                                             {"userName", user},
+                                             {"clientKey", phone ? "app" : "pc"},
+                                             {"deviceType", phone ? "android" : "pc"},
+                                             {"ipaddr", "192.168.10." + std::to_string(40 + index % 9)},
+                                             {"loginLocation", "内网IP"},
+                                             {"os", phone ? "Android 14" : "Windows 10"},
+                                             {"browser", phone ? "App" : "Chrome 120"},
+                                             {"status", status},
+                                             {"msg", message},
+                                             {"loginTime", toolsMoment(index)}});
+    }
+}
+
+void addToolsClients(SystemToolsRoutesSeed &seed, bool av)
+{
+    const auto client = [](const std::string &id, const std::string &clientId, const std::string &key,
+                           const std::string &secret, OrderedJson grants, const std::string &device,
+                           long long active, long long timeout, const std::string &status) {
+        return OrderedJson{{"id", id},
+                           {"clientId", clientId},
+                           {"clientKey", key},
+                           {"clientSecret", secret},
+                           {"grantTypeList", std::move(grants)},
+                           {"deviceType", device},
+                           {"activeTimeout", active},
+                           {"timeout", timeout},
+                           {"status", status}};
+    };
+    const std::string tag = av ? "av" : "fa";
+    seed.clients = {
+        client("1", "e5cd7e4891bf95d1d19206ce24a7b32e", "pc", tag + "-pc-7f3a91",
+               OrderedJson::array({"password", "social"}), "pc", 1800, 604800, "0"),
+        client("2", "428a8310cd442757ae699df5d894f051", "app", tag + "-app-2c81d4",
+               OrderedJson::array({"password", "sms"}), "android", 1800, 604800, "0"),
+        client("3", "ae3f1a7a1bd60c0a4b6d7e0c1f9d2b31", "xcx", tag + "-xcx-91b0e2",
+               OrderedJson::array({"xcx"}), "xcx", 1800, 604800, "1"),
+        // Written by an older back office: a grant type no dictionary entry names any more.
+        client("4", "7b0f9c2d41e84a6f93c5d8e2a1b7f640", "kiosk", tag + "-kiosk-55e0c7",
+               OrderedJson::array({"password", "face_scan"}), "pc", 600, 86400, "0"),
+    };
+    seed.nextId = 101;
+}
+
+void addToolsPushRecords(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
+{
+    const std::vector<std::tuple<const char *, const char *, const char *>> sends{
+        {"workflow_wait", "success", "您有一条新的待办"},
+        {"workflow_copy", "success", "审批抄送提醒"},
+        {"erp_warning", "failed", "项目预警"},
+        {"app_work_notice", "pending", "工作通知"},
+        {"workflow_wait", "skipped", "您有一条新的待办"},
+        {"erp_warning", "success", "库存预警"},
+    };
+    long long id = av ? 72000 : 71000;
+    for (int index = 0; index < 15; ++index) {
+        const auto &[scene, status, title] = sends[std::size_t(index) % sends.size()];
+        const DemoPerson &person =
+            people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 4)];
+        const bool ios = index % 3 == 1;
+        const std::string created = toolsMoment(index);
+        const bool pending = std::string(status) == "pending";
+        const bool failed = std::string(status) == "failed";
+        seed.pushRecords.push_back(
+            OrderedJson{{"pushId", std::to_string(id - index)},
+                        {"userId", person.userId},
+                        {"userName", person.nickName},
+                        {"devicePlatform", ios ? "ios" : "android"},
+                        {"deviceModel", ios ? "iPhone 15" : "HUAWEI Mate 60"},
+                        {"deviceAppVersion", "2.6." + std::to_string(index % 4)},
+                        {"deviceBindStatus", "0"},
+                        {"notifyPermissionEnabled", index % 7 == 5 ? "0" : "1"},
+                        {"provider", "jpush"},
+                        {"accountType", "sys_user"},
+                        {"sourceType", scene},
+                        {"scene", scene},
+                        {"sendStatus", status},
+                        {"targetType", scene},
+                        {"title", title},
+                        {"content", std::string(av ? "演出项目" : "厂区项目") + "有一条新的消息，请及时处理"},
+                        {"providerErrorCode", failed ? "1011" : ""},
+                        {"failReason", failed                             ? "设备未注册推送服务"
+                                       : std::string(status) == "skipped" ? "用户关闭了通知"
+                                                                          : ""},
+                        {"sendTime", pending ? "" : created},
+                        {"finishTime", pending || failed ? "" : created},
+                        {"createTime", created}});
+    }
+}
+
+// The tenant's stored files, of several types, each with bytes that open as their type says.
+void addToolsFiles(SystemToolsRoutesSeed &seed, FileRoutesState &files, const DemoTenantPeople &people,
+                   bool av)
+{
+    static const std::string pdf = "%PDF-1.4\n"
+                                   "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                                   "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                                   "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]>>endobj\n"
+                                   "trailer<</Root 1 0 R>>\n%%EOF\n";
+    static const std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+                                 "\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4"
+                                 "\x89\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x04\x00"
+                                 "\x09\xfb\x03\xfd\xfb\x5e\x6b\x2b\x00\x00\x00\x00\x49\x45\x4e\x44"
+                                 "\xae\x42\x60\x82",
+                                 68);
+    const std::string sheet = ServiceWorkbook::of({"物料", "数量"}, {{"钢筋", "12"}, {"水泥", "40"}});
+    struct Entry
+    {
+        std::string name;
+        std::string type;
+        std::string content;
+    };
+    const std::vector<Entry> entries = av ? std::vector<Entry>{
+        {"跨年演唱会舞台图.png", "image/png", png},
+        {"设备租赁合同.pdf", "application/pdf", pdf},
+        {"巡演报价单.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", sheet},
+        {"灯光点位说明.txt", "text/plain", "主舞台灯光 24 点位，侧台 8 点位。\n"},
+        {"现场照片.jpg", "image/png", png},
+        {"人员名单.csv", "text/csv", "姓名,岗位\n陈明,灯光\n"},
+    } : std::vector<Entry>{
+        {"二号厂房平面图.png", "image/png", png},
+        {"施工合同.pdf", "application/pdf", pdf},
+        {"材料清单.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", sheet},
+        {"验收说明.txt", "text/plain", "二号厂房基础验收合格。\n"},
+        {"现场照片.jpg", "image/png", png},
+        {"班组名单.csv", "text/csv", "姓名,班组\n王强,钢筋班\n"},
+    };
+    const std::string base = av ? "1799200000000000" : "1799100000000000";
+    files.change([&](FileSeed &stored) {
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            const Entry &entry = entries[index];
+            const std::string ossId = base + std::to_string(100 + index);
+            stored.files.push_back(StoredFile{ossId, entry.name, entry.type, entry.content});
+            const std::size_t dot = entry.name.rfind('.');
+            const std::string suffix = entry.name.substr(dot);
+            const DemoPerson &person = people.people[index % std::min<std::size_t>(people.people.size(), 3)];
+            seed.fileDetails[ossId] = OrderedJson{{"fileName", ossId + suffix},
+                                                  {"originalName", entry.name},
+                                                  {"fileSuffix", suffix},
+                                                  {"createTime", toolsMoment(int(index) * 4)},
+                                                  {"createByName", person.nickName},
+                                                  {"service", index % 3 == 2 ? "aliyun" : "minio"}};
+        }
+    });
+    seed.uploader = people.signedIn().nickName;
+}
+
+SystemToolsRoutesSeed demoTools(bool av, FileRoutesState &files)
+{
+    const DemoTenantPeople &people = demoPeople(av);
+    SystemToolsRoutesSeed seed;
+    addToolsOperationLogs(seed, people, av);
+    addToolsLoginLogs(seed, people, av);
+    addToolsClients(seed, av);
+    addToolsPushRecords(seed, people, av);
+    addToolsFiles(seed, files, people, av);
+    return seed;
+}
+
+// Operation logs, login logs, stored files, API clients and push records of both tenants under 系统管理,
+// each answered from the tenant that signed in; the stored files are the object storage's, so what is
+// uploaded here is listed and downloads, and what another page uploads is listed too.
+const DemoRouteRegistration systemToolsRoutesRegistration("system_tools", [](DemoContext &context) {
+    context.tenant->change([](TenantSeed &seed) {
+        addDemoMenuEntries(seed.routers, "/system", "系统管理",
+                           OrderedJson::array({demoMenu("operlog", "操作日志", "monitor/operlog/index"),
+                                               demoMenu("logininfor", "登录日志", "monitor/logininfor/index"),
+                                               demoMenu("oss", "文件管理", "system/oss/index"),
+                                               demoMenu("client", "客户端管理", "system/client/index"),
+                                               demoMenu("appPush", "推送发送记录", "system/appPush/index")}));
+        addSystemToolsDictionaries(seed.dictionaries);
+    });
+    std::shared_ptr<FileRoutesState> files = context.shared->files;
+    if (!files) {
+        files = std::make_shared<FileRoutesState>(FileSeed());
+    }
+    auto factory = std::make_shared<SystemToolsRouteState>(demoTools(false, *files), files);
+    auto av = std::make_shared<SystemToolsRouteState>(demoTools(true, *files), files);
+    auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
+    installSystemToolsRoutes(
+        context.service,
+        [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },
+        context.prefix);
+});
+
+} // namespace
