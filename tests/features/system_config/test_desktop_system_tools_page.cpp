@@ -1,6 +1,7 @@
 #include "features/system_config/tools/pages/desktop_system_tools_display.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/select/desktop_multi_option_select.h"
 #include "system_tools_world.h"
 
 #include "support/shown_texts.h"
@@ -39,6 +40,8 @@ private slots:
     void noAccess();
     void display_data();
     void display();
+    void details_data();
+    void details();
     void confirmations();
     void clientEditor();
     void upload();
@@ -138,6 +141,45 @@ void TestDesktopSystemToolsPage::display()
     QCOMPARE(SystemToolsDisplay::cell(record, key, choices), shown);
 }
 
+void TestDesktopSystemToolsPage::details_data()
+{
+    QTest::addColumn<SystemToolsKind>("kind");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("operation log") << SystemToolsKind::operationLogs << "2"
+                                   << "操作日志详情"
+                                   << "项目已归档，不能修改"
+                                   << "system-tools-operlog-detail";
+    QTest::newRow("push record") << SystemToolsKind::pushRecords << "3"
+                                 << "推送发送记录详情" << SystemToolsDisplay::pushNote
+                                 << "system-tools-push-detail";
+}
+
+void TestDesktopSystemToolsPage::details()
+{
+    QFETCH(SystemToolsKind, kind);
+    QFETCH(QString, id);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    QFETCH(QString, shot);
+    SystemToolsWorld world(kind);
+    QVERIFY(world.open());
+    world.page->detail(world.record(id));
+    DesktopDetailDialog *dialog = world.detail();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->title(), title);
+    QVERIFY(waitUntil([&] { return dialog->state() == DesktopDetailDialogState::Content; }));
+    QVERIFY2(toolsShows(dialog, shown), qPrintable(shownTexts(dialog).join('|')));
+    // Push records are fetched, operation logs shown from their row.
+    QCOMPARE(world.requests("GET", "/system/app-push/send/3"),
+             std::size_t(kind == SystemToolsKind::pushRecords ? 1 : 0));
+    QVERIFY(world.screenshot(shot));
+    dialog->closeAction()->click();
+    QVERIFY(waitUntil([&] { return !world.detail(0) && !world.controller->isFormOpen(); }));
+}
+
 void TestDesktopSystemToolsPage::confirmations()
 {
     SystemToolsWorld world(SystemToolsKind::loginLogs);
@@ -168,13 +210,26 @@ void TestDesktopSystemToolsPage::clientEditor()
     // Incomplete: refused where the user acted, nothing sent, what was typed kept.
     auto *key = world.find<DesktopTextInput>(QStringLiteral("client-clientKey-input"));
     QVERIFY(key);
-    key->setText(QStringLiteral("kiosk"));
+    QTest::keyClicks(key->lineEdit(), QStringLiteral("kiosk"));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil(
         [&] { return toolsShows(dialog, QStringLiteral("请填写客户端 Key、密钥、授权类型和设备类型")); }));
     QCOMPARE(world.requests("POST", "/system/client"), std::size_t(0));
     QCOMPARE(key->text(), QStringLiteral("kiosk"));
     QVERIFY(world.screenshot(QStringLiteral("system-tools-client-refused")));
+    // Cancelling with changes asks first; going back keeps what was typed.
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("放弃未保存修改？"); }));
+    QVERIFY(toolsShows(dialog, QStringLiteral("关闭后将丢失当前修改。")));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-client-discard")));
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("新增客户端"); }));
+    QCOMPARE(key->text(), QStringLiteral("kiosk"));
+    dialog->cancelButton()->click();
+    dialog->confirmButton()->click();
+    QVERIFY(
+        waitUntil([&] { return !world.find<DesktopModalDialog>(QStringLiteral("client-editor-dialog")); }));
+    QCOMPARE(world.requests("POST", "/system/client"), std::size_t(0));
 
     // An existing client: key and secret fixed (its unknown grant shows as a chip of its own).
     SystemToolsWorld editing(SystemToolsKind::clients);
@@ -183,7 +238,24 @@ void TestDesktopSystemToolsPage::clientEditor()
     DesktopModalDialog *edit = editing.dialog(QStringLiteral("client-editor-dialog"));
     QVERIFY(edit);
     QVERIFY(waitUntil([&] { return toolsShows(edit, QStringLiteral("修改客户端")); }));
-    QVERIFY(waitUntil([&] { return !editing.controller->isFormLoading(); }));
+    DesktopTextInput *fixedKey = nullptr;
+    QVERIFY(waitUntil([&] {
+        fixedKey = editing.find<DesktopTextInput>(QStringLiteral("client-clientKey-input"));
+        return fixedKey != nullptr;
+    }));
+    QVERIFY(!fixedKey->isEnabled());
+    auto *fixedSecret = editing.find<DesktopTextInput>(QStringLiteral("client-clientSecret-input"));
+    QVERIFY(fixedSecret && !fixedSecret->isEnabled());
+    QStringList chips;
+    DesktopSelectChip *unknown = nullptr;
+    for (DesktopSelectChip *chip : edit->findChildren<DesktopSelectChip *>()) {
+        chips.append(chip->label());
+        if (chip->label() == QStringLiteral("未知授权类型")) {
+            unknown = chip;
+        }
+    }
+    QVERIFY2(unknown && chips.size() == 2, qPrintable(chips.join('|')));
+    QVERIFY(unknown->removeButton() && unknown->removeButton()->isEnabled());
     QVERIFY(editing.screenshot(QStringLiteral("system-tools-client-edit")));
 }
 
