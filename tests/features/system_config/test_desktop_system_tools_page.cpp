@@ -45,6 +45,9 @@ private slots:
     void confirmations();
     void clientEditor();
     void upload();
+    void uploadLimitAndDiscard();
+    void context();
+    void readRightLost();
     void failedSave();
 };
 
@@ -304,6 +307,111 @@ void TestDesktopSystemToolsPage::upload()
         waitUntil([&] { return !world.find<DesktopModalDialog>(QStringLiteral("system-upload-dialog")); }));
     QVERIFY(world.idle());
     QCOMPARE(world.controller->records().size(), 4);
+}
+
+void TestDesktopSystemToolsPage::uploadLimitAndDiscard()
+{
+    SystemToolsWorld world(SystemToolsKind::files);
+    QTemporaryDir folder;
+    const auto files = [&folder](int first, int count) {
+        QList<DesktopSystemFile> picked;
+        for (int n = first; n < first + count; ++n) {
+            const QString name = QStringLiteral("附件%1.txt").arg(n);
+            picked.append({writeToolsFile(folder, name, "text"), name, 4});
+        }
+        return picked;
+    };
+    world.picked = files(1, 2);
+    QVERIFY(world.open());
+    const std::size_t lists = world.requests("GET", "/resource/oss/list");
+    world.page->upload(false);
+    DesktopModalDialog *dialog = world.dialog(QStringLiteral("system-upload-dialog"));
+    QVERIFY(dialog);
+    auto *pick = world.find<DesktopButton>(QStringLiteral("desktop-attachment-pick"));
+    QVERIFY(pick);
+    pick->click();
+    QVERIFY(waitUntil([&] { return shownTexts(dialog).count(QStringLiteral("待上传")) == 2; }));
+    // Four more would make six: refused, the earlier picks kept.
+    world.picked = files(3, 4);
+    pick->click();
+    QVERIFY(waitUntil([&] { return toolsShows(dialog, QStringLiteral("每次最多选择 5 个文件")); }));
+    QCOMPARE(shownTexts(dialog).count(QStringLiteral("待上传")), 2);
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-upload-limit")));
+    // Closing with files still waiting asks first; cancelling the question goes back to them.
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("放弃待上传文件？"); }));
+    QVERIFY(toolsShows(dialog, QStringLiteral("已成功上传的文件会保留在文件列表中。")));
+    QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("放弃"));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-upload-discard")));
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("上传文件"); }));
+    QCOMPARE(shownTexts(dialog).count(QStringLiteral("待上传")), 2);
+    dialog->cancelButton()->click();
+    dialog->confirmButton()->click();
+    QVERIFY(
+        waitUntil([&] { return !world.find<DesktopModalDialog>(QStringLiteral("system-upload-dialog")); }));
+    // Nothing sent; the list is read again after any close.
+    QVERIFY(waitUntil([&] { return world.requests("GET", "/resource/oss/list") == lists + 1; }));
+    QCOMPARE(world.requests("POST", "/resource/oss/upload"), std::size_t(0));
+}
+
+void TestDesktopSystemToolsPage::context()
+{
+    SystemToolsWorld world(SystemToolsKind::operationLogs);
+    const DesktopWorkspaceContextSnapshot::Filters kept{
+        {QStringLiteral("applied:title"), QStringLiteral("用户管理")},
+        {QStringLiteral("draft:operName"), QStringLiteral("zhang")},
+        {QStringLiteral("size"), QStringLiteral("20")}};
+    world.context->update(DesktopWorkspaceContextSnapshot().copyWith({.filters = kept}));
+    QVERIFY(world.open());
+    // The applied filter and the page size come back as the query, the typed text in its field.
+    QVERIFY(waitUntil([&] { return world.controller->query().size() == 20; }));
+    QVERIFY(world.idle());
+    QCOMPARE(SystemAccessFilterMap::valueOf(world.controller->query().filters(), QStringLiteral("title")),
+             QStringLiteral("用户管理"));
+    QCOMPARE(world.controller->records().size(), 1);
+    auto *operName = world.filterInput(QStringLiteral("operName"));
+    QVERIFY(operName);
+    QCOMPARE(operName->text(), QStringLiteral("zhang"));
+    QTest::keyClicks(operName->lineEdit(), QStringLiteral("san"));
+    world.page.reset();
+    const DesktopWorkspaceContextSnapshot::Filters saved = world.context->snapshot().filters();
+    QCOMPARE(saved.value(QStringLiteral("applied:title")), QStringLiteral("用户管理"));
+    QCOMPARE(saved.value(QStringLiteral("draft:operName")), QStringLiteral("zhangsan"));
+    QCOMPARE(saved.value(QStringLiteral("size")), QStringLiteral("20"));
+    // A fresh controller query (a suspension) still reopens as it was left.
+    world.controller->suspend();
+    QVERIFY(world.open());
+    QVERIFY(waitUntil([&] { return world.controller->query().size() == 20; }));
+    QVERIFY(world.idle());
+    QCOMPARE(world.controller->records().size(), 1);
+    operName = world.filterInput(QStringLiteral("operName"));
+    QVERIFY(operName && operName->text() == QStringLiteral("zhangsan"));
+}
+
+void TestDesktopSystemToolsPage::readRightLost()
+{
+    SystemToolsWorld world(SystemToolsKind::operationLogs);
+    world.context->update(DesktopWorkspaceContextSnapshot().copyWith(
+        {.filters = DesktopWorkspaceContextSnapshot::Filters{
+             {QStringLiteral("applied:title"), QStringLiteral("用户管理")},
+             {QStringLiteral("draft:operName"), QStringLiteral("zhang")}}}));
+    QVERIFY(world.open());
+    QVERIFY(waitUntil([&] { return world.controller->records().size() == 1; }));
+    // The read right goes: the list, the typed and applied filters and the saved state go with it.
+    world.deny({SystemToolsAction::read});
+    QVERIFY(waitUntil([&] { return toolsShows(world.root(), DesktopSystemToolsPage::noAccess); }));
+    QVERIFY(world.context->snapshot().filters().isEmpty());
+    QVERIFY(!world.controller->holdsAnything());
+    QVERIFY(world.controller->query().filters().isEmpty());
+    // Back again: the page starts over with nothing typed or applied.
+    world.deny({});
+    QVERIFY(waitUntil([&] { return world.controller->records().size() == 3; }));
+    auto *operName = world.filterInput(QStringLiteral("operName"));
+    QVERIFY(operName && operName->text().isEmpty());
+    world.page.reset();
+    QVERIFY(world.context->snapshot().filters().value(QStringLiteral("applied:title")).isEmpty());
+    QVERIFY(world.context->snapshot().filters().value(QStringLiteral("draft:operName")).isEmpty());
 }
 
 void TestDesktopSystemToolsPage::failedSave()

@@ -436,6 +436,9 @@ DesktopSystemToolsPage::DesktopSystemToolsPage(DesktopSystemToolsPageInputs inpu
 
 DesktopSystemToolsPage::~DesktopSystemToolsPage()
 {
+    // Kept while the page still answers for its rights: the list page's own save comes after the page
+    // has let go of them and would keep nothing.
+    savePageState();
     DesktopSystemToolsPageState &own = state();
     own.closing = true;
     binding()->page = nullptr;
