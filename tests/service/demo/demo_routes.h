@@ -78,6 +78,7 @@ class SystemAccessRouteState;
 class ProjectRoutesState;
 class LaborRuleRouteState;
 class FileRoutesState;
+class FinanceDetailRouteState;
 class InvoiceApplyRouteState;
 struct WorkflowFlow;
 
@@ -128,6 +129,8 @@ struct DemoShared
     std::map<std::string, RecordSettler> recordSettlers;
     // The object storage both tenants upload to and download from.
     std::shared_ptr<FileRoutesState> files;
+    // Both tenants' wage and performance items, which the batch payment of details pays.
+    std::shared_ptr<FinanceDetailRouteState> financeDetails;
 };
 
 // Installs `create` again on the method and path (a route installed again replaces the earlier one)
