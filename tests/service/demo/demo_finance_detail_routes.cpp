@@ -109,9 +109,10 @@ const DemoRouteRegistration financeDetailRoutesRegistration("finance_details", [
     context.tenant->change([](TenantSeed &seed) {
         seed.avComponents["erp/finance/wage/index"] = "av/finance/wage/index";
         seed.avComponents["erp/finance/performance/index"] = "av/finance/performance/index";
-        addDemoMenuEntries(seed.routers, "/finance", "财务",
-                           OrderedJson::array({demoMenu("wage", "工资明细", "erp/finance/wage/index"),
-                                               demoMenu("performance", "绩效明细", "erp/finance/performance/index")}));
+        addDemoMenuEntries(
+            seed.routers, "/finance", "财务",
+            OrderedJson::array({demoMenu("wage", "工资明细", "erp/finance/wage/index"),
+                                demoMenu("performance", "绩效明细", "erp/finance/performance/index")}));
     });
     FinanceDetailRoutesSeed seed;
     seed.factory.wageItems = demoWageItems(false, 26);
