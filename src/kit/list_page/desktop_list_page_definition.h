@@ -514,7 +514,9 @@ struct DesktopListPageDefinition
     // True: ticks span the pages. They stay while only the page or the page size changes, go when the
     // applied filters or the sort change, and are kept in the page context; the tool-bar actions'
     // `runOnTicked` receives all of them, while edit and the batch delete keep to the page's ticks.
-    // The header has no box that ticks the whole page then (`pageToggleLabel` offers it).
+    // The header has no box that ticks the whole page then (`pageToggleLabel` offers it). A controller
+    // that keeps such ticks itself (`keepsCrossPageTicks`: a finance list's payable selection) is
+    // their one keeper: the page shows and hands on its ticks, hands it the clicks, and keeps no copy.
     bool ticksAcrossPages = false;
     // How ticks that span the pages live.
     struct CrossPageTicks

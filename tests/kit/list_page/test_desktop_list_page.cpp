@@ -125,6 +125,20 @@ protected:
     QString idOf(const ToolRow &row) const override { return row.id; }
     QString detailIdOf(const ToolRow &row) const override { return row.id; }
     ToolQuery initialQuery() const override { return ToolQuery{}; }
+
+public:
+    // Ticks across the pages the controller keeps itself, in the order ticked, when asked to.
+    bool keepsTicks = false;
+    QStringList ticks;
+    bool keepsCrossPageTicks() const override { return keepsTicks; }
+    QStringList crossPageTicks() const override { return ticks; }
+    void toggleCrossPageTick(const QString &id) override
+    {
+        if (!ticks.removeOne(id)) {
+            ticks.append(id);
+        }
+        notifyListeners();
+    }
 };
 
 DesktopListPageDefinition toolDefinition(ToolListController *controller)
@@ -286,6 +300,7 @@ private slots:
     void failedActionsSayWhy();
     void secondCreateFollowsCreateAndTheDetailEditNamesTheRecord();
     void cappedUpperAreaScrollsOnItsOwnInALowWindow();
+    void ticksAcrossPagesMayBeTheControllers();
 };
 
 void TestDesktopListPage::searchAppliesDraftsAndSavesBoth()
@@ -846,5 +861,48 @@ void TestDesktopListPage::cappedUpperAreaScrollsOnItsOwnInALowWindow()
     QCOMPARE(filters.value(QStringLiteral("hiddenColumns"), QStringLiteral("absent")), QString());
     QVERIFY(!filters.contains(QStringLiteral("visibleColumns")));
 }
+void TestDesktopListPage::ticksAcrossPagesMayBeTheControllers()
+{
+    ToolWorld world;
+    world.controller.keepsTicks = true;
+    QStringList handed;
+    world.shape = [&handed](DesktopListPageDefinition &definition) {
+        definition.ticksAcrossPages = true;
+        DesktopListPageDefinition::ToolbarAction pay;
+        pay.label = QStringLiteral("付款");
+        pay.objectName = QStringLiteral("tool-list-pay");
+        pay.runOnTicked = [&handed](QStringList ticked) {
+            handed = ticked;
+            return []() -> QCoro::Task<void> { co_return; }();
+        };
+        definition.toolbarActions = {pay};
+    };
+    QVERIFY(world.open());
+    world.tick(QStringLiteral("3"));
+    world.tick(QStringLiteral("2"));
+    auto paging = world.controller.changePage(2, 10);
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    world.tick(QStringLiteral("12"));
+    // The controller's ticks are the page's: in their order, across the pages, and none kept by the page.
+    QCOMPARE(world.controller.ticks,
+             (QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("12")}));
+    QCOMPARE(world.page->table()->selection().mode, DesktopTableSelectionMode::CrossPage);
+    QCOMPARE(world.page->table()->selection().selectedIds,
+             (QSet<QString>{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("12")}));
+    QCOMPARE(world.controller.selectedIds(), QSet<QString>{QStringLiteral("12")});
+    auto *pay = world.find<DesktopButton>(QStringLiteral("tool-list-pay"));
+    QVERIFY(pay && pay->isVisible());
+    pay->click();
+    QVERIFY(waitUntil([&] { return !handed.isEmpty(); }));
+    QCOMPARE(handed, world.controller.ticks);
+    world.page->search();
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    QVERIFY(!world.context.snapshot().filters().contains(QStringLiteral("selectedIds")));
+    // What the controller drops, the page no longer shows.
+    world.controller.toggleCrossPageTick(QStringLiteral("3"));
+    QCOMPARE(world.page->table()->selection().selectedIds,
+             (QSet<QString>{QStringLiteral("2"), QStringLiteral("12")}));
+}
+
 APP_TEST_MAIN(TestDesktopListPage)
 #include "test_desktop_list_page.moc"
