@@ -258,7 +258,7 @@ struct DesktopListPageDefinition
     // leave it less scrolls as a whole instead; without it, the page never scrolls.
     std::optional<int> minimumBodyHeight;
     // The least body height that shows `rows` rows of the table's height beside the panel's toolbar,
-    // header and pager (a little under 220 together).
+    // header and pager (`desktopListBodyHeightShowing`).
     int bodyHeightShowing(int rows) const;
     // The table's text without rows; the table's own without it.
     QString emptyLabel;
