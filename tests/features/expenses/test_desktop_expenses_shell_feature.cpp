@@ -292,16 +292,18 @@ void TestDesktopExpensesShellFeature::theReviewHasItsPageInAFactoryShellOnly_dat
     QTest::addColumn<bool>("remove");
     QTest::addColumn<bool>("exportList");
     QTest::newRow("factory, all") << false << QStringList{QStringLiteral("*:*:*")} << true << true;
-    QTest::newRow("factory, export") << false << QStringList{QStringLiteral("erp:reimbursement:export")} << false
-                                     << true;
-    QTest::newRow("av keeps its placeholder") << true << QStringList{QStringLiteral("*:*:*")} << false << false;
+    QTest::newRow("factory, export") << false << QStringList{QStringLiteral("erp:reimbursement:export")}
+                                     << false << true;
+    QTest::newRow("av keeps its placeholder")
+        << true << QStringList{QStringLiteral("*:*:*")} << false << false;
 }
 
 void TestDesktopExpensesShellFeature::theReviewHasItsPageInAFactoryShellOnly()
 {
     QFETCH(bool, av);
     QFETCH(QStringList, permissions);
-    const QString code = av ? QStringLiteral("av_reimbursement_details") : QStringLiteral("reimbursement_details");
+    const QString code =
+        av ? QStringLiteral("av_reimbursement_details") : QStringLiteral("reimbursement_details");
     FeatureShell s(av, permissions, {code});
     auto *feature = s.w.state()->feature<DesktopExpensesShellFeature>();
     QVERIFY(feature);
@@ -316,7 +318,8 @@ void TestDesktopExpensesShellFeature::theReviewHasItsPageInAFactoryShellOnly()
     const DesktopFinancialReimbursementPageInputs &inputs = page->inputs();
     QCOMPARE(inputs.controller, feature->financialReimbursement());
     QCOMPARE(inputs.context, feature->financialReimbursementContext());
-    QTEST(inputs.mayDelete, "remove");
+    QTEST(inputs.mayDeleteDetail, "remove");
+    QVERIFY(!inputs.mayDelete);
     QTEST(inputs.mayExport, "exportList");
     QVERIFY(!inputs.paymentRepository);
 }

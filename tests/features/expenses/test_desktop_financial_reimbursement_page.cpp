@@ -44,7 +44,7 @@ struct FinancialReimbursementPageWorld : ListPageWorldSupport<DesktopFinancialRe
         result.controller = controller.get();
         result.context = &context;
         result.mayExport = true;
-        result.mayDelete = mayDelete;
+        result.mayDeleteDetail = mayDelete;
         result.mayPay = mayPay;
         return result;
     }
@@ -85,7 +85,8 @@ struct FinancialReimbursementPageWorld : ListPageWorldSupport<DesktopFinancialRe
         if (!actions || !actions->cellBuilder) {
             return tips;
         }
-        for (const DesktopTableCellAction &action : actions->cellBuilder(row(id), 0)->actions) {
+        const std::optional<DesktopTableCell> cell = actions->cellBuilder(row(id), 0);
+        for (const DesktopTableCellAction &action : cell ? cell->actions : QList<DesktopTableCellAction>()) {
             tips.append(action.tooltip);
         }
         return tips;
@@ -94,7 +95,8 @@ struct FinancialReimbursementPageWorld : ListPageWorldSupport<DesktopFinancialRe
     void pressAction(const QString &id)
     {
         const DesktopTableColumn *actions = column(QStringLiteral("actions"));
-        actions->cellBuilder(row(id), 0)->actions.first().onPressed();
+        const std::optional<DesktopTableCell> cell = actions->cellBuilder(row(id), 0);
+        cell->actions.first().onPressed();
     }
 
     bool toasted(const QString &text) const
@@ -198,6 +200,11 @@ void TestDesktopFinancialReimbursementPage::ticksAcrossPagesAndSelectsAll()
              (QStringList{QStringLiteral("7201"), QStringLiteral("7202"), QStringLiteral("7211")}));
     QCOMPARE(world.selectionText(), QStringLiteral("已选 3 条"));
     QVERIFY(world.button(QStringLiteral("financial-reimbursement-pay"))->isEnabled());
+    // Ticks are for the payment alone: there is no batch delete.
+    for (QAbstractButton *button : world.page->findChildren<QAbstractButton *>()) {
+        QVERIFY2(!button->isVisible() || !button->text().startsWith(QStringLiteral("批量删除")),
+                 qPrintable(button->text()));
+    }
     QVERIFY(saveScreenArtifact(world.page.get(),
                                QStringLiteral("financial_reimbursement_cross_page_selection.png")));
 

@@ -143,7 +143,7 @@ DesktopFinancialReimbursementPageInputs DesktopExpensesShellFeature::reviewPageI
         return inputs;
     }
     const DesktopFormFeatureAccess rights = access(reviewCode);
-    inputs.mayDelete = rights.allows(DesktopFeatureAction::delete_);
+    inputs.mayDeleteDetail = rights.allows(DesktopFeatureAction::delete_);
     inputs.mayPay = rights.allows(DesktopFeatureAction::pay);
     return inputs;
 }
