@@ -615,6 +615,8 @@ struct DesktopListPageDefinition
         // The label now ("正在导出" while the feature exports, say), in place of `label`; asked on every
         // rebuild.
         std::function<QString()> labelNow = {};
+        // The icon now (a symbol that follows a state), in place of `icon`; asked on every rebuild.
+        std::function<QString()> iconNow = {};
         // In place of `run`: the call over the ticked ids in the order they were ticked (across the
         // pages with `ticksAcrossPages`). Without `enabled` it may run while any row is ticked.
         std::function<QCoro::Task<void>(QStringList ticked)> runOnTicked = {};
@@ -705,6 +707,11 @@ struct DesktopListPageDefinition
         QString removedToast;
         // The tool bar's batch delete label of n ticked rows ("删除 n 条"); "批量删除（n）" without it.
         std::function<QString(int count)> batchButtonText = {};
+        // The question's message once the right is gone.
+        QString noRight = QStringLiteral("当前无删除权限");
+        // True: a question asked before the delete right went stays refused, also once the right is
+        // back (the user asks again under the rights as they are now).
+        bool staysDeniedOnceRevoked = false;
     };
     Delete remove;
 
