@@ -4,7 +4,7 @@
 #include "features/finance_reports/desktop_personal_performance_controller.h"
 #include "features/finance_reports/pages/desktop_personal_performance_page.h"
 
-#include "service/finance_report_routes.h"
+#include "service/finance_detail_routes.h"
 #include "service/tenant_routes.h"
 #include "support/list_page_world.h"
 #include "support/test_support.h"
@@ -13,7 +13,7 @@
 
 #include <memory>
 
-// The personal performance report over the local service's finance report routes, signed in to the
+// The personal performance report over the local service's finance detail routes, signed in to the
 // factory domain as user "1", with the shared approval detail over the workflow routes: 23 bonuses
 // of user "1" in 2026 (ids 950001 to 950023, two projects, every third paid by its payment
 // application 880001 onwards), two of user "2" and one of user "1" in 2025.
@@ -22,7 +22,7 @@ struct PersonalPerformanceWorld : ListPageWorldSupport<DesktopPersonalPerformanc
     using Json = nlohmann::ordered_json;
 
     ApiFixture fixture{LocalService::Protocol::Http};
-    std::shared_ptr<FinanceReportRoutesState> routes;
+    std::shared_ptr<FinanceDetailRouteState> routes;
     std::shared_ptr<WorkflowRoutesState> workflow;
     std::unique_ptr<DictCache> dictionaries;
     std::unique_ptr<DesktopApprovalDetailController> approval;
@@ -33,10 +33,10 @@ struct PersonalPerformanceWorld : ListPageWorldSupport<DesktopPersonalPerformanc
     // What the profile load makes the user id.
     QString userIdAfterProfile = QStringLiteral("1");
 
-    explicit PersonalPerformanceWorld(FinanceReportRoutesSeed seed = sample())
+    explicit PersonalPerformanceWorld(FinanceDetailRoutesSeed seed = sample())
     {
         workflow = installWorkflowRoutes(fixture.service, approvalsSeed());
-        routes = installFinanceReportRoutes(fixture.service, std::move(seed));
+        routes = installFinanceDetailRoutes(fixture.service, std::move(seed));
         installTenantRoutes(fixture.service, TenantSeed());
         fixture.signIn();
         dictionaries = listPageDictionaries(fixture);
@@ -78,27 +78,28 @@ struct PersonalPerformanceWorld : ListPageWorldSupport<DesktopPersonalPerformanc
             {"paymentApplyId", paid ? Json(std::to_string(880001 + index)) : Json("")}};
     }
 
-    static FinanceReportRoutesSeed sample()
+    static FinanceDetailRoutesSeed sample()
     {
-        FinanceReportRoutesSeed seed;
+        FinanceDetailRoutesSeed seed;
+        std::vector<Json> &bonuses = seed.factory.bonusItems;
         for (int index = 0; index < 23; ++index) {
-            seed.performance.push_back(bonus(index));
+            bonuses.push_back(bonus(index));
         }
         Json other = bonus(0);
         other["bonusItemId"] = "950100";
         other["userId"] = "2";
-        seed.performance.push_back(other);
+        bonuses.push_back(other);
         other["bonusItemId"] = "950101";
-        seed.performance.push_back(other);
+        bonuses.push_back(other);
         Json earlier = bonus(1);
         earlier["bonusItemId"] = "950200";
         earlier["settlementDate"] = "2025-06-30";
-        seed.performance.push_back(earlier);
-        seed.avPerformance = {bonus(0)};
-        seed.projects = {{{"projectId", "1001"}, {"projectName", "项目 1001"}},
-                         {{"id", 1002}, {"label", "项目 1002"}},
-                         {{"projectId", "1003"}, {"projectName", ""}}};
-        seed.avProjects = seed.projects;
+        bonuses.push_back(earlier);
+        seed.av.bonusItems = {bonus(0)};
+        seed.factory.projects = {{{"projectId", "1001"}, {"projectName", "项目 1001"}},
+                                 {{"id", 1002}, {"label", "项目 1002"}},
+                                 {{"projectId", "1003"}, {"projectName", ""}}};
+        seed.av.projects = seed.factory.projects;
         return seed;
     }
 
@@ -156,15 +157,19 @@ struct PersonalPerformanceWorld : ListPageWorldSupport<DesktopPersonalPerformanc
         return showPage(inputs(mayExport), [this] { return !controller->isLoading(); }) && idle();
     }
 
-    // The queries of the list reads received, oldest first.
-    QStringList listReads() const
+    // The queries of the list or summary reads received, oldest first, each "name=value" joined by "&"
+    // as decoded.
+    QStringList reads(const std::string &route = "performance/list") const
     {
         QStringList reads;
-        for (const std::string &read : routes->performanceReads()) {
-            if (read.rfind("list?", 0) == 0) {
-                reads.append(QString::fromStdString(read.substr(5)));
+        for (const auto &query : routes->queries(route)) {
+            QStringList parts;
+            for (const auto &[name, value] : query) {
+                parts.append(QString::fromStdString(name + "=" + value));
             }
+            reads.append(parts.join('&'));
         }
         return reads;
     }
+    QStringList listReads() const { return reads(); }
 };

@@ -131,7 +131,7 @@ void TestDesktopPersonalPerformanceApi::refusesWithoutAUserBeforeSending()
              QStringLiteral("state: 当前登录用户身份尚未就绪"));
     QCOMPARE(failureOf(awaitOutcome(api.summary(query, QString())).error),
              QStringLiteral("state: 当前登录用户身份尚未就绪"));
-    QCOMPARE(world.routes->performanceReads().size(), std::size_t(0));
+    QVERIFY(world.reads("performance/list").isEmpty() && world.reads("performance/summary").isEmpty());
 }
 
 void TestDesktopPersonalPerformanceApi::readsThePage_data()

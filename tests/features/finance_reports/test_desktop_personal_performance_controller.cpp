@@ -49,7 +49,7 @@ void TestDesktopPersonalPerformanceController::withoutAUserNothingStarts()
     QVERIFY(!world.controller->isLoading());
     QVERIFY(!world.controller->isSummaryLoading());
     QVERIFY(!world.controller->hasSessionUser());
-    QVERIFY(world.routes->performanceReads().empty());
+    QVERIFY(world.listReads().isEmpty() && world.reads("performance/summary").isEmpty());
     // The sort was replaced before the refusal; nothing else announced a change but the emptied detail.
     QCOMPARE(world.controller->query().orderByColumn, QStringLiteral("bonusAmount"));
     QVERIFY(!world.controller->error());
@@ -64,13 +64,10 @@ void TestDesktopPersonalPerformanceController::loadsThePageAndItsTotalForTheUser
     QCOMPARE(world.controller->total(), 23);
     QCOMPARE(world.controller->summary().totalAmount, QStringLiteral("5865.88"));
     QCOMPARE(world.controller->rows().constFirst().bonusItemId, QStringLiteral("950001"));
-    const std::vector<std::string> reads = world.routes->performanceReads();
-    QCOMPARE(reads.size(), std::size_t(2));
-    const std::string sent =
-        "pageNum=1&pageSize=10&userId=1&beginDate=2026-01-01%2000%3A00%3A00&endDate=2026-12-"
-        "31%2023%3A59%3A59";
-    QCOMPARE(QString::fromStdString(reads[0].substr(reads[0].find('?') + 1)), QString::fromStdString(sent));
-    QCOMPARE(QString::fromStdString(reads[1].substr(reads[1].find('?') + 1)), QString::fromStdString(sent));
+    const QString sent = QStringLiteral(
+        "pageNum=1&pageSize=10&userId=1&beginDate=2026-01-01 00:00:00&endDate=2026-12-31 23:59:59");
+    QCOMPARE(world.listReads(), QStringList{sent});
+    QCOMPARE(world.reads("performance/summary"), QStringList{sent});
 }
 
 void TestDesktopPersonalPerformanceController::aFailedPartKeepsWhatItShowed_data()
@@ -238,12 +235,12 @@ void TestDesktopPersonalPerformanceController::anotherUserStopsTheExport()
 
     // Without a user the export is refused before anything is read.
     world.userId.clear();
-    const std::size_t reads = world.routes->performanceReads().size();
+    const qsizetype reads = world.listReads().size();
     QCOMPARE(failureOf(awaitOutcome(world.controller->runExport(
                                         &run, [] { return true; }, keeps))
                            .error),
              QStringLiteral("state: 当前登录用户身份尚未就绪"));
-    QCOMPARE(world.routes->performanceReads().size(), reads);
+    QCOMPARE(world.listReads().size(), reads);
 }
 
 APP_TEST_MAIN(TestDesktopPersonalPerformanceController)

@@ -108,8 +108,8 @@ void TestDesktopPersonalPerformancePage::showsAFailedTotal()
 
 void TestDesktopPersonalPerformancePage::showsAnEmptyFilter()
 {
-    FinanceReportRoutesSeed seed = PersonalPerformanceWorld::sample();
-    seed.performance.clear();
+    FinanceDetailRoutesSeed seed = PersonalPerformanceWorld::sample();
+    seed.factory.bonusItems.clear();
     PersonalPerformanceWorld world(seed);
     QVERIFY(world.show());
     QVERIFY(world.page->table()->rows().isEmpty());
@@ -126,7 +126,7 @@ void TestDesktopPersonalPerformancePage::opensWithoutAUser()
     QCOMPARE(world.profileLoads, 1);
     QCOMPARE(visibleNotice(world, "personal-performance-page-error"),
              QStringLiteral("Bad state: 当前登录用户身份尚未就绪"));
-    QVERIFY(world.routes->performanceReads().empty());
+    QVERIFY(world.listReads().isEmpty());
     // Without a user nothing may be exported.
     auto *exportButton = world.find<QWidget>(QStringLiteral("personal-performance-export"));
     QVERIFY(!exportButton || !exportButton->isEnabled() || !world.controller->hasSessionUser());

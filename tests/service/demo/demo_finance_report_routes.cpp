@@ -1,7 +1,8 @@
 #include "demo_people.h"
 #include "demo_routes.h"
 
-#include "service/finance_report_routes.h"
+#include "service/finance_detail_routes.h"
+#include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
@@ -26,20 +27,22 @@ struct DemoBonus
     const char *remark;
 };
 
-// A bonus item of a settled project, its project's snapshot as the demo's projects name it.
+// A bonus item of a settled project, its project's snapshot as the demo's projects name it, its user
+// by id so that the user reads it among their own.
 OrderedJson demoBonus(bool av, const DemoBonus &bonus)
 {
-    const DemoTenantPeople &people = demoPeople(av);
-    const DemoPerson &person = people.named(bonus.person);
-    const long long index = bonus.projectId - (av ? 2001 : 1001);
+    const DemoPerson &person = demoPeople(av).named(bonus.person);
+    const long long first = av ? 2001 : 1001;
+    const OrderedJson project =
+        generatedProject(static_cast<std::size_t>(bonus.projectId - first), av, first);
     return {{"bonusItemId", bonus.id},
             {"userId", std::to_string(person.userId)},
             {"userName", person.nickName},
-            {"projectId", std::to_string(bonus.projectId)},
-            {"projectNameSnapshot", "项目 " + std::to_string(bonus.projectId)},
-            {"clientNameSnapshot", "客户公司 " + std::to_string(index % 97)},
-            {"clientPrincipalSnapshot", "负责人 " + std::to_string(index % 50)},
-            {"projectManagerNameSnapshot", "经理 " + std::to_string(index % 7)},
+            {"projectId", RouteFields::textOf(project["projectId"])},
+            {"projectNameSnapshot", project["projectName"]},
+            {"clientNameSnapshot", project["clientName"]},
+            {"clientPrincipalSnapshot", project["clientPrincipal"]},
+            {"projectManagerNameSnapshot", project["projectManagerName"]},
             {"settlementDate", bonus.settlementDate},
             {"bonusAmount", bonus.amount},
             {"remark", *bonus.remark ? OrderedJson(bonus.remark) : OrderedJson()},
@@ -134,8 +137,9 @@ OrderedJson demoPerformancePayment(bool av, const std::string &id, const std::st
             {"detailList", details}};
 }
 
-// The bonuses of both demo tenants in the finance reports: the signed-in users' own (the personal
-// performance page) among their colleagues'. A payment's approval that ends pays its bonuses.
+// The signed-in users' own bonuses (the personal performance page) among the colleagues' bonuses of
+// the finance details, in the same store; the menu "个人绩效" of both tenants. A payment's approval that
+// ends pays its bonuses. Runs after the finance details, whose store it fills.
 const DemoRouteRegistration financeReportRoutesRegistration("finance_reports", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         // One menu for both tenants; the av tenant's names the av page.
@@ -144,25 +148,28 @@ const DemoRouteRegistration financeReportRoutesRegistration("finance_reports", [
             seed.routers, "/project", "项目",
             OrderedJson::array({demoMenu("performance", "个人绩效", "erp/project/performance/index")}));
     });
-    FinanceReportRoutesSeed seed;
-    seed.performance = factoryBonuses();
-    seed.avPerformance = avBonuses();
-    FinanceReportRoutesOptions options;
-    options.prefix = context.prefix;
-    // The projects module answers the project selector.
-    options.installProjectOptions = false;
-    const std::shared_ptr<FinanceReportRoutesState> state =
-        installFinanceReportRoutes(context.service, std::move(seed), options);
-    const std::weak_ptr<FinanceReportRoutesState> kept = state;
+    const std::shared_ptr<FinanceDetailRouteState> store = context.shared->financeDetails;
+    if (!store) {
+        return;
+    }
+    store->change([](FinanceDetailRoutesSeed &seed) {
+        for (const bool av : {false, true}) {
+            std::vector<OrderedJson> &items = (av ? seed.av : seed.factory).bonusItems;
+            for (OrderedJson &bonus : av ? avBonuses() : factoryBonuses()) {
+                items.push_back(std::move(bonus));
+            }
+        }
+    });
+    const std::weak_ptr<FinanceDetailRouteState> kept = store;
     context.shared->recordSettlers["worker_performance_payment"] =
         [kept](bool av, const std::string &paymentId,
                const std::string &approveStatus) -> std::optional<std::string> {
-        const auto store = kept.lock();
-        if (!store || approveStatus != "approved") {
+        const auto held = kept.lock();
+        if (!held || approveStatus != "approved") {
             return std::nullopt;
         }
-        store->change([&](FinanceReportRoutesSeed &stored) {
-            for (OrderedJson &bonus : av ? stored.avPerformance : stored.performance) {
+        held->change([&](FinanceDetailRoutesSeed &stored) {
+            for (OrderedJson &bonus : (av ? stored.av : stored.factory).bonusItems) {
                 if (RouteFields::fieldText(bonus, "paymentApplyId") == paymentId) {
                     bonus["paymentStatus"] = "paid";
                 }
