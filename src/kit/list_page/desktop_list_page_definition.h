@@ -188,6 +188,8 @@ struct DesktopListFilterSpec
         std::function<void()> action = {};
         // An error notice whose text is asked on every rebuild, `action` its retry.
         std::function<QString()> errorText = {};
+        // The error notice's retry label; "重试" without it.
+        QString retryLabel = {};
     };
 
     // What stands before a filter's key in the page context for its draft ("draft." as list pages keep
@@ -339,8 +341,8 @@ struct DesktopListPageDefinition
         static ContextKept only(QStringList keys);
     };
     ContextKept kept;
-    // The key of the text filter that Ctrl+F (Cmd+F) focuses after showing the filters; empty: the
-    // page has no find shortcut.
+    // The key of the text filter (or, without one of that key, the select) that Ctrl+F (Cmd+F)
+    // focuses after showing the filters; empty: the page has no find shortcut.
     QString findTextKey;
     // Adjusts what a reopened tab restores before it is applied (a domain's clean-up of the filters it
     // may not ask for, the default sort in place of an empty one).

@@ -4,7 +4,10 @@
 
 #include <QtCore/QString>
 
+class DesktopPersonalPerformanceController;
 class DesktopShellState;
+class DesktopWorkspaceContextController;
+struct DesktopPersonalPerformancePageInputs;
 
 // The finance reports of one shell: the wage and performance details and the signed-in user's own
 // performance bonuses, each with its controller and page context, made after the expenses (whose
@@ -22,4 +25,18 @@ public:
 
     // Registers the module and the pages of the reports.
     static void registerModule();
+
+    // The signed-in user's bonuses: read through the project-management adapter in av.
+    DesktopPersonalPerformanceController *personalPerformance() const { return m_personalPerformance; }
+    DesktopWorkspaceContextController *personalPerformanceContext() const
+    {
+        return m_personalPerformanceContext;
+    }
+    // What the personal performance page is given now: the export right of its domain (only while a
+    // user id is known), the shared approval detail and the profile load.
+    DesktopPersonalPerformancePageInputs personalPerformanceInputs() const;
+
+private:
+    DesktopPersonalPerformanceController *m_personalPerformance = nullptr;
+    DesktopWorkspaceContextController *m_personalPerformanceContext = nullptr;
 };
