@@ -2,6 +2,7 @@
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_metric_card.h"
 #include "kit/table/desktop_data_table.h"
 
@@ -139,6 +140,7 @@ private slots:
     void showsTheDetail();
     void withoutRightsOffersNoTicksOrDelete();
     void aLowWindowScrollsTheUpperArea();
+    void aReopenedTabComesBackAsItWas();
 };
 
 void TestDesktopFinancialReimbursementPage::showsTheReviewWithItsCards()
@@ -322,6 +324,31 @@ void TestDesktopFinancialReimbursementPage::aLowWindowScrollsTheUpperArea()
     upper->verticalScrollBar()->setValue(upper->verticalScrollBar()->maximum());
     QVERIFY(
         saveScreenArtifact(world.page.get(), QStringLiteral("financial_reimbursement_narrow_scrolled.png")));
+}
+
+void TestDesktopFinancialReimbursementPage::aReopenedTabComesBackAsItWas()
+{
+    FinancialReimbursementPageWorld world;
+    QVERIFY(world.open());
+    world.textFilter("financial-reimbursement-user")->setText(QStringLiteral("李娜"));
+    world.page->search();
+    QVERIFY(world.idle());
+    QCOMPARE(world.controller->total(), qint64(12));
+    // Typed and not searched: a draft only.
+    DesktopTextInput *project = world.textFilter("financial-reimbursement-project")->input();
+    project->setText(QStringLiteral("项目 1002"));
+    emit project->textEdited(project->text());
+    // Closing the tab keeps the applied filters and the drafts.
+    world.page.reset();
+    const DesktopWorkspaceContextSnapshot::Filters kept = world.context.snapshot().filters();
+    QCOMPARE(kept.value(QStringLiteral("user")), QStringLiteral("李娜"));
+    QCOMPARE(kept.value(QStringLiteral("draft.project")), QStringLiteral("项目 1002"));
+    QCOMPARE(kept.value(QStringLiteral("project")), QString());
+    QVERIFY(world.open());
+    QCOMPARE(world.controller->query().reimbursementUserName, QStringLiteral("李娜"));
+    QCOMPARE(world.controller->query().projectNameSnapshot, QString());
+    QCOMPARE(world.textFilter("financial-reimbursement-project")->text(), QStringLiteral("项目 1002"));
+    QCOMPARE(world.controller->total(), qint64(12));
 }
 
 APP_TEST_MAIN(TestDesktopFinancialReimbursementPage)
