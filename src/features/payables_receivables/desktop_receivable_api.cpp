@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/files/path_segments.h"
 #include "core/json_fields.h"
+#include "core/net/page_payload.h"
 #include "features/payables_receivables/desktop_receivable_receipt_request.h"
 
 namespace {
@@ -17,36 +18,15 @@ const QString receivableIssuersFailed = QStringLiteral("获取开票主体失败
 const QString receivableDetailFailed = QStringLiteral("获取应收详情失败");
 const QString receiptFailed = QStringLiteral("提交回款操作失败");
 
-int receivableCheckedCode(const Json &body, const QString &fallback)
-{
-    const int code = Envelope::code(JsonFields::member(body, "code"));
-    if (code != 0 && code != 200) {
-        throw ApiException(Envelope::message(JsonFields::member(body, "msg"), fallback), std::nullopt, code);
-    }
-    return code;
-}
-
-// Runs the reading of records, turning its FormatError into an ApiException
-// with the body's code.
-template <typename Read>
-auto readReceivableRecords(int code, Read read)
-{
-    try {
-        return read();
-    } catch (const FormatError &error) {
-        throw ApiException(error.message(), std::nullopt, code, std::current_exception());
-    }
-}
-
 DesktopReceivableListResult receivableListOfBody(const Json &body)
 {
-    const int code = receivableCheckedCode(body, receivableListFailed);
+    const int code = checkedResponseCode(body, receivableListFailed);
     const Json &rows = JsonFields::member(body, "rows");
     const std::optional<qint64> total = Envelope::total(JsonFields::member(body, "total"));
     if (!rows.is_array() || !total) {
         throw ApiException(QStringLiteral("应收列表响应格式异常"), std::nullopt, code);
     }
-    return readReceivableRecords(code, [&] {
+    return readWithResponseCode(code, [&] {
         DesktopReceivableListResult result;
         result.total = *total;
         for (const Json &row : rows) {
@@ -74,12 +54,12 @@ QCoro::Task<DesktopReceivableListResult> readReceivableList(ApiOperations::RawGe
 
 DesktopReceivableSummary receivableSummaryOfBody(const Json &body)
 {
-    const int code = receivableCheckedCode(body, receivableSummaryFailed);
+    const int code = checkedResponseCode(body, receivableSummaryFailed);
     const Json &data = JsonFields::member(body, "data");
     if (!data.is_object()) {
         throw ApiException(QStringLiteral("应收汇总响应格式异常"), std::nullopt, code);
     }
-    return readReceivableRecords(code, [&] { return DesktopReceivableSummary::fromJson(data); });
+    return readWithResponseCode(code, [&] { return DesktopReceivableSummary::fromJson(data); });
 }
 
 QCoro::Task<DesktopReceivableSummary> readReceivableSummary(ApiOperations::RawGet read, QueryParameters query)
@@ -90,12 +70,12 @@ QCoro::Task<DesktopReceivableSummary> readReceivableSummary(ApiOperations::RawGe
 
 QList<invoicelist::DesktopInvoiceIssuer> receivableIssuersOfBody(const Json &body)
 {
-    const int code = receivableCheckedCode(body, receivableIssuersFailed);
+    const int code = checkedResponseCode(body, receivableIssuersFailed);
     const Json &data = JsonFields::member(body, "data");
     if (!data.is_array()) {
         throw ApiException(QStringLiteral("开票主体响应格式异常"), std::nullopt, code);
     }
-    return readReceivableRecords(code, [&] {
+    return readWithResponseCode(code, [&] {
         QList<invoicelist::DesktopInvoiceIssuer> issuers;
         for (const Json &element : data) {
             if (!element.is_object()) {
@@ -116,12 +96,12 @@ QCoro::Task<QList<invoicelist::DesktopInvoiceIssuer>> readReceivableIssuers(ApiO
 
 DesktopReceivableDetail receivableDetailOfBody(const Json &body, const QString &id)
 {
-    const int code = receivableCheckedCode(body, receivableDetailFailed);
+    const int code = checkedResponseCode(body, receivableDetailFailed);
     const Json &data = JsonFields::member(body, "data");
     if (!data.is_object()) {
         throw ApiException(QStringLiteral("应收详情响应格式异常"), std::nullopt, code);
     }
-    return readReceivableRecords(code, [&] {
+    return readWithResponseCode(code, [&] {
         DesktopReceivableDetail detail = DesktopReceivableDetail::fromJson(data);
         if (detail.invoiceApplyId != id) {
             throw FormatError(QStringLiteral("应收详情与当前记录不一致"));

@@ -73,9 +73,9 @@ DemoStockBook factoryStockBook()
          {"15010", "360.00", "镀锌角钢 50×5", "米", "28.00", "100"},
          {"15011", "1500.00", "膨胀螺栓 M12", "套", "3.20", "500"},
          {"15006", "60.00"}},
-        {{"15002", false, "6.00", 1001, "approved", "2026-03-12 10:20:00", "张伟"},
-         {"15001", false, "80.00", 1002, "approved", "2026-04-08 14:10:00", "陈杰"},
-         {"15004", false, "18.00", 1003, "approved", "2026-05-20 09:40:00", "张伟"},
+        {{"15002", false, "6.00", 1001, "approved", "2026-03-12 10:20:00", "张伟", {}, {}, "CK202603-0002"},
+         {"15001", false, "80.00", 1002, "approved", "2026-04-08 14:10:00", "陈杰", {}, {}, "CK202604-0003"},
+         {"15004", false, "18.00", 1003, "approved", "2026-05-20 09:40:00", "张伟", {}, {}, "CK202605-0006"},
          {"15001",
           false,
           "260.00",
@@ -86,16 +86,15 @@ DemoStockBook factoryStockBook()
           {},
           {},
           "CK202606-0005"},
-         {"15003", false, "400.00", 1001, "approved", "2026-06-03 16:00:00", "李娜"},
+         {"15003", false, "400.00", 1001, "approved", "2026-06-03 16:00:00", "李娜", {}, {}, "CK202606-0007"},
          {"15005", true, "40.00", 0, "approved", "2026-07-15 11:30:00", "陈杰"},
-         {"15007", false, "120.00", 1004, "approved", "2026-08-09 15:20:00", "张伟"},
+         {"15007", false, "120.00", 1004, "approved", "2026-08-09 15:20:00", "张伟", {}, {}, "CK202608-0004"},
          {"15002", true, "5.00", 0, "rejected", "2026-09-02 10:00:00", "陈杰"},
          {"15003", true, "600.00", 0, "approved", "2026-09-18 09:15:00", "陈杰"},
-         {"15004", false, "6.00", 1002, "pending", "2026-10-11 13:45:00", "张伟"},
-         {"15009", false, "30.00", 1005, "approved", "2026-10-25 08:50:00", "李娜"},
+         {"15009", false, "30.00", 1005, "approved", "2026-10-25 08:50:00", "李娜", {}, {}, "CK202610-0018"},
          {"15008", true, "4.00", 0, "not_submitted", "2026-11-05 17:05:00", "演示管理员"},
-         {"15010", false, "100.00", 1007, "approved", "2026-11-20 09:30:00", "陈杰"},
-         {"15011", false, "80.00", 1007, "approved", "2026-11-20 09:30:00", "陈杰"},
+         {"15010", false, "100.00", 1007, "approved", "2026-11-20 09:30:00", "陈杰", {}, {}, "CK202611-0009"},
+         {"15011", false, "80.00", 1007, "approved", "2026-11-20 09:30:00", "陈杰", {}, {}, "CK202611-0009"},
          {"15003", true, "150.00", 1004, "approved", "2026-11-26 15:00:00", "张伟", {}, {}, "RK202611-0004"},
          {"15009", true, "18.00", 1004, "approved", "2026-11-30 10:30:00", "陈杰", entry,
           "1861000000000007301"},
@@ -103,10 +102,8 @@ DemoStockBook factoryStockBook()
          {"15010", true, "20.00", 1007, "approved", "2026-12-03 13:20:00", "陈杰", {}, {}, "RK202612-0006"},
          {"15006", false, "40.00", 1004, "approved", "2026-12-05 08:30:00", "张伟", {}, {}, "CK202612-0011"},
          {"15005", false, "6.00", 1004, "approved", "2026-12-05 08:30:00", "张伟", {}, {}, "CK202612-0011"},
-         {"15002", false, "2.50", 1006, "approved", "2026-12-05 14:30:00", "张伟"},
-         {"15007", true, "60.00", 0, "rejected", "2026-12-07 10:10:00", "陈杰"},
-         {"15005", false, "12.00", 1003, "not_submitted", "2026-12-08 16:40:00", "演示管理员"},
-         {"15003", false, "150.00", 1007, "pending", "2026-12-09 11:00:00", "李娜"}},
+         {"15002", false, "2.50", 1006, "approved", "2026-12-05 14:30:00", "张伟", {}, {}, "CK202612-0012"},
+         {"15007", true, "60.00", 0, "rejected", "2026-12-07 10:10:00", "陈杰"}},
         7250,
         "1862000000000"};
 }
@@ -138,21 +135,94 @@ DemoStockBook avStockBook()
          {"16004", "1500.00"},
          {"16005", "160.00"},
          {"16006", "6.00"}},
-        {{"16001", false, "200.00", 2001, "approved", "2026-03-18 10:00:00", "周敏"},
-         {"16004", false, "600.00", 2002, "approved", "2026-05-06 15:30:00", "吴静"},
-         {"16003", false, "20.00", 2003, "approved", "2026-06-21 09:10:00", "周敏"},
-         {"16002", false, "30.00", 2001, "approved", "2026-08-14 13:20:00", "黄涛"},
+        {{"16001",
+          false,
+          "200.00",
+          2001,
+          "approved",
+          "2026-03-18 10:00:00",
+          "周敏",
+          {},
+          {},
+          "AVCK202603-0001"},
+         {"16004",
+          false,
+          "600.00",
+          2002,
+          "approved",
+          "2026-05-06 15:30:00",
+          "吴静",
+          {},
+          {},
+          "AVCK202605-0002"},
+         {"16003",
+          false,
+          "20.00",
+          2003,
+          "approved",
+          "2026-06-21 09:10:00",
+          "周敏",
+          {},
+          {},
+          "AVCK202606-0003"},
+         {"16002",
+          false,
+          "30.00",
+          2001,
+          "approved",
+          "2026-08-14 13:20:00",
+          "黄涛",
+          {},
+          {},
+          "AVCK202608-0001"},
          {"16001", true, "300.00", 0, "rejected", "2026-09-09 11:45:00", "吴静"},
+         {"16002",
+          false,
+          "10.00",
+          2004,
+          "approved",
+          "2026-09-26 14:00:00",
+          "吴静",
+          {},
+          {},
+          "AVCK202609-0001"},
          {"16003", true, "15.00", 0, "approved", "2026-10-02 16:05:00", "周敏"},
-         {"16003", false, "24.00", 2001, "approved", "2026-10-20 09:00:00", "周敏"},
-         {"16004", false, "300.00", 2004, "pending", "2026-11-12 10:30:00", "吴静"},
+         {"16003",
+          false,
+          "24.00",
+          2001,
+          "approved",
+          "2026-10-20 09:00:00",
+          "周敏",
+          {},
+          {},
+          "AVCK202610-0002"},
          {"16003", true, "16.00", 2001, "approved", "2026-11-28 20:00:00", "周敏", {}, {}, "AVRK202611-0002"},
+         {"16004",
+          false,
+          "200.00",
+          2005,
+          "approved",
+          "2026-11-30 15:00:00",
+          "周敏",
+          {},
+          {},
+          "AVCK202611-0004"},
          {"16005", false, "40.00", 2001, "approved", "2026-12-01 16:40:00", "周敏", consumption,
           "286100000009001"},
          {"16006", false, "8.00", 2002, "approved", "2026-12-04 10:20:00", "周敏", {}, {}, "AVCK202612-0004"},
          {"16002", true, "12.00", 0, "not_submitted", "2026-12-06 09:50:00", "演示管理员"},
-         {"16001", false, "120.00", 2005, "pending", "2026-12-08 14:15:00", "周敏"},
-         {"16003", false, "8.00", 2002, "approved", "2026-12-09 17:20:00", "黄涛"}},
+         {"16001", true, "300.00", 0, "pending", "2026-12-07 10:30:00", "吴静"},
+         {"16003",
+          false,
+          "8.00",
+          2002,
+          "approved",
+          "2026-12-09 17:20:00",
+          "黄涛",
+          {},
+          {},
+          "AVCK202612-0008"}},
         9010,
         "2862000000000"};
 }
@@ -166,6 +236,13 @@ const char *billStatusOf(const std::string &approval)
         return "draft";
     }
     return approval == "rejected" ? "voided" : "submitted";
+}
+
+// A money amount as the service sends it, with two places ("4.2" and 3860 of the standards become "4.20"
+// and "3860.00").
+std::string moneyText(const std::string &amount)
+{
+    return centsText(centsOf(amount));
 }
 
 // The material's texts: its standard, else its own.
@@ -214,7 +291,7 @@ InventorySeed demoInventorySeed(const DemoStockBook &book, const std::vector<Ord
     long long nextId = book.firstLedgerId;
     for (const DemoStockMovement &movement : movements) {
         const OrderedJson &material = materials.at(movement.materialId);
-        const std::string price = fieldText(material, "standardPrice");
+        const std::string price = moneyText(fieldText(material, "standardPrice"));
         const long long quantity = centsOf(movement.quantity);
         if (movement.approval == "approved") {
             stock[movement.materialId] += movement.inbound ? quantity : -quantity;
@@ -266,7 +343,7 @@ InventorySeed demoInventorySeed(const DemoStockBook &book, const std::vector<Ord
     }
     for (const DemoStockMaterial &item : book.materials) {
         const OrderedJson &material = materials.at(item.id);
-        const std::string price = fieldText(material, "standardPrice");
+        const std::string price = moneyText(fieldText(material, "standardPrice"));
         const long long current = stock.at(item.id);
         const std::string safe = fieldText(material, "safeStock");
         seed.summaries.push_back({{"materialId", item.id},
