@@ -13,6 +13,7 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 
 #include <algorithm>
@@ -321,6 +322,19 @@ void TestDemoInventory::avDashboardProjects()
                         [](const DesktopProjectInventoryDashboardRow &row) {
                             return row.value(QStringLiteral("ledgerId")) == QStringLiteral("9001");
                         }));
+    // The project's ledger shows the service's texts as they come: its money with two places, as the
+    // service sends it ("4.2" was the standard's number put in the row as it stood).
+    const QRegularExpression money(QStringLiteral("^-?\\d+\\.\\d{2}$"));
+    for (const DesktopProjectInventoryDashboardRow &project : page.value->rows) {
+        const auto rows = awaitOutcome(dashboard.ledgers(project.value(QStringLiteral("projectId")), {}));
+        QVERIFY(rows.value && !rows.value->isEmpty());
+        for (const DesktopProjectInventoryDashboardRow &row : *rows.value) {
+            for (const QString &key : {QStringLiteral("unitPrice"), QStringLiteral("totalAmount")}) {
+                QVERIFY2(money.match(row.value(key)).hasMatch(),
+                         qPrintable(key + QLatin1Char(' ') + row.value(key)));
+            }
+        }
+    }
 }
 
 void TestDemoInventory::pagesShowTheTenantsStock_data()
