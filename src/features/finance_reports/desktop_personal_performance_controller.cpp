@@ -89,9 +89,8 @@ void DesktopPersonalPerformanceController::selectRow(const DesktopPersonalPerfor
     ignoringFailure(loadDetail(row.bonusItemId));
 }
 
-void DesktopPersonalPerformanceController::clearSelection()
+void DesktopPersonalPerformanceController::clearSelectedRow()
 {
-    m_selectedIds.clear();
     forgetDetail();
 }
 

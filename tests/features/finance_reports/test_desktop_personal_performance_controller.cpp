@@ -147,7 +147,7 @@ void TestDesktopPersonalPerformanceController::selectsARowOnce()
     world.controller->selectRow(row);
     QCOMPARE(changed.count(), once);
     QCOMPARE(world.controller->selectedRow()->bonusItemId, row.bonusItemId);
-    world.controller->clearSelection();
+    world.controller->clearSelectedRow();
     QVERIFY(!world.controller->selectedRow());
     QCOMPARE(changed.count(), once);
 }

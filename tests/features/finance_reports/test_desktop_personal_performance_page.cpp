@@ -166,7 +166,12 @@ void TestDesktopPersonalPerformancePage::detailShowsThePaymentsApproval()
     QFETCH(QString, approvalOf);
     PersonalPerformanceWorld world;
     QVERIFY(world.show());
-    QVERIFY(openListDetail(world, row));
+    // A click on the row, as the user opens it.
+    world.page->tapRow(row);
+    QVERIFY(world.idle() && waitUntil([&world] {
+                DesktopDetailDialog *shown = world.page->detailDialog();
+                return shown && shown->state() == DesktopDetailDialogState::Content;
+            }));
     DesktopDetailDialog *dialog = world.page->detailDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->title(), QStringLiteral("绩效详情"));
