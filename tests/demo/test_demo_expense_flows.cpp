@@ -1,11 +1,14 @@
+#include "core/decimal.h"
 #include "core/net/api_client.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/av/av_form_transport.h"
 #include "features/expenses/av_expense_apply_repository.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
+#include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/expenses/desktop_reimbursement_repository.h"
 #include "features/expenses/expense_apply_controller.h"
 #include "features/expenses/expense_apply_repository.h"
+#include "features/payables_receivables/desktop_financial_batch_payment.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/av_project_management_repositories.h"
 
@@ -64,6 +67,16 @@ QString listedReimbursementStatus(DesktopReimbursementRepository &list, const QS
     return QString();
 }
 
+// The review's payment as its page hands it to the batch payment: the dialog's submit of the ids.
+QCoro::Task<bool> demoReviewPay(ApiOperations operations, QStringList ids)
+{
+    const DesktopFinancialBatchPaymentRepository payments(
+        DesktopFinancialBatchPaymentType::reimbursement,
+        DesktopFinancialBatchPaymentApi(DesktopFinancialBatchPaymentType::reimbursement, operations.post));
+    co_await payments.submit(std::move(ids));
+    co_return true;
+}
+
 } // namespace
 
 class TestDemoExpenseFlows final : public QObject
@@ -76,6 +89,7 @@ private slots:
     void theReturnedApplicationOpensAndGoesBackIntoApproval();
     void theListAddsUpAndItsTaskSettlesIt_data();
     void theListAddsUpAndItsTaskSettlesIt();
+    void theReviewPaysASelectionAcrossPagesAndTheTotalsMove();
 };
 
 void TestDemoExpenseFlows::aNewApplicationWithAFileSaves_data()
@@ -217,6 +231,68 @@ void TestDemoExpenseFlows::theListAddsUpAndItsTaskSettlesIt()
         TodoApi::of(*world.fixture.client, world.fixture.scope()).completeApprovalTask(taskId, {}));
     QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
     QCOMPARE(listedReimbursementStatus(*list, id), QStringLiteral("approved"));
+}
+
+// The factory tenant's approved reimbursements fill several pages and add up exactly; a selection
+// across two pages is paid through the batch payment and moves from unpaid to paid.
+void TestDemoExpenseFlows::theReviewPaysASelectionAcrossPagesAndTheTotalsMove()
+{
+    DemoTenantWorld world(false);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    DesktopFinancialReimbursementController review(
+        nullptr, std::make_shared<const DesktopFinancialReimbursementRepository>(
+                     DesktopFinancialReimbursementApi(operations)));
+    QVERIFY(awaitOutcome(review.load()).done);
+    QVERIFY2(!review.error(), qPrintable(review.error().value_or(QString())));
+    QVERIFY(review.total() > 20);
+    const DesktopFinancialReimbursementSummary before = *review.summary();
+    Decimal total;
+    Decimal paid;
+    DesktopFinancialReimbursementQuery everything = review.query();
+    everything.pageSize = 100;
+    const auto rows = awaitOutcome(DesktopFinancialReimbursementApi(operations).list(everything));
+    QVERIFY(rows.value);
+    QStringList types;
+    for (const DesktopFinancialReimbursementRow &row : rows.value->rows) {
+        const Decimal amount = Decimal::fromText(*row.reimbursementAmount);
+        total += amount;
+        if (row.paymentStatus == QLatin1String("paid")) {
+            paid += amount;
+        }
+        types.append(row.reimbursementType);
+    }
+    QVERIFY(types.contains(QStringLiteral("project")) && types.contains(QStringLiteral("admin")));
+    QCOMPARE(Decimal::fromText(*before.totalAmount).toFixed2(), total.toFixed2());
+    QCOMPARE(Decimal::fromText(*before.paidAmount).toFixed2(), paid.toFixed2());
+    // One payable row of page 1 and one of page 2.
+    QStringList picked;
+    for (const int page : {1, 2}) {
+        QVERIFY(awaitOutcome(review.changePage(page, 10)).done);
+        for (const DesktopFinancialReimbursementRow &row : review.rows()) {
+            if (row.canPay()) {
+                review.toggleSelection(row.id);
+                picked.append(row.id);
+                break;
+            }
+        }
+    }
+    QCOMPARE(review.selection(), picked);
+    QCOMPARE(picked.size(), 2);
+    Decimal moved;
+    for (const DesktopFinancialReimbursementRow &row : rows.value->rows) {
+        if (picked.contains(row.id)) {
+            moved += Decimal::fromText(*row.reimbursementAmount);
+        }
+    }
+    const auto result = awaitOutcome(
+        review.paySelected([operations](QStringList ids) { return demoReviewPay(operations, ids); }));
+    QVERIFY2(result.value && *result.value, qPrintable(failureOf(result.error)));
+    QVERIFY(waitUntil([&] { return !review.isBusy() && !review.isSummaryLoading(); }));
+    QCOMPARE(Decimal::fromText(*review.summary()->paidAmount).toFixed2(),
+             (Decimal::fromText(*before.paidAmount) + moved).toFixed2());
+    QCOMPARE(Decimal::fromText(*review.summary()->unpaidAmount).toFixed2(),
+             (Decimal::fromText(*before.unpaidAmount) - moved).toFixed2());
 }
 
 APP_TEST_MAIN(TestDemoExpenseFlows)

@@ -262,11 +262,14 @@ void registerDesktopFeatureModule(const QString &name, Rank rank)
     DesktopShellFeatureModules::registerFeature<Feature>(name, rank.creation, rank.release);
 }
 
-// Registers the list page of a destination, filling its tab edge to edge: built from the feature's
-// inputs (`inputsOf`, a member function of the shell feature, given the page as the widget its
-// dialogs open over when it takes one) and given them again when the shell rebuilds its tabs.
+// Registers the list page of a destination, filling its tab edge to edge unless `padded`: built from
+// the feature's inputs (`inputsOf`, a member function of the shell feature, given the page as the
+// widget its dialogs open over when it takes one) and given them again when the shell rebuilds its
+// tabs. A feature that holds no controller for the destination in this shell (one whose other domain
+// is still to come) leaves it the placeholder page.
 template <typename Feature, typename Page, auto inputsOf>
-void registerDesktopListPage(DesktopDestination destination, QStringList avCounterparts = {})
+void registerDesktopListPage(DesktopDestination destination, QStringList avCounterparts = {},
+                             bool padded = false)
 {
     static constexpr bool anchored = std::is_invocable_v<decltype(inputsOf), const Feature &, QWidget *>;
     DesktopDestinationPageFactory factory;
@@ -276,12 +279,16 @@ void registerDesktopListPage(DesktopDestination destination, QStringList avCount
             return nullptr;
         }
         if constexpr (anchored) {
+            if (!(feature->*inputsOf)(nullptr).controller) {
+                return nullptr;
+            }
             // The page is the widget its dialogs open over, so its openers are bound once it exists.
             auto *page = new Page((feature->*inputsOf)(nullptr));
             page->setInputs((feature->*inputsOf)(page));
             return page;
         } else {
-            return new Page((feature->*inputsOf)());
+            auto inputs = (feature->*inputsOf)();
+            return inputs.controller ? new Page(std::move(inputs)) : nullptr;
         }
     };
     factory.refresh = [](QWidget *widget, const DesktopDestinationPageRequest &request) {
@@ -294,7 +301,7 @@ void registerDesktopListPage(DesktopDestination destination, QStringList avCount
             }
         }
     };
-    factory.padded = false;
+    factory.padded = padded;
     factory.avCounterparts = std::move(avCounterparts);
     DesktopDestinationPages::registerPage(destination, std::move(factory));
 }

@@ -1,7 +1,9 @@
 #include "features/desktop_features.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
+#include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/expenses/desktop_reimbursement_controller.h"
 #include "features/expenses/pages/desktop_expense_apply_page.h"
+#include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 #include "features/expenses/pages/desktop_reimbursement_page.h"
 #include "features/expenses/shell/desktop_expenses_shell_feature.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
@@ -67,6 +69,8 @@ private slots:
     void listPageGetsTheOpenersTheRightsAllow_data();
     void listPageGetsTheOpenersTheRightsAllow();
     void completionReturnsToTheListAndReloadsIt();
+    void theReviewHasItsPageInAFactoryShellOnly_data();
+    void theReviewHasItsPageInAFactoryShellOnly();
 };
 
 void TestDesktopExpensesShellFeature::initTestCase()
@@ -279,6 +283,42 @@ void TestDesktopExpensesShellFeature::completionReturnsToTheListAndReloadsIt()
                                       [&] { feature->completeExpenseApplySubmission(expenseEditIdOf()); }));
     ShellPageWorld::settle();
     s.verifyCompleted(expenseEditIdOf(), expectedActive);
+}
+
+void TestDesktopExpensesShellFeature::theReviewHasItsPageInAFactoryShellOnly_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QStringList>("permissions");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("exportList");
+    QTest::newRow("factory, all") << false << QStringList{QStringLiteral("*:*:*")} << true << true;
+    QTest::newRow("factory, export") << false << QStringList{QStringLiteral("erp:reimbursement:export")} << false
+                                     << true;
+    QTest::newRow("av keeps its placeholder") << true << QStringList{QStringLiteral("*:*:*")} << false << false;
+}
+
+void TestDesktopExpensesShellFeature::theReviewHasItsPageInAFactoryShellOnly()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, permissions);
+    const QString code = av ? QStringLiteral("av_reimbursement_details") : QStringLiteral("reimbursement_details");
+    FeatureShell s(av, permissions, {code});
+    auto *feature = s.w.state()->feature<DesktopExpensesShellFeature>();
+    QVERIFY(feature);
+    QCOMPARE(feature->financialReimbursement() == nullptr, av);
+    QVERIFY(!DesktopDestinationPages::isUnpadded(DesktopDestination::reimbursementDetails));
+    s.openTab(code);
+    auto *page = s.pageAt<DesktopFinancialReimbursementPage>(code);
+    QCOMPARE(page == nullptr, av);
+    if (!page) {
+        return;
+    }
+    const DesktopFinancialReimbursementPageInputs &inputs = page->inputs();
+    QCOMPARE(inputs.controller, feature->financialReimbursement());
+    QCOMPARE(inputs.context, feature->financialReimbursementContext());
+    QTEST(inputs.mayDelete, "remove");
+    QTEST(inputs.mayExport, "exportList");
+    QVERIFY(!inputs.paymentRepository);
 }
 
 APP_TEST_MAIN(TestDesktopExpensesShellFeature)

@@ -8,10 +8,12 @@
 #include "features/desktop_feature_ranks.h"
 #include "features/expenses/av_expense_apply_repository.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
+#include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/expenses/desktop_reimbursement_controller.h"
 #include "features/expenses/expense_apply_controller.h"
 #include "features/expenses/expense_apply_repository.h"
 #include "features/expenses/pages/desktop_expense_apply_page.h"
+#include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 #include "features/expenses/pages/desktop_reimbursement_page.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
@@ -35,6 +37,12 @@ DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &stat
         // av forms each get their own.
         m_expenseApply = held(createFactoryController());
         m_expenseApply->setParent(this);
+        // The review's reads, deletes and export go through the shell's client and scope as well.
+        auto review = std::make_shared<const DesktopFinancialReimbursementRepository>(
+            DesktopFinancialReimbursementApi(ApiOperations::of(state.client(), state.scope())));
+        m_financialReimbursement =
+            held(new DesktopFinancialReimbursementController(nullptr, std::move(review), {}, this));
+        m_financialReimbursementContext = heldContext();
     }
     m_reimbursements =
         held(new DesktopReimbursementController(repository, &QDateTime::currentDateTime, this));
@@ -54,6 +62,8 @@ void DesktopExpensesShellFeature::registerModule()
         DesktopDestination::reimbursementManagement, DesktopAvCounterparts::projectManagement());
     registerDesktopFormPage<Feature, DesktopExpenseApplyPage, &Feature::formPageOptions>(
         DesktopDestination::expenseApply);
+    registerDesktopListPage<Feature, DesktopFinancialReimbursementPage, &Feature::reviewPageInputs>(
+        DesktopDestination::reimbursementDetails, {}, true);
 }
 
 void DesktopExpensesShellFeature::dispose()
@@ -122,6 +132,19 @@ DesktopReimbursementPageInputs DesktopExpensesShellFeature::listPageInputs(QWidg
     if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
         inputs.exporter = DesktopReimbursementExport(avReimbursementRepository(*projects->avProjects()));
     }
+    return inputs;
+}
+
+DesktopFinancialReimbursementPageInputs DesktopExpensesShellFeature::reviewPageInputs() const
+{
+    DesktopFinancialReimbursementPageInputs inputs;
+    if (!m_financialReimbursement ||
+        !fillListBasics(inputs, m_financialReimbursement, m_financialReimbursementContext, reviewCode)) {
+        return inputs;
+    }
+    const DesktopFormFeatureAccess rights = access(reviewCode);
+    inputs.mayDelete = rights.allows(DesktopFeatureAction::delete_);
+    inputs.mayPay = rights.allows(DesktopFeatureAction::pay);
     return inputs;
 }
 

@@ -11,6 +11,8 @@
 
 class DesktopExpenseApplyController;
 struct DesktopExpenseApplyPageOptions;
+class DesktopFinancialReimbursementController;
+struct DesktopFinancialReimbursementPageInputs;
 class DesktopReimbursementController;
 struct DesktopReimbursementPageInputs;
 class DesktopWorkspaceContextController;
@@ -23,7 +25,9 @@ class QWidget;
 // application form's openers (a new application in a dialog, one at a time; edit tabs
 // "expense_apply_edit:<id>"; the resubmission tab the approvals open from "/expense-apply"), its
 // controllers (factory ones over the shell's client and scope, av ones over the project-management
-// form transport) and its completion, which returns to the list.
+// form transport) and its completion, which returns to the list; and, in a factory shell, the financial
+// review of reimbursements with its page context and the delete, export and pay rights of
+// "reimbursement_details" (an av shell keeps the review's placeholder until its av adapters come).
 class DesktopExpensesShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
@@ -32,6 +36,7 @@ class DesktopExpensesShellFeature final : public DesktopListFormFeature
 public:
     static inline const QString expenseApplyCode = QStringLiteral("expense_apply");
     static inline const QString editTabPrefix = QStringLiteral("expense_apply_edit:");
+    static inline const QString reviewCode = QStringLiteral("reimbursement_details");
 
     explicit DesktopExpensesShellFeature(DesktopShellState &state);
     ~DesktopExpensesShellFeature() override;
@@ -45,6 +50,17 @@ public:
     DesktopExpenseApplyController *expenseApply() const { return m_expenseApply; }
     DesktopReimbursementController *reimbursements() const { return m_reimbursements; }
     DesktopWorkspaceContextController *reimbursementContext() const { return m_reimbursementContext; }
+    // The financial review's controller and page context; none in an av shell.
+    DesktopFinancialReimbursementController *financialReimbursement() const
+    {
+        return m_financialReimbursement;
+    }
+    DesktopWorkspaceContextController *financialReimbursementContext() const
+    {
+        return m_financialReimbursementContext;
+    }
+    // What the financial review page is given now, the rights read at each call.
+    DesktopFinancialReimbursementPageInputs reviewPageInputs() const;
 
     // What the list page is given now: the rights are read at each call; `anchor` is the widget the
     // dialogs open over.
@@ -74,4 +90,6 @@ private:
     DesktopExpenseApplyController *m_expenseApply = nullptr;
     DesktopReimbursementController *m_reimbursements = nullptr;
     DesktopWorkspaceContextController *m_reimbursementContext = nullptr;
+    DesktopFinancialReimbursementController *m_financialReimbursement = nullptr;
+    DesktopWorkspaceContextController *m_financialReimbursementContext = nullptr;
 };

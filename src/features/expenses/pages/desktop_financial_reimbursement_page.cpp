@@ -1,0 +1,558 @@
+#include "features/expenses/pages/desktop_financial_reimbursement_page.h"
+
+#include "core/async/ignoring_failure.h"
+#include "core/errors.h"
+#include "features/expenses/desktop_financial_reimbursement_controller.h"
+#include "features/payables_receivables/desktop_financial_batch_payment.h"
+#include "features/payables_receivables/pages/desktop_financial_batch_payment_dialog.h"
+#include "kit/detail/desktop_detail_fields.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_toast.h"
+#include "kit/layout/desktop_metric_card.h"
+#include "kit/list/desktop_list_column_table.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
+
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+using Controller = DesktopFinancialReimbursementController;
+using ReviewRow = DesktopFinancialReimbursementRow;
+using ReviewPage = DesktopFinancialReimbursementPageBase;
+using ReviewBound = ReviewPage::Bound;
+namespace Labels = DesktopFinancialReimbursementLabels;
+
+const QString paymentKey = QStringLiteral("payment");
+
+DesktopTagTone reviewTypeTone(const ReviewRow &row)
+{
+    return row.reimbursementType == QLatin1String("admin") ? DesktopTagTone::Warning
+                                                           : DesktopTagTone::Primary;
+}
+
+DesktopTagTone reviewInvoiceTone(const ReviewRow &row)
+{
+    return row.invoiceStatus == QLatin1String("issued") ? DesktopTagTone::Success : DesktopTagTone::Info;
+}
+
+DesktopTagTone reviewPaymentTone(const ReviewRow &row)
+{
+    return row.paymentStatus == QLatin1String("paid") ? DesktopTagTone::Success : DesktopTagTone::Danger;
+}
+
+QString reviewInvoiceCell(const ReviewRow &row)
+{
+    const QString label = Labels::invoice(row.invoiceStatus);
+    return label == row.invoiceStatus ? Labels::display(label) : label;
+}
+
+DesktopListColumnOf<ReviewRow> reviewColumn(const char *key, const char *title, qreal width,
+                                            std::function<QString(const ReviewRow &)> cell)
+{
+    return DesktopListColumnOf<ReviewRow>::text(QLatin1String(key), QString::fromUtf8(title), width,
+                                                std::move(cell))
+        .flexed(1);
+}
+
+// The ten columns in table order; the three tag columns toned by the row's code, not its label.
+DesktopListColumnTable<ReviewRow>
+reviewColumns(std::function<std::optional<ReviewRow>(const QString &)> rowWithId)
+{
+    const auto shown = [](QString ReviewRow::*member) {
+        return [member](const ReviewRow &row) { return Labels::display(row.*member); };
+    };
+    return DesktopListColumnTable<ReviewRow>({
+        reviewColumn("reimbursementType", "报销类型", 120,
+                     [](const ReviewRow &row) { return Labels::type(row.reimbursementType); })
+            .taggedByRow(rowWithId, &reviewTypeTone),
+        reviewColumn("projectNameSnapshot", "项目名称", 180, shown(&ReviewRow::projectNameSnapshot)),
+        reviewColumn("clientNameSnapshot", "客户名称", 160, shown(&ReviewRow::clientNameSnapshot)),
+        reviewColumn("clientPrincipalSnapshot", "客户负责人", 140,
+                     shown(&ReviewRow::clientPrincipalSnapshot)),
+        reviewColumn("projectManagerNameSnapshot", "项目负责人", 140,
+                     shown(&ReviewRow::projectManagerNameSnapshot)),
+        reviewColumn("reimbursementUserName", "报销人", 120, shown(&ReviewRow::reimbursementUserName)),
+        reviewColumn("reimbursementDate", "报销日期", 180,
+                     [](const ReviewRow &row) { return Labels::day(row.reimbursementDate); }),
+        reviewColumn("reimbursementAmount", "报销金额", 120,
+                     [](const ReviewRow &row) { return Labels::money(row.reimbursementAmount); }),
+        reviewColumn("invoiceStatus", "发票情况", 120, &reviewInvoiceCell)
+            .taggedByRow(rowWithId, &reviewInvoiceTone),
+        reviewColumn("paymentStatus", "发放状态", 120,
+                     [](const ReviewRow &row) { return Labels::payment(row.paymentStatus); })
+            .taggedByRow(rowWithId, &reviewPaymentTone),
+    });
+}
+
+const DesktopListColumnTable<ReviewRow> &reviewTextColumns()
+{
+    static const DesktopListColumnTable<ReviewRow> columns = reviewColumns({});
+    return columns;
+}
+
+// Whether a card, a tick or a write may start: the list neither loads, changes nor selects all.
+bool reviewIdle(const QPointer<Controller> &controller)
+{
+    return controller && !controller->isBusy() && !controller->isSelectingAll();
+}
+
+// The four totals of the filter as cards, at most four a row, each as wide as the row allows; the
+// paid and unpaid ones switch the payment filter, the first two clear it.
+class FinancialReimbursementCards final : public QWidget
+{
+public:
+    FinancialReimbursementCards(QPointer<Controller> controller, DesktopListPage &page)
+        : m_controller(std::move(controller))
+        , m_page(&page)
+    {
+        setObjectName(QStringLiteral("financial-reimbursement-summary"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        m_grid = new QGridLayout;
+        m_grid->setContentsMargins(0, 0, 0, 0);
+        m_grid->setHorizontalSpacing(12);
+        m_grid->setVerticalSpacing(12);
+        layout->addLayout(m_grid);
+        const QList<std::pair<QString, QString>> cards{
+            {QStringLiteral("报销总金额"), QString()},
+            {QStringLiteral("报销笔数"), QString()},
+            {QStringLiteral("已付报销"), QStringLiteral("paid")},
+            {QStringLiteral("未付报销"), QStringLiteral("unpaid")}};
+        const QStringList names{QStringLiteral("total"), QStringLiteral("count"), QStringLiteral("paid"),
+                                QStringLiteral("unpaid")};
+        DesktopMetricCard::Options options;
+        options.valueFontSize = 24;
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            auto *card = new DesktopMetricCard(options, QString(), cards[i].first, QStringLiteral("-"));
+            card->setObjectName(QStringLiteral("financial-reimbursement-card-") + names[i]);
+            const QString filter = cards[i].second;
+            card->setOnTap([this, filter] { tap(filter); });
+            m_cards.append({card, filter});
+        }
+        m_progress = new QProgressBar;
+        m_progress->setObjectName(QStringLiteral("financial-reimbursement-summary-progress"));
+        m_progress->setRange(0, 0);
+        m_progress->setTextVisible(false);
+        m_progress->setFixedHeight(3);
+        layout->addWidget(m_progress);
+        m_error = new DesktopErrorNotice;
+        m_error->setObjectName(QStringLiteral("financial-reimbursement-summary-error"));
+        m_error->setOnRetry([this] {
+            if (m_controller) {
+                ignoringFailure(m_controller->loadSummary());
+            }
+        });
+        layout->addWidget(m_error);
+        place(4);
+        if (m_controller) {
+            connect(m_controller, &ChangeNotifier::changed, this, &FinancialReimbursementCards::sync);
+        }
+        sync();
+    }
+
+    void sync()
+    {
+        if (!m_controller) {
+            return;
+        }
+        const std::optional<DesktopFinancialReimbursementSummary> &summary = m_controller->summary();
+        const QString payment = m_controller->query().paymentStatus;
+        m_cards[0].first->setValue(Labels::money(summary ? summary->totalAmount : std::nullopt));
+        m_cards[1].first->setValue(summary ? QString::number(summary->reimbursementCount)
+                                           : QStringLiteral("-"));
+        m_cards[2].first->setValue(Labels::money(summary ? summary->paidAmount : std::nullopt));
+        m_cards[3].first->setValue(Labels::money(summary ? summary->unpaidAmount : std::nullopt));
+        for (const auto &[card, filter] : m_cards) {
+            card->setSelected(!filter.isEmpty() && filter == payment);
+            card->setEnabled(reviewIdle(m_controller));
+        }
+        m_progress->setVisible(m_controller->isSummaryLoading());
+        const std::optional<QString> &error = m_controller->summaryError();
+        m_error->setVisible(error.has_value());
+        m_error->setMessage(error.value_or(QString()));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place(DesktopMetricCard::gridColumns(width(), DesktopThemeFonts::textScaleFactor(), 4));
+    }
+
+private:
+    // Lays the cards out `columns` to a row, when that changed.
+    void place(int columns)
+    {
+        if (columns == m_columns) {
+            return;
+        }
+        m_columns = columns;
+        for (const auto &entry : m_cards) {
+            m_grid->removeWidget(entry.first);
+        }
+        for (int column = 0; column < 4; ++column) {
+            m_grid->setColumnStretch(column, column < columns ? 1 : 0);
+        }
+        for (qsizetype i = 0; i < m_cards.size(); ++i) {
+            m_grid->addWidget(m_cards[i].first, int(i) / columns, int(i) % columns);
+        }
+    }
+
+    void tap(const QString &filter)
+    {
+        if (!reviewIdle(m_controller) || !m_page) {
+            return;
+        }
+        m_page->clearCurrentRow();
+        QPointer<DesktopListPage> page = m_page;
+        QPointer<Controller> controller = m_controller;
+        ignoringFailure(m_controller->filterPayment(filter));
+        // The payment select follows the card.
+        if (page && controller) {
+            page->setSelectDraft(paymentKey, controller->query().paymentStatus);
+            page->savePageState();
+        }
+    }
+
+    QPointer<Controller> m_controller;
+    QPointer<DesktopListPage> m_page;
+    QGridLayout *m_grid = nullptr;
+    QList<std::pair<DesktopMetricCard *, QString>> m_cards;
+    QProgressBar *m_progress = nullptr;
+    DesktopErrorNotice *m_error = nullptr;
+    int m_columns = 0;
+};
+
+// "已选 N 条": the payable reimbursements selected across the pages.
+QWidget *reviewSelectionNote(const ReviewBound &bound)
+{
+    auto *note = new QLabel;
+    note->setObjectName(QStringLiteral("financial-reimbursement-selection"));
+    note->setTextFormat(Qt::PlainText);
+    note->setFont(DesktopThemeFonts::font(13));
+    note->setContentsMargins(8, 0, 0, 0);
+    const std::function<void()> sync = [bound, note] {
+        note->setVisible(bound->inputs.mayPay);
+        const qsizetype count = bound->controller ? bound->controller->selection().size() : 0;
+        note->setText(QStringLiteral("已选 %1 条").arg(count));
+    };
+    if (bound->controller) {
+        QObject::connect(bound->controller, &ChangeNotifier::changed, note, sync);
+    }
+    sync();
+    return note;
+}
+
+// The review page's work beside its list, as coroutines over a guarded page.
+struct FinancialReimbursementWork
+{
+    static QCoro::Task<bool>
+    openPayment(QPointer<DesktopListPage> page,
+                std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository, QStringList ids,
+                std::function<bool()> mayPay);
+    static QCoro::Task<void> pay(QPointer<DesktopListPage> page, ReviewBound bound);
+    static QCoro::Task<void> selectAll(QPointer<DesktopListPage> page, ReviewBound bound);
+    static QCoro::Task<void> remove(QPointer<DesktopListPage> page, ReviewBound bound, QString id);
+};
+
+QCoro::Task<bool> FinancialReimbursementWork::openPayment(
+    QPointer<DesktopListPage> page, std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository,
+    QStringList ids, std::function<bool()> mayPay)
+{
+    if (!page) {
+        co_return false;
+    }
+    QPointer<DesktopFinancialBatchPaymentController> payment =
+        new DesktopFinancialBatchPaymentController(mayPay, std::move(repository), std::move(ids));
+    bool paid = false;
+    try {
+        QCoro::Task<bool> shown = showDesktopFinancialBatchPaymentDialog(page, payment);
+        paid = co_await std::move(shown);
+    } catch (...) {
+        if (payment) {
+            payment->dispose();
+            payment->deleteLater();
+        }
+        throw;
+    }
+    if (payment) {
+        payment->dispose();
+        payment->deleteLater();
+    }
+    co_return paid;
+}
+
+QCoro::Task<void> FinancialReimbursementWork::pay(QPointer<DesktopListPage> page, ReviewBound bound)
+{
+    QPointer<Controller> controller = bound->controller;
+    if (!page || !controller || !bound->inputs.mayPay || page->isExporting()) {
+        co_return;
+    }
+    const std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository =
+        bound->inputs.paymentRepository;
+    // The payment may go on while the page is open and keeps its pay right.
+    const std::function<bool()> mayPay = [page, bound] { return page && bound->inputs.mayPay; };
+    Controller::Pay open = [page, repository, mayPay](QStringList ids) {
+        return openPayment(page, repository, std::move(ids), mayPay);
+    };
+    const bool paid = co_await controller->paySelected(std::move(open));
+    if (paid && page) {
+        page->savePageState();
+        DesktopToast::showSuccess(page, QStringLiteral("发起付款成功"));
+    }
+}
+
+QCoro::Task<void> FinancialReimbursementWork::selectAll(QPointer<DesktopListPage> page, ReviewBound bound)
+{
+    QPointer<Controller> controller = bound->controller;
+    if (!page || !controller || !bound->inputs.mayPay || page->isExporting()) {
+        co_return;
+    }
+    const bool replaced = co_await controller->selectAllEligible();
+    // Only a walk that replaced the selection says so; one stopped by a clearing says nothing.
+    if (replaced && page && controller && bound->inputs.mayPay) {
+        DesktopToast::showSuccess(
+            page, QStringLiteral("已全选 %1 条可付款报销明细").arg(controller->selection().size()));
+    }
+}
+
+QCoro::Task<void> FinancialReimbursementWork::remove(QPointer<DesktopListPage> page, ReviewBound bound,
+                                                     QString id)
+{
+    QPointer<Controller> controller = bound->controller;
+    if (!page || !bound->inputs.mayDelete || !controller) {
+        throw StateError(QStringLiteral("当前无删除权限"));
+    }
+    co_await controller->removeDetail(id);
+    if (page) {
+        page->clearCurrentRow();
+        page->savePageState();
+        DesktopToast::showSuccess(page, QStringLiteral("综合报销明细已删除"));
+    }
+}
+
+DesktopListPageDefinition::ToolbarAction reviewAction(const ReviewBound &bound, const QString &label,
+                                                      const QString &name)
+{
+    DesktopListPageDefinition::ToolbarAction action;
+    action.label = label;
+    action.objectName = name;
+    action.allowed = [bound] { return bound->inputs.mayPay; };
+    return action;
+}
+
+QWidget *reviewDetailContent(const ReviewRow &row)
+{
+    QList<DesktopDetailField *> fields;
+    const QList<DesktopListColumnSpec> specs = reviewTextColumns().specs();
+    const QStringList cells = DesktopFinancialReimbursementPage::cellsOf(row);
+    // Every column, hidden ones too, as plain text.
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        fields.append(new DesktopDetailField(specs[i].title, cells.value(i), true));
+    }
+    fields.append(new DesktopDetailField(QStringLiteral("备注"), Labels::display(row.remark), true));
+    auto *content = new DesktopDetailFields(fields);
+    content->setObjectName(QStringLiteral("financial-reimbursement-detail-fields"));
+    return content;
+}
+
+DesktopListFilterSpec::Select reviewSelect(const QString &key, const QString &label,
+                                           QList<DesktopListFilterSpec::Option> options)
+{
+    DesktopListFilterSpec::Select select = DesktopListFilterSpec::Select::of(
+        key, label, QStringLiteral("financial-") + key, std::move(options), 160);
+    select.placeholder = QStringLiteral("请选择") + label;
+    select.focusKey = key;
+    return select;
+}
+
+DesktopListFilterSpec reviewFilters()
+{
+    DesktopListFilterSpec filters;
+    DesktopListFilterSpec::TimeScope scope;
+    scope.label = QStringLiteral("报销日期");
+    scope.objectName = QStringLiteral("financial-reimbursement-date");
+    scope.focusKey = QStringLiteral("date");
+    scope.labelWidth = 68;
+    scope.modes = {QStringLiteral("all"), QStringLiteral("month"), QStringLiteral("quarter"),
+                   QStringLiteral("year"), QStringLiteral("custom")};
+    filters.timeScope = scope;
+    // A change of the time filter searches with every draft.
+    filters.rangeApplies = DesktopListFilterSpec::RangeApplies::withDrafts;
+    filters.resetTo = DesktopListFilterSpec::ResetTo::initialQueryKeepingPageSize;
+    filters.texts = {{QStringLiteral("user"), QStringLiteral("报销人"),
+                      QStringLiteral("financial-reimbursement-user"), QStringLiteral("user"), 240, 68,
+                      QStringLiteral("请输入报销人")},
+                     {QStringLiteral("project"), QStringLiteral("项目名称"),
+                      QStringLiteral("financial-reimbursement-project"), QStringLiteral("project"), 240, 68,
+                      QStringLiteral("请输入项目名称")}};
+    filters.selects = {
+        reviewSelect(QStringLiteral("type"), QStringLiteral("报销类型"),
+                     {{QStringLiteral("project"), QStringLiteral("项目报销")},
+                      {QStringLiteral("admin"), QStringLiteral("综合报销")}}),
+        reviewSelect(QStringLiteral("invoice"), QStringLiteral("发票情况"),
+                     {{QStringLiteral("unissued"), QStringLiteral("未开")},
+                      {QStringLiteral("issued"), QStringLiteral("已开")},
+                      {QStringLiteral("not_required"), QStringLiteral("无需")},
+                      {QStringLiteral("unissued,not_required"), QStringLiteral("未开/无需")}}),
+        reviewSelect(paymentKey, QStringLiteral("发放状态"),
+                     {{QStringLiteral("unpaid"), QStringLiteral("未付")},
+                      {QStringLiteral("paid"), QStringLiteral("已付")}}),
+    };
+    filters.order = {QStringLiteral("user"), QStringLiteral("project"), QStringLiteral("type"),
+                     QStringLiteral("invoice"), paymentKey};
+    return filters;
+}
+
+DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
+{
+    const DesktopFinancialReimbursementPageInputs &inputs = bound->inputs;
+    QPointer<Controller> controller = inputs.controller;
+
+    DesktopListPageDefinition definition;
+    definition.name = QStringLiteral("financial-reimbursement");
+    definition.listTitle = QStringLiteral("报销明细");
+    definition.refreshLabel = QStringLiteral("刷新报销明细");
+    definition.exportLabel = QStringLiteral("下载");
+    definition.exportName = QStringLiteral("报销明细");
+    definition.emptyLabel = QStringLiteral("暂无报销明细");
+    definition.loadingMaskLabel = QStringLiteral("加载中");
+    definition.noColumnsText = QStringLiteral("请通过列设置选择显示列");
+    definition.columnStorage = DesktopColumnStorage::HiddenColumns;
+    definition.kept.filtersShown = true;
+    definition.findTextKey = QStringLiteral("user");
+    definition.summaryBeforeFilters = true;
+    definition.upperAreaCap = 0.55;
+    definition.summary = [controller](DesktopListPage &page) -> QWidget * {
+        return new FinancialReimbursementCards(controller, page);
+    };
+    definition.toolbarNote = [bound](DesktopListPage &) { return reviewSelectionNote(bound); };
+    definition.filters = reviewFilters();
+
+    const DesktopListColumnTable<ReviewRow> columns =
+        reviewColumns([bound](const QString &id) { return bound->rowWithId(id); });
+    columns.define(
+        definition, [bound] { return bound->rows(); }, &ReviewRow::id,
+        [](const ReviewRow &row) {
+            return Labels::display(row.reimbursementUserName) + QStringLiteral(" 报销明细");
+        });
+
+    // The detail opens from a click on the row; the actions column holds only the delete.
+    definition.detailEye = false;
+    definition.actionsColumn = inputs.mayDelete ? DesktopListPageDefinition::ActionsColumn::detail
+                                                : DesktopListPageDefinition::ActionsColumn::none;
+    definition.actionsWidth = 90;
+    DesktopListPageDefinition::Detail &detail = definition.detail;
+    detail.title = QStringLiteral("报销明细查看");
+    detail.objectName = QStringLiteral("financial-reimbursement-detail");
+    detail.width = 1000;
+    detail.height = 720;
+    detail.deletes = false;
+    detail.holdsWhileChanging = true;
+    detail.content = [controller](DesktopListPage &) -> QWidget * {
+        return reviewDetailContent(controller ? controller->shownRow().value_or(ReviewRow{}) : ReviewRow{});
+    };
+    detail.changeable = [](const QString &) { return false; };
+
+    DesktopListPageDefinition::RowAction remove;
+    remove.icon = QStringLiteral("delete_outline");
+    remove.label = QStringLiteral("删除");
+    remove.key = QStringLiteral("delete");
+    remove.shownFor = [bound](const QString &id) {
+        const std::optional<ReviewRow> row = bound->rowWithId(id);
+        return row && row->canDeleteDetail();
+    };
+    remove.enabledFor = [bound](const QString &) {
+        return bound->page && !bound->page->isExporting() && reviewIdle(bound->controller);
+    };
+    remove.questionTitle = QStringLiteral("删除综合报销明细");
+    remove.question = [](const QString &) { return QStringLiteral("是否确认删除该综合报销明细？"); };
+    remove.mayConfirm = [bound] { return bound->page && bound->inputs.mayDelete; };
+    remove.noRight = QStringLiteral("当前无删除权限");
+    remove.confirmLabel = QStringLiteral("删除");
+    remove.tone = DesktopModalActionTone::Danger;
+    remove.run = [bound](const QString &id) {
+        return FinancialReimbursementWork::remove(bound->page, bound, id);
+    };
+    definition.rowActions = {remove};
+
+    // The payable rows are ticked across the pages; the controller keeps them.
+    definition.ticksAcrossPages = true;
+    definition.pageCheckbox = false;
+    definition.ticksRows = [bound] { return bound->inputs.mayPay; };
+    definition.selectable = [bound](const QString &id) {
+        const std::optional<ReviewRow> row = bound->rowWithId(id);
+        return row && row->canPay() && reviewIdle(bound->controller) && bound->page &&
+               !bound->page->isExporting();
+    };
+
+    DesktopListPageDefinition::ToolbarAction pay =
+        reviewAction(bound, QStringLiteral("发起付款"), QStringLiteral("financial-reimbursement-pay"));
+    pay.icon = QStringLiteral("payments");
+    pay.filled = true;
+    pay.enabled = [bound] {
+        return reviewIdle(bound->controller) && !bound->controller->selection().isEmpty() && bound->page &&
+               !bound->page->isExporting();
+    };
+    pay.run = [bound] { return FinancialReimbursementWork::pay(bound->page, bound); };
+    DesktopListPageDefinition::ToolbarAction selectAll =
+        reviewAction(bound, QStringLiteral("一键全选"), QStringLiteral("financial-reimbursement-select-all"));
+    selectAll.enabled = [bound] {
+        return reviewIdle(bound->controller) && bound->page && !bound->page->isExporting();
+    };
+    selectAll.labelNow = [bound] {
+        return bound->controller && bound->controller->isSelectingAll() ? QStringLiteral("正在全选")
+                                                                        : QStringLiteral("一键全选");
+    };
+    selectAll.run = [bound] { return FinancialReimbursementWork::selectAll(bound->page, bound); };
+    DesktopListPageDefinition::ToolbarAction clear =
+        reviewAction(bound, QStringLiteral("清空"), QStringLiteral("financial-reimbursement-clear"));
+    clear.allowed = [bound] {
+        return bound->inputs.mayPay && bound->controller && !bound->controller->selection().isEmpty();
+    };
+    clear.enabled = [bound] { return reviewIdle(bound->controller); };
+    clear.run = [bound]() -> QCoro::Task<void> {
+        if (bound->controller) {
+            bound->controller->clearSelection();
+        }
+        return []() -> QCoro::Task<void> { co_return; }();
+    };
+    definition.toolbarActions = {pay, selectAll, clear};
+
+    definition.runExport = DesktopListPageDefinition::exportWith(
+        controller, [](Controller &list, QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+                       DesktopSaveLocationChooser chooser) {
+            return list.runExport(std::move(run), std::move(mayExport), std::move(chooser));
+        });
+    return definition;
+}
+
+const ReviewPage::Unit &reviewUnit()
+{
+    static const ReviewPage::Unit unit{.define = &reviewDefinition};
+    return unit;
+}
+
+} // namespace
+
+DesktopFinancialReimbursementPage::DesktopFinancialReimbursementPage(
+    DesktopFinancialReimbursementPageInputs inputs, QWidget *parent)
+    : DesktopFinancialReimbursementPageBase(reviewUnit(), std::move(inputs), parent)
+{}
+
+DesktopFinancialReimbursementPage::~DesktopFinancialReimbursementPage() = default;
+
+QStringList DesktopFinancialReimbursementPage::columnKeys()
+{
+    return reviewTextColumns().keys();
+}
+
+QStringList DesktopFinancialReimbursementPage::cellsOf(const DesktopFinancialReimbursementRow &row)
+{
+    return reviewTextColumns().cellsOf(row);
+}
