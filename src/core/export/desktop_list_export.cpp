@@ -106,7 +106,7 @@ bool PageReader::cancelled()
 
 QCoro::Task<std::optional<DesktopListExportPage>> PageReader::next()
 {
-    if (m_done || cancelled()) {
+    if (m_done || m_cancelled) {
         co_return std::nullopt;
     }
     // Pages past the promised last one are asked for one at a time, as a short list needs.

@@ -845,11 +845,15 @@ void TestDesktopListPage::cappedUpperAreaScrollsOnItsOwnInALowWindow()
     QCOMPARE(table->rows().size(), 10);
     QVERIFY(table->isVisible());
     QVERIFY(table->height() >= 48);
+    // Every layout the resize asked for has run.
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const int tableTop = table->mapTo(world.page.get(), QPoint(0, 0)).y();
     QVERIFY(tableTop + table->height() <= world.page->height());
     // Scrolling the area moves the cards and filters, not the table.
     upper->verticalScrollBar()->setValue(upper->verticalScrollBar()->maximum());
     QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCOMPARE(table->mapTo(world.page.get(), QPoint(0, 0)).y(), tableTop);
     QVERIFY(name->mapTo(upper->viewport(), QPoint(0, 0)).y() < upper->viewport()->height());
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("list_page_upper_area_low.png")));
