@@ -20,10 +20,16 @@
 
 namespace {
 
-using Controller = DesktopFinancialReimbursementController;
+using ReviewController = DesktopFinancialReimbursementController;
 using ReviewRow = DesktopFinancialReimbursementRow;
 using ReviewPage = DesktopFinancialReimbursementPageBase;
 using ReviewBound = ReviewPage::Bound;
+
+// The review page a list page of the review is, for what its own class lets the feature do.
+ReviewPage *reviewPageOf(QWidget *page)
+{
+    return static_cast<ReviewPage *>(page);
+}
 namespace Labels = DesktopFinancialReimbursementLabels;
 
 const QString paymentKey = QStringLiteral("payment");
@@ -95,7 +101,7 @@ const DesktopListColumnTable<ReviewRow> &reviewTextColumns()
 }
 
 // Whether a card, a tick or a write may start: the list neither loads, changes nor selects all.
-bool reviewIdle(const QPointer<Controller> &controller)
+bool reviewIdle(const QPointer<ReviewController> &controller)
 {
     return controller && !controller->isBusy() && !controller->isSelectingAll();
 }
@@ -105,7 +111,7 @@ bool reviewIdle(const QPointer<Controller> &controller)
 class FinancialReimbursementCards final : public QWidget
 {
 public:
-    FinancialReimbursementCards(QPointer<Controller> controller, DesktopListPage &page)
+    FinancialReimbursementCards(QPointer<ReviewController> controller, DesktopListPage &page)
         : m_controller(std::move(controller))
         , m_page(&page)
     {
@@ -208,18 +214,18 @@ private:
         if (!reviewIdle(m_controller) || !m_page) {
             return;
         }
-        m_page->clearCurrentRow();
+        reviewPageOf(m_page)->clearCurrentRow();
         QPointer<DesktopListPage> page = m_page;
-        QPointer<Controller> controller = m_controller;
+        QPointer<ReviewController> controller = m_controller;
         ignoringFailure(m_controller->filterPayment(filter));
         // The payment select follows the card.
         if (page && controller) {
             page->setSelectDraft(paymentKey, controller->query().paymentStatus);
-            page->savePageState();
+            reviewPageOf(page)->savePageState();
         }
     }
 
-    QPointer<Controller> m_controller;
+    QPointer<ReviewController> m_controller;
     QPointer<DesktopListPage> m_page;
     QGridLayout *m_grid = nullptr;
     QList<std::pair<DesktopMetricCard *, QString>> m_cards;
@@ -289,7 +295,7 @@ QCoro::Task<bool> FinancialReimbursementWork::openPayment(
 
 QCoro::Task<void> FinancialReimbursementWork::pay(QPointer<DesktopListPage> page, ReviewBound bound)
 {
-    QPointer<Controller> controller = bound->controller;
+    QPointer<ReviewController> controller = bound->controller;
     if (!page || !controller || !bound->inputs.mayPay || page->isExporting()) {
         co_return;
     }
@@ -297,19 +303,19 @@ QCoro::Task<void> FinancialReimbursementWork::pay(QPointer<DesktopListPage> page
         bound->inputs.paymentRepository;
     // The payment may go on while the page is open and keeps its pay right.
     const std::function<bool()> mayPay = [page, bound] { return page && bound->inputs.mayPay; };
-    Controller::Pay open = [page, repository, mayPay](QStringList ids) {
+    ReviewController::Pay open = [page, repository, mayPay](QStringList ids) {
         return openPayment(page, repository, std::move(ids), mayPay);
     };
     const bool paid = co_await controller->paySelected(std::move(open));
     if (paid && page) {
-        page->savePageState();
+        reviewPageOf(page)->savePageState();
         DesktopToast::showSuccess(page, QStringLiteral("发起付款成功"));
     }
 }
 
 QCoro::Task<void> FinancialReimbursementWork::selectAll(QPointer<DesktopListPage> page, ReviewBound bound)
 {
-    QPointer<Controller> controller = bound->controller;
+    QPointer<ReviewController> controller = bound->controller;
     if (!page || !controller || !bound->inputs.mayPay || page->isExporting()) {
         co_return;
     }
@@ -324,14 +330,14 @@ QCoro::Task<void> FinancialReimbursementWork::selectAll(QPointer<DesktopListPage
 QCoro::Task<void> FinancialReimbursementWork::remove(QPointer<DesktopListPage> page, ReviewBound bound,
                                                      QString id)
 {
-    QPointer<Controller> controller = bound->controller;
+    QPointer<ReviewController> controller = bound->controller;
     if (!page || !bound->inputs.mayDelete || !controller) {
         throw StateError(QStringLiteral("当前无删除权限"));
     }
     co_await controller->removeDetail(id);
     if (page) {
-        page->clearCurrentRow();
-        page->savePageState();
+        reviewPageOf(page)->clearCurrentRow();
+        reviewPageOf(page)->savePageState();
         DesktopToast::showSuccess(page, QStringLiteral("综合报销明细已删除"));
     }
 }
@@ -412,7 +418,7 @@ DesktopListFilterSpec reviewFilters()
 DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
 {
     const DesktopFinancialReimbursementPageInputs &inputs = bound->inputs;
-    QPointer<Controller> controller = inputs.controller;
+    QPointer<ReviewController> controller = inputs.controller;
 
     DesktopListPageDefinition definition;
     definition.name = QStringLiteral("financial-reimbursement");
@@ -525,8 +531,8 @@ DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
     definition.toolbarActions = {pay, selectAll, clear};
 
     definition.runExport = DesktopListPageDefinition::exportWith(
-        controller, [](Controller &list, QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
-                       DesktopSaveLocationChooser chooser) {
+        controller, [](ReviewController &list, QPointer<DesktopListExportRun> run,
+                       std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
             return list.runExport(std::move(run), std::move(mayExport), std::move(chooser));
         });
     return definition;
