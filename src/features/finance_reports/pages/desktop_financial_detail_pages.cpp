@@ -231,6 +231,31 @@ DesktopListPayableSelection<Controller> selectionOf(const Bound &bound, const QS
     return selection;
 }
 
+// The payable rows ticked across pages: which may be ticked, the actions and the note of the page's
+// ticks.
+template <typename Row, typename Controller, typename Bound>
+void defineSelection(DesktopListPageDefinition &definition, const Bound &bound,
+                     const DesktopListPayableSelection<Controller> &selection, QString Row::*id)
+{
+    definition.ticksRows = selection.mayPay;
+    definition.selectable = [bound, selection](const QString &rowId) {
+        const std::optional<Row> row = bound->rowWithId(rowId);
+        return row && row->canPay() && selection.idle();
+    };
+    definition.toolbarActions = selection.actions();
+    definition.toolbarNote = [bound, selection, id](DesktopListPage &) {
+        return selection.note([bound, id] {
+            int ticked = 0;
+            if (bound->controller) {
+                for (const Row &row : bound->controller->rows()) {
+                    ticked += bound->controller->isSelected(row.*id) ? 1 : 0;
+                }
+            }
+            return ticked;
+        });
+    };
+}
+
 // ---- wages ----
 
 const QString wageName = QStringLiteral("financial-wage");
@@ -240,7 +265,6 @@ QCoro::Task<void> readNothing()
 {
     co_return;
 }
-
 
 DesktopListColumnTable<WageRow> wageColumns(QPointer<WageController> controller,
                                             std::function<std::optional<WageRow>(const QString &)> rowWithId)
@@ -380,23 +404,7 @@ DesktopListPageDefinition wageDefinition(const WageBound &bound)
     const DesktopListPayableSelection<WageController> selection =
         selectionOf<WageController, DesktopFinancialWagePageBase>(
             bound, wageName, QStringLiteral("工资明细"), DesktopFinancialBatchPaymentType::wage, true);
-    definition.ticksRows = selection.mayPay;
-    definition.selectable = [bound, selection](const QString &id) {
-        const std::optional<WageRow> row = bound->rowWithId(id);
-        return row && row->canPay() && selection.idle();
-    };
-    definition.toolbarActions = selection.actions();
-    definition.toolbarNote = [bound, selection](DesktopListPage &) {
-        return selection.note([bound] {
-            int ticked = 0;
-            if (bound->controller) {
-                for (const WageRow &row : bound->controller->rows()) {
-                    ticked += bound->controller->isSelected(row.itemId) ? 1 : 0;
-                }
-            }
-            return ticked;
-        });
-    };
+    defineSelection(definition, bound, selection, &WageRow::itemId);
     definition.exportReady = [controller] {
         return controller && !controller->isDictionaryLoading() && controller->dictionaryErrors().isEmpty() &&
                controller->dictionariesLoaded();
@@ -554,23 +562,7 @@ DesktopListPageDefinition bonusDefinition(const BonusBound &bound)
         selectionOf<BonusController, DesktopFinancialPerformancePageBase>(
             bound, bonusName, QStringLiteral("绩效明细"), DesktopFinancialBatchPaymentType::performance,
             false);
-    definition.ticksRows = selection.mayPay;
-    definition.selectable = [bound, selection](const QString &id) {
-        const std::optional<BonusRow> row = bound->rowWithId(id);
-        return row && row->canPay() && selection.idle();
-    };
-    definition.toolbarActions = selection.actions();
-    definition.toolbarNote = [bound, selection](DesktopListPage &) {
-        return selection.note([bound] {
-            int ticked = 0;
-            if (bound->controller) {
-                for (const BonusRow &row : bound->controller->rows()) {
-                    ticked += bound->controller->isSelected(row.bonusItemId) ? 1 : 0;
-                }
-            }
-            return ticked;
-        });
-    };
+    defineSelection(definition, bound, selection, &BonusRow::bonusItemId);
     return definition;
 }
 
