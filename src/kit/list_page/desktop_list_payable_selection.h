@@ -55,7 +55,7 @@ struct DesktopListPayableSelection
         DesktopListPageDefinition::ToolbarAction pay;
         pay.label = QStringLiteral("发起付款");
         pay.objectName = name + QStringLiteral("-pay");
-        pay.icon = QStringLiteral("payments");
+        pay.icon = QStringLiteral("account_balance_wallet");
         pay.filled = true;
         pay.allowed = mayPay;
         pay.enabled = [self] { return self.idle() && !self.controller->selection().isEmpty(); };
