@@ -41,13 +41,10 @@ struct PlannedDestination
 // domain-checked as their pages will be. A feature registers its own facts once it exists.
 void registerPlannedDestinations()
 {
-    const QStringList projectManagement = DesktopAvCounterparts::projectManagement();
     const QList<PlannedDestination> planned = {
         // Messages and warnings.
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
-        // Project management beyond establishment.
-        {D::personalPerformance, false, projectManagement},
         // Stock.
     };
     for (const PlannedDestination &row : planned) {

@@ -11,6 +11,8 @@
 #include <QtGui/QRawFont>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionSlider>
 
 class TestDesktopTheme final : public QObject
 {
@@ -27,6 +29,8 @@ private slots:
     void unknownIconDrawsNothing();
     void iconEnginePaintsInItsColour();
     void themeUsesTheKitStyle();
+    void aTallScrollBarPaintsAsFusionDoes_data();
+    void aTallScrollBarPaintsAsFusionDoes();
 };
 
 void TestDesktopTheme::initTestCase()
@@ -132,6 +136,64 @@ void TestDesktopTheme::themeUsesTheKitStyle()
     QVERIFY(qobject_cast<DesktopStyle *>(QApplication::style()));
     QCOMPARE(QApplication::style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter), 0x2022);
     QCOMPARE(QApplication::palette().color(QPalette::Window), DesktopPalette::pageBackground);
+}
+
+// The kit style paints tall scroll bars band by band; the pixels are the ones its Fusion base paints
+// at once.
+void TestDesktopTheme::aTallScrollBarPaintsAsFusionDoes_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addRow("vertical, at the top") << Qt::Vertical << 700 << 0 << 1.0;
+    QTest::addRow("vertical, handle across bands") << Qt::Vertical << 517 << 333 << 1.0;
+    QTest::addRow("vertical, twice the pixels") << Qt::Vertical << 517 << 333 << 2.0;
+    QTest::addRow("vertical, one band") << Qt::Vertical << 60 << 50 << 1.0;
+    QTest::addRow("horizontal") << Qt::Horizontal << 900 << 400 << 1.0;
+}
+
+void TestDesktopTheme::aTallScrollBarPaintsAsFusionDoes()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(int, length);
+    QFETCH(int, value);
+    QFETCH(qreal, ratio);
+    auto *style = qobject_cast<DesktopStyle *>(QApplication::style());
+    QVERIFY(style);
+    QScrollBar bar(orientation);
+    bar.setRange(0, 1000);
+    bar.setPageStep(200);
+    bar.setValue(value);
+    bar.resize(orientation == Qt::Vertical ? QSize(10, length) : QSize(length, 10));
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = orientation;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = bar.sliderPosition();
+    option.sliderValue = bar.value();
+    option.singleStep = bar.singleStep();
+    option.pageStep = bar.pageStep();
+    if (orientation == Qt::Horizontal) {
+        option.state |= QStyle::State_Horizontal;
+    }
+    const auto paint = [&](const QStyle *drawer) {
+        QImage image(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter on(&image);
+        drawer->drawComplexControl(QStyle::CC_ScrollBar, &option, &on, &bar);
+        return image;
+    };
+    const QImage whole = paint(style->baseStyle());
+    QCOMPARE(paint(style), whole);
+    // Something was painted: not the plain fill.
+    QImage blank(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    blank.setDevicePixelRatio(ratio);
+    blank.fill(Qt::white);
+    QVERIFY(whole != blank);
 }
 
 APP_TEST_MAIN(TestDesktopTheme)

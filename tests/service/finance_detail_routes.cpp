@@ -111,6 +111,8 @@ std::vector<OrderedJson> FinanceDetailRouteState::filtered(bool av, bool wage,
 {
     const FinanceDetailTenantSeed &tenant = av ? m_seed.av : m_seed.factory;
     const std::string userName = queryText(request, "userName");
+    // The personal performance asks for one user's bonuses by id.
+    const std::string userId = trimmed(queryText(request, "userId"));
     const std::string project = queryText(request, "projectNameSnapshot");
     const std::string projectId = queryText(request, "projectId");
     const std::string employment = queryText(request, "employmentType");
@@ -123,6 +125,7 @@ std::vector<OrderedJson> FinanceDetailRouteState::filtered(bool av, bool wage,
         const std::string day = financeItemDayOf(fieldText(item, financeItemDayKey(wage)));
         const std::string status = fieldText(item, "paymentStatus");
         if ((!userName.empty() && !contains(fieldText(item, "userName"), userName)) ||
+            (!userId.empty() && trimmed(fieldText(item, "userId")) != userId) ||
             (!project.empty() && !contains(fieldText(item, "projectNameSnapshot"), project)) ||
             (!projectId.empty() && fieldText(item, "projectId") != projectId) ||
             (!employment.empty() && fieldText(item, "employmentType") != employment) ||

@@ -21,7 +21,8 @@ struct FinanceDetailTenantSeed
     // "normalShiftCount", "overtimeShiftCount", "salaryAmount"}, newest first.
     std::vector<OrderedJson> wageItems;
     // {"bonusItemId", "userName", "settlementDate", "projectId", "projectNameSnapshot", …,
-    // "paymentStatus", "paymentApplyId", "remark", "bonusAmount"}.
+    // "paymentStatus", "paymentApplyId", "remark", "bonusAmount"}; "userId" for the bonuses of a user
+    // who reads their own (the personal performance).
     std::vector<OrderedJson> bonusItems;
     // The project selector's options {"projectId", "projectName"}; served only when not empty.
     std::vector<OrderedJson> projects;
@@ -38,8 +39,8 @@ struct FinanceDetailRoutesSeed
     std::map<std::string, OrderedJson> replies;
 };
 
-// The finance detail lists: filtered ("userName" and "projectNameSnapshot" as parts, the codes,
-// "projectId" and "paymentStatus" exactly, "unpaid" also for an item without a status, "beginDate" and
+// The finance detail lists: filtered ("userName" and "projectNameSnapshot" as parts, "userId" exactly, the
+// codes, "projectId" and "paymentStatus" exactly, "unpaid" also for an item without a status, "beginDate" and
 // "endDate" on the item's day), sorted as asked and paged, with the summary of the filter worked out
 // from the same items.
 class FinanceDetailRouteState final

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/async/shared_result.h"
+#include "core/async/desktop_shared_load.h"
 #include "features/payments/desktop_general_payment_list_repository.h"
 #include "features/payments/desktop_payment_list_controller.h"
 #include "features/payments/desktop_payment_list_policy.h"
@@ -37,10 +37,10 @@ public:
     using DesktopPaymentListController::DesktopPaymentListController;
 
     // Empty until loaded; the old labels stay after a failed reload.
-    const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels() const { return m_feeTypeLabels; }
-    bool feeTypeLabelsLoaded() const { return m_feeTypeLabelsLoaded; }
-    bool isFeeTypeLabelsLoading() const { return m_runningLabels.has_value(); }
-    const std::optional<QString> &feeTypeLabelsError() const { return m_feeTypeLabelsError; }
+    const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels() const { return m_feeTypeLabels.value(); }
+    bool feeTypeLabelsLoaded() const { return m_feeTypeLabels.isLoaded(); }
+    bool isFeeTypeLabelsLoading() const { return m_feeTypeLabels.isLoading(); }
+    const std::optional<QString> &feeTypeLabelsError() const { return m_feeTypeLabels.error(); }
     // The load already running when there is one (whatever `force` says); else a new one unless the
     // labels loaded once and `force` is not set. Never throws.
     QCoro::Task<void> loadFeeTypeLabels(bool force = false);
@@ -52,14 +52,5 @@ protected:
     QCoro::Task<void> loadBesidePage() override;
 
 private:
-    static QCoro::Task<void>
-    runFeeTypeLabelLoad(QPointer<DesktopGeneralPaymentListController> self,
-                        std::shared_ptr<DesktopGeneralPaymentListRepository> repository, quint64 ticket,
-                        SharedResult<void> done);
-
-    DesktopGeneralPaymentFeeTypeLabels m_feeTypeLabels;
-    bool m_feeTypeLabelsLoaded = false;
-    std::optional<QString> m_feeTypeLabelsError;
-    std::optional<SharedResult<void>> m_runningLabels;
-    DesktopRequestStamp m_labelStamp;
+    DesktopSharedLoad<DesktopGeneralPaymentFeeTypeLabels> m_feeTypeLabels;
 };

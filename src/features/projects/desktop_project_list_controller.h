@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/async/shared_result.h"
+#include "core/async/desktop_shared_load.h"
 #include "core/list/paged_list_controller.h"
 #include "features/projects/desktop_project_list_repository.h"
 
@@ -31,14 +31,14 @@ public:
                                           Clock now = &QDateTime::currentDateTime, QObject *parent = nullptr);
     ~DesktopProjectListController() override;
 
-    const DesktopStatusLabels &invoiceStatusLabels() const { return m_invoice.labels; }
-    const DesktopStatusLabels &receiptStatusLabels() const { return m_receipt.labels; }
-    bool isInvoiceStatusLoaded() const { return m_invoice.loaded; }
-    bool isInvoiceStatusLoading() const { return m_invoice.loading; }
-    const std::optional<QString> &invoiceStatusError() const { return m_invoice.error; }
-    bool isReceiptStatusLoaded() const { return m_receipt.loaded; }
-    bool isReceiptStatusLoading() const { return m_receipt.loading; }
-    const std::optional<QString> &receiptStatusError() const { return m_receipt.error; }
+    const DesktopStatusLabels &invoiceStatusLabels() const { return m_invoice.value(); }
+    const DesktopStatusLabels &receiptStatusLabels() const { return m_receipt.value(); }
+    bool isInvoiceStatusLoaded() const { return m_invoice.isLoaded(); }
+    bool isInvoiceStatusLoading() const { return m_invoice.isLoading(); }
+    const std::optional<QString> &invoiceStatusError() const { return m_invoice.error(); }
+    bool isReceiptStatusLoaded() const { return m_receipt.isLoaded(); }
+    bool isReceiptStatusLoading() const { return m_receipt.isLoading(); }
+    const std::optional<QString> &receiptStatusError() const { return m_receipt.error(); }
 
     // One load per dictionary at a time, shared by every caller; a loaded one again only with force.
     QCoro::Task<void> loadInvoiceStatusLabels(bool force = false);
@@ -53,24 +53,6 @@ protected:
     QCoro::Task<void> loadAlongside() override;
 
 private:
-    enum class Dictionary
-    {
-        invoice,
-        receipt
-    };
-    struct DictionaryState
-    {
-        DesktopStatusLabels labels;
-        bool loaded = false;
-        bool loading = false;
-        std::optional<QString> error;
-        std::optional<SharedResult<void>> inFlight;
-    };
-
-    DictionaryState &stateOf(Dictionary dictionary);
-    QCoro::Task<void> loadLabels(Dictionary dictionary, bool force);
-    QCoro::Task<void> runDictionaryLoad(Dictionary dictionary, SharedResult<void> result);
-
-    DictionaryState m_invoice;
-    DictionaryState m_receipt;
+    DesktopSharedLoad<DesktopStatusLabels> m_invoice;
+    DesktopSharedLoad<DesktopStatusLabels> m_receipt;
 };

@@ -35,6 +35,7 @@ public:
     void setToneColor(const QColor &color);
     const QColor &toneColor() const { return m_tone; }
     void setIconName(const QString &name, int size = 14);
+    const QString &iconName() const { return m_iconName; }
     void setMinimumButtonSize(const QSize &size);
     const QSize &minimumButtonSize() const { return m_minimumSize; }
     void setHorizontalPadding(int padding);

@@ -97,6 +97,7 @@ constexpr std::array iconEntries{
     IconEntry{"title", 0xe264},
     IconEntry{"tune", 0xe429},
     IconEntry{"undo", 0xe166},
+    IconEntry{"unfold_less", 0xe5d6},
     IconEntry{"unfold_more", 0xe5d7},
     IconEntry{"upload_file", 0xe9fc},
     IconEntry{"verified_user", 0xe8e8},

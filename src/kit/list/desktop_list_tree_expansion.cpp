@@ -28,11 +28,18 @@ QSet<QString> parentIdsOf(const QList<DesktopTableTreeNode> &roots)
 
 DesktopListTreeExpansion::DesktopListTreeExpansion(Options options)
     : m_options(std::move(options))
+    , m_startsExpanded(m_options.startsExpanded)
 {}
+
+void DesktopListTreeExpansion::flipStart()
+{
+    m_startsExpanded = !m_startsExpanded;
+    m_kept.clear();
+}
 
 QSet<QString> DesktopListTreeExpansion::expandedIn(const QList<DesktopTableTreeNode> &roots) const
 {
-    if (!m_options.startsExpanded) {
+    if (!m_startsExpanded) {
         return m_kept;
     }
     return parentIdsOf(roots).subtract(m_kept);
@@ -40,7 +47,7 @@ QSet<QString> DesktopListTreeExpansion::expandedIn(const QList<DesktopTableTreeN
 
 bool DesktopListTreeExpansion::isExpanded(const QString &id) const
 {
-    return m_options.startsExpanded ? !m_kept.contains(id) : m_kept.contains(id);
+    return m_startsExpanded ? !m_kept.contains(id) : m_kept.contains(id);
 }
 
 void DesktopListTreeExpansion::toggle(const QString &id)
@@ -52,12 +59,12 @@ void DesktopListTreeExpansion::toggle(const QString &id)
 
 void DesktopListTreeExpansion::expandAll(const QList<DesktopTableTreeNode> &roots)
 {
-    m_kept = m_options.startsExpanded ? QSet<QString>() : parentIdsOf(roots);
+    m_kept = m_startsExpanded ? QSet<QString>() : parentIdsOf(roots);
 }
 
 void DesktopListTreeExpansion::collapseAll(const QList<DesktopTableTreeNode> &roots)
 {
-    m_kept = m_options.startsExpanded ? parentIdsOf(roots) : QSet<QString>();
+    m_kept = m_startsExpanded ? parentIdsOf(roots) : QSet<QString>();
 }
 
 bool DesktopListTreeExpansion::anyExpanded(const QList<DesktopTableTreeNode> &roots) const
@@ -77,6 +84,10 @@ QList<DesktopTableRowData> DesktopListTreeExpansion::rowsOf(const QList<DesktopT
 
 void DesktopListTreeExpansion::saveInto(Stored &stored) const
 {
+    if (!m_options.startKey.isEmpty()) {
+        stored.insert(m_options.startKey,
+                      m_startsExpanded ? QStringLiteral("true") : QStringLiteral("false"));
+    }
     if (m_options.key.isEmpty()) {
         return;
     }
@@ -95,6 +106,12 @@ void DesktopListTreeExpansion::saveInto(Stored &stored) const
 
 void DesktopListTreeExpansion::restore(const Stored &stored)
 {
+    if (!m_options.startKey.isEmpty()) {
+        // Only "false" closes them: anything else kept there is the list's own start.
+        const auto start = stored.constFind(m_options.startKey);
+        m_startsExpanded =
+            start == stored.cend() ? m_options.startsExpanded : *start != QStringLiteral("false");
+    }
     if (m_options.key.isEmpty()) {
         return;
     }

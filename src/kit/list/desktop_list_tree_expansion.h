@@ -32,12 +32,19 @@ public:
         // The page-context key of the kept ids; empty keeps nothing.
         QString key = contextKey;
         Form form = Form::jsonArray;
+        // The page-context key of how rows start ("true" open, "false" closed), for a list whose user
+        // flips it (`flipStart`); empty: rows always start as `startsExpanded` says.
+        QString startKey = {};
     };
 
     DesktopListTreeExpansion() = default;
     explicit DesktopListTreeExpansion(Options options);
 
     const Options &options() const { return m_options; }
+    // Whether rows start open now: `startsExpanded`, until the user flips it.
+    bool startsExpanded() const { return m_startsExpanded; }
+    // Rows start the other way, every row with them: the kept ids are forgotten.
+    void flipStart();
     // The ids kept: the expanded ones, or the collapsed ones of a list whose rows start open.
     const QSet<QString> &kept() const { return m_kept; }
     // The expanded ids among those the trees hold (every row with children not collapsed, for a list
@@ -59,5 +66,6 @@ public:
 
 private:
     Options m_options;
+    bool m_startsExpanded = false;
     QSet<QString> m_kept;
 };

@@ -44,6 +44,7 @@ DesktopListTreePanel::DesktopListTreePanel(Spec spec, QWidget *parent)
     m_tree = new DesktopTree(true);
     m_tree->setObjectName(spec.treeName);
     m_tree->setSelection(std::move(spec.isChosen));
+    m_tree->setSelectedBold(spec.chosenBold);
     m_tree->setOnChanged([choose = std::move(spec.choose)](const QString &id, bool chosen) {
         if (choose) {
             choose(chosen ? id : QString());

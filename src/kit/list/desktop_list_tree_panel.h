@@ -43,6 +43,8 @@ public:
         std::function<void()> retry;
         // The line shown in place of the tree while it loads (`setLoading`).
         QString loadingLabel = {};
+        // The chosen node's name in weight 600 beside its highlight.
+        bool chosenBold = false;
     };
 
     explicit DesktopListTreePanel(Spec spec, QWidget *parent = nullptr);

@@ -70,6 +70,12 @@ bool DesktopListActionSlots::sync(bool locked)
             button->setText(label);
             button->setAccessibleName(label);
         }
+        if (action.iconNow) {
+            auto *filled = qobject_cast<DesktopButton *>(button);
+            if (const QString icon = action.iconNow(); filled && filled->iconName() != icon) {
+                filled->setIconName(icon);
+            }
+        }
         anyAction = anyAction || allowed;
     }
     return anyAction;

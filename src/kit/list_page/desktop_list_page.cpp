@@ -72,7 +72,8 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
                     if (m_controller && !m_controller->detailId()) {
                         closeDetail();
                     }
-                }})
+                },
+                [this] { return m_deleteRevocations; }})
     , m_detail(this, m_definition.detail, controller, m_core, context,
                {[this] { return m_definition.detail.content(*this); },
                 [this](DesktopDetailDialog *dialog) {
@@ -177,6 +178,9 @@ DesktopListPage::~DesktopListPage()
 
 void DesktopListPage::setActions(DesktopListPageActions actions)
 {
+    if (m_actions.mayDelete && !actions.mayDelete) {
+        ++m_deleteRevocations;
+    }
     m_actions = std::move(actions);
     if (m_controller && !selectionEnabled()) {
         m_controller->clearSelection();
@@ -682,6 +686,16 @@ void DesktopListPage::expandAllRows()
 void DesktopListPage::collapseAllRows()
 {
     m_tree->collapseAll();
+}
+
+void DesktopListPage::flipTreeStart()
+{
+    m_tree->flipStart();
+}
+
+bool DesktopListPage::treeStartsExpanded() const
+{
+    return m_tree->startsExpanded();
 }
 
 bool DesktopListPage::anyRowExpanded() const

@@ -88,9 +88,15 @@ public:
     void expandAllRows();
     void collapseAllRows();
     bool anyRowExpanded() const;
+    // Rows of a tree list start the other way, every row with them; whether they start open.
+    void flipTreeStart();
+    bool treeStartsExpanded() const;
     bool anyRowCollapsed() const;
     bool filtersShown() const { return m_filtersShown; }
     bool isDetailOpen() const { return m_core.isDetailOpen(); }
+    // How often the delete right went from the page's actions so far: a question asked before it went
+    // may stay refused.
+    int deleteRevocations() const { return m_deleteRevocations; }
     bool isExporting() const;
     // True once the first load after the page was built has finished and its view state is back.
     bool isRestored() const { return m_core.isRestored(); }
@@ -228,6 +234,7 @@ private:
     QPointer<DesktopWorkspaceContextController> m_context;
     DesktopListCore m_core;
     DesktopListPageActions m_actions;
+    int m_deleteRevocations = 0;
     DesktopListActionSlots m_actionSlots;
     std::shared_ptr<const DesktopListPageColumns::Calls> m_columnCalls;
     DesktopListDetailFooter m_detailFooter;

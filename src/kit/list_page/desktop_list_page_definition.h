@@ -188,6 +188,8 @@ struct DesktopListFilterSpec
         std::function<void()> action = {};
         // An error notice whose text is asked on every rebuild, `action` its retry.
         std::function<QString()> errorText = {};
+        // The error notice's retry label; "重试" without it.
+        QString retryLabel = {};
     };
 
     // What stands before a filter's key in the page context for its draft ("draft." as list pages keep
@@ -258,7 +260,7 @@ struct DesktopListPageDefinition
     // leave it less scrolls as a whole instead; without it, the page never scrolls.
     std::optional<int> minimumBodyHeight;
     // The least body height that shows `rows` rows of the table's height beside the panel's toolbar,
-    // header and pager (a little under 220 together).
+    // header and pager (`desktopListBodyHeightShowing`).
     int bodyHeightShowing(int rows) const;
     // The table's text without rows; the table's own without it.
     QString emptyLabel;
@@ -339,8 +341,8 @@ struct DesktopListPageDefinition
         static ContextKept only(QStringList keys);
     };
     ContextKept kept;
-    // The key of the text filter that Ctrl+F (Cmd+F) focuses after showing the filters; empty: the
-    // page has no find shortcut.
+    // The key of the text filter (or, without one of that key, the select) that Ctrl+F (Cmd+F)
+    // focuses after showing the filters; empty: the page has no find shortcut.
     QString findTextKey;
     // Adjusts what a reopened tab restores before it is applied (a domain's clean-up of the filters it
     // may not ask for, the default sort in place of an empty one).
@@ -615,6 +617,8 @@ struct DesktopListPageDefinition
         // The label now ("正在导出" while the feature exports, say), in place of `label`; asked on every
         // rebuild.
         std::function<QString()> labelNow = {};
+        // The icon now (a symbol that follows a state), in place of `icon`; asked on every rebuild.
+        std::function<QString()> iconNow = {};
         // In place of `run`: the call over the ticked ids in the order they were ticked (across the
         // pages with `ticksAcrossPages`). Without `enabled` it may run while any row is ticked.
         std::function<QCoro::Task<void>(QStringList ticked)> runOnTicked = {};
@@ -705,6 +709,11 @@ struct DesktopListPageDefinition
         QString removedToast;
         // The tool bar's batch delete label of n ticked rows ("删除 n 条"); "批量删除（n）" without it.
         std::function<QString(int count)> batchButtonText = {};
+        // The question's message once the right is gone.
+        QString noRight = QStringLiteral("当前无删除权限");
+        // True: a question asked before the delete right went stays refused, also once the right is
+        // back (the user asks again under the rights as they are now).
+        bool staysDeniedOnceRevoked = false;
     };
     Delete remove;
 

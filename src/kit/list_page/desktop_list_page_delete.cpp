@@ -36,10 +36,15 @@ QCoro::Task<void> DesktopListPageDelete::run(QPointer<QWidget> page, DesktopList
     self->m_open = true;
     const DesktopListPageDefinition::Delete &spec = self->m_spec;
     const std::function<bool()> mayDelete = self->m_calls.mayDelete;
+    const std::function<int()> revocations = self->m_calls.revocations;
+    const std::optional<int> askedAt =
+        spec.staysDeniedOnceRevoked ? std::optional<int>(revocations()) : std::nullopt;
     const DesktopListQuestion question = DesktopListQuestion::ofDelete(
         spec.dialogName, single ? spec.singleTitle : spec.batchTitle,
-        single ? spec.singleText(name) : spec.batchText(int(ids.size())), QStringLiteral("当前无删除权限"),
-        [page, mayDelete] { return page && mayDelete(); },
+        single ? spec.singleText(name) : spec.batchText(int(ids.size())), spec.noRight,
+        [page, mayDelete, revocations, askedAt] {
+            return page && mayDelete() && (!askedAt || *askedAt == revocations());
+        },
         [page, self, ids, single] { return self->remove(page, ids, single); }, true);
     QCoro::Task<void> asked =
         DesktopListCore::ask(page, question, [self](DesktopModalRoute *route) { self->m_route = route; });

@@ -30,6 +30,8 @@ public:
         std::function<void()> removed;
         // A single question has closed (the shown record may be gone with it).
         std::function<void()> closedSingle;
+        // How often the delete right went so far.
+        std::function<int()> revocations;
     };
 
     // The page, the controller and the definition outlive the part.

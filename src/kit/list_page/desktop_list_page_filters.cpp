@@ -162,6 +162,9 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
         if (note.errorText) {
             auto *notice = new DesktopErrorNotice(note.errorText());
             notice->setOnRetry(note.action);
+            if (!note.retryLabel.isEmpty()) {
+                notice->setRetryLabel(note.retryLabel);
+            }
             widget = notice;
         } else if (note.action) {
             auto *link = new DesktopButton(note.text, DesktopButton::Variant::Text);
@@ -240,6 +243,12 @@ QWidget *DesktopListPageFilters::textInput(const QString &key) const
     for (qsizetype i = 0; i < spec.texts.size(); ++i) {
         if (spec.texts[i].key == key) {
             input = texts[i]->filter()->input();
+        }
+    }
+    // A page whose first filter is a choice (a project) focuses its trigger.
+    for (qsizetype i = 0; !input && i < spec.selects.size(); ++i) {
+        if (spec.selects[i].key == key) {
+            input = selects[i]->filter()->input();
         }
     }
     return input;

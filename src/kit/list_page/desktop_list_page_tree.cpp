@@ -50,6 +50,19 @@ void DesktopListPageTree::collapseAll()
     }
 }
 
+void DesktopListPageTree::flipStart()
+{
+    if (m_expansion) {
+        m_expansion->flipStart();
+        changed();
+    }
+}
+
+bool DesktopListPageTree::startsExpanded() const
+{
+    return m_expansion && m_expansion->startsExpanded();
+}
+
 bool DesktopListPageTree::anyExpanded() const
 {
     return m_expansion && m_expansion->anyExpanded(m_definition.treeRows());

@@ -30,6 +30,9 @@ public:
     // Every row open, or every one closed ("展开全部", "折叠全部").
     void expandAll();
     void collapseAll();
+    // Rows start the other way ("展开/折叠" over the whole tree); whether they start open.
+    void flipStart();
+    bool startsExpanded() const;
     // Whether any row with rows under it is open, or closed.
     bool anyExpanded() const;
     bool anyCollapsed() const;

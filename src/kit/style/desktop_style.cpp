@@ -3,8 +3,11 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleFactory>
+
+#include <algorithm>
 
 DesktopStyle::DesktopStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
@@ -34,6 +37,35 @@ int DesktopStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, co
         return 0;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+void DesktopStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                      QPainter *painter, const QWidget *widget) const
+{
+    // Qt hands a fill of 96 lines or more to its thread pool; a tall scroll bar's groove and handle
+    // are such fills, and on a busy machine waking those threads at every scroll step cost more than
+    // the bar. Drawn into pictures of fewer lines, band by band, no fill is that tall.
+    constexpr int band = 64;
+    if (control != CC_ScrollBar || !option || !painter || !painter->device() ||
+        option->rect.height() <= band) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const QRect &rect = option->rect;
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    for (int y = rect.top(); y <= rect.bottom(); y += band) {
+        const QRect strip(rect.left(), y, rect.width(), std::min(band, rect.bottom() + 1 - y));
+        QImage picture(strip.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        {
+            QPainter on(&picture);
+            on.setRenderHints(painter->renderHints());
+            on.translate(-strip.topLeft());
+            QProxyStyle::drawComplexControl(control, option, &on, widget);
+        }
+        painter->drawImage(strip.topLeft(), picture);
     }
 }
 

@@ -40,7 +40,10 @@ DesktopTableBodyView::DesktopTableBodyView(DesktopDataTable *table, bool pinned,
     palette.setColor(QPalette::Base, DesktopTablePalette::row);
     palette.setColor(QPalette::Window, DesktopTablePalette::row);
     setPalette(palette);
-    viewport()->setAutoFillBackground(true);
+    // The paint covers every pixel itself (the rows' fills and the plain rest): Qt's own fill of the
+    // whole viewport before each paint would write it twice.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void DesktopTableBodyView::setLastVisibleColumn(int column)
@@ -292,10 +295,14 @@ void DesktopTableBodyView::paintEvent(QPaintEvent *event)
         lastRow = rows - 1;
     }
     const bool rowsShown = delegate && firstRow >= 0 && lastRow >= firstRow;
-    if (rowsShown) {
+    {
         QPainter painter(viewport());
         painter.setClipRegion(event->region());
-        delegate->paintRowBackgrounds(painter, *this, firstRow, lastRow);
+        const QRect rows =
+            rowsShown ? delegate->paintRowBackgrounds(painter, *this, firstRow, lastRow) : QRect();
+        for (const QRect &rest : event->region().subtracted(rows)) {
+            painter.fillRect(rest, palette().color(QPalette::Base));
+        }
     }
     QTableView::paintEvent(event);
     if (rowsShown) {

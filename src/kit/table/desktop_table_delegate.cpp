@@ -198,18 +198,21 @@ void DesktopTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
 }
 
-void DesktopTableDelegate::paintRowBackgrounds(QPainter &painter, const DesktopTableBodyView &view,
-                                               int firstRow, int lastRow) const
+QRect DesktopTableDelegate::paintRowBackgrounds(QPainter &painter, const DesktopTableBodyView &view,
+                                                int firstRow, int lastRow) const
 {
     const int left = -view.horizontalHeader()->offset();
     const int width = view.horizontalHeader()->length();
+    QRect filled;
     for (int row = firstRow; row <= lastRow; ++row) {
         if (view.isRowHidden(row)) {
             continue;
         }
-        painter.fillRect(QRect(left, view.rowViewportPosition(row), width, view.rowHeight(row)),
-                         background(row, view.hoverRow() == row));
+        const QRect rect(left, view.rowViewportPosition(row), width, view.rowHeight(row));
+        painter.fillRect(rect, background(row, view.hoverRow() == row));
+        filled |= rect;
     }
+    return filled;
 }
 
 void DesktopTableDelegate::paintGrid(QPainter &painter, const DesktopTableBodyView &view, int firstRow,

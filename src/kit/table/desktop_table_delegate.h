@@ -36,9 +36,9 @@ public:
                const QModelIndex &index) const override;
     // A body view paints each row's background across its cells once before the cells, and the grid
     // lines once per row and column after them, instead of three fills per cell; the cells then paint
-    // only what stands on the background.
-    void paintRowBackgrounds(QPainter &painter, const DesktopTableBodyView &view, int firstRow,
-                             int lastRow) const;
+    // only what stands on the background. Returns the area the rows' backgrounds cover.
+    QRect paintRowBackgrounds(QPainter &painter, const DesktopTableBodyView &view, int firstRow,
+                              int lastRow) const;
     void paintGrid(QPainter &painter, const DesktopTableBodyView &view, int firstRow, int lastRow) const;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,

@@ -14,6 +14,7 @@
 #include <QtWidgets/QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int padding = 8;
@@ -112,7 +113,9 @@ void DesktopTableHeaderView::paintSection(QPainter *painter, const QRect &sectio
         } else {
             // The title and its arrow stand together, aligned as the column's text.
             const int iconBlock = sortGap + sortSlot;
-            const int natural = QFontMetrics(m_font).horizontalAdvance(column.title);
+            // The laid-out line is measured in fractions: an integer advance can fall a pixel short and
+            // wrap a title that fits ("绩效奖金").
+            const int natural = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(column.title))) + 1;
             const int textWidth = std::max(0, std::min(natural, inner.width() - iconBlock));
             const int group = textWidth + iconBlock;
             int x = inner.left() + std::max(0, (inner.width() - group) / 2);

@@ -232,6 +232,21 @@ int DesktopTree::heightForWidth(int) const
     return int(m_rows.size()) * rowHeight;
 }
 
+void DesktopTree::setSelectedBold(bool bold)
+{
+    m_selectedBold = bold;
+    update();
+}
+
+QFont DesktopTree::labelFont(const QString &id) const
+{
+    QFont shown = font();
+    if (m_selectedBold && isSelected(id)) {
+        shown.setWeight(QFont::DemiBold);
+    }
+    return shown;
+}
+
 void DesktopTree::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -260,9 +275,10 @@ void DesktopTree::paintEvent(QPaintEvent *event)
         if (isSelecting()) {
             painter.setPen(row.disabled ? DesktopPalette::disabledText
                                         : (selected ? DesktopPalette::accent : DesktopPalette::regularText));
-            painter.setFont(font());
+            const QFont shown = labelFont(row.id);
+            painter.setFont(shown);
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(row.label, Qt::ElideRight, text.width()));
+                             QFontMetrics(shown).elidedText(row.label, Qt::ElideRight, text.width()));
             continue;
         }
         const std::optional<bool> state = stateOf(row.id);

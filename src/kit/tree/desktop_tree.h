@@ -44,6 +44,10 @@ public:
     void setSelection(std::function<bool(const QString &id)> isSelected);
     bool isSelecting() const { return bool(m_isSelected); }
     bool isSelected(const QString &id) const { return m_isSelected && m_isSelected(id); }
+    // With single selection, the selected row's name also in weight 600.
+    void setSelectedBold(bool bold);
+    // The font a row's name is drawn in.
+    QFont labelFont(const QString &id) const;
     void setOnChanged(std::function<void(const QString &id, bool checked)> action);
     void setTreeEnabled(bool enabled);
     void setQuery(const QString &query);
@@ -87,6 +91,7 @@ private:
     QList<DesktopTreeItem> m_items;
     ValueOf m_valueOf;
     std::function<bool(const QString &)> m_isSelected;
+    bool m_selectedBold = false;
     std::function<void(const QString &, bool)> m_onChanged;
     bool m_initiallyExpanded;
     bool m_enabled = true;

@@ -317,7 +317,8 @@ void TestDesktopExpensesShellFeature::theReviewHasItsPageInEachShell()
     const DesktopFinancialReimbursementPageInputs &inputs = page->inputs();
     QCOMPARE(inputs.controller, feature->financialReimbursement());
     QCOMPARE(inputs.context, feature->financialReimbursementContext());
-    QTEST(inputs.mayDelete, "remove");
+    QTEST(inputs.mayDeleteDetail, "remove");
+    QVERIFY(!inputs.mayDelete);
     QTEST(inputs.mayExport, "exportList");
     // The av shell pays through the adapter, a repository of its own for every page build.
     QCOMPARE(inputs.paymentRepository != nullptr, av);

@@ -2,6 +2,7 @@
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_metric_card.h"
 #include "kit/table/desktop_data_table.h"
 
@@ -44,7 +45,7 @@ struct FinancialReimbursementPageWorld : ListPageWorldSupport<DesktopFinancialRe
         result.controller = controller.get();
         result.context = &context;
         result.mayExport = true;
-        result.mayDelete = mayDelete;
+        result.mayDeleteDetail = mayDelete;
         result.mayPay = mayPay;
         return result;
     }
@@ -85,7 +86,8 @@ struct FinancialReimbursementPageWorld : ListPageWorldSupport<DesktopFinancialRe
         if (!actions || !actions->cellBuilder) {
             return tips;
         }
-        for (const DesktopTableCellAction &action : actions->cellBuilder(row(id), 0)->actions) {
+        const std::optional<DesktopTableCell> cell = actions->cellBuilder(row(id), 0);
+        for (const DesktopTableCellAction &action : cell ? cell->actions : QList<DesktopTableCellAction>()) {
             tips.append(action.tooltip);
         }
         return tips;
@@ -94,7 +96,8 @@ struct FinancialReimbursementPageWorld : ListPageWorldSupport<DesktopFinancialRe
     void pressAction(const QString &id)
     {
         const DesktopTableColumn *actions = column(QStringLiteral("actions"));
-        actions->cellBuilder(row(id), 0)->actions.first().onPressed();
+        const std::optional<DesktopTableCell> cell = actions->cellBuilder(row(id), 0);
+        cell->actions.first().onPressed();
     }
 
     bool toasted(const QString &text) const
@@ -137,6 +140,7 @@ private slots:
     void showsTheDetail();
     void withoutRightsOffersNoTicksOrDelete();
     void aLowWindowScrollsTheUpperArea();
+    void aReopenedTabComesBackAsItWas();
 };
 
 void TestDesktopFinancialReimbursementPage::showsTheReviewWithItsCards()
@@ -198,6 +202,11 @@ void TestDesktopFinancialReimbursementPage::ticksAcrossPagesAndSelectsAll()
              (QStringList{QStringLiteral("7201"), QStringLiteral("7202"), QStringLiteral("7211")}));
     QCOMPARE(world.selectionText(), QStringLiteral("已选 3 条"));
     QVERIFY(world.button(QStringLiteral("financial-reimbursement-pay"))->isEnabled());
+    // Ticks are for the payment alone: there is no batch delete.
+    for (QAbstractButton *button : world.page->findChildren<QAbstractButton *>()) {
+        QVERIFY2(!button->isVisible() || !button->text().startsWith(QStringLiteral("批量删除")),
+                 qPrintable(button->text()));
+    }
     QVERIFY(saveScreenArtifact(world.page.get(),
                                QStringLiteral("financial_reimbursement_cross_page_selection.png")));
 
@@ -315,6 +324,31 @@ void TestDesktopFinancialReimbursementPage::aLowWindowScrollsTheUpperArea()
     upper->verticalScrollBar()->setValue(upper->verticalScrollBar()->maximum());
     QVERIFY(
         saveScreenArtifact(world.page.get(), QStringLiteral("financial_reimbursement_narrow_scrolled.png")));
+}
+
+void TestDesktopFinancialReimbursementPage::aReopenedTabComesBackAsItWas()
+{
+    FinancialReimbursementPageWorld world;
+    QVERIFY(world.open());
+    world.textFilter("financial-reimbursement-user")->setText(QStringLiteral("李娜"));
+    world.page->search();
+    QVERIFY(world.idle());
+    QCOMPARE(world.controller->total(), qint64(12));
+    // Typed and not searched: a draft only.
+    DesktopTextInput *project = world.textFilter("financial-reimbursement-project")->input();
+    project->setText(QStringLiteral("项目 1002"));
+    emit project->textEdited(project->text());
+    // Closing the tab keeps the applied filters and the drafts.
+    world.page.reset();
+    const DesktopWorkspaceContextSnapshot::Filters kept = world.context.snapshot().filters();
+    QCOMPARE(kept.value(QStringLiteral("user")), QStringLiteral("李娜"));
+    QCOMPARE(kept.value(QStringLiteral("draft.project")), QStringLiteral("项目 1002"));
+    QCOMPARE(kept.value(QStringLiteral("project")), QString());
+    QVERIFY(world.open());
+    QCOMPARE(world.controller->query().reimbursementUserName, QStringLiteral("李娜"));
+    QCOMPARE(world.controller->query().projectNameSnapshot, QString());
+    QCOMPARE(world.textFilter("financial-reimbursement-project")->text(), QStringLiteral("项目 1002"));
+    QCOMPARE(world.controller->total(), qint64(12));
 }
 
 APP_TEST_MAIN(TestDesktopFinancialReimbursementPage)

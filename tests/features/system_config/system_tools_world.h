@@ -4,7 +4,9 @@
 #include "features/system_config/tools/desktop_system_tools_api.h"
 #include "features/system_config/tools/desktop_system_tools_controller.h"
 #include "features/system_config/tools/pages/desktop_system_tools_page.h"
+#include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/forms/desktop_text_input.h"
 #include "service/file_routes.h"
 #include "service/system_tools_routes.h"
 #include "service/tenant_routes.h"
@@ -143,6 +145,25 @@ struct SystemToolsWorld
             }
             return found != nullptr;
         });
+        return found;
+    }
+    // The text input of the page's filter with the key.
+    DesktopTextInput *filterInput(const QString &key) const
+    {
+        QWidget *filter = find<QWidget>(page->objectName() + QLatin1Char('-') + key);
+        return filter ? filter->findChild<DesktopTextInput *>() : nullptr;
+    }
+    // The page's detail dialog once shown, waiting up to `timeout` ms.
+    DesktopDetailDialog *detail(int timeout = 5000) const
+    {
+        DesktopDetailDialog *found = nullptr;
+        const QString name = page->objectName() + QStringLiteral("-detail");
+        waitUntil(
+            [&] {
+                found = find<DesktopDetailDialog>(name);
+                return found != nullptr;
+            },
+            std::chrono::milliseconds(timeout));
         return found;
     }
     SystemToolsRecordPtr record(const QString &id) const

@@ -1,6 +1,7 @@
 #include "features/system_config/tools/pages/desktop_system_tools_display.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/select/desktop_multi_option_select.h"
 #include "system_tools_world.h"
 
 #include "support/shown_texts.h"
@@ -39,9 +40,14 @@ private slots:
     void noAccess();
     void display_data();
     void display();
+    void details_data();
+    void details();
     void confirmations();
     void clientEditor();
     void upload();
+    void uploadLimitAndDiscard();
+    void context();
+    void readRightLost();
     void failedSave();
 };
 
@@ -138,6 +144,45 @@ void TestDesktopSystemToolsPage::display()
     QCOMPARE(SystemToolsDisplay::cell(record, key, choices), shown);
 }
 
+void TestDesktopSystemToolsPage::details_data()
+{
+    QTest::addColumn<SystemToolsKind>("kind");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("shot");
+    QTest::newRow("operation log") << SystemToolsKind::operationLogs << "2"
+                                   << "操作日志详情"
+                                   << "项目已归档，不能修改"
+                                   << "system-tools-operlog-detail";
+    QTest::newRow("push record") << SystemToolsKind::pushRecords << "3"
+                                 << "推送发送记录详情" << SystemToolsDisplay::pushNote
+                                 << "system-tools-push-detail";
+}
+
+void TestDesktopSystemToolsPage::details()
+{
+    QFETCH(SystemToolsKind, kind);
+    QFETCH(QString, id);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    QFETCH(QString, shot);
+    SystemToolsWorld world(kind);
+    QVERIFY(world.open());
+    world.page->detail(world.record(id));
+    DesktopDetailDialog *dialog = world.detail();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->title(), title);
+    QVERIFY(waitUntil([&] { return dialog->state() == DesktopDetailDialogState::Content; }));
+    QVERIFY2(toolsShows(dialog, shown), qPrintable(shownTexts(dialog).join('|')));
+    // Push records are fetched, operation logs shown from their row.
+    QCOMPARE(world.requests("GET", "/system/app-push/send/3"),
+             std::size_t(kind == SystemToolsKind::pushRecords ? 1 : 0));
+    QVERIFY(world.screenshot(shot));
+    dialog->closeAction()->click();
+    QVERIFY(waitUntil([&] { return !world.detail(0) && !world.controller->isFormOpen(); }));
+}
+
 void TestDesktopSystemToolsPage::confirmations()
 {
     SystemToolsWorld world(SystemToolsKind::loginLogs);
@@ -168,13 +213,26 @@ void TestDesktopSystemToolsPage::clientEditor()
     // Incomplete: refused where the user acted, nothing sent, what was typed kept.
     auto *key = world.find<DesktopTextInput>(QStringLiteral("client-clientKey-input"));
     QVERIFY(key);
-    key->setText(QStringLiteral("kiosk"));
+    QTest::keyClicks(key->lineEdit(), QStringLiteral("kiosk"));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil(
         [&] { return toolsShows(dialog, QStringLiteral("请填写客户端 Key、密钥、授权类型和设备类型")); }));
     QCOMPARE(world.requests("POST", "/system/client"), std::size_t(0));
     QCOMPARE(key->text(), QStringLiteral("kiosk"));
     QVERIFY(world.screenshot(QStringLiteral("system-tools-client-refused")));
+    // Cancelling with changes asks first; going back keeps what was typed.
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("放弃未保存修改？"); }));
+    QVERIFY(toolsShows(dialog, QStringLiteral("关闭后将丢失当前修改。")));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-client-discard")));
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("新增客户端"); }));
+    QCOMPARE(key->text(), QStringLiteral("kiosk"));
+    dialog->cancelButton()->click();
+    dialog->confirmButton()->click();
+    QVERIFY(
+        waitUntil([&] { return !world.find<DesktopModalDialog>(QStringLiteral("client-editor-dialog")); }));
+    QCOMPARE(world.requests("POST", "/system/client"), std::size_t(0));
 
     // An existing client: key and secret fixed (its unknown grant shows as a chip of its own).
     SystemToolsWorld editing(SystemToolsKind::clients);
@@ -183,7 +241,24 @@ void TestDesktopSystemToolsPage::clientEditor()
     DesktopModalDialog *edit = editing.dialog(QStringLiteral("client-editor-dialog"));
     QVERIFY(edit);
     QVERIFY(waitUntil([&] { return toolsShows(edit, QStringLiteral("修改客户端")); }));
-    QVERIFY(waitUntil([&] { return !editing.controller->isFormLoading(); }));
+    DesktopTextInput *fixedKey = nullptr;
+    QVERIFY(waitUntil([&] {
+        fixedKey = editing.find<DesktopTextInput>(QStringLiteral("client-clientKey-input"));
+        return fixedKey != nullptr;
+    }));
+    QVERIFY(!fixedKey->isEnabled());
+    auto *fixedSecret = editing.find<DesktopTextInput>(QStringLiteral("client-clientSecret-input"));
+    QVERIFY(fixedSecret && !fixedSecret->isEnabled());
+    QStringList chips;
+    DesktopSelectChip *unknown = nullptr;
+    for (DesktopSelectChip *chip : edit->findChildren<DesktopSelectChip *>()) {
+        chips.append(chip->label());
+        if (chip->label() == QStringLiteral("未知授权类型")) {
+            unknown = chip;
+        }
+    }
+    QVERIFY2(unknown && chips.size() == 2, qPrintable(chips.join('|')));
+    QVERIFY(unknown->removeButton() && unknown->removeButton()->isEnabled());
     QVERIFY(editing.screenshot(QStringLiteral("system-tools-client-edit")));
 }
 
@@ -232,6 +307,111 @@ void TestDesktopSystemToolsPage::upload()
         waitUntil([&] { return !world.find<DesktopModalDialog>(QStringLiteral("system-upload-dialog")); }));
     QVERIFY(world.idle());
     QCOMPARE(world.controller->records().size(), 4);
+}
+
+void TestDesktopSystemToolsPage::uploadLimitAndDiscard()
+{
+    SystemToolsWorld world(SystemToolsKind::files);
+    QTemporaryDir folder;
+    const auto files = [&folder](int first, int count) {
+        QList<DesktopSystemFile> picked;
+        for (int n = first; n < first + count; ++n) {
+            const QString name = QStringLiteral("附件%1.txt").arg(n);
+            picked.append({writeToolsFile(folder, name, "text"), name, 4});
+        }
+        return picked;
+    };
+    world.picked = files(1, 2);
+    QVERIFY(world.open());
+    const std::size_t lists = world.requests("GET", "/resource/oss/list");
+    world.page->upload(false);
+    DesktopModalDialog *dialog = world.dialog(QStringLiteral("system-upload-dialog"));
+    QVERIFY(dialog);
+    auto *pick = world.find<DesktopButton>(QStringLiteral("desktop-attachment-pick"));
+    QVERIFY(pick);
+    pick->click();
+    QVERIFY(waitUntil([&] { return shownTexts(dialog).count(QStringLiteral("待上传")) == 2; }));
+    // Four more would make six: refused, the earlier picks kept.
+    world.picked = files(3, 4);
+    pick->click();
+    QVERIFY(waitUntil([&] { return toolsShows(dialog, QStringLiteral("每次最多选择 5 个文件")); }));
+    QCOMPARE(shownTexts(dialog).count(QStringLiteral("待上传")), 2);
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-upload-limit")));
+    // Closing with files still waiting asks first; cancelling the question goes back to them.
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("放弃待上传文件？"); }));
+    QVERIFY(toolsShows(dialog, QStringLiteral("已成功上传的文件会保留在文件列表中。")));
+    QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("放弃"));
+    QVERIFY(world.screenshot(QStringLiteral("system-tools-upload-discard")));
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("上传文件"); }));
+    QCOMPARE(shownTexts(dialog).count(QStringLiteral("待上传")), 2);
+    dialog->cancelButton()->click();
+    dialog->confirmButton()->click();
+    QVERIFY(
+        waitUntil([&] { return !world.find<DesktopModalDialog>(QStringLiteral("system-upload-dialog")); }));
+    // Nothing sent; the list is read again after any close.
+    QVERIFY(waitUntil([&] { return world.requests("GET", "/resource/oss/list") == lists + 1; }));
+    QCOMPARE(world.requests("POST", "/resource/oss/upload"), std::size_t(0));
+}
+
+void TestDesktopSystemToolsPage::context()
+{
+    SystemToolsWorld world(SystemToolsKind::operationLogs);
+    const DesktopWorkspaceContextSnapshot::Filters kept{
+        {QStringLiteral("applied:title"), QStringLiteral("用户管理")},
+        {QStringLiteral("draft:operName"), QStringLiteral("zhang")},
+        {QStringLiteral("size"), QStringLiteral("20")}};
+    world.context->update(DesktopWorkspaceContextSnapshot().copyWith({.filters = kept}));
+    QVERIFY(world.open());
+    // The applied filter and the page size come back as the query, the typed text in its field.
+    QVERIFY(waitUntil([&] { return world.controller->query().size() == 20; }));
+    QVERIFY(world.idle());
+    QCOMPARE(SystemAccessFilterMap::valueOf(world.controller->query().filters(), QStringLiteral("title")),
+             QStringLiteral("用户管理"));
+    QCOMPARE(world.controller->records().size(), 1);
+    auto *operName = world.filterInput(QStringLiteral("operName"));
+    QVERIFY(operName);
+    QCOMPARE(operName->text(), QStringLiteral("zhang"));
+    QTest::keyClicks(operName->lineEdit(), QStringLiteral("san"));
+    world.page.reset();
+    const DesktopWorkspaceContextSnapshot::Filters saved = world.context->snapshot().filters();
+    QCOMPARE(saved.value(QStringLiteral("applied:title")), QStringLiteral("用户管理"));
+    QCOMPARE(saved.value(QStringLiteral("draft:operName")), QStringLiteral("zhangsan"));
+    QCOMPARE(saved.value(QStringLiteral("size")), QStringLiteral("20"));
+    // A fresh controller query (a suspension) still reopens as it was left.
+    world.controller->suspend();
+    QVERIFY(world.open());
+    QVERIFY(waitUntil([&] { return world.controller->query().size() == 20; }));
+    QVERIFY(world.idle());
+    QCOMPARE(world.controller->records().size(), 1);
+    operName = world.filterInput(QStringLiteral("operName"));
+    QVERIFY(operName && operName->text() == QStringLiteral("zhangsan"));
+}
+
+void TestDesktopSystemToolsPage::readRightLost()
+{
+    SystemToolsWorld world(SystemToolsKind::operationLogs);
+    world.context->update(DesktopWorkspaceContextSnapshot().copyWith(
+        {.filters = DesktopWorkspaceContextSnapshot::Filters{
+             {QStringLiteral("applied:title"), QStringLiteral("用户管理")},
+             {QStringLiteral("draft:operName"), QStringLiteral("zhang")}}}));
+    QVERIFY(world.open());
+    QVERIFY(waitUntil([&] { return world.controller->records().size() == 1; }));
+    // The read right goes: the list, the typed and applied filters and the saved state go with it.
+    world.deny({SystemToolsAction::read});
+    QVERIFY(waitUntil([&] { return toolsShows(world.root(), DesktopSystemToolsPage::noAccess); }));
+    QVERIFY(world.context->snapshot().filters().isEmpty());
+    QVERIFY(!world.controller->holdsAnything());
+    QVERIFY(world.controller->query().filters().isEmpty());
+    // Back again: the page starts over with nothing typed or applied.
+    world.deny({});
+    QVERIFY(waitUntil([&] { return world.controller->records().size() == 3; }));
+    auto *operName = world.filterInput(QStringLiteral("operName"));
+    QVERIFY(operName && operName->text().isEmpty());
+    world.page.reset();
+    QVERIFY(world.context->snapshot().filters().value(QStringLiteral("applied:title")).isEmpty());
+    QVERIFY(world.context->snapshot().filters().value(QStringLiteral("draft:operName")).isEmpty());
 }
 
 void TestDesktopSystemToolsPage::failedSave()

@@ -171,6 +171,7 @@ class TestDesktopWorkflowCategoryPage final : public QObject
 
 private slots:
     void treeOpensAndFolds();
+    void expandAllFlips();
     void childFormSavesUnderItsParent();
     void refusedOrderKeepsTheForm();
     void pickerListsThePaths();
@@ -199,6 +200,39 @@ void TestDesktopWorkflowCategoryPage::treeOpensAndFolds()
     auto *fold = world.find<QWidget>(QStringLiteral("workflow-category-expand"));
     QVERIFY(fold);
     world.page->collapseAllRows();
+    QCOMPARE(world.rowIds(), (QStringList{"100", "200"}));
+}
+
+void TestDesktopWorkflowCategoryPage::expandAllFlips()
+{
+    CategoryPageWorld world;
+    QVERIFY(world.open());
+    auto *flip = world.find<DesktopButton>(QStringLiteral("workflow-category-expand"));
+    QVERIFY(flip);
+    QCOMPARE(flip->iconName(), QStringLiteral("unfold_less"));
+    world.page->toggleExpanded(QStringLiteral("110"));
+    // Everything closes and the folded branch is forgotten; the symbol now opens.
+    flip->click();
+    QVERIFY(waitUntil([&] { return world.rowIds() == QStringList{"100", "200"}; }));
+    QVERIFY(waitUntil([&] { return flip->iconName() == QStringLiteral("unfold_more"); }));
+    // While rows start closed, an opened one is the exception.
+    world.page->toggleExpanded(QStringLiteral("100"));
+    QCOMPARE(world.rowIds(), (QStringList{"100", "110", "120", "200"}));
+    QVERIFY(saveCategoryScreen(world.page.get(), QStringLiteral("workflow-category-collapsed")));
+    world.page.reset();
+    const DesktopWorkspaceContextSnapshot::Filters kept = world.context.snapshot().filters();
+    QCOMPARE(kept.value(QStringLiteral("expandAll")), QStringLiteral("false"));
+    QCOMPARE(kept.value(QStringLiteral("exceptions")), QStringLiteral("[\"100\"]"));
+    QVERIFY(world.open());
+    QCOMPARE(world.rowIds(), (QStringList{"100", "110", "120", "200"}));
+    flip = world.find<DesktopButton>(QStringLiteral("workflow-category-expand"));
+    QVERIFY(flip && flip->iconName() == QStringLiteral("unfold_more"));
+    // Kept text that is no JSON list opens nothing beyond the start.
+    world.page.reset();
+    DesktopWorkspaceContextSnapshot::Filters broken = kept;
+    broken.insert(QStringLiteral("exceptions"), QStringLiteral("{\"100\":"));
+    world.context.update(world.context.snapshot().copyWith({.filters = broken}));
+    QVERIFY(world.open());
     QCOMPARE(world.rowIds(), (QStringList{"100", "200"}));
 }
 

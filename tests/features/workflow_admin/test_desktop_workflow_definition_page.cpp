@@ -1,8 +1,10 @@
 #include "features/workflow_admin/desktop_workflow_definition_controller.h"
 #include "features/workflow_admin/pages/desktop_workflow_definition_page.h"
+#include "kit/detail/desktop_detail_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_content_tabs.h"
 #include "kit/list/desktop_list_tree_panel.h"
+#include "kit/tree/desktop_tree.h"
 
 #include "service/workflow_admin_routes.h"
 #include "support/list_page_world.h"
@@ -12,6 +14,8 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <atomic>
 #include <memory>
@@ -102,6 +106,10 @@ private slots:
     void detailDeletesTheDefinition();
     void batchDeleteShowsTheRefusal();
     void withoutDeleteRight();
+    void deniedOnceTheRightWent_data();
+    void deniedOnceTheRightWent();
+    void detailScrollKept();
+    void chosenCategoryInBold();
     void labels_data();
     void labels();
     void categoryTreeKeepsOrphansOnTop();
@@ -224,6 +232,103 @@ void TestDesktopWorkflowDefinitionPage::withoutDeleteRight()
     QVERIFY(openListDetail(world, QStringLiteral("1001")));
     QWidget *footer = world.widget(QStringLiteral("workflow-definition-detail-delete"));
     QVERIFY(!footer || !footer->isVisible());
+}
+
+void TestDesktopWorkflowDefinitionPage::deniedOnceTheRightWent_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::newRow("ticked rows") << "batch";
+    QTest::newRow("detail footer") << "detail";
+    QTest::newRow("tool bar") << "toolbar";
+}
+
+void TestDesktopWorkflowDefinitionPage::deniedOnceTheRightWent()
+{
+    QFETCH(QString, from);
+    DefinitionPageWorld world;
+    QVERIFY(world.open());
+    if (from == QStringLiteral("batch")) {
+        world.tick(QStringLiteral("1002"));
+        world.find<DesktopButton>(QStringLiteral("workflow-definition-batch-delete"))->click();
+    } else {
+        QVERIFY(openListDetail(world, QStringLiteral("1002")));
+        if (from == QStringLiteral("detail")) {
+            world.find<QAbstractButton>(QStringLiteral("workflow-definition-detail-delete"))->click();
+        } else {
+            world.page->deleteOpened();
+        }
+    }
+    DesktopModalDialog *question = nullptr;
+    QVERIFY(waitUntil(
+        [&] { return (question = world.shownDialog(QStringLiteral("workflow-definition-delete-dialog"))); }));
+    // The right goes and comes back while the question stands: it stays refused.
+    world.page->setInputs(world.inputs(false));
+    QTest::qWait(30);
+    world.page->setInputs(world.inputs(true));
+    QTest::qWait(30);
+    question->confirmButton()->click();
+    QVERIFY(waitUntil(
+        [&] { return listDialogMessage(question) == QStringLiteral("当前无删除权限，请取消后重新操作"); }));
+    std::size_t deletes = 0;
+    for (const auto &request : world.fixture.service.requests()) {
+        deletes += request.method == "DELETE" ? 1 : 0;
+    }
+    QCOMPARE(deletes, std::size_t(0));
+    if (from == QStringLiteral("batch")) {
+        QVERIFY(saveDefinitionScreen(question, QStringLiteral("workflow-definition-delete-denied")));
+    }
+    // Cancelling closes it; asking again starts under the rights as they are now.
+    question->cancelButton()->click();
+    QVERIFY(
+        waitUntil([&] { return !world.shownDialog(QStringLiteral("workflow-definition-delete-dialog")); }));
+}
+
+void TestDesktopWorkflowDefinitionPage::detailScrollKept()
+{
+    DefinitionPageWorld world;
+    // A name long enough to scroll the detail.
+    world.routes->change([](WorkflowAdminRoutesSeed &seed) {
+        for (auto &definition : seed.definitions) {
+            if (definition.value("id", std::string()) == "1002") {
+                std::string name;
+                for (int n = 0; n < 300; ++n) {
+                    name += "项目结算审批";
+                }
+                definition["flowName"] = name;
+            }
+        }
+    });
+    QVERIFY(world.open());
+    QVERIFY(openListDetail(world, QStringLiteral("1002")));
+    QScrollBar *bar = world.page->detailDialog()->contentScrollArea()->verticalScrollBar();
+    QVERIFY(waitUntil([&] { return bar->maximum() > 120; }));
+    QTest::qWait(50);
+    bar->setValue(120);
+    QCOMPARE(world.context.snapshot().detailScrollOffset(), 120.0);
+    world.page->closeDetailDialog();
+    QVERIFY(waitUntil([&] { return !world.page->isDetailOpen(); }));
+    // Opened again, the definition comes back where it was read; another starts at the top.
+    QVERIFY(openListDetail(world, QStringLiteral("1002")));
+    bar = world.page->detailDialog()->contentScrollArea()->verticalScrollBar();
+    QVERIFY(waitUntil([&] { return bar->value() == 120; }));
+    world.page->closeDetailDialog();
+    QVERIFY(waitUntil([&] { return !world.page->isDetailOpen(); }));
+    QVERIFY(openListDetail(world, QStringLiteral("1001")));
+    QCOMPARE(world.context.snapshot().detailScrollOffset(), 0.0);
+}
+
+void TestDesktopWorkflowDefinitionPage::chosenCategoryInBold()
+{
+    DefinitionPageWorld world;
+    QVERIFY(world.open());
+    auto *tree = world.find<DesktopTree>(QStringLiteral("workflow-definition-category-tree"));
+    QVERIFY(tree);
+    QCOMPARE(tree->labelFont(QStringLiteral("110")).weight(), tree->font().weight());
+    world.page->chooseSide(QStringLiteral("110"));
+    QVERIFY(world.idle());
+    QCOMPARE(tree->labelFont(QStringLiteral("110")).weight(), QFont::DemiBold);
+    QCOMPARE(tree->labelFont(QStringLiteral("100")).weight(), tree->font().weight());
+    QVERIFY(saveDefinitionScreen(world.page.get(), QStringLiteral("workflow-definition-chosen")));
 }
 
 void TestDesktopWorkflowDefinitionPage::labels_data()

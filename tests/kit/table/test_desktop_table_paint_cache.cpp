@@ -2,6 +2,7 @@
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_paint_cache.h"
+#include "kit/table/desktop_table_palette.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -41,6 +42,8 @@ private slots:
     void aTextPaintedAgainIsItsPicture_data();
     void aTextPaintedAgainIsItsPicture();
     void aTableRepaintsTheSamePixels();
+    void aShortListFillsTheRestOfItsViewport_data();
+    void aShortListFillsTheRestOfItsViewport();
 };
 
 void TestDesktopTablePaintCache::initTestCase()
@@ -139,6 +142,48 @@ void TestDesktopTablePaintCache::aTableRepaintsTheSamePixels()
     const QImage first = body->viewport()->grab().toImage();
     const QImage again = body->viewport()->grab().toImage();
     QCOMPARE(again, first);
+}
+
+// The viewport is not filled by Qt before its paint: what the rows leave (below the last row, right of
+// the last column, a list without rows) must still come out in the row colour.
+void TestDesktopTablePaintCache::aShortListFillsTheRestOfItsViewport_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addRow("no rows") << 0;
+    QTest::addRow("two rows") << 2;
+}
+
+void TestDesktopTablePaintCache::aShortListFillsTheRestOfItsViewport()
+{
+    QFETCH(int, rowCount);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *table = new DesktopDataTable;
+    layout->addWidget(table);
+    table->setColumns({DesktopTableColumn{.key = "code", .title = "编号", .width = 120},
+                       DesktopTableColumn{.key = "name", .title = "名称", .width = 160}});
+    QList<DesktopTableRowData> rows;
+    for (int i = 0; i < rowCount; ++i) {
+        rows.append(DesktopTableRowData{QString::number(i),
+                                        {QStringLiteral("XM-%1").arg(i), QStringLiteral("道路")},
+                                        QString::number(i)});
+    }
+    table->setRows(rows);
+    window.resize(900, 520);
+    window.show();
+    QTableView *body = table->bodyView();
+    const QImage painted = body->viewport()->grab().toImage();
+    const int rowsBottom =
+        rowCount > 0 ? body->rowViewportPosition(rowCount - 1) + body->rowHeight(rowCount - 1) : 0;
+    const int columnsRight = body->columnViewportPosition(1) + body->columnWidth(1);
+    QVERIFY(rowsBottom + 20 < painted.height());
+    QVERIFY(columnsRight + 20 < painted.width());
+    const QColor row = DesktopTablePalette::row;
+    for (const QPoint &point : {QPoint(4, rowsBottom + 4), QPoint(painted.width() / 2, painted.height() - 4),
+                                QPoint(painted.width() - 4, painted.height() - 4),
+                                QPoint(columnsRight + 10, rowsBottom > 0 ? rowsBottom / 2 : 4)}) {
+        QCOMPARE(painted.pixelColor(point), row);
+    }
 }
 
 APP_TEST_MAIN(TestDesktopTablePaintCache)

@@ -238,6 +238,13 @@ const char *billStatusOf(const std::string &approval)
     return approval == "rejected" ? "voided" : "submitted";
 }
 
+// A money amount as the service sends it, with two places ("4.2" and 3860 of the standards become "4.20"
+// and "3860.00").
+std::string moneyText(const std::string &amount)
+{
+    return centsText(centsOf(amount));
+}
+
 // The material's texts: its standard, else its own.
 OrderedJson standardOf(const DemoStockMaterial &material, const std::vector<OrderedJson> &standards)
 {
@@ -284,7 +291,7 @@ InventorySeed demoInventorySeed(const DemoStockBook &book, const std::vector<Ord
     long long nextId = book.firstLedgerId;
     for (const DemoStockMovement &movement : movements) {
         const OrderedJson &material = materials.at(movement.materialId);
-        const std::string price = fieldText(material, "standardPrice");
+        const std::string price = moneyText(fieldText(material, "standardPrice"));
         const long long quantity = centsOf(movement.quantity);
         if (movement.approval == "approved") {
             stock[movement.materialId] += movement.inbound ? quantity : -quantity;
@@ -336,7 +343,7 @@ InventorySeed demoInventorySeed(const DemoStockBook &book, const std::vector<Ord
     }
     for (const DemoStockMaterial &item : book.materials) {
         const OrderedJson &material = materials.at(item.id);
-        const std::string price = fieldText(material, "standardPrice");
+        const std::string price = moneyText(fieldText(material, "standardPrice"));
         const long long current = stock.at(item.id);
         const std::string safe = fieldText(material, "safeStock");
         seed.summaries.push_back({{"materialId", item.id},

@@ -327,8 +327,8 @@ MessageSeed avMessageSeed()
     OrderedJson newNotice = pendingNotice("3200000000000000108", performance, "绩效付款审批",
                                           "绩效批量付款-2026年11月", "黄涛", "2026-12-08 11:25:00",
                                           {{"业务名称", "2026年11月项目绩效"},
-                                           {"人员摘要", "周敏、吴静"},
-                                           {"合计金额", "5400.00"},
+                                           {"人员摘要", "演示管理员、周敏、吴静"},
+                                           {"合计金额", "7200.00"},
                                            {"当前节点", "财务审批"}});
     newNotice.erase("createTime");
     OrderedJson newWarning =

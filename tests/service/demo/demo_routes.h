@@ -63,6 +63,11 @@ void addDemoLaborReportUnderApproval(WorkflowSeed &seed, bool av);
 // inventory module's (demo_inventory_routes.cpp).
 void addDemoInventoryHistories(WorkflowSeed &seed, bool av);
 
+// The finished performance payment of the tenant (factory 6951, av 8902) that paid bonuses of the
+// finance reports: its flow among the tenant's approvals, its record with the bonuses it paid; the
+// bonuses are the finance reports module's (demo_finance_report_routes.cpp).
+void addDemoPerformancePayments(WorkflowSeed &seed, bool av);
+
 // Sets the approval status of the seed's business records to what their flows show in the task lists
 // (returned, approved, in approval), so that the lists and the details agree.
 void alignDemoRecordsWithFlows(WorkflowSeed &seed);

@@ -89,9 +89,10 @@ WorkflowSeed demoAvWorkflowSeed()
         f.applicantId = "13";
         f.applicantName = "黄涛";
         f.createTime = "2026-12-08 11:25:00";
-        f.card = workflowCard(
-            "绩效批量付款-2026年11月", "黄涛", f.createTime, "绩效付款", f.flowCode,
-            {{"业务名称", "2026年11月项目绩效"}, {"人员摘要", "周敏、吴静"}, {"合计金额", "5400.00"}});
+        f.card = workflowCard("绩效批量付款-2026年11月", "黄涛", f.createTime, "绩效付款", f.flowCode,
+                              {{"业务名称", "2026年11月项目绩效"},
+                               {"人员摘要", "演示管理员、周敏、吴静"},
+                               {"合计金额", "7200.00"}});
         f.wait = true;
         add(f);
     }
@@ -235,15 +236,19 @@ WorkflowSeed demoAvWorkflowSeed()
         {"billNo", "AVPL202612-0002"},
         {"businessType", "performance"},
         {"businessName", "2026年11月项目绩效"},
-        {"payeeNames", "周敏、吴静"},
-        {"projectNames", "项目 2001、项目 2002"},
-        {"totalAmount", "5400.00"},
-        {"itemCount", 2},
+        {"payeeNames", "演示管理员、周敏、吴静"},
+        {"projectNames", "项目 2003、项目 2001、项目 2002"},
+        {"totalAmount", "7200.00"},
+        {"itemCount", 3},
         {"status", "submitted"},
         {"approveStatus", "pending"},
         {"remark", nullptr},
         {"createTime", "2026-12-08 11:25:00"},
-        {"detailList", OrderedJson::array({{{"userName", "周敏"},
+        {"detailList", OrderedJson::array({{{"userName", "演示管理员"},
+                                            {"projectNameSnapshot", "项目 2003"},
+                                            {"amount", "1800.00"},
+                                            {"businessDate", "2026-11-30"}},
+                                           {{"userName", "周敏"},
                                             {"projectNameSnapshot", "项目 2001"},
                                             {"amount", "3000.00"},
                                             {"businessDate", "2026-11-30"}},
@@ -471,6 +476,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addDemoReturnedLaborReport(seed);
     addDemoLaborReportUnderApproval(seed, false);
     addDemoInventoryHistories(seed, false);
+    addDemoPerformancePayments(seed, false);
     nameBusinessKeys(seed);
     nameApplicants(seed, demoPeople(false));
     alignDemoRecordsWithFlows(seed);
@@ -483,6 +489,7 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
     addDemoLaborReportUnderApproval(seed, true);
     addDemoProjectFiles(seed);
     addDemoInventoryHistories(seed, true);
+    addDemoPerformancePayments(seed, true);
     nameBusinessKeys(seed);
     nameApplicants(seed, demoPeople(true));
     alignDemoRecordsWithFlows(seed);

@@ -85,10 +85,27 @@ void DesktopApprovalSection::setHistoryRetryLabel(const QString &label)
     sync();
 }
 
+void DesktopApprovalSection::setStandsFor(QString businessId, QString businessKey)
+{
+    m_businessId = std::move(businessId);
+    m_businessKey = std::move(businessKey);
+    sync();
+}
+
+bool DesktopApprovalSection::holdsOtherRecord() const
+{
+    if (!m_businessId) {
+        return false;
+    }
+    const std::optional<ApprovalDetailEntry> &entry = m_controller->currentEntry();
+    return !entry || entry->businessId().trimmed() != *m_businessId ||
+           (!m_businessKey.isEmpty() && entry->businessKey() && *entry->businessKey() != m_businessKey);
+}
+
 void DesktopApprovalSection::sync()
 {
     State next = State::Nothing;
-    if (m_controller) {
+    if (m_controller && !holdsOtherRecord()) {
         const bool detail = m_controller->detail().has_value();
         if (m_controller->isLoading() && !detail) {
             next = State::Loading;

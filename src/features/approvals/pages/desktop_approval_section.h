@@ -6,6 +6,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <optional>
 
 class DesktopApprovalDetailController;
 class DesktopApprovalWorkflowTimeline;
@@ -42,9 +43,13 @@ public:
     void setComposerServices(DesktopApprovalCommentComposerServices services);
     // The label of the button that reads a failed workflow history again ("重试" unless set).
     void setHistoryRetryLabel(const QString &label);
+    // The record the section stands for: the facade's state shows only while its current entry is
+    // that record's, so a detail still held for another record never shows here.
+    void setStandsFor(QString businessId, QString businessKey);
 
 private:
     void sync();
+    bool holdsOtherRecord() const;
     QWidget *buildBody();
     QWidget *buildFailure(const QString &text, std::function<void()> retry, const QString &name,
                           const QString &retryLabel);
@@ -53,6 +58,8 @@ private:
     std::function<void()> m_reload;
     DesktopApprovalCommentComposerServices m_composerServices;
     QString m_historyRetryLabel = QStringLiteral("重试");
+    std::optional<QString> m_businessId;
+    QString m_businessKey;
     State m_state = State::Nothing;
     QVBoxLayout *m_bodyLayout = nullptr;
     QPointer<QWidget> m_body;

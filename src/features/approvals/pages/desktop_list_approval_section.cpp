@@ -40,21 +40,28 @@ void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approv
     }
 }
 
-DesktopApprovalSection *buildDesktopListApprovalSection(DesktopListPage &page,
-                                                        QPointer<DesktopApprovalDetailController> approval,
-                                                        const QString &businessKey, const QString &heading,
-                                                        std::function<QString(const QString &id)> taskIdOf)
+DesktopApprovalSection *
+buildDesktopListApprovalSection(DesktopListPage &page, QPointer<DesktopApprovalDetailController> approval,
+                                const QString &businessKey, const QString &heading,
+                                std::function<QString(const QString &id)> taskIdOf,
+                                std::function<QString(const QString &id)> businessIdOf)
 {
     QPointer<DesktopListPage> guardedPage(&page);
-    return new DesktopApprovalSection(
+    const auto recordOf = [businessIdOf](const QString &id) { return businessIdOf ? businessIdOf(id) : id; };
+    auto *section = new DesktopApprovalSection(
         approval,
-        [guardedPage, approval, businessKey, taskIdOf] {
+        [guardedPage, approval, businessKey, taskIdOf, recordOf] {
             if (guardedPage && guardedPage->highlightedRow()) {
                 const QString id = *guardedPage->highlightedRow();
-                loadDesktopListRowApproval(approval, businessKey, id, taskIdOf ? taskIdOf(id) : QString());
+                loadDesktopListRowApproval(approval, businessKey, recordOf(id),
+                                           taskIdOf ? taskIdOf(id) : QString());
             }
         },
         heading);
+    if (const std::optional<QString> &row = page.highlightedRow()) {
+        section->setStandsFor(recordOf(*row).trimmed(), businessKey);
+    }
+    return section;
 }
 
 void DesktopListApproval::attach(DesktopListPageDefinition::Detail &detail) const

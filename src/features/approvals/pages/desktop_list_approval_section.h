@@ -20,12 +20,16 @@ void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approv
 void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval,
                                 const QString &businessKey, const QString &id, const QString &taskId);
 
-// The approval section of a list's detail dialog: its retry reads the approval of the row the page
-// highlights again.
+// The approval section of a list's detail dialog, standing for the row the page highlights: it shows
+// only an approval read for that row's record (the shared detail may still hold the previous row's
+// while the new one loads), and its retry reads that record's approval again. `businessIdOf` names the
+// record of a row whose approval is another record's (a bonus paid by a payment application); the
+// row's own id without it.
 DesktopApprovalSection *
 buildDesktopListApprovalSection(DesktopListPage &page, QPointer<DesktopApprovalDetailController> approval,
                                 const QString &businessKey, const QString &heading = QStringLiteral("流程"),
-                                std::function<QString(const QString &id)> taskIdOf = {});
+                                std::function<QString(const QString &id)> taskIdOf = {},
+                                std::function<QString(const QString &id)> businessIdOf = {});
 
 // The approval flow in a list's detail dialog, one slot of the list's definition: the approval of the
 // business record the row stands for (its id under the list's business key) is read once the detail

@@ -4,7 +4,6 @@
 #include "core/errors.h"
 #include "core/forms/attachment_list_model.h"
 #include "features/expenses/pages/expense_project_picker.h"
-#include "features/payments/pages/desktop_payment_form_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
@@ -16,6 +15,7 @@
 #include "kit/select/desktop_option_select.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_page_base.h"
+#include "shell/forms/desktop_form_page_dialog.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
 #include <QtCore/QRegularExpression>
@@ -639,6 +639,6 @@ void DesktopExpenseApplyPage::requestSubmit()
 QCoro::Task<bool> showDesktopExpenseApplyDialog(std::function<bool()> canSubmit, QWidget *context,
                                                 DesktopExpenseApplyController *controller)
 {
-    return showDesktopPaymentFormDialog<DesktopExpenseApplyPage, DesktopExpenseApplyPageOptions>(
+    return showDesktopFormPageDialog<DesktopExpenseApplyPage, DesktopExpenseApplyPageOptions>(
         std::move(canSubmit), context, controller, QStringLiteral("放弃新增报销申请？"));
 }

@@ -25,14 +25,15 @@ using ReviewRow = DesktopFinancialReimbursementRow;
 using ReviewPage = DesktopFinancialReimbursementPageBase;
 using ReviewBound = ReviewPage::Bound;
 
-// The review page a list page of the review is, for what its own class lets the feature do.
-ReviewPage *reviewPageOf(QWidget *page)
-{
-    return static_cast<ReviewPage *>(page);
-}
 namespace Labels = DesktopFinancialReimbursementLabels;
 
 const QString paymentKey = QStringLiteral("payment");
+
+// The review page behind the list page its definition was handed.
+ReviewPage *reviewPageOf(const QPointer<DesktopListPage> &page)
+{
+    return static_cast<ReviewPage *>(page.data());
+}
 
 DesktopTagTone reviewTypeTone(const ReviewRow &row)
 {
@@ -331,7 +332,7 @@ QCoro::Task<void> FinancialReimbursementWork::remove(QPointer<DesktopListPage> p
                                                      QString id)
 {
     QPointer<ReviewController> controller = bound->controller;
-    if (!page || !bound->inputs.mayDelete || !controller) {
+    if (!page || !bound->inputs.mayDeleteDetail || !controller) {
         throw StateError(QStringLiteral("当前无删除权限"));
     }
     co_await controller->removeDetail(id);
@@ -450,8 +451,8 @@ DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
 
     // The detail opens from a click on the row; the actions column holds only the delete.
     definition.detailEye = false;
-    definition.actionsColumn = inputs.mayDelete ? DesktopListPageDefinition::ActionsColumn::detail
-                                                : DesktopListPageDefinition::ActionsColumn::none;
+    definition.actionsColumn = inputs.mayDeleteDetail ? DesktopListPageDefinition::ActionsColumn::detail
+                                                      : DesktopListPageDefinition::ActionsColumn::none;
     definition.actionsWidth = 90;
     DesktopListPageDefinition::Detail &detail = definition.detail;
     detail.title = QStringLiteral("报销明细查看");
@@ -478,7 +479,7 @@ DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
     };
     remove.questionTitle = QStringLiteral("删除综合报销明细");
     remove.question = [](const QString &) { return QStringLiteral("是否确认删除该综合报销明细？"); };
-    remove.mayConfirm = [bound] { return bound->page && bound->inputs.mayDelete; };
+    remove.mayConfirm = [bound] { return bound->page && bound->inputs.mayDeleteDetail; };
     remove.noRight = QStringLiteral("当前无删除权限");
     remove.confirmLabel = QStringLiteral("删除");
     remove.tone = DesktopModalActionTone::Danger;
@@ -499,7 +500,6 @@ DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
 
     DesktopListPageDefinition::ToolbarAction pay =
         reviewAction(bound, QStringLiteral("发起付款"), QStringLiteral("financial-reimbursement-pay"));
-    pay.icon = QStringLiteral("payments");
     pay.filled = true;
     pay.enabled = [bound] {
         return reviewIdle(bound->controller) && !bound->controller->selection().isEmpty() && bound->page &&

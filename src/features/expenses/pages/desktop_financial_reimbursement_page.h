@@ -16,6 +16,9 @@ struct DesktopFinancialReimbursementPageInputs
 {
     // Rows may be ticked and paid.
     bool mayPay = false;
+    // An unpaid general reimbursement may be deleted from its row, one at a time (the page offers no
+    // batch delete of ticked rows, so the list's own delete flag stays off).
+    bool mayDeleteDetail = false;
     // The av adapters' in the av domain; none in the factory domain, where the batch payment builds
     // its factory one.
     std::shared_ptr<const DesktopFinancialBatchPaymentRepository> paymentRepository;

@@ -179,7 +179,7 @@ DesktopFinancialReimbursementPageInputs DesktopExpensesShellFeature::reviewPageI
         return inputs;
     }
     const DesktopFormFeatureAccess rights = access(reviewCode);
-    inputs.mayDelete = rights.allows(DesktopFeatureAction::delete_);
+    inputs.mayDeleteDetail = rights.allows(DesktopFeatureAction::delete_);
     inputs.mayPay = rights.allows(DesktopFeatureAction::pay);
     if (m_avFinancialDetails) {
         inputs.paymentRepository =

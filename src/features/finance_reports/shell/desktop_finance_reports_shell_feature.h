@@ -13,6 +13,8 @@ template <typename Controller, typename Row>
 struct DesktopFinancialDetailPageInputs;
 struct DesktopFinancialPerformanceRow;
 struct DesktopFinancialWageRow;
+class DesktopPersonalPerformanceController;
+struct DesktopPersonalPerformancePageInputs;
 
 // The finance reports of one shell: the wage and performance details and the signed-in user's own
 // performance bonuses, each with its controller and page context, made after the expenses (whose
@@ -46,6 +48,16 @@ public:
     DesktopFinancialDetailPageInputs<DesktopFinancialPerformanceController, DesktopFinancialPerformanceRow>
     performancePageInputs() const;
 
+    // The signed-in user's bonuses: read through the project-management adapter in av.
+    DesktopPersonalPerformanceController *personalPerformance() const { return m_personalPerformance; }
+    DesktopWorkspaceContextController *personalPerformanceContext() const
+    {
+        return m_personalPerformanceContext;
+    }
+    // What the personal performance page is given now: the export right of its domain (only while a
+    // user id is known), the shared approval detail and the profile load.
+    DesktopPersonalPerformancePageInputs personalPerformanceInputs() const;
+
 private:
     template <typename Inputs, typename Controller>
     Inputs detailInputs(Controller *controller, DesktopWorkspaceContextController *context,
@@ -55,4 +67,6 @@ private:
     DesktopWorkspaceContextController *m_wageContext = nullptr;
     DesktopFinancialPerformanceController *m_performance = nullptr;
     DesktopWorkspaceContextController *m_performanceContext = nullptr;
+    DesktopPersonalPerformanceController *m_personalPerformance = nullptr;
+    DesktopWorkspaceContextController *m_personalPerformanceContext = nullptr;
 };

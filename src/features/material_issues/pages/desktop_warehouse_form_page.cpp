@@ -6,7 +6,7 @@
 #include "features/material_issues/desktop_warehouse_form_controller.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/dialogs/desktop_picker_dialog.h"
+#include "kit/dialogs/desktop_value_picker.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_button.h"
@@ -42,28 +42,9 @@ QString warehouseTextOrEmpty(const std::optional<QString> &value)
     return value.value_or(QString());
 }
 
-// The projects seen by the picker's searches, by id, so that a chosen key names its project.
-using WarehouseSeenProjects = QHash<QString, DesktopWarehouseProject>;
-
 DesktopPickerEntry warehouseProjectEntry(const DesktopWarehouseProject &project)
 {
     return {project.projectId, project.projectName, project.pickerDetails()};
-}
-
-QCoro::Task<QList<DesktopPickerEntry>>
-searchWarehouseProjects(QPointer<DesktopWarehouseFormController> controller,
-                        std::shared_ptr<WarehouseSeenProjects> seen, QString keyword)
-{
-    if (!controller) {
-        throw StateError(QStringLiteral("页面已关闭"));
-    }
-    const QList<DesktopWarehouseProject> found = co_await controller->loadProjectPage(keyword);
-    QList<DesktopPickerEntry> entries;
-    for (const DesktopWarehouseProject &project : found) {
-        seen->insert(project.projectId, project);
-        entries.append(warehouseProjectEntry(project));
-    }
-    co_return entries;
 }
 
 } // namespace
@@ -560,32 +541,27 @@ QCoro::Task<void> DesktopWarehouseFormPage::pickProject(QPointer<DesktopWarehous
     if (!self->m_controller) {
         co_return;
     }
-    auto seen = std::make_shared<WarehouseSeenProjects>();
     DesktopPickerSpec spec;
     spec.objectName = self->m_spec.stem + QStringLiteral("-project-picker");
     spec.title = QStringLiteral("选择项目");
     spec.emptyText = QStringLiteral("暂无可选项目");
     spec.searchHint = QStringLiteral("搜索项目名称");
     spec.searchFailure = QStringLiteral("项目搜索失败，请重试");
-    for (const DesktopWarehouseProject &project : self->m_controller->projects()) {
-        seen->insert(project.projectId, project);
-        spec.entries.append(warehouseProjectEntry(project));
-    }
     QPointer<DesktopWarehouseFormController> controller = self->m_controller;
-    spec.search = [controller, seen](QString keyword) {
-        return searchWarehouseProjects(controller, seen, std::move(keyword));
-    };
     self->m_pickerOpen = true;
-    QCoro::Task<std::optional<DesktopPickerChoice>> picking = showDesktopPickerDialog(self, std::move(spec));
-    const std::optional<DesktopPickerChoice> chosen = co_await std::move(picking);
+    QCoro::Task<std::optional<DesktopWarehouseProject>> picking =
+        DesktopValuePicker<DesktopWarehouseProject>::show(
+            self, std::move(spec), controller.data(),
+            [controller](QString keyword) { return controller->loadProjectPage(std::move(keyword)); },
+            &warehouseProjectEntry, controller->projects());
+    const std::optional<DesktopWarehouseProject> chosen = co_await std::move(picking);
     if (!self) {
         co_return;
     }
     self->m_pickerOpen = false;
-    if (!chosen || chosen->keys.isEmpty() || !seen->contains(chosen->keys.first())) {
-        co_return;
+    if (chosen) {
+        self->chooseProject(*chosen);
     }
-    self->chooseProject(seen->value(chosen->keys.first()));
 }
 
 void DesktopWarehouseFormPage::chooseProject(const DesktopWarehouseProject &project)

@@ -1,65 +1,12 @@
 #pragma once
 
-#include "shell/forms/desktop_business_form_dialog.h"
-
 #include <QCoro/QCoroTask>
-#include <QtCore/QPointer>
-#include <QtCore/QString>
 
 #include <functional>
-#include <memory>
 
 class DesktopGeneralPaymentController;
 class DesktopProjectPaymentController;
 class QWidget;
-
-// The new-payment dialog both payment forms open: the page in dialog presentation over the given
-// controller, or over a factory one the dialog makes and disposes when it ends (also when it fails).
-// `Page` takes `PageOptions` (asDialog, controller, canSubmit, onCancel, onSubmitted) and answers
-// isBusy(); its busy flag holds the dialog open.
-template <typename Page, typename PageOptions, typename Controller>
-QCoro::Task<bool> showDesktopPaymentFormDialog(std::function<bool()> canSubmit, QWidget *context,
-                                               Controller *controller, QString discardTitle)
-{
-    struct MadeController
-    {
-        QPointer<Controller> made;
-
-        ~MadeController()
-        {
-            if (made) {
-                made->dispose();
-                made->deleteLater();
-            }
-        }
-    };
-    MadeController owned;
-    if (!controller) {
-        owned.made = new Controller();
-        controller = owned.made;
-    }
-    QPointer<Controller> used = controller;
-    auto page = std::make_shared<QPointer<Page>>();
-    DesktopBusinessFormDialogSpec spec;
-    spec.discardTitle = std::move(discardTitle);
-    spec.isSubmitting = [used, page] {
-        return (used && used->isSubmitting()) || (*page && (*page)->isBusy());
-    };
-    spec.buildPage = [used, page,
-                      canSubmit = std::move(canSubmit)](QWidget *, std::function<void()> onCancel,
-                                                        std::function<void()> onSubmitted) -> QWidget * {
-        PageOptions options;
-        options.asDialog = true;
-        options.controller = used;
-        options.canSubmit = canSubmit;
-        options.onCancel = std::move(onCancel);
-        options.onSubmitted = std::move(onSubmitted);
-        auto *built = new Page(std::move(options));
-        *page = built;
-        return built;
-    };
-    co_return co_await showDesktopBusinessFormDialog(context, std::move(spec));
-}
 
 // Shows the form for a new project payment in a modal dialog: true after a save, false when it was
 // closed otherwise. A given controller stays the caller's; without one the dialog makes a factory

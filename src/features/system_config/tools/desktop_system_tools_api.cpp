@@ -15,20 +15,18 @@
 
 namespace {
 
-using K = SystemToolsKind;
-using A = SystemToolsAction;
-using Shared = std::shared_ptr<const DesktopSystemToolsOperations>;
+using SystemToolsShared = std::shared_ptr<const DesktopSystemToolsOperations>;
 
 const QString toolsReadFailed = QStringLiteral("读取失败");
 const QString toolsWriteFailed = QStringLiteral("操作失败");
 
-bool toolsAllows(const Shared &shared, K kind, A action)
+bool toolsAllows(const SystemToolsShared &shared, SystemToolsKind kind, SystemToolsAction action)
 {
-    return SystemToolsKinds::supports(kind, action) && shared->allowed && shared->allowed(kind, A::read) &&
-           shared->allowed(kind, action);
+    return SystemToolsKinds::supports(kind, action) && shared->allowed &&
+           shared->allowed(kind, SystemToolsAction::read) && shared->allowed(kind, action);
 }
 
-void toolsRequire(const Shared &shared, K kind, A action)
+void toolsRequire(const SystemToolsShared &shared, SystemToolsKind kind, SystemToolsAction action)
 {
     if (!toolsAllows(shared, kind, action)) {
         throw StateError(DesktopSystemToolsApi::changedMessage);
@@ -37,14 +35,15 @@ void toolsRequire(const Shared &shared, K kind, A action)
 
 // The operations with the kind's read right and `action` asked before every request and, for reads,
 // after the reply.
-ApiOperations toolsChecked(const Shared &shared, K kind, A action)
+ApiOperations toolsChecked(const SystemToolsShared &shared, SystemToolsKind kind, SystemToolsAction action)
 {
     const auto right = [shared, kind, action] { return toolsAllows(shared, kind, action); };
     return checkedApiOperations(shared->operations, {right, right, right, right},
                                 DesktopSystemToolsApi::changedMessage);
 }
 
-QCoro::Task<Json> toolsRead(Shared shared, K kind, QString path, A action, QueryParameters query)
+QCoro::Task<Json> toolsRead(SystemToolsShared shared, SystemToolsKind kind, QString path,
+                            SystemToolsAction action, QueryParameters query)
 {
     const ApiOperations checked = toolsChecked(shared, kind, action);
     Json body = co_await checked.rawGet(std::move(path), std::move(query));
@@ -52,22 +51,23 @@ QCoro::Task<Json> toolsRead(Shared shared, K kind, QString path, A action, Query
     co_return body;
 }
 
-Json toolsMember(const Json &body, const char *member)
+Json toolsBodyMember(const Json &body, const char *member)
 {
     return body.is_object() && body.contains(member) ? body[member] : Json();
 }
 
-QCoro::Task<SystemToolsPage> toolsList(Shared shared, K kind, SystemAccessQuery query)
+QCoro::Task<SystemToolsPage> toolsList(SystemToolsShared shared, SystemToolsKind kind,
+                                       SystemAccessQuery query)
 {
     const QueryParameters parameters = DesktopSystemToolsApi::query(kind, query);
-    const Json body =
-        co_await toolsRead(shared, kind, SystemToolsKindTable::listRoute(kind), A::read, parameters);
+    const Json body = co_await toolsRead(shared, kind, SystemToolsKindTable::listRoute(kind),
+                                         SystemToolsAction::read, parameters);
     SystemToolsPage page;
-    for (const Json &item : systemMaps(toolsMember(body, "rows"))) {
+    for (const Json &item : systemMaps(toolsBodyMember(body, "rows"))) {
         page.rows.append(std::make_shared<const SystemToolsRecord>(kind, item));
     }
     bool counted = false;
-    page.total = systemId(toolsMember(body, "total")).toLongLong(&counted);
+    page.total = systemId(toolsBodyMember(body, "total")).toLongLong(&counted);
     QSet<QString> ids;
     for (const SystemToolsRecordPtr &record : std::as_const(page.rows)) {
         ids.insert(record->id());
@@ -79,16 +79,16 @@ QCoro::Task<SystemToolsPage> toolsList(Shared shared, K kind, SystemAccessQuery 
     co_return page;
 }
 
-QCoro::Task<SystemToolsChoices> toolsChoices(Shared shared, K kind)
+QCoro::Task<SystemToolsChoices> toolsChoices(SystemToolsShared shared, SystemToolsKind kind)
 {
     SystemToolsChoices choices;
     for (const QString &type : SystemToolsKindTable::dictionaries(kind)) {
-        const Json body =
-            co_await toolsRead(shared, kind, QStringLiteral("/system/dict/data/type/") + type, A::read, {});
+        const Json body = co_await toolsRead(shared, kind, QStringLiteral("/system/dict/data/type/") + type,
+                                             SystemToolsAction::read, {});
         QList<QPair<QString, QString>> entries;
-        for (const Json &item : systemMaps(toolsMember(body, "data"))) {
-            const QString value = SystemToolsRecord::textOf(toolsMember(item, "dictValue"));
-            const QString label = SystemToolsRecord::textOf(toolsMember(item, "dictLabel"));
+        for (const Json &item : systemMaps(toolsBodyMember(body, "data"))) {
+            const QString value = SystemToolsRecord::textOf(toolsBodyMember(item, "dictValue"));
+            const QString label = SystemToolsRecord::textOf(toolsBodyMember(item, "dictLabel"));
             // A later entry of the same value names it.
             const auto same = std::find_if(entries.begin(), entries.end(),
                                            [&value](const auto &entry) { return entry.first == value; });
@@ -103,23 +103,25 @@ QCoro::Task<SystemToolsChoices> toolsChoices(Shared shared, K kind)
     co_return choices;
 }
 
-QCoro::Task<SystemToolsRecordPtr> toolsDetail(Shared shared, K kind, QString id)
+QCoro::Task<SystemToolsRecordPtr> toolsDetail(SystemToolsShared shared, SystemToolsKind kind, QString id)
 {
-    if (kind != K::clients && kind != K::pushRecords) {
+    if (kind != SystemToolsKind::clients && kind != SystemToolsKind::pushRecords) {
         throw ArgumentError(QStringLiteral("kind"), QStringLiteral("此页面无详情请求"));
     }
     const QString path =
         SystemToolsKindTable::base(kind) + QLatin1Char('/') + DesktopSystemToolsApi::pathId(id);
-    const Json body = co_await toolsRead(shared, kind, path, kind == K::clients ? A::edit : A::detail, {});
-    auto record = std::make_shared<const SystemToolsRecord>(kind, systemMap(toolsMember(body, "data")));
+    const Json body = co_await toolsRead(
+        shared, kind, path,
+        kind == SystemToolsKind::clients ? SystemToolsAction::edit : SystemToolsAction::detail, {});
+    auto record = std::make_shared<const SystemToolsRecord>(kind, systemMap(toolsBodyMember(body, "data")));
     if (record->id() != id) {
         throw StateError(QStringLiteral("详情与当前记录不一致"));
     }
     co_return record;
 }
 
-QCoro::Task<void> toolsMutate(Shared shared, K kind, A action, QString method, QString path,
-                              std::optional<Json> body)
+QCoro::Task<void> toolsMutate(SystemToolsShared shared, SystemToolsKind kind, SystemToolsAction action,
+                              QString method, QString path, std::optional<Json> body)
 {
     if (method != QLatin1String("POST") && method != QLatin1String("PUT") &&
         method != QLatin1String("DELETE") && method != QLatin1String("GET")) {
@@ -141,31 +143,31 @@ QCoro::Task<void> toolsMutate(Shared shared, K kind, A action, QString method, Q
     DesktopBaseDataApi::ensureWritten(response, toolsWriteFailed);
 }
 
-QCoro::Task<QByteArray> toolsExport(Shared shared, K kind, SystemAccessQuery query)
+QCoro::Task<QByteArray> toolsExport(SystemToolsShared shared, SystemToolsKind kind, SystemAccessQuery query)
 {
-    toolsRequire(shared, kind, A::export_);
+    toolsRequire(shared, kind, SystemToolsAction::export_);
     Json fields = Json::object();
     for (const auto &[key, value] : DesktopSystemToolsApi::query(kind, query, true)) {
         fields[key.toStdString()] = value.toStdString();
     }
     QByteArray bytes =
         co_await shared->exportDownload(SystemToolsKindTable::base(kind) + QStringLiteral("/export"), fields);
-    toolsRequire(shared, kind, A::export_);
+    toolsRequire(shared, kind, SystemToolsAction::export_);
     co_return bytes;
 }
 
-QCoro::Task<QByteArray> toolsDownload(Shared shared, QString ossId)
+QCoro::Task<QByteArray> toolsDownload(SystemToolsShared shared, QString ossId)
 {
-    toolsRequire(shared, K::files, A::download);
+    toolsRequire(shared, SystemToolsKind::files, SystemToolsAction::download);
     DesktopSystemToolsApi::pathId(ossId);
     QByteArray bytes = co_await shared->fileDownload(ossId);
-    toolsRequire(shared, K::files, A::download);
+    toolsRequire(shared, SystemToolsKind::files, SystemToolsAction::download);
     co_return bytes;
 }
 
-QCoro::Task<OssUploadResult> toolsUpload(Shared shared, UploadResult entry)
+QCoro::Task<OssUploadResult> toolsUpload(SystemToolsShared shared, UploadResult entry)
 {
-    toolsRequire(shared, K::files, A::upload);
+    toolsRequire(shared, SystemToolsKind::files, SystemToolsAction::upload);
     OssUploadResult result = co_await shared->upload(std::move(entry));
     if (result.ossId.trimmed().isEmpty()) {
         throw FormatError(QStringLiteral("上传响应缺少文件身份"));
@@ -174,7 +176,7 @@ QCoro::Task<OssUploadResult> toolsUpload(Shared shared, UploadResult entry)
 }
 
 template <typename T>
-QCoro::Task<T> toolsRefused(std::exception_ptr failure)
+QCoro::Task<T> toolsRefusedWith(std::exception_ptr failure)
 {
     std::rethrow_exception(failure);
     co_return T();
@@ -245,9 +247,9 @@ QCoro::Task<OssUploadResult> toolsSendFile(ApiOperations::Multipart send, Upload
                            std::nullopt, response.code);
     }
     const Json data = systemMap(response.data);
-    co_return OssUploadResult{SystemToolsRecord::textOf(toolsMember(data, "ossId")),
-                              SystemToolsRecord::textOf(toolsMember(data, "url")),
-                              SystemToolsRecord::textOf(toolsMember(data, "fileName"))};
+    co_return OssUploadResult{SystemToolsRecord::textOf(toolsBodyMember(data, "ossId")),
+                              SystemToolsRecord::textOf(toolsBodyMember(data, "url")),
+                              SystemToolsRecord::textOf(toolsBodyMember(data, "fileName"))};
 }
 
 } // namespace
@@ -408,14 +410,14 @@ QCoro::Task<void> DesktopSystemToolsApi::remove(Kind kind, QStringList ids) cons
     } catch (...) {
         return toolsRefusedVoid(std::current_exception());
     }
-    return toolsMutate(m_operations, kind, A::delete_, QStringLiteral("DELETE"),
+    return toolsMutate(m_operations, kind, SystemToolsAction::delete_, QStringLiteral("DELETE"),
                        SystemToolsKindTable::base(kind) + QLatin1Char('/') + segments.join(QLatin1Char(',')),
                        std::nullopt);
 }
 
 QCoro::Task<void> DesktopSystemToolsApi::clean(Kind kind) const
 {
-    return toolsMutate(m_operations, kind, A::clean, QStringLiteral("DELETE"),
+    return toolsMutate(m_operations, kind, SystemToolsAction::clean, QStringLiteral("DELETE"),
                        SystemToolsKindTable::base(kind) + QStringLiteral("/clean"), std::nullopt);
 }
 
@@ -427,15 +429,16 @@ QCoro::Task<void> DesktopSystemToolsApi::unlock(QString userName) const
     } catch (...) {
         return toolsRefusedVoid(std::current_exception());
     }
-    return toolsMutate(m_operations, K::loginLogs, A::unlock, QStringLiteral("GET"),
-                       QStringLiteral("/monitor/logininfor/unlock/") + segment, std::nullopt);
+    return toolsMutate(m_operations, SystemToolsKind::loginLogs, SystemToolsAction::unlock,
+                       QStringLiteral("GET"), QStringLiteral("/monitor/logininfor/unlock/") + segment,
+                       std::nullopt);
 }
 
 QCoro::Task<void> DesktopSystemToolsApi::status(SystemToolsRecordPtr record, QString status) const
 {
     Json body = Json::object();
     try {
-        if (!record || record->kind() != K::clients ||
+        if (!record || record->kind() != SystemToolsKind::clients ||
             (status != QStringLiteral("0") && status != QStringLiteral("1"))) {
             throw ArgumentError(QStringLiteral("status"), QStringLiteral("状态无效"), status);
         }
@@ -446,7 +449,7 @@ QCoro::Task<void> DesktopSystemToolsApi::status(SystemToolsRecordPtr record, QSt
     } catch (...) {
         return toolsRefusedVoid(std::current_exception());
     }
-    return toolsMutate(m_operations, K::clients, A::edit, QStringLiteral("PUT"),
+    return toolsMutate(m_operations, SystemToolsKind::clients, SystemToolsAction::edit, QStringLiteral("PUT"),
                        QStringLiteral("/system/client/changeStatus"), std::move(body));
 }
 
@@ -475,7 +478,8 @@ QCoro::Task<void> DesktopSystemToolsApi::saveClient(SystemClientForm form) const
         return toolsRefusedVoid(std::current_exception());
     }
     const bool existing = !form.text(QStringLiteral("id")).isEmpty();
-    return toolsMutate(m_operations, K::clients, existing ? A::edit : A::create,
+    return toolsMutate(m_operations, SystemToolsKind::clients,
+                       existing ? SystemToolsAction::edit : SystemToolsAction::create,
                        existing ? QStringLiteral("PUT") : QStringLiteral("POST"),
                        QStringLiteral("/system/client"), std::move(body));
 }
@@ -583,7 +587,7 @@ QCoro::Task<QList<UploadResult>> DesktopSystemToolsRepository::upload(QList<Uplo
             }
         }
     } catch (...) {
-        return toolsRefused<QList<UploadResult>>(std::current_exception());
+        return toolsRefusedWith<QList<UploadResult>>(std::current_exception());
     }
     const DesktopSystemToolsApi api = m_api;
     AttachmentUploader uploader = [api, mode](UploadResult entry) {

@@ -6,8 +6,6 @@
 
 namespace {
 
-using K = SystemToolsKind;
-
 QCoro::Task<void> toolsFailedWith(std::exception_ptr failure)
 {
     std::rethrow_exception(failure);
@@ -77,7 +75,7 @@ QCoro::Task<void> DesktopSystemToolsController::runLoad(QPointer<DesktopSystemTo
     self->m_error.reset();
     self->notifyListeners();
     const DesktopSystemToolsRepository repository = self->m_repository;
-    const K kind = self->m_kind;
+    const SystemToolsKind kind = self->m_kind;
     const SystemAccessQuery query = self->m_query;
     std::exception_ptr failure;
     SystemToolsPage page;
@@ -171,7 +169,7 @@ QCoro::Task<void> DesktopSystemToolsController::remove(QList<SystemToolsRecordPt
         return toolsFailedWith(std::current_exception());
     }
     const DesktopSystemToolsRepository repository = m_repository;
-    const K kind = m_kind;
+    const SystemToolsKind kind = m_kind;
     return runMutate(this, [repository, kind, ids] { return repository.remove(kind, ids); });
 }
 
@@ -181,7 +179,7 @@ QCoro::Task<void> DesktopSystemToolsController::clean()
         return toolsFailedWith(std::make_exception_ptr(StateError(QStringLiteral("请先刷新列表"))));
     }
     const DesktopSystemToolsRepository repository = m_repository;
-    const K kind = m_kind;
+    const SystemToolsKind kind = m_kind;
     return runMutate(this, [repository, kind] { return repository.clean(kind); });
 }
 
@@ -252,7 +250,7 @@ QCoro::Task<void> DesktopSystemToolsController::runPrepare(QPointer<DesktopSyste
     self->notifyListeners();
     SystemToolsRecordPtr shown;
     std::exception_ptr failure;
-    if (record && self->m_kind == K::operationLogs) {
+    if (record && self->m_kind == SystemToolsKind::operationLogs) {
         // A log's row is the whole record.
         shown = record;
     } else if (record) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-using K = SystemToolsKind;
-
 DesktopSystemToolsShellPart *toolsPartOf(const DesktopDestinationPageRequest &request)
 {
     auto *feature = request.state ? request.state->feature<DesktopSystemConfigShellFeature>() : nullptr;
@@ -57,9 +55,9 @@ DesktopSystemToolsShellPart::DesktopSystemToolsShellPart(DesktopShellState &stat
 {
     QPointer<DesktopSystemToolsShellPart> self(this);
     const DesktopSystemToolsRepository repository(DesktopSystemToolsApi::scoped(
-        [self](K kind, SystemToolsAction action) { return self && self->allows(kind, action); },
+        [self](SystemToolsKind kind, SystemToolsAction action) { return self && self->allows(kind, action); },
         state.scope(), state.client()));
-    for (const K kind : SystemToolsKindTable::kinds) {
+    for (const SystemToolsKind kind : SystemToolsKindTable::kinds) {
         auto *controller = new DesktopSystemToolsController(kind, repository, this);
         connect(controller, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
         m_controllers[std::size_t(kind)] = controller;
@@ -71,11 +69,11 @@ DesktopSystemToolsShellPart::~DesktopSystemToolsShellPart() = default;
 
 void DesktopSystemToolsShellPart::registerPages()
 {
-    registerToolsPage<K::operationLogs>(DesktopDestination::systemOperationLogs);
-    registerToolsPage<K::loginLogs>(DesktopDestination::systemLoginLogs);
-    registerToolsPage<K::files>(DesktopDestination::systemFiles);
-    registerToolsPage<K::clients>(DesktopDestination::systemClients);
-    registerToolsPage<K::pushRecords>(DesktopDestination::systemPushRecords);
+    registerToolsPage<SystemToolsKind::operationLogs>(DesktopDestination::systemOperationLogs);
+    registerToolsPage<SystemToolsKind::loginLogs>(DesktopDestination::systemLoginLogs);
+    registerToolsPage<SystemToolsKind::files>(DesktopDestination::systemFiles);
+    registerToolsPage<SystemToolsKind::clients>(DesktopDestination::systemClients);
+    registerToolsPage<SystemToolsKind::pushRecords>(DesktopDestination::systemPushRecords);
 }
 
 DesktopSystemToolsController *DesktopSystemToolsShellPart::controller(SystemToolsKind kind) const
@@ -109,7 +107,7 @@ DesktopSystemToolsPageInputs DesktopSystemToolsShellPart::pageInputs(SystemTools
 void DesktopSystemToolsShellPart::accessChanged()
 {
     // Suspending notifies, and the shell asks again on every change: only what holds something.
-    for (const K kind : SystemToolsKindTable::kinds) {
+    for (const SystemToolsKind kind : SystemToolsKindTable::kinds) {
         if (allows(kind, SystemToolsAction::read) || !m_alive || !m_alive()) {
             continue;
         }

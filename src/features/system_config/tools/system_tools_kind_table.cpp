@@ -4,8 +4,6 @@ namespace SystemToolsKindTable {
 
 namespace {
 
-using K = SystemToolsKind;
-
 Entries entriesOf(std::initializer_list<std::pair<const char *, const char *>> pairs)
 {
     Entries entries;
@@ -20,15 +18,15 @@ Entries entriesOf(std::initializer_list<std::pair<const char *, const char *>> p
 QString label(SystemToolsKind kind)
 {
     switch (kind) {
-    case K::operationLogs:
+    case SystemToolsKind::operationLogs:
         return QStringLiteral("操作日志");
-    case K::loginLogs:
+    case SystemToolsKind::loginLogs:
         return QStringLiteral("登录日志");
-    case K::files:
+    case SystemToolsKind::files:
         return QStringLiteral("文件管理");
-    case K::clients:
+    case SystemToolsKind::clients:
         return QStringLiteral("客户端管理");
-    case K::pushRecords:
+    case SystemToolsKind::pushRecords:
         return QStringLiteral("推送发送记录");
     }
     return QString();
@@ -37,15 +35,15 @@ QString label(SystemToolsKind kind)
 QString base(SystemToolsKind kind)
 {
     switch (kind) {
-    case K::operationLogs:
+    case SystemToolsKind::operationLogs:
         return QStringLiteral("/monitor/operlog");
-    case K::loginLogs:
+    case SystemToolsKind::loginLogs:
         return QStringLiteral("/monitor/logininfor");
-    case K::files:
+    case SystemToolsKind::files:
         return QStringLiteral("/resource/oss");
-    case K::clients:
+    case SystemToolsKind::clients:
         return QStringLiteral("/system/client");
-    case K::pushRecords:
+    case SystemToolsKind::pushRecords:
         return QStringLiteral("/system/app-push/send");
     }
     return QString();
@@ -54,15 +52,15 @@ QString base(SystemToolsKind kind)
 QString idKey(SystemToolsKind kind)
 {
     switch (kind) {
-    case K::operationLogs:
+    case SystemToolsKind::operationLogs:
         return QStringLiteral("operId");
-    case K::loginLogs:
+    case SystemToolsKind::loginLogs:
         return QStringLiteral("infoId");
-    case K::files:
+    case SystemToolsKind::files:
         return QStringLiteral("ossId");
-    case K::clients:
+    case SystemToolsKind::clients:
         return QStringLiteral("id");
-    case K::pushRecords:
+    case SystemToolsKind::pushRecords:
         return QStringLiteral("pushId");
     }
     return QString();
@@ -70,13 +68,14 @@ QString idKey(SystemToolsKind kind)
 
 QString listRoute(SystemToolsKind kind)
 {
-    return base(kind) + (kind == K::pushRecords ? QStringLiteral("/page") : QStringLiteral("/list"));
+    return base(kind) +
+           (kind == SystemToolsKind::pushRecords ? QStringLiteral("/page") : QStringLiteral("/list"));
 }
 
 Entries columns(SystemToolsKind kind)
 {
     switch (kind) {
-    case K::operationLogs:
+    case SystemToolsKind::operationLogs:
         return entriesOf({{"title", "系统模块"},
                           {"businessType", "操作类型"},
                           {"operName", "操作人员"},
@@ -85,7 +84,7 @@ Entries columns(SystemToolsKind kind)
                           {"status", "操作状态"},
                           {"operTime", "操作时间"},
                           {"costTime", "耗时（毫秒）"}});
-    case K::loginLogs:
+    case SystemToolsKind::loginLogs:
         return entriesOf({{"userName", "用户名称"},
                           {"clientKey", "客户端"},
                           {"deviceType", "设备类型"},
@@ -96,14 +95,14 @@ Entries columns(SystemToolsKind kind)
                           {"status", "登录状态"},
                           {"msg", "描述"},
                           {"loginTime", "访问时间"}});
-    case K::files:
+    case SystemToolsKind::files:
         return entriesOf({{"fileName", "文件名"},
                           {"originalName", "原名"},
                           {"fileSuffix", "文件后缀"},
                           {"createTime", "创建时间"},
                           {"createByName", "上传人"},
                           {"service", "服务商"}});
-    case K::clients:
+    case SystemToolsKind::clients:
         return entriesOf({{"clientKey", "客户端 Key"},
                           {"clientSecret", "客户端密钥"},
                           {"grantTypeList", "授权类型"},
@@ -111,7 +110,7 @@ Entries columns(SystemToolsKind kind)
                           {"activeTimeout", "Token 活跃超时"},
                           {"timeout", "Token 固定超时"},
                           {"status", "状态"}});
-    case K::pushRecords:
+    case SystemToolsKind::pushRecords:
         return entriesOf({{"userName", "接收用户"},
                           {"devicePlatform", "设备平台"},
                           {"deviceModel", "设备型号"},
@@ -128,18 +127,18 @@ Entries columns(SystemToolsKind kind)
 Entries textFilters(SystemToolsKind kind)
 {
     switch (kind) {
-    case K::operationLogs:
+    case SystemToolsKind::operationLogs:
         return entriesOf({{"operIp", "操作地址"}, {"title", "系统模块"}, {"operName", "操作人员"}});
-    case K::loginLogs:
+    case SystemToolsKind::loginLogs:
         return entriesOf({{"ipaddr", "登录地址"}, {"userName", "用户名称"}});
-    case K::files:
+    case SystemToolsKind::files:
         return entriesOf({{"fileName", "文件名"},
                           {"originalName", "原名"},
                           {"fileSuffix", "文件后缀"},
                           {"service", "服务商"}});
-    case K::clients:
+    case SystemToolsKind::clients:
         return entriesOf({{"clientKey", "客户端 Key"}});
-    case K::pushRecords:
+    case SystemToolsKind::pushRecords:
         return {};
     }
     return {};
@@ -148,15 +147,15 @@ Entries textFilters(SystemToolsKind kind)
 Entries selectFilters(SystemToolsKind kind)
 {
     switch (kind) {
-    case K::operationLogs:
+    case SystemToolsKind::operationLogs:
         return entriesOf({{"businessType", "操作类型"}, {"status", "操作状态"}});
-    case K::loginLogs:
+    case SystemToolsKind::loginLogs:
         return entriesOf({{"status", "登录状态"}});
-    case K::files:
+    case SystemToolsKind::files:
         return {};
-    case K::clients:
+    case SystemToolsKind::clients:
         return entriesOf({{"status", "状态"}});
-    case K::pushRecords:
+    case SystemToolsKind::pushRecords:
         return entriesOf({{"scene", "推送场景"}, {"sendStatus", "发送状态"}, {"targetType", "跳转类型"}});
     }
     return {};
@@ -165,14 +164,14 @@ Entries selectFilters(SystemToolsKind kind)
 Entries sortFields(SystemToolsKind kind)
 {
     switch (kind) {
-    case K::operationLogs:
+    case SystemToolsKind::operationLogs:
         return entriesOf({{"operTime", "操作时间"}, {"operName", "操作人员"}, {"costTime", "耗时"}});
-    case K::loginLogs:
+    case SystemToolsKind::loginLogs:
         return entriesOf({{"loginTime", "访问时间"}, {"userName", "用户名称"}});
-    case K::files:
+    case SystemToolsKind::files:
         return entriesOf({{"createTime", "创建时间"}, {"service", "服务商"}});
-    case K::clients:
-    case K::pushRecords:
+    case SystemToolsKind::clients:
+    case SystemToolsKind::pushRecords:
         return {};
     }
     return {};
@@ -190,15 +189,15 @@ Entries defaultSort(SystemToolsKind kind)
 QStringList dictionaries(SystemToolsKind kind)
 {
     switch (kind) {
-    case K::operationLogs:
+    case SystemToolsKind::operationLogs:
         return {QStringLiteral("sys_oper_type"), QStringLiteral("sys_common_status")};
-    case K::loginLogs:
+    case SystemToolsKind::loginLogs:
         return {QStringLiteral("sys_device_type"), QStringLiteral("sys_common_status")};
-    case K::clients:
+    case SystemToolsKind::clients:
         return {QStringLiteral("sys_grant_type"), QStringLiteral("sys_device_type"),
                 QStringLiteral("sys_normal_disable")};
-    case K::files:
-    case K::pushRecords:
+    case SystemToolsKind::files:
+    case SystemToolsKind::pushRecords:
         return {};
     }
     return {};
@@ -206,10 +205,11 @@ QStringList dictionaries(SystemToolsKind kind)
 
 std::optional<DateKeys> dateKeys(SystemToolsKind kind)
 {
-    if (kind == K::clients) {
+    if (kind == SystemToolsKind::clients) {
         return std::nullopt;
     }
-    const QString suffix = kind == K::files ? QStringLiteral("CreateTime") : QStringLiteral("Time");
+    const QString suffix =
+        kind == SystemToolsKind::files ? QStringLiteral("CreateTime") : QStringLiteral("Time");
     return DateKeys{QStringLiteral("params[begin") + suffix + QLatin1Char(']'),
                     QStringLiteral("params[end") + suffix + QLatin1Char(']')};
 }
@@ -234,13 +234,13 @@ QStringList filterKeys(SystemToolsKind kind)
 
 Entries detailExtras(SystemToolsKind kind)
 {
-    if (kind == K::operationLogs) {
+    if (kind == SystemToolsKind::operationLogs) {
         return entriesOf({{"operLocation", "操作地点"},
                           {"requestMethod", "请求方式"},
                           {"method", "操作方法"},
                           {"errorMsg", "异常信息"}});
     }
-    if (kind == K::pushRecords) {
+    if (kind == SystemToolsKind::pushRecords) {
         return entriesOf({{"provider", "推送服务"},
                           {"accountType", "账号类型"},
                           {"sourceType", "来源类型"},

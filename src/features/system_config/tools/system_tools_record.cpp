@@ -8,7 +8,7 @@
 
 namespace {
 
-QString toolsMember(const Json &values, const QString &key)
+QString toolsRecordText(const Json &values, const QString &key)
 {
     const std::string name = key.toStdString();
     return values.is_object() && values.contains(name) ? SystemToolsRecord::textOf(values[name]) : QString();
@@ -47,7 +47,7 @@ SystemToolsRecord::SystemToolsRecord(SystemToolsKind kind, Json values)
     : m_kind(kind)
     , m_values(std::move(values))
 {
-    m_id = toolsMember(m_values, SystemToolsKindTable::idKey(kind));
+    m_id = toolsRecordText(m_values, SystemToolsKindTable::idKey(kind));
     if (m_id.isEmpty()) {
         throw FormatError(QStringLiteral("记录缺少身份"));
     }
@@ -55,7 +55,7 @@ SystemToolsRecord::SystemToolsRecord(SystemToolsKind kind, Json values)
 
 QString SystemToolsRecord::text(const QString &key) const
 {
-    return toolsMember(m_values, key);
+    return toolsRecordText(m_values, key);
 }
 
 Json SystemToolsRecord::value(const QString &key) const
@@ -83,7 +83,7 @@ SystemClientForm::SystemClientForm(Json values)
 
 QString SystemClientForm::text(const QString &key) const
 {
-    return toolsMember(m_values, key);
+    return toolsRecordText(m_values, key);
 }
 
 QStringList SystemClientForm::grants() const

@@ -200,6 +200,8 @@ DesktopListPageDefinition categoryDefinition(const Bound &bound)
     };
     definition.tree.kept.startsExpanded = true;
     definition.tree.kept.key = QStringLiteral("exceptions");
+    // Whether rows start open is the user's ("展开/折叠"), kept beside the rows that differ from it.
+    definition.tree.kept.startKey = QStringLiteral("expandAll");
     definition.tree.look.indent = 16;
     definition.tree.look.maxIndent = 64;
     definition.tree.look.expanderWidth = 32;
@@ -246,14 +248,16 @@ DesktopListPageDefinition categoryDefinition(const Bound &bound)
     DesktopListPageDefinition::ToolbarAction expand;
     expand.label = QStringLiteral("展开/折叠");
     expand.objectName = QStringLiteral("workflow-category-expand");
-    expand.icon = QStringLiteral("unfold_more");
+    expand.icon = QStringLiteral("unfold_less");
+    // The symbol of what a press does: collapse while rows start open, expand while they start closed.
+    expand.iconNow = [bound] {
+        const auto *page = CategoryPage::pageOf(bound);
+        return page && !page->treeStartsExpanded() ? QStringLiteral("unfold_more")
+                                                   : QStringLiteral("unfold_less");
+    };
     expand.run = [bound] {
         if (auto *page = CategoryPage::pageOf(bound)) {
-            if (page->anyRowExpanded()) {
-                page->collapseAllRows();
-            } else {
-                page->expandAllRows();
-            }
+            page->flipTreeStart();
         }
         return completedTask();
     };

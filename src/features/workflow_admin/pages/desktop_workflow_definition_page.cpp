@@ -24,6 +24,7 @@ using DefinitionBound = DefinitionPage::Bound;
 const QString publishedTab = QStringLiteral("published");
 const QString unpublishedTab = QStringLiteral("unpublished");
 const QString unsetLabel = QStringLiteral("未设置");
+const QString deniedText = QStringLiteral("当前无删除权限，请取消后重新操作");
 
 QString orUnsetLabel(const QString &text)
 {
@@ -139,6 +140,7 @@ DesktopListPageDefinition::SidePanel categoryPanel(QPointer<DefinitionController
                                         }
                                     }};
     spec.loadingLabel = QStringLiteral("分类加载中…");
+    spec.chosenBold = true;
     DesktopListPageDefinition::SidePanel panel = DesktopListPageDefinition::SidePanel::tree(
         DesktopWorkflowDefinitionPage::categoryKey, std::move(spec), [controller] {
             DesktopListPageDefinition::SidePanel::TreeState state;
@@ -252,6 +254,8 @@ DesktopListPageDefinition definitionOf(const DefinitionBound &bound)
     definition.remove.batchButtonText = [](int count) {
         return QStringLiteral("删除 ") + QString::number(count) + QStringLiteral(" 条");
     };
+    definition.remove.noRight = deniedText;
+    definition.remove.staysDeniedOnceRevoked = true;
     return definition;
 }
 
@@ -277,11 +281,14 @@ QCoro::Task<void> askDeleteOpened(QPointer<DesktopWorkflowDefinitionPage> page, 
         co_return;
     }
     const QString id = opened->id;
+    // Asked under the rights as they are now: once the delete right went, this question stays refused.
+    const int revocations = page->deleteRevocations();
     DesktopListQuestion question = DesktopListQuestion::ofDelete(
         QStringLiteral("workflow-definition-delete-dialog"), QStringLiteral("删除流程定义"),
-        singleQuestion(opened, opened->flowName), QStringLiteral("当前无删除权限，请取消后重新操作"),
-        [page, bound, controller] {
-            return page && bound->inputs.mayDelete && controller && controller->canDelete();
+        singleQuestion(opened, opened->flowName), deniedText,
+        [page, bound, controller, revocations] {
+            return page && page->deleteRevocations() == revocations && bound->inputs.mayDelete &&
+                   controller && controller->canDelete();
         },
         [controller, id, bound] { return removeDefinition(controller, id, &bound->state.question); }, true);
     QCoro::Task<void> asked = DesktopListCore::ask(

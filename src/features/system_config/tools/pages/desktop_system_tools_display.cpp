@@ -11,8 +11,6 @@ namespace SystemToolsDisplay {
 
 namespace {
 
-using K = SystemToolsKind;
-
 QList<Option> fixedOptions(std::initializer_list<std::pair<const char *, const char *>> pairs)
 {
     QList<Option> options;
@@ -58,8 +56,8 @@ QList<Option> options(SystemToolsKind kind, const QString &key, const SystemTool
         return choices.value(QStringLiteral("sys_oper_type"));
     }
     if (key == QLatin1String("status")) {
-        return choices.value(kind == K::clients ? QStringLiteral("sys_normal_disable")
-                                                : QStringLiteral("sys_common_status"));
+        return choices.value(kind == SystemToolsKind::clients ? QStringLiteral("sys_normal_disable")
+                                                              : QStringLiteral("sys_common_status"));
     }
     if (key == SystemToolsKindTable::orderByColumn) {
         return SystemToolsKindTable::sortFields(kind);
@@ -138,7 +136,7 @@ QWidget *detailBody(const SystemToolsRecord *record, const SystemToolsChoices &c
         column->addWidget(none);
         return body;
     }
-    if (record->kind() == K::pushRecords) {
+    if (record->kind() == SystemToolsKind::pushRecords) {
         auto *note = new QLabel(pushNote);
         note->setObjectName(QStringLiteral("system-tools-push-note"));
         note->setWordWrap(true);

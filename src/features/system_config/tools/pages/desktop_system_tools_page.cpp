@@ -20,31 +20,29 @@
 
 namespace {
 
-using Page = DesktopSystemToolsPage;
-using Bound = Page::Bound;
-using A = SystemToolsAction;
-using K = SystemToolsKind;
-using T = DesktopPlainButtonTone;
+using ToolsPage = DesktopSystemToolsPage;
+using ToolsBound = ToolsPage::Bound;
+using ToolsTone = DesktopPlainButtonTone;
 
-Page *toolsPageOf(const Bound &bound)
+ToolsPage *toolsPageOf(const ToolsBound &bound)
 {
-    return static_cast<Page *>(Page::pageOf(bound));
+    return static_cast<ToolsPage *>(ToolsPage::pageOf(bound));
 }
 
-bool toolsMay(const Bound &bound, A action)
+bool toolsMay(const ToolsBound &bound, SystemToolsAction action)
 {
-    const Page *page = toolsPageOf(bound);
+    const ToolsPage *page = toolsPageOf(bound);
     return page && page->can(action);
 }
 
-bool toolsReady(const Bound &bound)
+bool toolsReady(const ToolsBound &bound)
 {
-    const Page *page = toolsPageOf(bound);
+    const ToolsPage *page = toolsPageOf(bound);
     return page && page->isReady();
 }
 
 // Shows one dialog of the page's own and runs `closed` once it has gone.
-QCoro::Task<void> toolsDialog(QPointer<DesktopListOneDialog> dialogs, A right,
+QCoro::Task<void> toolsDialog(QPointer<DesktopListOneDialog> dialogs, SystemToolsAction right,
                               DesktopListOneDialog::Show show, std::function<void()> closed)
 {
     if (!dialogs) {
@@ -66,13 +64,13 @@ QCoro::Task<void> toolsAskRetry(QPointer<QWidget> place, QString failureText, QS
     }
 }
 
-QCoro::Task<void> toolsRefused(QString text)
+QCoro::Task<void> toolsPageRefusal(QString text)
 {
     throw StateError(text);
     co_return;
 }
 
-DesktopListFilterSpec toolsFilters(K kind, const QString &name, const Bound &bound)
+DesktopListFilterSpec toolsFilters(SystemToolsKind kind, const QString &name, const ToolsBound &bound)
 {
     DesktopListFilterSpec filters;
     filters.draftPrefix = QStringLiteral("draft:");
@@ -113,7 +111,8 @@ DesktopListFilterSpec toolsFilters(K kind, const QString &name, const Bound &bou
     }
     if (SystemToolsKindTable::dateKeys(kind)) {
         DesktopListFilterSpec::TimeScope scope;
-        scope.label = kind == K::files ? QStringLiteral("创建时间") : QStringLiteral("时间范围");
+        scope.label =
+            kind == SystemToolsKind::files ? QStringLiteral("创建时间") : QStringLiteral("时间范围");
         scope.objectName = name + QStringLiteral("-time");
         scope.focusKey = QStringLiteral("time");
         scope.modes = {QStringLiteral("all"), QStringLiteral("custom")};
@@ -125,7 +124,7 @@ DesktopListFilterSpec toolsFilters(K kind, const QString &name, const Bound &bou
     return filters;
 }
 
-QList<DesktopListColumnSpec> toolsColumns(K kind)
+QList<DesktopListColumnSpec> toolsColumns(SystemToolsKind kind)
 {
     QList<DesktopListColumnSpec> columns;
     for (const auto &[key, title] : SystemToolsKindTable::columns(kind)) {
@@ -165,24 +164,24 @@ QList<DesktopTableRowData> toolsRows(const DesktopSystemToolsList &list)
 QString DesktopSystemToolsPage::nameOf(SystemToolsKind kind)
 {
     switch (kind) {
-    case K::operationLogs:
+    case SystemToolsKind::operationLogs:
         return QStringLiteral("system-operlog-page");
-    case K::loginLogs:
+    case SystemToolsKind::loginLogs:
         return QStringLiteral("system-logininfor-page");
-    case K::files:
+    case SystemToolsKind::files:
         return QStringLiteral("system-oss-page");
-    case K::clients:
+    case SystemToolsKind::clients:
         return QStringLiteral("system-client-page");
-    case K::pushRecords:
+    case SystemToolsKind::pushRecords:
         return QStringLiteral("system-push-page");
     }
     return QString();
 }
 
-DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &parts)
+DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const ToolsBound &parts)
 {
     DesktopSystemToolsList *const list = parts->list;
-    const K kind = list->kind();
+    const SystemToolsKind kind = list->kind();
     const QString name = nameOf(kind);
     const QString label = SystemToolsKindTable::label(kind);
     DesktopListPageDefinition d;
@@ -191,22 +190,24 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
     d.refreshLabel = QStringLiteral("刷新");
     d.rowNumberWidth = 64;
     d.rowHeight = 48;
-    d.minimumTableWidth = kind == K::loginLogs ? 1600 : 1250;
+    d.minimumTableWidth = kind == SystemToolsKind::loginLogs ? 1600 : 1250;
     d.emptyLabel = QStringLiteral("暂无数据");
     d.loadingLabel = QStringLiteral("加载中");
     d.filterToggle = d.columnSettings = d.exportProgress = d.pageCheckbox = false;
     d.kept.filters = DesktopListPageDefinition::ContextKept::Filters::draftsAndApplied;
     d.kept.appliedPrefix = QStringLiteral("applied:");
     d.kept.pageSizeKey = QStringLiteral("size");
-    d.kept.keeps = [parts] { return toolsMay(parts, A::read); };
+    d.kept.keeps = [parts] { return toolsMay(parts, SystemToolsAction::read); };
     d.locked = [parts] {
-        const Page *page = toolsPageOf(parts);
+        const ToolsPage *page = toolsPageOf(parts);
         return page && page->isTransferring();
     };
-    d.noAccess = DesktopListPageDefinition::NoAccess{name + QStringLiteral("-no-access"), noAccess,
-                                                     [parts] { return !toolsMay(parts, A::read); }};
+    d.noAccess = DesktopListPageDefinition::NoAccess{name + QStringLiteral("-no-access"), noAccess, [parts] {
+                                                         return !toolsMay(parts, SystemToolsAction::read);
+                                                     }};
     d.ticksRows = [parts] {
-        return toolsMay(parts, A::delete_) || toolsMay(parts, A::edit) || toolsMay(parts, A::unlock);
+        return toolsMay(parts, SystemToolsAction::delete_) || toolsMay(parts, SystemToolsAction::edit) ||
+               toolsMay(parts, SystemToolsAction::unlock);
     };
     d.rowTap = DesktopListPageDefinition::RowTap::highlight;
     d.filters = toolsFilters(kind, name, parts);
@@ -216,7 +217,7 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
     d.actionsWidth = 180;
 
     // The detail of operation logs and push records is the controller's prepared record.
-    d.opensDetail = SystemToolsKinds::supports(kind, A::detail);
+    d.opensDetail = SystemToolsKinds::supports(kind, SystemToolsAction::detail);
     d.detailEye = false;
     d.detail.title = label + QStringLiteral("详情");
     d.detail.objectName = name + QStringLiteral("-detail");
@@ -239,15 +240,15 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
     d.detail.deletes = false;
 
     // Row actions by their rights, pressable while the page is ready.
-    const auto row = [parts](QString icon, QString actionLabel, A right,
-                             std::function<void(Page &, SystemToolsRecordPtr)> run) {
+    const auto row = [parts](QString icon, QString actionLabel, SystemToolsAction right,
+                             std::function<void(ToolsPage &, SystemToolsRecordPtr)> run) {
         DesktopListPageDefinition::RowAction action;
         action.icon = std::move(icon);
         action.label = std::move(actionLabel);
         action.shownFor = [parts, right](const QString &) { return toolsMay(parts, right); };
         action.enabledFor = [parts](const QString &) { return toolsReady(parts); };
         action.run = [parts, run](const QString &id) {
-            Page *page = toolsPageOf(parts);
+            ToolsPage *page = toolsPageOf(parts);
             if (const SystemToolsRecordPtr record = parts->list ? parts->list->recordOf(id) : nullptr;
                 page && record) {
                 run(*page, record);
@@ -256,28 +257,29 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
         };
         return action;
     };
-    if (SystemToolsKinds::supports(kind, A::detail)) {
-        d.rowActions.append(row(QStringLiteral("visibility"), QStringLiteral("详情"), A::detail,
-                                [](Page &page, SystemToolsRecordPtr record) { page.detail(record); }));
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::detail)) {
+        d.rowActions.append(row(QStringLiteral("visibility"), QStringLiteral("详情"),
+                                SystemToolsAction::detail,
+                                [](ToolsPage &page, SystemToolsRecordPtr record) { page.detail(record); }));
     }
-    if (SystemToolsKinds::supports(kind, A::edit)) {
-        d.rowActions.append(row(QStringLiteral("edit"), QStringLiteral("修改"), A::edit,
-                                [](Page &page, SystemToolsRecordPtr record) { page.edit(record); }));
-        DesktopListPageDefinition::RowAction status =
-            row(QStringLiteral("lock_outline"), QStringLiteral("停用"), A::edit,
-                [](Page &page, SystemToolsRecordPtr record) {
-                    const bool active = record->text(QStringLiteral("status")) == QStringLiteral("0");
-                    const QString verb = active ? QStringLiteral("停用") : QStringLiteral("启用");
-                    QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                    page.confirm(A::edit, QStringLiteral("切换客户端状态？"),
-                                 QStringLiteral("确认") + verb + QStringLiteral("“") +
-                                     record->text(QStringLiteral("clientKey")) + QStringLiteral("”？"),
-                                 [controller, record] {
-                                     return controller
-                                                ? controller->status(record)
-                                                : toolsRefused(DesktopSystemToolsController::reselectText);
-                                 });
-                });
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::edit)) {
+        d.rowActions.append(row(QStringLiteral("edit"), QStringLiteral("修改"), SystemToolsAction::edit,
+                                [](ToolsPage &page, SystemToolsRecordPtr record) { page.edit(record); }));
+        DesktopListPageDefinition::RowAction status = row(
+            QStringLiteral("lock_outline"), QStringLiteral("停用"), SystemToolsAction::edit,
+            [](ToolsPage &page, SystemToolsRecordPtr record) {
+                const bool active = record->text(QStringLiteral("status")) == QStringLiteral("0");
+                const QString verb = active ? QStringLiteral("停用") : QStringLiteral("启用");
+                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                page.confirm(SystemToolsAction::edit, QStringLiteral("切换客户端状态？"),
+                             QStringLiteral("确认") + verb + QStringLiteral("“") +
+                                 record->text(QStringLiteral("clientKey")) + QStringLiteral("”？"),
+                             [controller, record] {
+                                 return controller
+                                            ? controller->status(record)
+                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
+                             });
+            });
         status.labelFor = [parts](const QString &id) {
             const SystemToolsRecordPtr record = parts->list ? parts->list->recordOf(id) : nullptr;
             return record && record->text(QStringLiteral("status")) == QStringLiteral("0")
@@ -286,33 +288,35 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
         };
         d.rowActions.append(status);
     }
-    if (SystemToolsKinds::supports(kind, A::download)) {
-        d.rowActions.append(row(QStringLiteral("file_download"), QStringLiteral("下载"), A::download,
-                                [](Page &page, SystemToolsRecordPtr record) { page.download(record); }));
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::download)) {
+        d.rowActions.append(row(QStringLiteral("file_download"), QStringLiteral("下载"),
+                                SystemToolsAction::download,
+                                [](ToolsPage &page, SystemToolsRecordPtr record) { page.download(record); }));
     }
-    if (SystemToolsKinds::supports(kind, A::delete_)) {
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::delete_)) {
         d.rowActions.append(row(
-            QStringLiteral("delete_outline"), QStringLiteral("删除"), A::delete_,
-            [label](Page &page, SystemToolsRecordPtr record) {
+            QStringLiteral("delete_outline"), QStringLiteral("删除"), SystemToolsAction::delete_,
+            [label](ToolsPage &page, SystemToolsRecordPtr record) {
                 QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                page.confirm(A::delete_, QStringLiteral("删除记录？"),
+                page.confirm(SystemToolsAction::delete_, QStringLiteral("删除记录？"),
                              QStringLiteral("确认删除这条") + label + QStringLiteral("记录？"),
                              [controller, record] {
-                                 return controller ? controller->remove({record})
-                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                                 return controller
+                                            ? controller->remove({record})
+                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
                              });
             }));
     }
 
     // Tool-bar actions in their tones, each only where the kind offers it and the user may.
-    const auto tool = [parts, name](QString toolLabel, QString part, T tone, A right,
-                                    std::function<bool()> enabled, std::function<void(Page &)> run) {
+    const auto tool = [parts, name](QString toolLabel, QString part, ToolsTone tone, SystemToolsAction right,
+                                    std::function<bool()> enabled, std::function<void(ToolsPage &)> run) {
         DesktopListPageDefinition::ToolbarAction action{std::move(toolLabel), name + QLatin1Char('-') + part};
         action.plainTone = tone;
         action.allowed = [parts, right] { return toolsMay(parts, right); };
         action.enabled = std::move(enabled);
         action.run = [parts, run] {
-            if (Page *page = toolsPageOf(parts)) {
+            if (ToolsPage *page = toolsPageOf(parts)) {
                 run(*page);
             }
             return completedTask();
@@ -329,75 +333,83 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
     const auto selected = [parts] {
         return parts->list ? parts->list->selectedRecords() : QList<SystemToolsRecordPtr>();
     };
-    if (SystemToolsKinds::supports(kind, A::create)) {
-        d.toolbarActions.append(tool(QStringLiteral("新增"), QStringLiteral("create"), T::Primary, A::create,
-                                     ready, [](Page &page) { page.edit(nullptr); }));
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::create)) {
+        d.toolbarActions.append(tool(QStringLiteral("新增"), QStringLiteral("create"), ToolsTone::Primary,
+                                     SystemToolsAction::create, ready,
+                                     [](ToolsPage &page) { page.edit(nullptr); }));
     }
-    if (SystemToolsKinds::supports(kind, A::edit)) {
-        d.toolbarActions.append(tool(QStringLiteral("修改"), QStringLiteral("edit"), T::Success, A::edit,
-                                     ticked(true), [selected](Page &page) {
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::edit)) {
+        d.toolbarActions.append(tool(QStringLiteral("修改"), QStringLiteral("edit"), ToolsTone::Success,
+                                     SystemToolsAction::edit, ticked(true), [selected](ToolsPage &page) {
                                          const QList<SystemToolsRecordPtr> records = selected();
                                          if (records.size() == 1) {
                                              page.edit(records.first());
                                          }
                                      }));
     }
-    if (SystemToolsKinds::supports(kind, A::upload)) {
-        d.toolbarActions.append(tool(QStringLiteral("上传文件"), QStringLiteral("upload-file"), T::Primary,
-                                     A::upload, ready, [](Page &page) { page.upload(false); }));
-        d.toolbarActions.append(tool(QStringLiteral("上传图片"), QStringLiteral("upload-image"), T::Primary,
-                                     A::upload, ready, [](Page &page) { page.upload(true); }));
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::upload)) {
+        d.toolbarActions.append(tool(QStringLiteral("上传文件"), QStringLiteral("upload-file"),
+                                     ToolsTone::Primary, SystemToolsAction::upload, ready,
+                                     [](ToolsPage &page) { page.upload(false); }));
+        d.toolbarActions.append(tool(QStringLiteral("上传图片"), QStringLiteral("upload-image"),
+                                     ToolsTone::Primary, SystemToolsAction::upload, ready,
+                                     [](ToolsPage &page) { page.upload(true); }));
     }
-    if (SystemToolsKinds::supports(kind, A::delete_)) {
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::delete_)) {
         d.toolbarActions.append(tool(
-            QStringLiteral("删除"), QStringLiteral("delete"), T::Danger, A::delete_, ticked(false),
-            [selected](Page &page) {
+            QStringLiteral("删除"), QStringLiteral("delete"), ToolsTone::Danger, SystemToolsAction::delete_,
+            ticked(false), [selected](ToolsPage &page) {
                 const QList<SystemToolsRecordPtr> records = selected();
                 QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                page.confirm(A::delete_, QStringLiteral("删除选中记录？"),
+                page.confirm(SystemToolsAction::delete_, QStringLiteral("删除选中记录？"),
                              QStringLiteral("将删除选中的 ") + QString::number(records.size()) +
                                  QStringLiteral(" 条记录。"),
                              [controller, records] {
-                                 return controller ? controller->remove(records)
-                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                                 return controller
+                                            ? controller->remove(records)
+                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
                              });
             }));
     }
-    if (SystemToolsKinds::supports(kind, A::clean)) {
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::clean)) {
         d.toolbarActions.append(tool(
-            QStringLiteral("清空"), QStringLiteral("clean"), T::Danger, A::clean, ready, [label](Page &page) {
+            QStringLiteral("清空"), QStringLiteral("clean"), ToolsTone::Danger, SystemToolsAction::clean,
+            ready, [label](ToolsPage &page) {
                 QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                page.confirm(A::clean, QStringLiteral("清空") + label + QStringLiteral("？"),
+                page.confirm(SystemToolsAction::clean, QStringLiteral("清空") + label + QStringLiteral("？"),
                              QStringLiteral("此操作清空全部日志，并非仅当前筛选结果。"), [controller] {
-                                 return controller ? controller->clean()
-                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                                 return controller
+                                            ? controller->clean()
+                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
                              });
             }));
     }
-    if (SystemToolsKinds::supports(kind, A::unlock)) {
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::unlock)) {
         d.toolbarActions.append(tool(
-            QStringLiteral("解锁"), QStringLiteral("unlock"), T::Primary, A::unlock, ticked(true),
-            [selected](Page &page) {
+            QStringLiteral("解锁"), QStringLiteral("unlock"), ToolsTone::Primary, SystemToolsAction::unlock,
+            ticked(true), [selected](ToolsPage &page) {
                 const QList<SystemToolsRecordPtr> records = selected();
                 if (records.size() != 1) {
                     return;
                 }
                 const SystemToolsRecordPtr record = records.first();
                 QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                page.confirm(A::unlock, QStringLiteral("解锁用户？"),
+                page.confirm(SystemToolsAction::unlock, QStringLiteral("解锁用户？"),
                              QStringLiteral("确认解锁用户“") + record->text(QStringLiteral("userName")) +
                                  QStringLiteral("”？"),
                              [controller, record] {
-                                 return controller ? controller->unlock(record)
-                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                                 return controller
+                                            ? controller->unlock(record)
+                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
                              });
             }));
     }
-    if (SystemToolsKinds::supports(kind, A::export_)) {
-        d.toolbarActions.append(tool(QStringLiteral("导出"), QStringLiteral("export"), T::Warning, A::export_,
-                                     ready, [](Page &page) { page.exportList(); }));
+    if (SystemToolsKinds::supports(kind, SystemToolsAction::export_)) {
+        d.toolbarActions.append(tool(QStringLiteral("导出"), QStringLiteral("export"), ToolsTone::Warning,
+                                     SystemToolsAction::export_, ready,
+                                     [](ToolsPage &page) { page.exportList(); }));
         d.toolbarActions.last().labelNow = [parts] {
-            const Page *page = toolsPageOf(parts);
+            const ToolsPage *page = toolsPageOf(parts);
             return page && page->isTransferring() ? QStringLiteral("正在导出…") : QStringLiteral("导出");
         };
     }
@@ -408,7 +420,7 @@ const DesktopSystemToolsPage::Unit &DesktopSystemToolsPage::unit()
 {
     static const Unit unit{
         .list =
-            [](const Bound &bound) {
+            [](const ToolsBound &bound) {
                 const auto show = [bound](const QString &id) {
                     DesktopSystemToolsList *list = bound->list;
                     if (list && list->tools()) {
@@ -416,10 +428,11 @@ const DesktopSystemToolsPage::Unit &DesktopSystemToolsPage::unit()
                     }
                 };
                 return new DesktopSystemToolsList(
-                    bound->inputs.controller, [bound] { return toolsMay(bound, A::read); }, show);
+                    bound->inputs.controller, [bound] { return toolsMay(bound, SystemToolsAction::read); },
+                    show);
             },
         .define = &DesktopSystemToolsPage::definitionOf,
-        .context = [](const Bound &bound) { return bound->inputs.context.data(); },
+        .context = [](const ToolsBound &bound) { return bound->inputs.context.data(); },
     };
     return unit;
 }
@@ -430,12 +443,15 @@ DesktopSystemToolsPage::DesktopSystemToolsPage(DesktopSystemToolsPageInputs inpu
     setObjectName(nameOf(kind()));
     state().dialogs = new DesktopListOneDialog(this);
     state().revision = new OwnedNotifier(this);
-    connect(list(), &ChangeNotifier::changed, this, &Page::reportBusy);
+    connect(list(), &ChangeNotifier::changed, this, &ToolsPage::reportBusy);
     changed();
 }
 
 DesktopSystemToolsPage::~DesktopSystemToolsPage()
 {
+    // Kept while the page still answers for its rights: the list page's own save comes after the page
+    // has let go of them and would keep nothing.
+    savePageState();
     DesktopSystemToolsPageState &own = state();
     own.closing = true;
     binding()->page = nullptr;
@@ -453,7 +469,7 @@ bool DesktopSystemToolsPage::can(SystemToolsAction action) const
 {
     const DesktopSystemToolsPageInputs &given = inputs();
     return !state().closing && SystemToolsKinds::supports(kind(), action) && given.allowed &&
-           given.allowed(A::read) && given.allowed(action);
+           given.allowed(SystemToolsAction::read) && given.allowed(action);
 }
 
 bool DesktopSystemToolsPage::isIdle() const
@@ -465,7 +481,7 @@ bool DesktopSystemToolsPage::isIdle() const
 bool DesktopSystemToolsPage::isReady() const
 {
     const DesktopSystemToolsController *c = inputs().controller;
-    return can(A::read) && isIdle() && !c->isLoading() && !c->error();
+    return can(SystemToolsAction::read) && isIdle() && !c->isLoading() && !c->error();
 }
 
 bool DesktopSystemToolsPage::isDialogOpen() const
@@ -491,7 +507,7 @@ void DesktopSystemToolsPage::setInputs(DesktopSystemToolsPageInputs inputs)
     }
     kept = std::move(inputs);
     if (rightsMoved) {
-        QPointer<Page> self(this);
+        QPointer<ToolsPage> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self) {
                 self->rightsChanged();
@@ -505,13 +521,13 @@ void DesktopSystemToolsPage::rightsChanged()
 {
     state().revision->notify();
     DesktopSystemToolsController *controller = inputs().controller;
-    if (const std::optional<int> right = state().dialogs->right(); right && !can(A(*right))) {
+    if (const std::optional<int> right = state().dialogs->right(); right && !can(SystemToolsAction(*right))) {
         state().dialogs->dismiss();
         if (controller) {
             controller->closeForm();
         }
     }
-    if (can(A::read)) {
+    if (can(SystemToolsAction::read)) {
         if (controller) {
             ignoringFailure(list()->load());
         }
@@ -556,7 +572,7 @@ void DesktopSystemToolsPage::confirm(SystemToolsAction action, QString title, QS
     if (!isReady() || !can(action) || isDialogOpen()) {
         return;
     }
-    QPointer<Page> self(this);
+    QPointer<ToolsPage> self(this);
     const DesktopListQuestion asked{
         nameOf(kind()) + QStringLiteral("-confirm"),
         std::move(title),
@@ -579,19 +595,19 @@ void DesktopSystemToolsPage::confirm(SystemToolsAction action, QString title, QS
 
 void DesktopSystemToolsPage::detail(SystemToolsRecordPtr record)
 {
-    if (record && isReady() && can(A::detail) && !isDialogOpen()) {
+    if (record && isReady() && can(SystemToolsAction::detail) && !isDialogOpen()) {
         openDetail(record->id());
     }
 }
 
 void DesktopSystemToolsPage::edit(SystemToolsRecordPtr record)
 {
-    const A action = record ? A::edit : A::create;
+    const SystemToolsAction action = record ? SystemToolsAction::edit : SystemToolsAction::create;
     DesktopSystemToolsController *controller = inputs().controller;
     if (!controller || !isReady() || !can(action) || isDialogOpen()) {
         return;
     }
-    QPointer<Page> self(this);
+    QPointer<ToolsPage> self(this);
     DesktopSystemClientEditorInputs editor;
     editor.controller = controller;
     editor.record = std::move(record);
@@ -615,7 +631,7 @@ void DesktopSystemToolsPage::edit(SystemToolsRecordPtr record)
 
 void DesktopSystemToolsPage::upload(bool images)
 {
-    if (isReady() && can(A::upload) && !isDialogOpen()) {
+    if (isReady() && can(SystemToolsAction::upload) && !isDialogOpen()) {
         runUpload(this, images);
     }
 }
@@ -625,7 +641,7 @@ QCoro::Task<void> DesktopSystemToolsPage::runUpload(QPointer<DesktopSystemToolsP
     DesktopSystemToolsUploadInputs upload;
     upload.controller = self->inputs().controller;
     upload.images = images;
-    upload.canUpload = [self] { return self && self->can(A::upload); };
+    upload.canUpload = [self] { return self && self->can(SystemToolsAction::upload); };
     upload.revision = self->state().revision;
     upload.chooser = self->inputs().fileChooser;
     const DesktopListOneDialog::Show show = [self, upload](std::function<void(DesktopModalRoute *)> opened) {
@@ -633,9 +649,9 @@ QCoro::Task<void> DesktopSystemToolsPage::runUpload(QPointer<DesktopSystemToolsP
         given.opened = std::move(opened);
         return showDesktopSystemToolsUploadDialog(self, std::move(given));
     };
-    co_await toolsDialog(self->state().dialogs, A::upload, show, {});
+    co_await toolsDialog(self->state().dialogs, SystemToolsAction::upload, show, {});
     // A fresh list after any close: what was uploaded shows.
-    if (self && self->can(A::read) && self->inputs().controller) {
+    if (self && self->can(SystemToolsAction::read) && self->inputs().controller) {
         QPointer<DesktopSystemToolsController> controller = self->inputs().controller;
         self->list()->clearSelection();
         co_await controller->load();
@@ -647,15 +663,15 @@ QCoro::Task<void> DesktopSystemToolsPage::runUpload(QPointer<DesktopSystemToolsP
 
 void DesktopSystemToolsPage::exportList()
 {
-    if (isReady() && can(A::export_)) {
-        runTransfer(this, A::export_, nullptr);
+    if (isReady() && can(SystemToolsAction::export_)) {
+        runTransfer(this, SystemToolsAction::export_, nullptr);
     }
 }
 
 void DesktopSystemToolsPage::download(SystemToolsRecordPtr record)
 {
-    if (record && isReady() && can(A::download)) {
-        runTransfer(this, A::download, std::move(record));
+    if (record && isReady() && can(SystemToolsAction::download)) {
+        runTransfer(this, SystemToolsAction::download, std::move(record));
     }
 }
 
@@ -665,7 +681,7 @@ QCoro::Task<void> DesktopSystemToolsPage::runTransfer(QPointer<DesktopSystemTool
     QPointer<DesktopSystemToolsController> controller = self->inputs().controller;
     const int generation = controller->mutationGeneration();
     const QString signature = self->inputs().signature;
-    const K kind = self->kind();
+    const SystemToolsKind kind = self->kind();
     const DesktopSaveLocationChooser chooser = self->chooser();
     // A page gone, a suspended controller, changed rights or a lost right end the transfer without a word.
     const std::function<bool()> cancelled = [self, controller, generation, signature, action] {

@@ -8,7 +8,6 @@
 #include "kit/forms/desktop_attachment_queue.h"
 
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -38,7 +37,9 @@ private:
     QPointer<DesktopModalRoute> m_route;
     DesktopModalDialog *m_dialog;
     AttachmentListModel *m_entries;
-    QStackedWidget *m_pages;
+    // The files, or the discard question standing in their place (the dialog as high as the shown one).
+    QWidget *m_form;
+    QLabel *m_discard;
     DesktopAttachmentQueue *m_queue;
     QLabel *m_error;
     QString m_errorText;
@@ -64,10 +65,9 @@ ToolsUploadView::ToolsUploadView(DesktopSystemToolsUploadInputs inputs, DesktopM
     content->setObjectName(QStringLiteral("system-upload-content"));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new QStackedWidget(content);
-    layout->addWidget(m_pages);
-
-    auto *form = new QWidget;
+    auto *form = new QWidget(content);
+    m_form = form;
+    layout->addWidget(form);
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -92,12 +92,12 @@ ToolsUploadView::ToolsUploadView(DesktopSystemToolsUploadInputs inputs, DesktopM
     column->addWidget(m_queue);
     m_error = createDesktopErrorLine(QStringLiteral("system-upload-error"), form);
     column->addWidget(m_error);
-    m_pages->addWidget(form);
 
-    auto *discard = new QLabel(QStringLiteral("已成功上传的文件会保留在文件列表中。"));
-    discard->setObjectName(QStringLiteral("system-upload-discard"));
-    discard->setWordWrap(true);
-    m_pages->addWidget(discard);
+    m_discard = new QLabel(QStringLiteral("已成功上传的文件会保留在文件列表中。"), content);
+    m_discard->setObjectName(QStringLiteral("system-upload-discard"));
+    m_discard->setWordWrap(true);
+    m_discard->hide();
+    layout->addWidget(m_discard);
     m_dialog->setContent(content);
 
     m_dialog->setOnCancel([self] {
@@ -159,13 +159,15 @@ void ToolsUploadView::sync()
         m_dialog->setDialogWidth(480);
         m_dialog->setBusy(false);
         m_dialog->setConfirmEnabled(true);
-        m_pages->setCurrentIndex(1);
+        m_form->hide();
+        m_discard->show();
         return;
     }
     m_dialog->setTitle(m_mode.title());
     m_dialog->setConfirmLabel(QStringLiteral("上传"));
     m_dialog->setDialogWidth(500);
-    m_pages->setCurrentIndex(0);
+    m_discard->hide();
+    m_form->show();
     m_dialog->setBusy(busy());
     m_dialog->setConfirmEnabled(allowed() && !busy() && !m_picking && !m_entries->rows().isEmpty());
     m_queue->setQueueEnabled(allowed() && !busy() && !m_picking);

@@ -1,0 +1,267 @@
+#include "core/export/desktop_list_export.h"
+#include "features/approvals/pages/desktop_approval_section.h"
+#include "features/finance_reports/pages/desktop_personal_performance_page.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_state_view.h"
+#include "kit/layout/desktop_summary_card.h"
+
+#include "features/finance_reports/personal_performance_world.h"
+#include "service/fault.h"
+#include "support/chosen_save_path.h"
+#include "support/screen_artifact.h"
+#include "support/select_filter_choice.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+
+// The personal performance page over the local service: the total above the filters and its
+// failure, the six columns and their texts, the opening without a user (the profile first, then
+// the page's failure with its retry), the detail with its payment's approval, the project filter,
+// the find shortcut, the kept state of a reopened page and the export; with screenshots of each.
+class TestDesktopPersonalPerformancePage final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheUsersBonuses();
+    void showsAFailedTotal();
+    void showsAnEmptyFilter();
+    void opensWithoutAUser();
+    void detailShowsThePaymentsApproval_data();
+    void detailShowsThePaymentsApproval();
+    void projectFilterKeepsItsChoice();
+    void findShowsTheFiltersAndFocusesTheProject();
+    void comesBackAsItWasLeft();
+    void exportsUnderWay();
+};
+
+namespace {
+
+QString visibleNotice(const PersonalPerformanceWorld &world, const char *name)
+{
+    auto *notice = world.find<DesktopErrorNotice>(QString::fromLatin1(name));
+    return notice && notice->isVisible() ? notice->message() : QStringLiteral("<hidden>");
+}
+
+QString cardAmount(const PersonalPerformanceWorld &world)
+{
+    auto *card = world.find<DesktopSummaryCard>(QStringLiteral("personal-performance-summary-card"));
+    if (!card) {
+        return QStringLiteral("<no card>");
+    }
+    QStringList texts;
+    for (const QLabel *label : card->findChildren<QLabel *>()) {
+        texts.append(label->text());
+    }
+    return texts.join('|');
+}
+
+} // namespace
+
+void TestDesktopPersonalPerformancePage::showsTheUsersBonuses()
+{
+    PersonalPerformanceWorld world;
+    QVERIFY(world.show());
+    QCOMPARE(world.columnTitles(),
+             (QStringList{"结算日期", "项目名称", "客户名称", "客户负责人", "项目负责人", "绩效奖金"}));
+    QCOMPARE(world.page->table()->rows().size(), 10);
+    QCOMPARE(world.cell("950002", "settlementDate"), QStringLiteral("2026-12-05"));
+    QCOMPARE(world.cell("950002", "bonusAmount"), QStringLiteral("110.13"));
+    QCOMPARE(world.cell("950005", "projectName"), QStringLiteral("未设置"));
+    QCOMPARE(world.cell("950006", "clientPrincipal"), QStringLiteral("未设置"));
+    QCOMPARE(world.cell("950008", "bonusAmount"), QStringLiteral("1200.50"));
+    QCOMPARE(world.row("950001").semanticLabel, QStringLiteral("项目 1001 个人绩效"));
+    QVERIFY(cardAmount(world).contains(QStringLiteral("5865.88")));
+    QVERIFY(cardAmount(world).contains(QStringLiteral("个人绩效合计")));
+    QCOMPARE(visibleNotice(world, "personal-performance-summary-failure"), QStringLiteral("<hidden>"));
+    QCOMPARE(visibleNotice(world, "personal-performance-page-error"), QStringLiteral("<hidden>"));
+    QCOMPARE(world.profileLoads, 0);
+    // Only the amount sorts.
+    QVERIFY(bool(world.column("bonusAmount")->onSort));
+    QVERIFY(!world.column("projectName")->onSort);
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("personal_performance_loaded.png")));
+}
+
+void TestDesktopPersonalPerformancePage::showsAFailedTotal()
+{
+    PersonalPerformanceWorld world;
+    world.fixture.service.fault("GET", "/erp/finance/query/worker-performance/summary",
+                                Fault::reply(ServiceBody::envelope(500, "汇总服务维护中")));
+    QVERIFY(world.show());
+    QVERIFY(cardAmount(world).contains(QStringLiteral("|-")) || cardAmount(world).startsWith("-"));
+    QCOMPARE(visibleNotice(world, "personal-performance-summary-failure"),
+             QStringLiteral("个人绩效合计加载失败"));
+    QCOMPARE(world.page->table()->rows().size(), 10);
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("personal_performance_failed_total.png")));
+    // Its retry loads again and the total comes back.
+    world.fixture.service.clearFaults();
+    auto *notice = world.find<DesktopErrorNotice>(QStringLiteral("personal-performance-summary-failure"));
+    QAbstractButton *retry = notice->findChild<QAbstractButton *>();
+    QVERIFY(retry);
+    retry->click();
+    QVERIFY(waitUntil([&] { return cardAmount(world).contains(QStringLiteral("5865.88")); }));
+    QCOMPARE(visibleNotice(world, "personal-performance-summary-failure"), QStringLiteral("<hidden>"));
+}
+
+void TestDesktopPersonalPerformancePage::showsAnEmptyFilter()
+{
+    FinanceDetailRoutesSeed seed = PersonalPerformanceWorld::sample();
+    seed.factory.bonusItems.clear();
+    PersonalPerformanceWorld world(seed);
+    QVERIFY(world.show());
+    QVERIFY(world.page->table()->rows().isEmpty());
+    QVERIFY(cardAmount(world).contains(QStringLiteral("0.00")));
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("personal_performance_empty.png")));
+}
+
+void TestDesktopPersonalPerformancePage::opensWithoutAUser()
+{
+    PersonalPerformanceWorld world;
+    world.userId.clear();
+    world.userIdAfterProfile.clear();
+    QVERIFY(world.showPage(world.inputs(), [&world] { return world.page->pageError().has_value(); }));
+    QCOMPARE(world.profileLoads, 1);
+    QCOMPARE(visibleNotice(world, "personal-performance-page-error"),
+             QStringLiteral("Bad state: 当前登录用户身份尚未就绪"));
+    QVERIFY(world.listReads().isEmpty());
+    // Without a user nothing may be exported.
+    auto *exportButton = world.find<QWidget>(QStringLiteral("personal-performance-export"));
+    QVERIFY(!exportButton || !exportButton->isEnabled() || !world.controller->hasSessionUser());
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("personal_performance_no_user.png")));
+
+    // Its retry loads the profile again; once it names the user, the page loads.
+    world.userIdAfterProfile = QStringLiteral("1");
+    auto *notice = world.find<DesktopErrorNotice>(QStringLiteral("personal-performance-page-error"));
+    QAbstractButton *retry = notice->findChild<QAbstractButton *>();
+    QVERIFY(retry);
+    retry->click();
+    QVERIFY(waitUntil([&] { return world.page->table()->rows().size() == 10; }));
+    QCOMPARE(world.profileLoads, 2);
+    QVERIFY(!world.page->pageError());
+    QCOMPARE(visibleNotice(world, "personal-performance-page-error"), QStringLiteral("<hidden>"));
+}
+
+void TestDesktopPersonalPerformancePage::detailShowsThePaymentsApproval_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("approvalOf");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("paid by its payment application") << "950001"
+                                                     << "880001"
+                                                     << "已支付"
+                                                     << "personal_performance_detail.png";
+    QTest::newRow("unpaid, by the bonus itself") << "950002"
+                                                 << "950002"
+                                                 << "未支付"
+                                                 << "";
+}
+
+void TestDesktopPersonalPerformancePage::detailShowsThePaymentsApproval()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, approvalOf);
+    PersonalPerformanceWorld world;
+    QVERIFY(world.show());
+    QVERIFY(openListDetail(world, row));
+    DesktopDetailDialog *dialog = world.page->detailDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->title(), QStringLiteral("绩效详情"));
+    const QStringList fields = detailFieldTexts(dialog);
+    QCOMPARE(fields.size(), 8);
+    QCOMPARE(fields.at(0), QStringLiteral("项目名称=项目 100") + (row == "950001" ? "1" : "2"));
+    QVERIFY(fields.at(5).startsWith(QStringLiteral("绩效奖金=¥")));
+    QFETCH(QString, status);
+    QCOMPARE(fields.at(6), QStringLiteral("发放状态=") + status);
+    DesktopApprovalSection *section = nullptr;
+    const bool timeline = waitUntil([&] {
+        section = dialog->findChild<DesktopApprovalSection *>();
+        return section && section->state() == DesktopApprovalSection::State::Timeline;
+    });
+    QVERIFY2(timeline, section ? qPrintable(QString::number(int(section->state()))) : "no section");
+    QVERIFY(approvalHistoryReads(world.fixture, approvalOf) >= 1);
+    QFETCH(QString, screenshot);
+    if (!screenshot.isEmpty()) {
+        QVERIFY(saveScreenArtifact(dialog->window(), screenshot));
+    }
+}
+
+void TestDesktopPersonalPerformancePage::projectFilterKeepsItsChoice()
+{
+    PersonalPerformanceWorld world;
+    QVERIFY(world.show());
+    DesktopSelectFilter *project = world.selectFilter("performance-project-filter");
+    QVERIFY(project);
+    QStringList labels;
+    for (const auto &[value, label] : project->options()) {
+        labels.append(value + '=' + label);
+    }
+    QVERIFY(labels.contains(QStringLiteral("1003=未命名项目")));
+    QVERIFY(labels.contains(QStringLiteral("1002=项目 1002")));
+    // Choosing does not search; the search applies it.
+    const std::size_t reads = world.listReads().size();
+    QVERIFY(chooseOption(project, QStringLiteral("1002")));
+    QCOMPARE(world.listReads().size(), reads);
+    world.page->search();
+    QVERIFY(world.idle());
+    QVERIFY(world.listReads().last().contains(QStringLiteral("projectId=1002")));
+    QCOMPARE(world.controller->total(), 11);
+}
+
+void TestDesktopPersonalPerformancePage::findShowsTheFiltersAndFocusesTheProject()
+{
+    PersonalPerformanceWorld world;
+    QVERIFY(world.show());
+    auto *toggle = world.find<QAbstractButton>(QStringLiteral("personal-performance-toggle-filters"));
+    QVERIFY(toggle);
+    toggle->click();
+    QVERIFY(!world.page->filtersShown());
+    world.page->find();
+    QVERIFY(world.page->filtersShown());
+    DesktopSelectFilter *project = world.selectFilter("performance-project-filter");
+    QVERIFY(waitUntil([&] { return project->input()->hasFocus(); }));
+}
+
+void TestDesktopPersonalPerformancePage::comesBackAsItWasLeft()
+{
+    PersonalPerformanceWorld world;
+    QVERIFY(world.show());
+    QVERIFY(!awaitOutcome(world.controller->changePage(2, 10)).error);
+    world.page->savePageState();
+    world.page.reset();
+    QVERIFY(world.show());
+    QCOMPARE(world.controller->query().pageNum, 2);
+    QCOMPARE(world.page->table()->rows().constFirst().id, QStringLiteral("950011"));
+    const DesktopWorkspaceContextSnapshot snapshot = world.context.snapshot();
+    QCOMPARE(snapshot.filters().value(QStringLiteral("pageSize")), QStringLiteral("10"));
+    QVERIFY(snapshot.filters().contains(QStringLiteral("draft.projectId")));
+    QCOMPARE(snapshot.filters().value(QStringLiteral("showFilters")), QStringLiteral("true"));
+}
+
+void TestDesktopPersonalPerformancePage::exportsUnderWay()
+{
+    PersonalPerformanceWorld world;
+    QVERIFY(world.show());
+    bool asked = false;
+    world.page->setSaveLocationChooser([&asked](DesktopSaveDialogRequest) {
+        asked = true;
+        return chosenPath(std::nullopt);
+    });
+    world.fixture.service.fault("GET", "/erp/finance/query/worker-performance/list", Fault::delay(600));
+    auto *exportButton = world.find<QAbstractButton>(QStringLiteral("personal-performance-export"));
+    QVERIFY(exportButton && exportButton->isEnabled());
+    exportButton->click();
+    auto *progress = world.find<QWidget>(QStringLiteral("personal-performance-export-progress"));
+    QVERIFY(progress);
+    QVERIFY(waitUntil([&] { return progress->isVisible(); }));
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("personal_performance_exporting.png")));
+    QVERIFY(waitUntil([&] { return asked; }, std::chrono::seconds(15)));
+    // A save dialog left without a place shows nothing, and the progress goes.
+    QVERIFY(waitUntil([&] { return !progress->isVisible(); }));
+}
+
+APP_TEST_MAIN(TestDesktopPersonalPerformancePage)
+#include "test_desktop_personal_performance_page.moc"
