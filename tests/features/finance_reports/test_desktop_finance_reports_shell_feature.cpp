@@ -117,38 +117,40 @@ void TestDesktopFinanceReportsShellFeature::detailPagesInEachDomain()
         QVERIFY(performancePage->inputs().paymentRepository !=
                 reports->performancePageInputs().paymentRepository);
     }
-    void TestDesktopFinanceReportsShellFeature::personalPerformanceBuildsItsPage_data()
-    {
-        QTest::addColumn<bool>("av");
-        QTest::addColumn<QString>("code");
-        QTest::newRow("factory") << false << "personal_performance";
-        QTest::newRow("av") << true << "av_personal_performance";
-    }
+}
 
-    void TestDesktopFinanceReportsShellFeature::personalPerformanceBuildsItsPage()
-    {
-        QFETCH(bool, av);
-        QFETCH(QString, code);
-        FeatureShell s(av, {QStringLiteral("*:*:*")}, {code});
-        // The factory report is a tenant capability's.
-        s.w.world.loadAll(s.w.scope, {QStringLiteral("*:*:*")},
-                          ShellPageWorld::capabilities() << QStringLiteral("performance_bonus"),
-                          AccessWorld::menuGranting({code}));
-        ShellPageWorld::settle();
-        auto *reports = s.w.state()->feature<DesktopFinanceReportsShellFeature>();
-        QVERIFY(reports && reports->personalPerformance());
-        s.openTab(code);
-        auto *page = s.pageAt<DesktopPersonalPerformancePage>(code);
-        QVERIFY(page);
-        QVERIFY(DesktopDestinationPages::isUnpadded(DesktopDestination::personalPerformance));
-        const DesktopPersonalPerformancePageInputs inputs = reports->personalPerformanceInputs();
-        QCOMPARE(inputs.controller, reports->personalPerformance());
-        QCOMPARE(inputs.context, reports->personalPerformanceContext());
-        QVERIFY(inputs.approvalDetail);
-        QVERIFY(inputs.loadProfile);
-        // The export needs the user it reads for as well as the right.
-        QCOMPARE(inputs.mayExport, reports->personalPerformance()->hasSessionUser());
-    }
+void TestDesktopFinanceReportsShellFeature::personalPerformanceBuildsItsPage_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("factory") << false << "personal_performance";
+    QTest::newRow("av") << true << "av_personal_performance";
+}
 
-    APP_TEST_MAIN(TestDesktopFinanceReportsShellFeature)
+void TestDesktopFinanceReportsShellFeature::personalPerformanceBuildsItsPage()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, code);
+    FeatureShell s(av, {QStringLiteral("*:*:*")}, {code});
+    // The factory report is a tenant capability's.
+    s.w.world.loadAll(s.w.scope, {QStringLiteral("*:*:*")},
+                      ShellPageWorld::capabilities() << QStringLiteral("performance_bonus"),
+                      AccessWorld::menuGranting({code}));
+    ShellPageWorld::settle();
+    auto *reports = s.w.state()->feature<DesktopFinanceReportsShellFeature>();
+    QVERIFY(reports && reports->personalPerformance());
+    s.openTab(code);
+    auto *page = s.pageAt<DesktopPersonalPerformancePage>(code);
+    QVERIFY(page);
+    QVERIFY(DesktopDestinationPages::isUnpadded(DesktopDestination::personalPerformance));
+    const DesktopPersonalPerformancePageInputs inputs = reports->personalPerformanceInputs();
+    QCOMPARE(inputs.controller, reports->personalPerformance());
+    QCOMPARE(inputs.context, reports->personalPerformanceContext());
+    QVERIFY(inputs.approvalDetail);
+    QVERIFY(inputs.loadProfile);
+    // The export needs the user it reads for as well as the right.
+    QCOMPARE(inputs.mayExport, reports->personalPerformance()->hasSessionUser());
+}
+
+APP_TEST_MAIN(TestDesktopFinanceReportsShellFeature)
 #include "test_desktop_finance_reports_shell_feature.moc"
