@@ -355,6 +355,11 @@ std::shared_ptr<ExpenseApplyRoutesState> installExpenseApplyRoutes(LocalService 
                    [state, av](const ServiceRequest &request) { return state->list(av, request); });
         service.on("GET", root + (av ? "/reimbursement/amount-summary" : "/reimbursement/summary"),
                    [state, av](const ServiceRequest &request) { return state->summary(av, request); });
+        if (av) {
+            // The av review reads its totals from the plain twin of the factory path.
+            service.on("GET", root + "/reimbursement/summary",
+                       [state](const ServiceRequest &request) { return state->summary(true, request); });
+        }
         service.on("DELETE", recordPrefix + "*", [state, av, recordPrefix](const ServiceRequest &request) {
             return state->remove(av, request, request.path.substr(recordPrefix.size()));
         });

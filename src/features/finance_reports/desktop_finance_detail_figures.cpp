@@ -60,3 +60,8 @@ bool financeDetailPayable(const QString &id, const QString &paymentStatus, const
 {
     return !id.trimmed().isEmpty() && paymentStatus != QLatin1String("paid") && paymentApplyId.isEmpty();
 }
+
+QString financeDetailDay(const QString &stamp)
+{
+    return stamp.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('T'), 0, 0);
+}

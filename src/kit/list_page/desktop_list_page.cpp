@@ -539,7 +539,7 @@ void DesktopListPage::rebuildToolbar()
     const QSet<QString> &selected = m_controller->selectedIds();
     m_bar->sync({locked, definitionHolds(), bool(m_actions.create), bool(m_actions.edit), m_actions.mayDelete,
                  m_actions.mayExport, selectionEnabled(), m_filtersShown, m_controller->isLoading(),
-                 m_exportRun->isRunning(), selected.size(),
+                 m_exportRun->isRunning() || !exportReady(), selected.size(),
                  selected.size() == 1 && !locked && m_controller->hasRow(*selected.cbegin()),
                  m_actionSlots.sync(locked)});
 }
@@ -770,9 +770,14 @@ void DesktopListPage::chooseSide(const QString &id)
     }
 }
 
+bool DesktopListPage::exportReady() const
+{
+    return !m_definition.exportReady || m_definition.exportReady();
+}
+
 void DesktopListPage::startExport()
 {
-    if (m_exportRun->isRunning() || !m_actions.mayExport ||
+    if (m_exportRun->isRunning() || !m_actions.mayExport || !exportReady() ||
         (!m_definition.runExport && !m_definition.runPageExport)) {
         return;
     }

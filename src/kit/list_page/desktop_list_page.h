@@ -210,6 +210,7 @@ private:
     void changePage(int page, int pageSize);
     void sortBy(const QString &key);
     void startExport();
+    bool exportReady() const;
     void toggleFilters();
     // The user's create and edit, each on its own copy of the callback (it may rebuild the page); an
     // edit from the detail closes the dialog first.

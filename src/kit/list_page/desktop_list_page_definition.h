@@ -759,6 +759,9 @@ struct DesktopListPageDefinition
         runPageExport = {};
     // The name of the exported list in the success toast ("<name>已导出").
     QString exportName;
+    // Whether the export may start now (what its cells read has loaded); always without it. The
+    // export button stays shown and does nothing while not.
+    std::function<bool()> exportReady = {};
 };
 
 // Where an edit was asked for: the tool bar (a ticked row of the page) or the detail dialog (the

@@ -6,6 +6,8 @@
 #include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 #include "features/expenses/pages/desktop_reimbursement_page.h"
 #include "features/expenses/shell/desktop_expenses_shell_feature.h"
+#include "features/finance_details/av_financial_detail_repositories.h"
+#include "features/payables_receivables/desktop_financial_batch_payment.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
@@ -69,8 +71,8 @@ private slots:
     void listPageGetsTheOpenersTheRightsAllow_data();
     void listPageGetsTheOpenersTheRightsAllow();
     void completionReturnsToTheListAndReloadsIt();
-    void theReviewHasItsPageInAFactoryShellOnly_data();
-    void theReviewHasItsPageInAFactoryShellOnly();
+    void theReviewHasItsPageInEachShell_data();
+    void theReviewHasItsPageInEachShell();
 };
 
 void TestDesktopExpensesShellFeature::initTestCase()
@@ -285,7 +287,7 @@ void TestDesktopExpensesShellFeature::completionReturnsToTheListAndReloadsIt()
     s.verifyCompleted(expenseEditIdOf(), expectedActive);
 }
 
-void TestDesktopExpensesShellFeature::theReviewHasItsPageInAFactoryShellOnly_data()
+void TestDesktopExpensesShellFeature::theReviewHasItsPageInEachShell_data()
 {
     QTest::addColumn<bool>("av");
     QTest::addColumn<QStringList>("permissions");
@@ -294,11 +296,10 @@ void TestDesktopExpensesShellFeature::theReviewHasItsPageInAFactoryShellOnly_dat
     QTest::newRow("factory, all") << false << QStringList{QStringLiteral("*:*:*")} << true << true;
     QTest::newRow("factory, export") << false << QStringList{QStringLiteral("erp:reimbursement:export")}
                                      << false << true;
-    QTest::newRow("av keeps its placeholder")
-        << true << QStringList{QStringLiteral("*:*:*")} << false << false;
+    QTest::newRow("av, over the adapter") << true << QStringList{QStringLiteral("*:*:*")} << true << true;
 }
 
-void TestDesktopExpensesShellFeature::theReviewHasItsPageInAFactoryShellOnly()
+void TestDesktopExpensesShellFeature::theReviewHasItsPageInEachShell()
 {
     QFETCH(bool, av);
     QFETCH(QStringList, permissions);
@@ -307,21 +308,24 @@ void TestDesktopExpensesShellFeature::theReviewHasItsPageInAFactoryShellOnly()
     FeatureShell s(av, permissions, {code});
     auto *feature = s.w.state()->feature<DesktopExpensesShellFeature>();
     QVERIFY(feature);
-    QCOMPARE(feature->financialReimbursement() == nullptr, av);
+    QVERIFY(feature->financialReimbursement());
+    QCOMPARE(feature->avFinancialDetails() != nullptr, av);
     QVERIFY(!DesktopDestinationPages::isUnpadded(DesktopDestination::reimbursementDetails));
     s.openTab(code);
     auto *page = s.pageAt<DesktopFinancialReimbursementPage>(code);
-    QCOMPARE(page == nullptr, av);
-    if (!page) {
-        return;
-    }
+    QVERIFY(page);
     const DesktopFinancialReimbursementPageInputs &inputs = page->inputs();
     QCOMPARE(inputs.controller, feature->financialReimbursement());
     QCOMPARE(inputs.context, feature->financialReimbursementContext());
     QTEST(inputs.mayDeleteDetail, "remove");
     QVERIFY(!inputs.mayDelete);
     QTEST(inputs.mayExport, "exportList");
-    QVERIFY(!inputs.paymentRepository);
+    // The av shell pays through the adapter, a repository of its own for every page build.
+    QCOMPARE(inputs.paymentRepository != nullptr, av);
+    if (av) {
+        QVERIFY(feature->avFinancialPaymentRepository(DesktopFinancialBatchPaymentType::reimbursement) !=
+                feature->avFinancialPaymentRepository(DesktopFinancialBatchPaymentType::reimbursement));
+    }
 }
 
 APP_TEST_MAIN(TestDesktopExpensesShellFeature)

@@ -1,6 +1,9 @@
 #include "features/desktop_features.h"
 #include "features/expenses/shell/desktop_expenses_shell_feature.h"
+#include "features/finance_reports/desktop_financial_performance_controller.h"
+#include "features/finance_reports/desktop_financial_wage_controller.h"
 #include "features/finance_reports/desktop_personal_performance_controller.h"
+#include "features/finance_reports/pages/desktop_financial_detail_pages.h"
 #include "features/finance_reports/pages/desktop_personal_performance_page.h"
 #include "features/finance_reports/shell/desktop_finance_reports_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
@@ -24,6 +27,8 @@ private slots:
     void madeAfterTheAdaptersItReads();
     void madeInEachDomain_data();
     void madeInEachDomain();
+    void detailPagesInEachDomain_data();
+    void detailPagesInEachDomain();
     void personalPerformanceBuildsItsPage_data();
     void personalPerformanceBuildsItsPage();
 };
@@ -68,6 +73,50 @@ void TestDesktopFinanceReportsShellFeature::madeInEachDomain()
         QCOMPARE(s.w.state()->feature<DesktopProjectsShellFeature>()->avProjects() != nullptr, av);
     }
     QVERIFY(!reports);
+}
+
+void TestDesktopFinanceReportsShellFeature::detailPagesInEachDomain_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QStringList>("permissions");
+    QTest::addColumn<bool>("exports");
+    QTest::newRow("factory, all") << false << QStringList{QStringLiteral("*:*:*")} << true;
+    QTest::newRow("factory, no export")
+        << false << QStringList{QStringLiteral("erp:workerPerformance:export")} << false;
+    QTest::newRow("av, all") << true << QStringList{QStringLiteral("*:*:*")} << true;
+}
+
+// Both destinations show their pages over the feature's controllers and contexts, with the rights of
+// the domain's codes; an av page build gets a payment repository of its own.
+void TestDesktopFinanceReportsShellFeature::detailPagesInEachDomain()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, permissions);
+    QFETCH(bool, exports);
+    const QString prefix = av ? QStringLiteral("av_") : QString();
+    const QString wage = prefix + DesktopFinanceReportsShellFeature::wageCode;
+    const QString performance = prefix + DesktopFinanceReportsShellFeature::performanceCode;
+    FeatureShell s(av, permissions, {wage, performance});
+    auto *reports = s.w.state()->feature<DesktopFinanceReportsShellFeature>();
+    QVERIFY(reports && reports->wages() && reports->performance());
+    s.openTab(wage);
+    auto *wagePage = s.pageAt<DesktopFinancialWagePage>(wage);
+    QVERIFY(wagePage);
+    QCOMPARE(wagePage->inputs().controller, reports->wages());
+    QCOMPARE(wagePage->inputs().context, reports->wageContext());
+    QVERIFY(wagePage->inputs().mayRead);
+    QVERIFY(wagePage->inputs().mayPay);
+    QCOMPARE(wagePage->inputs().mayExport, exports);
+    QCOMPARE(wagePage->inputs().paymentRepository != nullptr, av);
+    s.openTab(performance);
+    auto *performancePage = s.pageAt<DesktopFinancialPerformancePage>(performance);
+    QVERIFY(performancePage);
+    QCOMPARE(performancePage->inputs().controller, reports->performance());
+    QCOMPARE(performancePage->inputs().paymentRepository != nullptr, av);
+    if (av) {
+        QVERIFY(performancePage->inputs().paymentRepository !=
+                reports->performancePageInputs().paymentRepository);
+    }
 }
 
 void TestDesktopFinanceReportsShellFeature::personalPerformanceBuildsItsPage_data()

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QDateTime now = QDateTime(QDate(2026, 12, 19), QTime(10, 0));
+const QDateTime apiNow = QDateTime(QDate(2026, 12, 19), QTime(10, 0));
 
 QString parametersText(const QueryParameters &parameters)
 {
@@ -72,7 +72,7 @@ void TestDesktopFinancialDetailApi::wageParameters()
 {
     QFETCH(QString, change);
     QFETCH(QString, sent);
-    DesktopFinancialWageQuery query = DesktopFinancialWageQuery::currentYear(now);
+    DesktopFinancialWageQuery query = DesktopFinancialWageQuery::currentYear(apiNow);
     if (change == QLatin1String("filters")) {
         query.pageNum = 2;
         query.pageSize = 20;
@@ -118,7 +118,7 @@ void TestDesktopFinancialDetailApi::performanceParameters()
     QFETCH(QString, sort);
     QFETCH(QString, direction);
     QFETCH(QString, sent);
-    DesktopFinancialPerformanceQuery query = DesktopFinancialPerformanceQuery::currentYear(now);
+    DesktopFinancialPerformanceQuery query = DesktopFinancialPerformanceQuery::currentYear(apiNow);
     query.projectId = QStringLiteral(" 301 ");
     query.userName = QStringLiteral("  ");
     query.orderByColumn = sort;
@@ -175,7 +175,7 @@ void TestDesktopFinancialDetailApi::wageList()
     FinanceDetailWorld world;
     world.answer("GET /erp/finance/query/worker-wage/list", body);
     const DesktopFinancialWageApi api(world.read());
-    const auto result = awaitOutcome(api.list(DesktopFinancialWageQuery::currentYear(now)));
+    const auto result = awaitOutcome(api.list(DesktopFinancialWageQuery::currentYear(apiNow)));
     if (result.error) {
         QCOMPARE(failureListText(result.error), outcome);
         return;
@@ -224,7 +224,7 @@ void TestDesktopFinancialDetailApi::wageSummary()
     FinanceDetailWorld world;
     world.answer("GET /erp/finance/query/worker-wage/summary", body);
     const auto result = awaitOutcome(
-        DesktopFinancialWageApi(world.read()).summary(DesktopFinancialWageQuery::currentYear(now)));
+        DesktopFinancialWageApi(world.read()).summary(DesktopFinancialWageQuery::currentYear(apiNow)));
     if (result.error) {
         QCOMPARE(failureListText(result.error), outcome);
         return;
@@ -342,7 +342,7 @@ void TestDesktopFinancialDetailApi::performanceReads()
     FinanceDetailWorld world;
     world.answer("GET /erp/finance/query/worker-performance/" + route.toStdString(), body);
     const DesktopFinancialPerformanceRepository repository{DesktopFinancialPerformanceApi(world.read())};
-    const DesktopFinancialPerformanceQuery query = DesktopFinancialPerformanceQuery::currentYear(now);
+    const DesktopFinancialPerformanceQuery query = DesktopFinancialPerformanceQuery::currentYear(apiNow);
     QString text;
     if (route == QLatin1String("list")) {
         const auto result = awaitOutcome(repository.loadPage(query));
@@ -408,9 +408,9 @@ void TestDesktopFinancialDetailApi::projects()
 void TestDesktopFinancialDetailApi::refusedQuerySendsNothing()
 {
     FinanceDetailWorld world;
-    DesktopFinancialWageQuery wage = DesktopFinancialWageQuery::currentYear(now);
+    DesktopFinancialWageQuery wage = DesktopFinancialWageQuery::currentYear(apiNow);
     wage.pageSize = 0;
-    DesktopFinancialPerformanceQuery performance = DesktopFinancialPerformanceQuery::currentYear(now);
+    DesktopFinancialPerformanceQuery performance = DesktopFinancialPerformanceQuery::currentYear(apiNow);
     performance.pageNum = 0;
     QCOMPARE(failureListText(awaitOutcome(DesktopFinancialWageApi(world.read()).list(wage)).error),
              QStringLiteral("Invalid argument(s): 分页参数无效"));

@@ -147,6 +147,17 @@ std::vector<OrderedJson> avReimbursements()
                                         "unissued", "approved", "completed", true));
     records.push_back(demoReimbursement("8304", 2004, "吴静", "2026-11-03", "260.00", "0.00", "260.00",
                                         "not_required", "not_submitted", "draft", true));
+    // Approved ones the av finance staff review and pay, most of them still unpaid.
+    const char *const avPeople[] = {"周敏", "吴静", "演示管理员"};
+    for (int index = 0; index < 12; ++index) {
+        const std::string amount = std::to_string(240 + index * 55) + (index % 2 ? ".50" : ".00");
+        OrderedJson record = demoReimbursement(
+            std::to_string(8310 + index), 2001 + index % 4, avPeople[index % 3],
+            "2026-" + std::string(index < 6 ? "12-0" : "11-1") + std::to_string(index % 6 + 1), amount,
+            "0.00", amount, index % 3 ? "issued" : "not_required", "approved", "completed", true);
+        record["paymentStatus"] = index % 5 == 4 ? "paid" : "unpaid";
+        records.push_back(std::move(record));
+    }
     return records;
 }
 

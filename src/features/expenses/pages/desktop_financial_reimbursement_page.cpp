@@ -24,6 +24,7 @@ using ReviewController = DesktopFinancialReimbursementController;
 using ReviewRow = DesktopFinancialReimbursementRow;
 using ReviewPage = DesktopFinancialReimbursementPageBase;
 using ReviewBound = ReviewPage::Bound;
+
 namespace Labels = DesktopFinancialReimbursementLabels;
 
 const QString paymentKey = QStringLiteral("payment");

@@ -2,6 +2,7 @@
 
 #include "core/net/api_operations.h"
 #include "core/profile/user_controller.h"
+#include "core/session/session_registry.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
@@ -15,11 +16,14 @@
 #include "features/expenses/pages/desktop_expense_apply_page.h"
 #include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 #include "features/expenses/pages/desktop_reimbursement_page.h"
+#include "features/finance_details/av_financial_detail_repositories.h"
+#include "features/payables_receivables/desktop_financial_batch_payment.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/forms/desktop_form_submission_completion.h"
+#include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 
 DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &state)
@@ -28,7 +32,27 @@ DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &stat
     std::shared_ptr<DesktopReimbursementRepository> repository;
     if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
         repository = avReimbursementRepository(*projects->avProjects());
-    } else {
+    }
+    if (state.isAv()) {
+        // One finance detail adapter per av shell: the review here, the wage and performance details
+        // of the finance reports read through it too.
+        const DesktopShellAccessCallbacks &callbacks = state.callbacks();
+        m_avFinancialDetails = std::make_shared<AvFinancialDetailRepositories>(
+            AvFinancialDetailChecks{callbacks.codeActionCheck(DesktopFeatureAction::delete_),
+                                    callbacks.codeActionCheck(DesktopFeatureAction::export_),
+                                    callbacks.codeActionCheck(DesktopFeatureAction::pay),
+                                    callbacks.codeReadCheck()},
+            state.scope(), SessionRegistryHolder::instance(), &state.client());
+        const QString code = AvFinancialDetailCodes::reimbursement;
+        m_financialReimbursement = held(new DesktopFinancialReimbursementController(
+            std::make_shared<const DesktopFinancialReimbursementRepository>(
+                DesktopFinancialReimbursementApi(m_avFinancialDetails->operationsFor(code, true))),
+            std::make_shared<const DesktopFinancialReimbursementRepository>(
+                DesktopFinancialReimbursementApi(m_avFinancialDetails->operationsFor(code))),
+            {}, this));
+        m_financialReimbursementContext = heldContext();
+    }
+    if (!repository) {
         // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
         // sign-in is refused.
         repository = std::make_shared<DesktopReimbursementRepository>(
@@ -64,6 +88,18 @@ void DesktopExpensesShellFeature::registerModule()
         DesktopDestination::expenseApply);
     registerDesktopListPage<Feature, DesktopFinancialReimbursementPage, &Feature::reviewPageInputs>(
         DesktopDestination::reimbursementDetails, {}, true);
+}
+
+std::shared_ptr<const DesktopFinancialBatchPaymentRepository>
+DesktopExpensesShellFeature::avFinancialPaymentRepository(DesktopFinancialBatchPaymentType type) const
+{
+    if (!m_avFinancialDetails) {
+        return nullptr;
+    }
+    // Made anew for every page build, over the adapter's payment routes.
+    return std::make_shared<const DesktopFinancialBatchPaymentRepository>(
+        type, DesktopFinancialBatchPaymentApi(type, m_avFinancialDetails->paymentPostFunction(),
+                                              m_avFinancialDetails->paymentDownloadFunction()));
 }
 
 void DesktopExpensesShellFeature::dispose()
@@ -145,6 +181,10 @@ DesktopFinancialReimbursementPageInputs DesktopExpensesShellFeature::reviewPageI
     const DesktopFormFeatureAccess rights = access(reviewCode);
     inputs.mayDeleteDetail = rights.allows(DesktopFeatureAction::delete_);
     inputs.mayPay = rights.allows(DesktopFeatureAction::pay);
+    if (m_avFinancialDetails) {
+        inputs.paymentRepository =
+            avFinancialPaymentRepository(DesktopFinancialBatchPaymentType::reimbursement);
+    }
     return inputs;
 }
 

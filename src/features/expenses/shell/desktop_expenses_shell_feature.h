@@ -7,10 +7,14 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DesktopExpenseApplyController;
 struct DesktopExpenseApplyPageOptions;
+class AvFinancialDetailRepositories;
+class DesktopFinancialBatchPaymentRepository;
+enum class DesktopFinancialBatchPaymentType;
 class DesktopFinancialReimbursementController;
 struct DesktopFinancialReimbursementPageInputs;
 class DesktopReimbursementController;
@@ -59,6 +63,15 @@ public:
     {
         return m_financialReimbursementContext;
     }
+    // The av shell's finance detail adapter; none in a factory shell.
+    const std::shared_ptr<AvFinancialDetailRepositories> &avFinancialDetails() const
+    {
+        return m_avFinancialDetails;
+    }
+    // A batch payment repository of the type over the av adapter, made anew at each call; none in a
+    // factory shell.
+    std::shared_ptr<const DesktopFinancialBatchPaymentRepository>
+    avFinancialPaymentRepository(DesktopFinancialBatchPaymentType type) const;
     // What the financial review page is given now, the rights read at each call.
     DesktopFinancialReimbursementPageInputs reviewPageInputs() const;
 
@@ -92,4 +105,5 @@ private:
     DesktopWorkspaceContextController *m_reimbursementContext = nullptr;
     DesktopFinancialReimbursementController *m_financialReimbursement = nullptr;
     DesktopWorkspaceContextController *m_financialReimbursementContext = nullptr;
+    std::shared_ptr<AvFinancialDetailRepositories> m_avFinancialDetails;
 };

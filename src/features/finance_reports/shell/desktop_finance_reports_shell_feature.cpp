@@ -2,17 +2,30 @@
 
 #include "core/net/api_operations.h"
 #include "core/profile/desktop_user_profile_controller.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/desktop_feature_ranks.h"
+#include "features/expenses/shell/desktop_expenses_shell_feature.h"
+#include "features/finance_details/av_financial_detail_repositories.h"
+#include "features/finance_reports/desktop_financial_performance_controller.h"
+#include "features/finance_reports/desktop_financial_wage_controller.h"
 #include "features/finance_reports/desktop_personal_performance_controller.h"
+#include "features/finance_reports/pages/desktop_financial_detail_pages.h"
 #include "features/finance_reports/pages/desktop_personal_performance_page.h"
+#include "features/payables_receivables/desktop_financial_batch_payment.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 
 namespace {
+
+template <typename Repository, typename Api>
+std::shared_ptr<const Repository> repositoryOver(ApiOperations::RawGet read)
+{
+    return std::make_shared<const Repository>(Api(std::move(read)));
+}
 
 QCoro::Task<void> loadProfileOf(QPointer<DesktopUserProfileController> profile)
 {
@@ -27,6 +40,37 @@ QCoro::Task<void> loadProfileOf(QPointer<DesktopUserProfileController> profile)
 DesktopFinanceReportsShellFeature::DesktopFinanceReportsShellFeature(DesktopShellState &state)
     : DesktopListFormFeature(state, personalPerformanceCode)
 {
+    using WageRepository = DesktopFinancialWageRepository;
+    using PerformanceRepository = DesktopFinancialPerformanceRepository;
+    std::shared_ptr<const WageRepository> wages;
+    std::shared_ptr<const WageRepository> wageExport;
+    std::shared_ptr<const PerformanceRepository> bonuses;
+    std::shared_ptr<const PerformanceRepository> bonusExport;
+    const auto *expenses = state.feature<DesktopExpensesShellFeature>();
+    if (const auto adapter = expenses ? expenses->avFinancialDetails() : nullptr) {
+        const QString wageCode = AvFinancialDetailCodes::wage;
+        const QString performanceCode = AvFinancialDetailCodes::performance;
+        wages = repositoryOver<WageRepository, DesktopFinancialWageApi>(adapter->readFunction(wageCode));
+        wageExport =
+            repositoryOver<WageRepository, DesktopFinancialWageApi>(adapter->readFunction(wageCode, true));
+        bonuses = repositoryOver<PerformanceRepository, DesktopFinancialPerformanceApi>(
+            adapter->readFunction(performanceCode));
+        bonusExport = repositoryOver<PerformanceRepository, DesktopFinancialPerformanceApi>(
+            adapter->readFunction(performanceCode, true));
+    } else if (!state.isAv()) {
+        // The factory reads go through the shell's client, bound to its scope.
+        const ApiOperations::RawGet read = ApiOperations::of(state.client(), state.scope()).rawGet;
+        wages = repositoryOver<WageRepository, DesktopFinancialWageApi>(read);
+        bonuses = repositoryOver<PerformanceRepository, DesktopFinancialPerformanceApi>(read);
+    }
+    if (wages && bonuses) {
+        m_wages =
+            held(new DesktopFinancialWageController(wageExport, wages, &QDateTime::currentDateTime, this));
+        m_wageContext = heldContext();
+        m_performance = held(new DesktopFinancialPerformanceController(bonusExport, bonuses,
+                                                                       &QDateTime::currentDateTime, this));
+        m_performanceContext = heldContext();
+    }
     std::shared_ptr<DesktopPersonalPerformanceRepository> performance;
     if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
         AvProjectManagementRepositories &adapter = *projects->avProjects();
@@ -52,8 +96,43 @@ void DesktopFinanceReportsShellFeature::registerModule()
     using Feature = DesktopFinanceReportsShellFeature;
     registerDesktopFeatureModule<Feature>(QStringLiteral("finance_reports"),
                                           DesktopFeatureRanks::financeReports);
+    registerDesktopListPage<Feature, DesktopFinancialWagePage, &Feature::wagePageInputs>(
+        DesktopDestination::wageDetails, {}, true);
+    registerDesktopListPage<Feature, DesktopFinancialPerformancePage, &Feature::performancePageInputs>(
+        DesktopDestination::performanceDetails, {}, true);
     registerDesktopListPage<Feature, DesktopPersonalPerformancePage, &Feature::personalPerformanceInputs>(
         DesktopDestination::personalPerformance, DesktopAvCounterparts::projectManagement());
+}
+
+template <typename Inputs, typename Controller>
+Inputs DesktopFinanceReportsShellFeature::detailInputs(Controller *controller,
+                                                       DesktopWorkspaceContextController *context,
+                                                       const QString &code,
+                                                       DesktopFinancialBatchPaymentType type) const
+{
+    Inputs inputs;
+    if (!controller || !fillListBasics(inputs, controller, context, code)) {
+        return inputs;
+    }
+    const DesktopFormFeatureAccess rights = access(code);
+    inputs.mayRead = rights.enters(rights.feature());
+    inputs.mayPay = rights.allows(DesktopFeatureAction::pay);
+    if (const auto *expenses = shell()->feature<DesktopExpensesShellFeature>()) {
+        inputs.paymentRepository = expenses->avFinancialPaymentRepository(type);
+    }
+    return inputs;
+}
+
+DesktopFinancialWagePageInputs DesktopFinanceReportsShellFeature::wagePageInputs() const
+{
+    return detailInputs<DesktopFinancialWagePageInputs>(m_wages, m_wageContext, wageCode,
+                                                        DesktopFinancialBatchPaymentType::wage);
+}
+
+DesktopFinancialPerformancePageInputs DesktopFinanceReportsShellFeature::performancePageInputs() const
+{
+    return detailInputs<DesktopFinancialPerformancePageInputs>(
+        m_performance, m_performanceContext, performanceCode, DesktopFinancialBatchPaymentType::performance);
 }
 
 DesktopPersonalPerformancePageInputs DesktopFinanceReportsShellFeature::personalPerformanceInputs() const

@@ -256,3 +256,30 @@ QCoro::Task<bool> showDesktopFinancialBatchPaymentDialog(QWidget *context,
     const std::optional<bool> paid = co_await showDesktopModalDialog<bool>(context, builder);
     co_return paid.value_or(false);
 }
+
+QCoro::Task<bool> payDesktopFinancialDetails(
+    QPointer<QWidget> context, std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository,
+    QStringList ids, std::function<bool()> mayPay, DesktopFinancialBatchPaymentType type)
+{
+    if (!context) {
+        co_return false;
+    }
+    QPointer<DesktopFinancialBatchPaymentController> payment = new DesktopFinancialBatchPaymentController(
+        std::move(mayPay), std::move(repository), std::move(ids), type);
+    bool paid = false;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<bool> shown = showDesktopFinancialBatchPaymentDialog(context, payment);
+        paid = co_await std::move(shown);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (payment) {
+        payment->dispose();
+        payment->deleteLater();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return paid;
+}

@@ -4,9 +4,15 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QtCore/QPointer>
+#include <QtCore/QStringList>
+
 #include <functional>
+#include <memory>
 
 class DesktopFinancialBatchPaymentController;
+class DesktopFinancialBatchPaymentRepository;
+enum class DesktopFinancialBatchPaymentType;
 class DesktopModalRoute;
 class QWidget;
 
@@ -19,3 +25,11 @@ QCoro::Task<bool>
 showDesktopFinancialBatchPaymentDialog(QWidget *context, DesktopFinancialBatchPaymentController *controller,
                                        std::function<void(DesktopModalRoute *route)> opened = {},
                                        DesktopSaveLocationChooser chooser = systemSaveLocationChooser());
+
+// The payment of a detail page's selected ids: a batch payment controller of the type over the
+// repository (the factory routes without one), checking `mayPay` at each step, in the dialog over
+// `context`; the controller is disposed once the dialog closed, also when showing it failed. True
+// once the service took the payment.
+QCoro::Task<bool> payDesktopFinancialDetails(
+    QPointer<QWidget> context, std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository,
+    QStringList ids, std::function<bool()> mayPay, DesktopFinancialBatchPaymentType type);
