@@ -40,6 +40,9 @@ inline constexpr DesktopFeatureRank labor{184, 141};
 // The expense applications and reimbursements read through the projects' av adapter: made after it,
 // released before it.
 inline constexpr DesktopFeatureRank expenses{189, 136};
+// The finance reports read through the av adapters the expenses and the projects hold: made after
+// them, released before them.
+inline constexpr DesktopFeatureRank financeReports{191, 135};
 // The users and roles administration: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank accessControl{181, 147};
 // The system configuration (parameters, the directory, menus, tools): nothing of theirs is read by

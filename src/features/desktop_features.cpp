@@ -7,6 +7,7 @@
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/expenses/shell/desktop_expenses_shell_feature.h"
+#include "features/finance_reports/shell/desktop_finance_reports_shell_feature.h"
 #include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
@@ -84,4 +85,5 @@ void registerDesktopFeatures()
     DesktopWorkflowAdminShellFeature::registerModule();
     DesktopPayablesShellFeature::registerModule();
     DesktopExpensesShellFeature::registerModule();
+    DesktopFinanceReportsShellFeature::registerModule();
 }

@@ -182,19 +182,34 @@ std::vector<OrderedJson> ExpenseApplyRoutesState::filtered(bool av, const Servic
     std::vector<OrderedJson> rows;
     const std::string type = RouteFields::queryText(request, "reimbursementType");
     const std::string person = RouteFields::queryText(request, "reimbursementUserName");
+    const std::string project = RouteFields::queryText(request, "projectNameSnapshot");
     const std::string invoice = RouteFields::queryText(request, "invoiceStatus");
     const std::string approve = RouteFields::queryText(request, "approveStatus");
-    const std::string begin = RouteFields::queryText(request, "beginTime").substr(0, 10);
-    const std::string end = RouteFields::queryText(request, "endTime").substr(0, 10);
+    const std::string status = RouteFields::queryText(request, "status");
+    const std::string payment = RouteFields::queryText(request, "paymentStatus");
+    // The reimbursement list names its range plainly, the financial review as "params[…]".
+    std::string begin = RouteFields::queryText(request, "beginTime").substr(0, 10);
+    std::string end = RouteFields::queryText(request, "endTime").substr(0, 10);
+    if (begin.empty()) {
+        begin = RouteFields::queryText(request, "params[beginTime]").substr(0, 10);
+    }
+    if (end.empty()) {
+        end = RouteFields::queryText(request, "params[endTime]").substr(0, 10);
+    }
     for (const OrderedJson &stored : domain(av).records) {
         const std::string day = RouteFields::fieldText(stored, "reimbursementDate").substr(0, 10);
+        const bool paid = RouteFields::fieldText(stored, "paymentStatus") == "paid";
         const bool kept =
             (type.empty() || RouteFields::fieldText(stored, "reimbursementType") == type) &&
             (person.empty() ||
              RouteFields::contains(RouteFields::fieldText(stored, "reimbursementUserName"), person)) &&
+            (project.empty() ||
+             RouteFields::contains(RouteFields::fieldText(stored, "projectNameSnapshot"), project)) &&
             (invoice.empty() || RouteFields::fieldText(stored, "invoiceStatus") == invoice) &&
             (approve.empty() || RouteFields::fieldText(stored, "approveStatus") == approve) &&
-            (begin.empty() || day >= begin) && (end.empty() || day <= end);
+            (status.empty() || RouteFields::fieldText(stored, "status") == status) &&
+            (payment.empty() || (payment == "paid") == paid) && (begin.empty() || day >= begin) &&
+            (end.empty() || day <= end);
         if (kept) {
             rows.push_back(stored);
         }
@@ -217,10 +232,74 @@ ServiceReply ExpenseApplyRoutesState::summary(bool av, const ServiceRequest &req
     std::lock_guard lock(m_mutex);
     record(request);
     RouteFields::ExactAmountSum sum;
+    RouteFields::ExactAmountSum paid;
+    RouteFields::ExactAmountSum unpaid;
+    long long count = 0;
     for (const OrderedJson &row : filtered(av, request)) {
-        sum.add(row.value("reimbursementAmount", OrderedJson()));
+        const OrderedJson amount = row.value("reimbursementAmount", OrderedJson());
+        sum.add(amount);
+        (RouteFields::fieldText(row, "paymentStatus") == "paid" ? paid : unpaid).add(amount);
+        ++count;
     }
-    return ServiceBody::ok({{"totalAmount", sum.json()}});
+    return ServiceBody::ok({{"totalAmount", sum.json()},
+                            {"paidAmount", paid.json()},
+                            {"unpaidAmount", unpaid.json()},
+                            {"reimbursementCount", count}});
+}
+
+ServiceReply ExpenseApplyRoutesState::removeDetail(bool av, const ServiceRequest &request,
+                                                   const std::string &id)
+{
+    std::lock_guard lock(m_mutex);
+    record(request);
+    std::vector<OrderedJson> &records = domain(av).records;
+    const auto found = std::find_if(records.begin(), records.end(), [&id](const OrderedJson &stored) {
+        return RouteFields::hasTrimmedId(stored, "reimbursementId", id);
+    });
+    if (found == records.end()) {
+        return ServiceBody::envelope(500, "报销明细不存在");
+    }
+    if (RouteFields::fieldText(*found, "reimbursementType") != "admin" ||
+        RouteFields::fieldText(*found, "paymentStatus") == "paid" ||
+        !RouteFields::fieldText(*found, "paymentApplyId").empty()) {
+        return ServiceBody::envelope(500, "仅可删除未付款且未关联付款申请的综合报销");
+    }
+    records.erase(found);
+    return ServiceBody::ok(nullptr);
+}
+
+std::vector<OrderedJson> ExpenseApplyRoutesState::payableDetails(bool av) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<OrderedJson> details;
+    for (const OrderedJson &stored : domain(av).records) {
+        if (RouteFields::fieldText(stored, "status") != "completed" ||
+            RouteFields::fieldText(stored, "approveStatus") != "approved") {
+            continue;
+        }
+        details.push_back({{"sourceId", RouteFields::fieldText(stored, "reimbursementId")},
+                           {"businessType", "reimbursement"},
+                           {"userName", RouteFields::fieldText(stored, "reimbursementUserName")},
+                           {"projectNameSnapshot", RouteFields::fieldText(stored, "projectNameSnapshot")},
+                           {"amount", RouteFields::fieldText(stored, "reimbursementAmount")},
+                           {"businessDate", RouteFields::fieldText(stored, "reimbursementDate")},
+                           {"remark", RouteFields::fieldText(stored, "remark")},
+                           {"paid", RouteFields::fieldText(stored, "paymentStatus") == "paid" ||
+                                        !RouteFields::fieldText(stored, "paymentApplyId").empty()}});
+    }
+    return details;
+}
+
+void ExpenseApplyRoutesState::markPaid(bool av, const std::vector<std::string> &ids)
+{
+    std::lock_guard lock(m_mutex);
+    for (OrderedJson &stored : domain(av).records) {
+        for (const std::string &id : ids) {
+            if (RouteFields::hasTrimmedId(stored, "reimbursementId", id)) {
+                stored["paymentStatus"] = "paid";
+            }
+        }
+    }
 }
 
 ServiceReply ExpenseApplyRoutesState::remove(bool av, const ServiceRequest &request, const std::string &ids)
@@ -278,6 +357,10 @@ std::shared_ptr<ExpenseApplyRoutesState> installExpenseApplyRoutes(LocalService 
                    [state, av](const ServiceRequest &request) { return state->summary(av, request); });
         service.on("DELETE", recordPrefix + "*", [state, av, recordPrefix](const ServiceRequest &request) {
             return state->remove(av, request, request.path.substr(recordPrefix.size()));
+        });
+        const std::string detailPrefix = recordPrefix + "detail/";
+        service.on("DELETE", detailPrefix + "*", [state, av, detailPrefix](const ServiceRequest &request) {
+            return state->removeDetail(av, request, request.path.substr(detailPrefix.size()));
         });
         const std::string savePath = av ? root + "/reimbursement/save" : root + "/reimbursement";
         const auto save = [state, av](const ServiceRequest &request) { return state->save(av, request); };

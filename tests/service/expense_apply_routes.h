@@ -92,12 +92,21 @@ public:
     ServiceReply dictionary(const ServiceRequest &request, const std::string &type);
     ServiceReply read(bool av, const ServiceRequest &request, const std::string &reimbursementId);
     ServiceReply save(bool av, const ServiceRequest &request);
-    // The project reimbursements of the list's filters ("reimbursementUserName" contained,
-    // "invoiceStatus", "approveStatus", the reimbursement day between "beginTime" and "endTime"), sorted
-    // as asked and paged; "reimbursementType" other than "project" lists nothing.
+    // The reimbursements of the list's filters ("reimbursementType", "reimbursementUserName" and
+    // "projectNameSnapshot" contained, "invoiceStatus", "approveStatus", "status", "paymentStatus" with
+    // "unpaid" for anything not paid, the reimbursement day between "beginTime" and "endTime" or their
+    // "params[…]" forms), sorted as asked and paged.
     ServiceReply list(bool av, const ServiceRequest &request);
-    // {"totalAmount": the exact sum of the filtered records' "reimbursementAmount"}.
+    // The exact sums of the filtered records' "reimbursementAmount" with two places: "totalAmount",
+    // "paidAmount", "unpaidAmount", and "reimbursementCount".
     ServiceReply summary(bool av, const ServiceRequest &request);
+    // DELETE ".../reimbursement/detail/{id}": only an unpaid general ("admin") reimbursement not bound
+    // to a payment application goes; any other is refused with code 500.
+    ServiceReply removeDetail(bool av, const ServiceRequest &request, const std::string &id);
+    // The completed, approved records as details of the batch payment ("paid" when paid or bound).
+    std::vector<OrderedJson> payableDetails(bool av) const;
+    // A batch payment paid them.
+    void markPaid(bool av, const std::vector<std::string> &ids);
     // The ids joined by ","; a held record refuses the whole request when the seed says so.
     ServiceReply remove(bool av, const ServiceRequest &request, const std::string &ids);
 
@@ -118,7 +127,8 @@ private:
 
 // Factory: "/erp/selector/project/options", "/erp/reimbursement/project/{id}/cash-loan-amount",
 // "/erp/reimbursement/{id}", POST/PUT "/erp/reimbursement", "/erp/reimbursement/list",
-// "/erp/reimbursement/summary" and DELETE "/erp/reimbursement/{ids}"; av: the same under "/av/" with
+// "/erp/reimbursement/summary", DELETE "/erp/reimbursement/{ids}" and
+// "/erp/reimbursement/detail/{id}"; av: the same under "/av/" with
 // POST/PUT "/av/reimbursement/save" and the total under "/av/reimbursement/amount-summary"; and
 // "/system/dict/data/type/*".
 std::shared_ptr<ExpenseApplyRoutesState> installExpenseApplyRoutes(LocalService &service,

@@ -652,6 +652,9 @@ ServiceReply FinancialBatchPaymentState::pay(const ServiceRequest &request)
     for (const std::string &id : ids) {
         (*findDetail(m_seed.details, id))["paid"] = true;
     }
+    if (m_seed.onPaid) {
+        m_seed.onPaid(fieldText(body, "businessType"), ids);
+    }
     return ServiceBody::envelope(200, "操作成功");
 }
 

@@ -139,6 +139,9 @@ struct FinancialBatchPaymentSeed
     // Whole bodies answered instead, by "METHOD /path" as the request names it
     // (query left out).
     std::map<std::string, OrderedJson> replies;
+    // Told of every payment taken (its business type and ids), so that the
+    // module that owns the details marks them paid too.
+    std::function<void(const std::string &type, const std::vector<std::string> &ids)> onPaid;
 };
 
 // The batch payment of details: the preview of the chosen details priced from

@@ -28,6 +28,7 @@ private slots:
     void listLayouts_data();
     void listLayouts();
     void detailOfALockedEntry();
+    void shortWindowKeepsSixRowsAndScrollsThePage();
 };
 
 void TestCostEntryListScreenshot::listLayouts_data()
@@ -67,6 +68,17 @@ void TestCostEntryListScreenshot::detailOfALockedEntry()
     }));
     QTest::qWait(200);
     QVERIFY(saveCostEntryListScreen(world.page.get(), QStringLiteral("cost-entry-detail")));
+}
+
+// The factory list's summary and filters above its tall rows once left the table five rows in the
+// page's share of a 1600 × 1000 window; the page now scrolls instead, so the table keeps six (the av
+// list's rows are short enough to keep more without scrolling).
+void TestCostEntryListScreenshot::shortWindowKeepsSixRowsAndScrollsThePage()
+{
+    CostEntryListPageWorld world;
+    QVERIFY(world.open());
+    QVERIFY(world.scrollsKeepingRows(QStringLiteral("cost-entry-list"), 6));
+    QVERIFY(saveCostEntryListScreen(world.page.get(), QStringLiteral("cost-entry-list-factory-1600x900")));
 }
 
 APP_TEST_MAIN(TestCostEntryListScreenshot)

@@ -88,6 +88,8 @@ class TestDemoInventory final : public QObject
 private slots:
     void stockAddsUpToTheLedger_data();
     void stockAddsUpToTheLedger();
+    void everyProjectMovementIsAnApprovedApplication_data();
+    void everyProjectMovementIsAnApprovedApplication();
     void theApprovalsRecordsAreLedgerRows_data();
     void theApprovalsRecordsAreLedgerRows();
     void menus_data();
@@ -136,6 +138,65 @@ void TestDemoInventory::stockAddsUpToTheLedger()
                                        QStringLiteral("rejected"), QStringLiteral("not_submitted")}));
     // Newest first.
     QVERIFY(ledger.front().createTime > ledger.back().createTime);
+}
+
+void TestDemoInventory::everyProjectMovementIsAnApprovedApplication_data()
+{
+    stockAddsUpToTheLedger_data();
+}
+
+// One world: stock goes to or comes from a project through a warehouse-out or warehouse-in application,
+// so each ledger row of a project names an approved application of that project (its bill number, its
+// direction), and each approved application's lines are in the ledger. The project movements the
+// approvals read as ledger records of their own (a stock entry, a consumption) keep no bill number.
+void TestDemoInventory::everyProjectMovementIsAnApprovedApplication()
+{
+    QFETCH(bool, av);
+    DemoInventoryWorld world(av);
+    QVERIFY(world.signedIn);
+    QueryParameters query;
+    query.append({QStringLiteral("pageNum"), QStringLiteral("1")});
+    query.append({QStringLiteral("pageSize"), QStringLiteral("100")});
+    const auto list =
+        awaitOutcome(world.operations().rawGet(av ? QStringLiteral("/av/production/material-issue/list")
+                                                  : QStringLiteral("/erp/production/material-issue/list"),
+                                               query));
+    QVERIFY2(list.value, qPrintable(failureMessage(list.error)));
+    std::map<QString, Json> applications;
+    for (const Json &row : JsonFields::member(*list.value, "rows")) {
+        applications.emplace(JsonText::memberTextOr(row, "billNo"), row);
+    }
+    const QList<InventoryLedgerVo> ledger = world.wholeLedger();
+    int named = 0;
+    for (const InventoryLedgerVo &entry : ledger) {
+        if (!entry.projectId || entry.refBillNo.isEmpty()) {
+            continue;
+        }
+        ++named;
+        const auto application = applications.find(entry.refBillNo);
+        QVERIFY2(application != applications.end(), qPrintable(entry.refBillNo));
+        QCOMPARE(JsonText::memberTextOr(application->second, "approveStatus"), QStringLiteral("approved"));
+        QCOMPARE(JsonText::memberTextOr(application->second, "operationType"), entry.operationType);
+        QCOMPARE(JsonText::memberTextOr(application->second, "projectId"), *entry.projectId);
+    }
+    QVERIFY(named >= 8);
+    for (const InventoryLedgerVo &entry : ledger) {
+        if (entry.projectId && entry.refBillNo.isEmpty()) {
+            // A ledger record of its own, which the approvals read.
+            QVERIFY2(entry.ledgerId == QStringLiteral("7301") || entry.ledgerId == QStringLiteral("9001"),
+                     qPrintable(entry.ledgerId));
+        }
+    }
+    for (const auto &[billNo, application] : applications) {
+        const bool thisYear =
+            JsonText::memberTextOr(application, "createTime").startsWith(QStringLiteral("2026"));
+        if (JsonText::memberTextOr(application, "approveStatus") == QStringLiteral("approved") && thisYear) {
+            QVERIFY2(
+                std::any_of(ledger.begin(), ledger.end(),
+                            [&billNo](const InventoryLedgerVo &entry) { return entry.refBillNo == billNo; }),
+                qPrintable(billNo));
+        }
+    }
 }
 
 void TestDemoInventory::theApprovalsRecordsAreLedgerRows_data()

@@ -226,6 +226,11 @@ void TestDemoInvoices::eachTenantsFormHasItsChoices()
     const auto profiles = awaitOutcome(form->loadProfiles());
     QVERIFY2(profiles.value && profiles.value->size() >= 3, qPrintable(failureMessage(profiles.error)));
     QVERIFY(profiles.value->first().bankAccount.has_value());
+    // The profile picker shows the registered name beside the short name: two names, never one twice.
+    for (const auto &profile : *profiles.value) {
+        const QString shortName = profile.customerShortName.value_or(QString());
+        QVERIFY2(!shortName.isEmpty() && shortName != profile.invoiceTitle, qPrintable(profile.invoiceTitle));
+    }
     const auto items = awaitOutcome(form->loadInvoiceItems());
     QVERIFY2(items.value && items.value->size() >= 3, qPrintable(failureMessage(items.error)));
     const auto issuers = awaitOutcome(form->loadIssuers());

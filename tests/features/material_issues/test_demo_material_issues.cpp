@@ -89,8 +89,8 @@ void TestDemoMaterialIssues::eachTenantListsApplicationsInEveryState_data()
     QTest::addColumn<bool>("av");
     QTest::addColumn<int>("total");
     QTest::addColumn<QString>("inApproval");
-    QTest::newRow("factory") << false << 12 << "approving";
-    QTest::newRow("av") << true << 7 << "pending";
+    QTest::newRow("factory") << false << 23 << "approving";
+    QTest::newRow("av") << true << 17 << "pending";
 }
 
 void TestDemoMaterialIssues::eachTenantListsApplicationsInEveryState()

@@ -49,6 +49,49 @@ OrderedJson demoReimbursement(const std::string &id, long long projectId, const 
     return record;
 }
 
+// The approved reimbursements the finance staff review over several pages: project ones of the
+// tenant's projects and general ("admin") ones, unpaid, paid and bound to a payment application.
+void addDemoReviewedReimbursements(std::vector<OrderedJson> &records)
+{
+    const char *const people[] = {"李娜", "王芳", "张伟", "演示管理员", "赵磊", "陈静"};
+    const char *const invoices[] = {"issued", "unissued", "not_required", "issued"};
+    const char *const cents[] = {"00", "50", "25", "80", "05"};
+    for (int index = 0; index < 18; ++index) {
+        const std::string id = std::to_string(6610 + index);
+        const std::string day = "2026-" + std::string(index < 9 ? "12-" : "11-") +
+                                (index % 9 + 1 < 10 ? "0" : "") + std::to_string(index % 9 + 1);
+        const std::string amount = std::to_string(180 + index * 37) + "." + cents[index % 5];
+        OrderedJson record = demoReimbursement(id, 1001 + index % 8, people[index % 6], day, amount, "0.00",
+                                               amount, invoices[index % 4], "approved", "completed", false);
+        record["paymentStatus"] = index % 4 == 3 ? "paid" : "unpaid";
+        if (index == 5) {
+            record["paymentApplyId"] = "7460";
+        }
+        records.push_back(std::move(record));
+    }
+    const char *const purposes[] = {"办公用品采购", "员工培训费", "季度水电费", "车辆保险",
+                                    "招待费",       "快递物流费", "软件订阅费", "会议场地费"};
+    for (int index = 0; index < 8; ++index) {
+        const std::string id = std::to_string(6630 + index);
+        const std::string day = "2026-10-" + std::to_string(10 + index * 2);
+        const std::string amount = std::to_string(260 + index * 145) + "." + cents[(index + 2) % 5];
+        OrderedJson record = demoReimbursement(id, 1001, people[(index + 2) % 6], day, amount, "0.00", amount,
+                                               invoices[(index + 1) % 4], "approved", "completed", false);
+        record["reimbursementType"] = "admin";
+        for (const char *key :
+             {"projectId", "projectNo", "projectNameSnapshot", "clientNameSnapshot",
+              "clientPrincipalSnapshot", "projectManagerId", "projectManagerNameSnapshot"}) {
+            record[key] = "";
+        }
+        record["remark"] = purposes[index];
+        record["paymentStatus"] = index % 3 == 2 ? "paid" : "unpaid";
+        if (index == 4) {
+            record["paymentApplyId"] = "7461";
+        }
+        records.push_back(std::move(record));
+    }
+}
+
 // The factory tenant: the approvals' own records (6601 a draft, 6602 waiting today), the application
 // returned to the demo user (6603) and applications in every other state.
 std::vector<OrderedJson> factoryReimbursements()
@@ -83,6 +126,7 @@ std::vector<OrderedJson> factoryReimbursements()
                                         "not_required", "cancelled", "draft", false));
     records.push_back(demoReimbursement("6607", 1005, "演示管理员", "2026-12-12", "945.00", "300.00",
                                         "645.00", "issued", "not_submitted", "draft", false));
+    addDemoReviewedReimbursements(records);
     return records;
 }
 
@@ -166,6 +210,7 @@ const DemoRouteRegistration expenseRoutesRegistration("expenses", [](DemoContext
         return demoLoan(projectId, name);
     };
     auto state = installExpenseApplyRoutes(context.service, std::move(seed), options);
+    context.shared->expenses = state;
     for (const bool av : {false, true}) {
         installDemoCreateTelling(
             context.service, "POST", context.prefix + (av ? "/av/reimbursement/save" : "/erp/reimbursement"),

@@ -129,7 +129,9 @@ OrderedJson avApprovedWarehouseOut()
 
 // The factory tenant: the sample approvals' 6201 (in approval) and 6202 (approved), the returned 6203,
 // drafts of both directions never submitted or returned, approved and rejected ones of both
-// directions, and one of the year before outside the default range.
+// directions, and one of the year before outside the default range. Every movement of the stock ledger
+// to or from a project is one of these (its "refBillNo"); one in approval or a draft has no ledger row
+// yet, as the ledger books an application once it is approved.
 std::vector<OrderedJson> factoryIssues()
 {
     const WorkflowSeed sample = sampleWorkflowSeed();
@@ -148,8 +150,20 @@ std::vector<OrderedJson> factoryIssues()
                    "rejected", "数量超出计划，请核减"},
                   OrderedJson::array({demoIssueLine("62131", "15004", "普通硅酸盐水泥 P.O42.5", "consumable",
                                                     "袋", 120, "32.00", "3840.00")})),
+        demoIssue({"6230", "CK202612-0017", 1007, "李娜", "outbound", "2026-12-09 11:00:00", "submitted",
+                   "approving", "二层脚手架搭设"},
+                  OrderedJson::array({demoIssueLine("62301", "15003", "脚手架扣件", "reusable", "个", 150,
+                                                    "6.80", "1020.00")})),
+        demoIssue({"6229", "CK202612-0016", 1003, "演示管理员", "outbound", "2026-12-08 16:40:00", "draft",
+                   "not_submitted", ""},
+                  OrderedJson::array({demoIssueLine("62291", "15005", "电焊条 J422", "consumable", "公斤", 12,
+                                                    "18.60", "223.20")})),
         sample.records.at("/erp/production/material-issue/6201"),
         returnedWarehouseIn(),
+        demoIssue({"6228", "CK202612-0012", 1006, "张伟", "outbound", "2026-12-05 14:30:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("62281", "15002", "螺纹钢 HRB400", "consumable", "吨",
+                                                    2.5, "3860.00", "9650.00")})),
         demoIssue({"6214", "CK202612-0011", 1004, "张伟", "outbound", "2026-12-05 08:30:00", "completed",
                    "approved", ""},
                   OrderedJson::array(
@@ -161,10 +175,24 @@ std::vector<OrderedJson> factoryIssues()
                    "approved", "外墙施工完毕"},
                   OrderedJson::array({demoIssueLine("62151", "15003", "脚手架扣件", "reusable", "个", 150,
                                                     "6.50", "975.00")})),
+        demoIssue({"6227", "CK202611-0009", 1007, "陈杰", "outbound", "2026-11-20 09:30:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("62271", "15010", "镀锌角钢 50×5", "consumable", "米",
+                                                    100, "28.00", "2800.00"),
+                                      demoIssueLine("62272", "15011", "膨胀螺栓 M12", "consumable", "套", 80,
+                                                    "3.20", "256.00")})),
         demoIssue({"6216", "CK202611-0008", 1001, "李娜", "outbound", "2026-11-18 10:20:00", "submitted",
                    "approving", ""},
                   OrderedJson::array({demoIssueLine("62161", "15007", "防水卷材 SBS", "consumable", "卷", 30,
                                                     "96.00", "2880.00")})),
+        demoIssue({"6226", "CK202610-0018", 1005, "李娜", "outbound", "2026-10-25 08:50:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("62261", "15009", "C30 商品混凝土", "consumable",
+                                                    "立方米", 30, "465.00", "13950.00")})),
+        demoIssue({"6225", "CK202610-0014", 1002, "张伟", "outbound", "2026-10-11 13:45:00", "submitted",
+                   "approving", ""},
+                  OrderedJson::array({demoIssueLine("62251", "15004", "普通硅酸盐水泥 P.O42.5", "consumable",
+                                                    "吨", 6, "435.00", "2610.00")})),
         demoIssue({"6217", "CK202610-0013", 1005, "李娜", "outbound", "2026-10-09 14:45:00", "completed",
                    "rejected", "项目暂停"},
                   OrderedJson::array(
@@ -173,10 +201,30 @@ std::vector<OrderedJson> factoryIssues()
                    "not_submitted", ""},
                   OrderedJson::array(
                       {demoIssueLine("62181", "15006", "安全网", "reusable", "张", 10, "45.00", "450.00")})),
+        demoIssue({"6224", "CK202608-0004", 1004, "张伟", "outbound", "2026-08-09 15:20:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("62241", "15007", "防水卷材 SBS", "consumable", "平方米",
+                                                    120, "28.75", "3450.00")})),
+        demoIssue({"6223", "CK202606-0007", 1001, "李娜", "outbound", "2026-06-03 16:00:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("62231", "15003", "脚手架扣件", "reusable", "个", 400,
+                                                    "6.80", "2720.00")})),
         demoIssue({"6219", "CK202606-0005", 1003, "演示管理员", "outbound", "2026-06-02 13:30:00",
                    "completed", "approved", ""},
                   OrderedJson::array({demoIssueLine("62191", "15001", "镀锌钢管 DN50", "consumable", "米",
                                                     260, "32.50", "8450.00")})),
+        demoIssue({"6222", "CK202605-0006", 1003, "张伟", "outbound", "2026-05-20 09:40:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("62221", "15004", "普通硅酸盐水泥 P.O42.5", "consumable",
+                                                    "吨", 18, "435.00", "7830.00")})),
+        demoIssue({"6221", "CK202604-0003", 1002, "陈杰", "outbound", "2026-04-08 14:10:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("62211", "15001", "镀锌钢管 DN50", "consumable", "米", 80,
+                                                    "32.50", "2600.00")})),
+        demoIssue({"6220", "CK202603-0002", 1001, "张伟", "outbound", "2026-03-12 10:20:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("62201", "15002", "螺纹钢 HRB400", "consumable", "吨", 6,
+                                                    "3860.00", "23160.00")})),
         demoIssue({"6210", "CK202511-0031", 1001, "李娜", "outbound", "2025-11-20 10:00:00", "completed",
                    "approved", "上一年度"},
                   OrderedJson::array({demoIssueLine("62101", "15005", "电焊条 J422", "consumable", "箱", 4,
@@ -185,8 +233,9 @@ std::vector<OrderedJson> factoryIssues()
     return issues;
 }
 
-// The av tenant: the approved 8501, drafts of both directions never submitted, a returned draft, one
-// waiting and an approved return.
+// The av tenant: the approved 8501, drafts of both directions never submitted, a returned draft, ones
+// waiting and approved ones of both directions; as in the factory tenant, every project movement of
+// the stock ledger is one of these.
 std::vector<OrderedJson> avIssues()
 {
     return {
@@ -200,11 +249,23 @@ std::vector<OrderedJson> avIssues()
                    "rejected", "请补充回库照片"},
                   OrderedJson::array({demoIssueLine("85121", "16006", "线阵音箱 LA-12", "reusable", "只", 8,
                                                     "3000.00", "24000.00")})),
+        demoIssue({"8524", "AVCK202612-0008", 2002, "黄涛", "outbound", "2026-12-09 17:20:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("85241", "16003", "桁架连接件", "reusable", "套", 8,
+                                                    "85.50", "684.00")})),
         demoIssue({"8513", "AVCK202612-0005", 2001, "周敏", "outbound", "2026-12-09 09:15:00", "submitted",
                    "pending", ""},
                   OrderedJson::array({demoIssueLine("85131", "16004", "LED 灯珠模组", "consumable", "组", 50,
                                                     "48.00", "2400.00")})),
+        demoIssue({"8523", "AVCK202612-0006", 2005, "周敏", "outbound", "2026-12-08 14:15:00", "submitted",
+                   "pending", "跨年晚会音频"},
+                  OrderedJson::array({demoIssueLine("85231", "16001", "音频信号线 XLR", "consumable", "米",
+                                                    120, "12.80", "1536.00")})),
         avApprovedWarehouseOut(),
+        demoIssue({"8526", "AVCK202611-0004", 2005, "周敏", "outbound", "2026-11-30 15:00:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("85261", "16004", "LED 灯珠模组", "consumable", "个", 200,
+                                                    "4.20", "840.00")})),
         demoIssue({"8514", "AVRK202611-0002", 2001, "周敏", "inbound", "2026-11-28 20:00:00", "completed",
                    "approved", "演出结束"},
                   OrderedJson::array({demoIssueLine("85141", "16003", "桁架连接件", "reusable", "个", 16,
@@ -213,10 +274,38 @@ std::vector<OrderedJson> avIssues()
                    "not_submitted", "彩排后回库"},
                   OrderedJson::array({demoIssueLine("85161", "16003", "桁架连接件", "reusable", "个", 8,
                                                     "60.00", "480.00")})),
+        demoIssue({"8522", "AVCK202611-0003", 2004, "吴静", "outbound", "2026-11-12 10:30:00", "submitted",
+                   "pending", ""},
+                  OrderedJson::array({demoIssueLine("85221", "16004", "LED 灯珠模组", "consumable", "个", 300,
+                                                    "4.20", "1260.00")})),
         demoIssue({"8515", "AVCK202611-0001", 2004, "演示管理员", "outbound", "2026-11-03 11:40:00", "draft",
                    "not_submitted", ""},
                   OrderedJson::array({demoIssueLine("85151", "16005", "无线话筒电池", "consumable", "节", 120,
                                                     "4.50", "540.00")})),
+        demoIssue({"8521", "AVCK202610-0002", 2001, "周敏", "outbound", "2026-10-20 09:00:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("85211", "16003", "桁架连接件", "reusable", "套", 24,
+                                                    "85.50", "2052.00")})),
+        demoIssue({"8525", "AVCK202609-0001", 2004, "吴静", "outbound", "2026-09-26 14:00:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("85251", "16002", "舞台地毯胶带", "consumable", "卷", 10,
+                                                    "26.00", "260.00")})),
+        demoIssue({"8520", "AVCK202608-0001", 2001, "黄涛", "outbound", "2026-08-14 13:20:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("85201", "16002", "舞台地毯胶带", "consumable", "卷", 30,
+                                                    "26.00", "780.00")})),
+        demoIssue({"8519", "AVCK202606-0003", 2003, "周敏", "outbound", "2026-06-21 09:10:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("85191", "16003", "桁架连接件", "reusable", "套", 20,
+                                                    "85.50", "1710.00")})),
+        demoIssue({"8518", "AVCK202605-0002", 2002, "吴静", "outbound", "2026-05-06 15:30:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("85181", "16004", "LED 灯珠模组", "consumable", "个", 600,
+                                                    "4.20", "2520.00")})),
+        demoIssue({"8517", "AVCK202603-0001", 2001, "周敏", "outbound", "2026-03-18 10:00:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array({demoIssueLine("85171", "16001", "音频信号线 XLR", "consumable", "米",
+                                                    200, "12.80", "2560.00")})),
     };
 }
 

@@ -109,6 +109,11 @@ const DemoRouteRegistration payableRoutesRegistration("payables", [](DemoContext
         context.service,
         [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },
         context.prefix);
+    context.shared->payableBatchPayment = [tokens, factory, av](bool avDomain, bool save,
+                                                                const ServiceRequest &request) {
+        const std::shared_ptr<PayableRouteState> state = tokens->isAv(request) ? av : factory;
+        return save ? state->pay(avDomain, request) : state->preview(avDomain, request);
+    };
 });
 
 } // namespace

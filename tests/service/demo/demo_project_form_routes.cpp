@@ -21,7 +21,7 @@ ProjectFormSeed demoProjectFormSeed()
         const std::string name = "客户公司 " + std::to_string(i);
         seed.invoiceProfiles.push_back({{"profileId", id},
                                         {"invoiceTitle", name},
-                                        {"customerShortName", name},
+                                        {"customerShortName", "客户 " + std::to_string(i)},
                                         {"taxNo", "91310000MA1K" + std::to_string(100000 + i)}});
         seed.avCustomers.push_back({{"profileId", id},
                                     {"customerShortName", name},

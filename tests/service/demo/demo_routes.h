@@ -79,6 +79,7 @@ class ProjectRoutesState;
 class LaborRuleRouteState;
 class FileRoutesState;
 class InvoiceApplyRouteState;
+class ExpenseApplyRoutesState;
 struct WorkflowFlow;
 
 // What one module lends the others, filled as the modules run; read it when a request comes, not
@@ -128,6 +129,12 @@ struct DemoShared
     std::map<std::string, RecordSettler> recordSettlers;
     // The object storage both tenants upload to and download from.
     std::shared_ptr<FileRoutesState> files;
+    // Both tenants' reimbursements: the expense form saves them, the reimbursement list and the
+    // financial review list them, the batch payment pays them.
+    std::shared_ptr<ExpenseApplyRoutesState> expenses;
+    // The payable ledger's answer to a batch payment preview or payment of its own business type
+    // ("payable"), which shares the paths of the detail pages' batch payment: (av, save, request).
+    std::function<ServiceReply(bool av, bool save, const ServiceRequest &request)> payableBatchPayment;
 };
 
 // Installs `create` again on the method and path (a route installed again replaces the earlier one)

@@ -98,8 +98,9 @@ WorkflowSeed demoAvWorkflowSeed()
     {
         WorkflowFlow f = avFlow("8801", "av_invoice_apply", "invoice_apply", "发票申请审批");
         f.createTime = "2026-12-10 08:45:00";
-        f.card = workflowCard("发票申请-同行公司 5", "演示管理员", f.createTime, "发票申请", f.flowCode,
-                              {{"开票抬头", "同行公司 5"}, {"开票金额", "36000.00"}});
+        f.card =
+            workflowCard("发票申请-深圳市星光舞美工程有限公司", "演示管理员", f.createTime, "发票申请",
+                         f.flowCode, {{"开票抬头", "深圳市星光舞美工程有限公司"}, {"开票金额", "36000.00"}});
         f.mine = "draft";
         add(f);
     }
@@ -275,7 +276,7 @@ WorkflowSeed demoAvWorkflowSeed()
     records["/av/finance/invoice/8801"] = {{"invoiceApplyId", "8801"},
                                            {"createByName", "演示管理员"},
                                            {"applyType", "project"},
-                                           {"invoiceTitle", "同行公司 5"},
+                                           {"invoiceTitle", "深圳市星光舞美工程有限公司"},
                                            {"taxNo", "91440300MA5F000005"},
                                            {"bankName", "中国银行深圳分行"},
                                            {"bankAccount", "7580 0000 1234 5678"},

@@ -194,6 +194,9 @@ DesktopListPageDefinition costEntryListDefinition(const Bound &binding)
         return new DesktopProjectCostEntryListSummary(controller, policyOf(avLayout), avLayout);
     };
     definition.filters = filtersOf(inputs, avLayout);
+    // The summary and the filters stand above the table: on a window that would leave the table fewer
+    // than six rows (five at 1600 × 1000) the page scrolls instead.
+    definition.minimumBodyHeight = definition.bodyHeightShowing(6);
 
     Columns::columnTable(avLayout, [binding](const QString &id) { return binding->rowWithId(id); })
         .define(

@@ -54,7 +54,8 @@ void TestDemoProjectFormOptions::factoryFormListsClients()
     QCOMPARE(controller.clientOptions().size(), 30);
     // The generated demo projects name these clients.
     QCOMPARE(controller.clientOptions().first().clientProfileId, QStringLiteral("5000"));
-    QCOMPARE(controller.clientOptions().first().displayLabel(), QStringLiteral("客户公司 0"));
+    QCOMPARE(controller.clientOptions().first().clientName, QStringLiteral("客户公司 0"));
+    QCOMPARE(controller.clientOptions().first().displayLabel(), QStringLiteral("客户 0"));
 }
 
 void TestDemoProjectFormOptions::avFormListsCustomersAndPeers_data()

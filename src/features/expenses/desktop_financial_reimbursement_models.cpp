@@ -1,0 +1,202 @@
+#include "features/expenses/desktop_financial_reimbursement_models.h"
+
+#include "core/decimal.h"
+#include "core/errors.h"
+#include "core/json_fields.h"
+
+namespace {
+
+const QString moneyMalformed = QStringLiteral("报销金额格式异常");
+
+// The trimmed text form of a money value, none for null; anything that is no finite number fails.
+std::optional<QString> financialReimbursementMoney(const JsonFields &fields, const char *key)
+{
+    const std::optional<QString> text = fields.optionalText(key);
+    if (!text) {
+        return std::nullopt;
+    }
+    const QString trimmed = text->trimmed();
+    if (!Decimal::parse(trimmed)) {
+        throw FormatError(moneyMalformed);
+    }
+    return trimmed;
+}
+
+bool isSortDirection(const QString &direction)
+{
+    return direction == DesktopListPaging::ascending || direction == DesktopListPaging::descending;
+}
+
+} // namespace
+
+DesktopFinancialReimbursementQuery DesktopFinancialReimbursementQuery::currentYear(const QDateTime &now)
+{
+    DesktopFinancialReimbursementQuery query = ofYear(now);
+    query.orderByColumn = QStringLiteral("reimbursementDate");
+    query.isAsc = DesktopListPaging::descending;
+    return query;
+}
+
+const QStringList &DesktopFinancialReimbursementQuery::sortableColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("projectNameSnapshot"),     QStringLiteral("clientNameSnapshot"),
+        QStringLiteral("clientPrincipalSnapshot"), QStringLiteral("projectManagerNameSnapshot"),
+        QStringLiteral("reimbursementUserName"),   QStringLiteral("reimbursementDate"),
+        QStringLiteral("reimbursementType"),       QStringLiteral("reimbursementAmount"),
+        QStringLiteral("invoiceStatus"),           QStringLiteral("paymentStatus")};
+    return columns;
+}
+
+const DesktopListFilterFields<DesktopFinancialReimbursementQuery> &
+DesktopFinancialReimbursementQuery::filterFields()
+{
+    using Query = DesktopFinancialReimbursementQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {QStringLiteral("project"), &Query::projectNameSnapshot, QStringLiteral("projectNameSnapshot")},
+        {QStringLiteral("user"), &Query::reimbursementUserName, QStringLiteral("reimbursementUserName")},
+        {QStringLiteral("type"), &Query::reimbursementType, QStringLiteral("reimbursementType")},
+        {QStringLiteral("invoice"), &Query::invoiceStatus, QStringLiteral("invoiceStatus")},
+        {QStringLiteral("payment"), &Query::paymentStatus, QStringLiteral("paymentStatus")}};
+    return fields;
+}
+
+QueryParameters DesktopFinancialReimbursementQuery::toQueryParameters() const
+{
+    if (pageNum < 1 || pageSize < 1) {
+        throw ArgumentError(QStringLiteral("pageNum"), QStringLiteral("分页参数无效"));
+    }
+    QueryParameters parameters;
+    appendDesktopListPaging(parameters, pageNum, pageSize);
+    parameters.append({QStringLiteral("status"), QStringLiteral("completed")});
+    parameters.append({QStringLiteral("approveStatus"), QStringLiteral("approved")});
+    appendTrimmedListParameter(parameters, "projectNameSnapshot", projectNameSnapshot);
+    appendTrimmedListParameter(parameters, "reimbursementUserName", reimbursementUserName);
+    appendTrimmedListParameter(parameters, "reimbursementType", reimbursementType);
+    appendTrimmedListParameter(parameters, "invoiceStatus", invoiceStatus);
+    appendTrimmedListParameter(parameters, "paymentStatus", paymentStatus);
+    appendDesktopListDateRange(parameters, beginTime, endTime);
+    // Any other column would reach the service's ORDER BY, so it is not sent at all.
+    if (sortableColumns().contains(orderByColumn) && isSortDirection(isAsc)) {
+        parameters.append({QStringLiteral("orderByColumn"), orderByColumn});
+        parameters.append({QStringLiteral("isAsc"), isAsc});
+    }
+    return parameters;
+}
+
+DesktopFinancialReimbursementRow DesktopFinancialReimbursementRow::fromJson(const Json &object)
+{
+    const JsonFields fields(object);
+    DesktopFinancialReimbursementRow row;
+    row.id = readStringId(fields.value("reimbursementId")).trimmed();
+    if (row.id.isEmpty()) {
+        throw FormatError(QStringLiteral("报销明细缺少业务身份"));
+    }
+    row.projectNameSnapshot = fields.text("projectNameSnapshot");
+    row.clientNameSnapshot = fields.text("clientNameSnapshot");
+    row.clientPrincipalSnapshot = fields.text("clientPrincipalSnapshot");
+    row.projectManagerNameSnapshot = fields.text("projectManagerNameSnapshot");
+    row.reimbursementUserName = fields.text("reimbursementUserName");
+    row.reimbursementDate = fields.text("reimbursementDate");
+    row.reimbursementType = fields.text("reimbursementType");
+    row.status = fields.text("status");
+    row.approveStatus = fields.text("approveStatus");
+    row.invoiceStatus = fields.text("invoiceStatus");
+    row.paymentStatus = fields.text("paymentStatus");
+    row.paymentApplyId = readStringId(fields.value("paymentApplyId")).trimmed();
+    row.remark = fields.text("remark");
+    row.reimbursementAmount = financialReimbursementMoney(fields, "reimbursementAmount");
+    return row;
+}
+
+bool DesktopFinancialReimbursementRow::canPay() const
+{
+    return status == QLatin1String("completed") && approveStatus == QLatin1String("approved") &&
+           paymentStatus != QLatin1String("paid") && paymentApplyId.isEmpty() && !id.trimmed().isEmpty();
+}
+
+bool DesktopFinancialReimbursementRow::canDeleteDetail() const
+{
+    return !id.trimmed().isEmpty() && reimbursementType == QLatin1String("admin") &&
+           paymentStatus != QLatin1String("paid") && paymentApplyId.isEmpty();
+}
+
+DesktopFinancialReimbursementSummary DesktopFinancialReimbursementSummary::fromJson(const Json &data)
+{
+    const JsonFields fields(data);
+    DesktopFinancialReimbursementSummary summary;
+    summary.totalAmount = financialReimbursementMoney(fields, "totalAmount");
+    summary.paidAmount = financialReimbursementMoney(fields, "paidAmount");
+    summary.unpaidAmount = financialReimbursementMoney(fields, "unpaidAmount");
+    if (const std::optional<QString> count = fields.optionalText("reimbursementCount")) {
+        bool ok = false;
+        summary.reimbursementCount = count->trimmed().toLongLong(&ok);
+        if (!ok || summary.reimbursementCount < 0) {
+            throw FormatError(QStringLiteral("报销笔数格式异常"));
+        }
+    }
+    return summary;
+}
+
+namespace DesktopFinancialReimbursementLabels {
+
+QString type(const QString &code)
+{
+    if (code == QLatin1String("project")) {
+        return QStringLiteral("项目报销");
+    }
+    if (code == QLatin1String("admin")) {
+        return QStringLiteral("综合报销");
+    }
+    if (code.isEmpty()) {
+        return QStringLiteral("未设置");
+    }
+    return QStringLiteral("未识别（%1）").arg(code);
+}
+
+QString invoice(const QString &code)
+{
+    if (code == QLatin1String("unissued")) {
+        return QStringLiteral("未开");
+    }
+    if (code == QLatin1String("issued")) {
+        return QStringLiteral("已开");
+    }
+    if (code == QLatin1String("not_required")) {
+        return QStringLiteral("无需");
+    }
+    if (code == QLatin1String("unissued,not_required")) {
+        return QStringLiteral("未开/无需");
+    }
+    return code;
+}
+
+QString payment(const QString &code)
+{
+    if (code.isEmpty() || code == QLatin1String("unpaid")) {
+        return QStringLiteral("未付");
+    }
+    if (code == QLatin1String("paid")) {
+        return QStringLiteral("已付");
+    }
+    return code;
+}
+
+QString money(const std::optional<QString> &amount)
+{
+    const std::optional<Decimal> value = amount ? Decimal::parse(*amount) : std::nullopt;
+    return value ? value->toFixed2() : QStringLiteral("-");
+}
+
+QString day(const QString &date)
+{
+    const QString text = date.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('T'), 0, 0);
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString display(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
+}
+
+} // namespace DesktopFinancialReimbursementLabels
