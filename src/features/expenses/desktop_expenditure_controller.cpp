@@ -235,7 +235,7 @@ QCoro::Task<bool> DesktopExpenditureController::exportBoard(Check isCancelled, P
     const Check cancelled = [self, remembered, isCancelled] {
         return !self || self->isDisposed() || isCancelled() || self->policy().codes() != remembered.codes();
     };
-    const DesktopExpenditureExport exporter(m_exportRepository ? m_exportRepository : repository());
+    const DesktopExpenditureExport exporter(exportRepository());
     QCoro::Task<std::optional<QByteArray>> building =
         exporter.build(m_policy.normalize(query()), costTypeLabels(), cancelled, methodLabels(),
                        std::move(onProgress), remembered);
@@ -246,6 +246,67 @@ QCoro::Task<bool> DesktopExpenditureController::exportBoard(Check isCancelled, P
     QCoro::Task<bool> saving = save(*bytes, cancelled);
     const bool saved = co_await std::move(saving);
     co_return saved && !cancelled();
+}
+
+namespace {
+
+DesktopExpenditureQuery withRange(DesktopExpenditureQuery query, const std::optional<QString> &begin,
+                                  const std::optional<QString> &end)
+{
+    query.pageNum = 1;
+    query.beginTime = begin.value_or(QString());
+    query.endTime = end.value_or(QString());
+    return query;
+}
+
+std::optional<QString> openEnd(const QString &end)
+{
+    return end.isEmpty() ? std::nullopt : std::optional<QString>(end);
+}
+
+} // namespace
+
+std::optional<QString> DesktopExpenditureController::rangeBegin() const
+{
+    return openEnd(query().beginTime);
+}
+
+std::optional<QString> DesktopExpenditureController::rangeEnd() const
+{
+    return openEnd(query().endTime);
+}
+
+QCoro::Task<void> DesktopExpenditureController::applyDateRange(std::optional<QString> begin,
+                                                               std::optional<QString> end)
+{
+    return applyQuery(withRange(query(), begin, end));
+}
+
+QCoro::Task<void> DesktopExpenditureController::applySearch(StoredFilters values,
+                                                            std::optional<QString> begin,
+                                                            std::optional<QString> end)
+{
+    return applyQuery(withRange(DesktopListPaging::searched(query(), values), begin, end));
+}
+
+QCoro::Task<void> DesktopExpenditureController::resetQueryToRange(std::optional<QString> begin,
+                                                                  std::optional<QString> end,
+                                                                  std::optional<int> pageSize)
+{
+    DesktopExpenditureQuery reset = initialQuery();
+    if (pageSize) {
+        reset.pageSize = *pageSize;
+    }
+    return applyQuery(withRange(std::move(reset), begin, end));
+}
+
+QCoro::Task<DesktopExpenditureRow> DesktopExpenditureController::fetchDetail(QString id)
+{
+    const std::optional<DesktopExpenditureRow> row = rowWithId(id);
+    if (!row) {
+        throw StateError(QStringLiteral("当前不可读取支出明细"));
+    }
+    co_return *row;
 }
 
 void DesktopExpenditureController::dispose()

@@ -42,6 +42,11 @@ public:
     static DesktopListSortRule sortRule();
 
     const DesktopExpenditurePolicy &policy() const { return m_policy; }
+    // The export's reads: its own repository when given, else the board's.
+    const std::shared_ptr<DesktopExpenditureRepository> &exportRepository() const
+    {
+        return m_exportRepository ? m_exportRepository : repository();
+    }
     const std::optional<DesktopExpenditureSummary> &summary() const { return m_summary.value(); }
     bool isSummaryLoading() const { return m_summary.isLoading(); }
     const std::optional<QString> &summaryError() const { return m_summary.error(); }
@@ -76,9 +81,22 @@ public:
     // changed policy) or not saved.
     QCoro::Task<bool> exportBoard(Check isCancelled, Progress onProgress, Save save);
 
+    // The business-date range as the list page sets it: ends of "yyyy-MM-dd HH:mm:ss", an open side
+    // the empty text.
+    bool hasDateRange() const override { return true; }
+    std::optional<QString> rangeBegin() const override;
+    std::optional<QString> rangeEnd() const override;
+    QCoro::Task<void> applyDateRange(std::optional<QString> begin, std::optional<QString> end) override;
+    QCoro::Task<void> applySearch(StoredFilters values, std::optional<QString> begin,
+                                  std::optional<QString> end) override;
+    QCoro::Task<void> resetQueryToRange(std::optional<QString> begin, std::optional<QString> end,
+                                        std::optional<int> pageSize) override;
+
     void dispose() override;
 
 protected:
+    // The detail is the page's row itself; the board reads no detail.
+    QCoro::Task<DesktopExpenditureRow> fetchDetail(QString id) override;
     QString idOf(const DesktopExpenditureRow &row) const override { return row.rowKey; }
     QString detailIdOf(const DesktopExpenditureRow &row) const override { return row.rowKey; }
     DesktopExpenditureQuery initialQuery() const override;

@@ -7,7 +7,13 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class AvFinanceDashboardRepositories;
+class DesktopExpenditureController;
+struct DesktopExpenditurePageInputs;
+class DesktopExpenditureRepository;
 
 class DesktopExpenseApplyController;
 struct DesktopExpenseApplyPageOptions;
@@ -32,6 +38,8 @@ class DesktopExpensesShellFeature final : public DesktopListFormFeature
 public:
     static inline const QString expenseApplyCode = QStringLiteral("expense_apply");
     static inline const QString editTabPrefix = QStringLiteral("expense_apply_edit:");
+    static inline const QString expenditureCode = QStringLiteral("expenditure_dashboard");
+    static inline const QString avExpenditureCode = QStringLiteral("av_expenditure_dashboard");
 
     explicit DesktopExpensesShellFeature(DesktopShellState &state);
     ~DesktopExpensesShellFeature() override;
@@ -45,6 +53,19 @@ public:
     DesktopExpenseApplyController *expenseApply() const { return m_expenseApply; }
     DesktopReimbursementController *reimbursements() const { return m_reimbursements; }
     DesktopWorkspaceContextController *reimbursementContext() const { return m_reimbursementContext; }
+    DesktopExpenditureController *expenditureBoard() const { return m_expenditureBoard; }
+    DesktopWorkspaceContextController *expenditureContext() const { return m_expenditureContext; }
+    // The board's repositories of the domain: the av finance adapter's mapped read and its
+    // export-checked twin in an av shell, the shell's client and scope in a factory one (no twin).
+    const std::shared_ptr<DesktopExpenditureRepository> &expenditure() const { return m_expenditure; }
+    const std::shared_ptr<DesktopExpenditureRepository> &expenditureExport() const
+    {
+        return m_expenditureExport;
+    }
+
+    // What the expenditure board is given now: the rights and the policy of the capability snapshot
+    // of the shell's scope (none while it is another scope's or not ready).
+    DesktopExpenditurePageInputs expenditurePageInputs() const;
 
     // What the list page is given now: the rights are read at each call; `anchor` is the widget the
     // dialogs open over.
@@ -74,4 +95,9 @@ private:
     DesktopExpenseApplyController *m_expenseApply = nullptr;
     DesktopReimbursementController *m_reimbursements = nullptr;
     DesktopWorkspaceContextController *m_reimbursementContext = nullptr;
+    std::shared_ptr<AvFinanceDashboardRepositories> m_avFinance;
+    std::shared_ptr<DesktopExpenditureRepository> m_expenditure;
+    std::shared_ptr<DesktopExpenditureRepository> m_expenditureExport;
+    DesktopExpenditureController *m_expenditureBoard = nullptr;
+    DesktopWorkspaceContextController *m_expenditureContext = nullptr;
 };
