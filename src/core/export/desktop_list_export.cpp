@@ -22,9 +22,13 @@ struct PageAnswer
     std::exception_ptr failure;
 };
 
-// What the export shares with its page requests: the answers not yet taken, in any order, and the
-// wake-up of the export waiting for the next. A request the export gave up on still lands here.
-struct PageReads
+} // namespace
+
+namespace DesktopListExport {
+
+// What the reader shares with its page requests: the answers not yet taken, in any order, and the
+// wake-up of the reader waiting for the next. A request the reader gave up on still lands here.
+struct PageReader::Reads
 {
     std::function<QCoro::Task<DesktopListExportPage>(int pageNum)> loadPage;
     QHash<int, PageAnswer> answers;
@@ -32,18 +36,10 @@ struct PageReads
     bool abandoned = false;
 };
 
-struct AbandonOnExit
-{
-    std::shared_ptr<PageReads> reads;
-    ~AbandonOnExit()
-    {
-        reads->abandoned = true;
-        reads->answers.clear();
-    }
-};
+namespace {
 
 // Started and left running: the answer, or the failure, waits in `reads` for its turn.
-QCoro::Task<void> requestPage(std::shared_ptr<PageReads> reads, int pageNum)
+QCoro::Task<void> requestPage(std::shared_ptr<PageReader::Reads> reads, int pageNum)
 {
     PageAnswer answer;
     try {
@@ -62,8 +58,6 @@ QCoro::Task<void> requestPage(std::shared_ptr<PageReads> reads, int pageNum)
 
 } // namespace
 
-namespace DesktopListExport {
-
 QString progressText(qint64 rowsRead, qint64 total)
 {
     return QStringLiteral("已读取 %1 / %2 条").arg(rowsRead).arg(total);
@@ -79,6 +73,95 @@ QString proposedFileName(const QString &listName, qint64 epochMilliseconds)
     return desktopExcelExportFileName(listName, epochMilliseconds);
 }
 
+PageReader::PageReader(std::function<QCoro::Task<DesktopListExportPage>(int pageNum)> loadPage,
+                       int pagesInFlight, CancelQuery isCancelled, ReadTexts texts)
+    : m_reads(std::make_shared<Reads>())
+    , m_pagesInFlight(std::max(1, pagesInFlight))
+    , m_isCancelled(std::move(isCancelled))
+    , m_texts(std::move(texts))
+{
+    m_reads->loadPage = std::move(loadPage);
+}
+
+PageReader::~PageReader()
+{
+    // Whatever ended the reading, the answers still on their way are dropped where they land.
+    m_reads->abandoned = true;
+    m_reads->answers.clear();
+}
+
+void PageReader::capRows(qint64 cap, QString text)
+{
+    m_rowCap = cap;
+    m_rowCapText = std::move(text);
+}
+
+bool PageReader::cancelled()
+{
+    if (!m_cancelled && m_isCancelled && m_isCancelled()) {
+        m_cancelled = true;
+    }
+    return m_cancelled;
+}
+
+QCoro::Task<std::optional<DesktopListExportPage>> PageReader::next()
+{
+    if (m_done || m_cancelled) {
+        co_return std::nullopt;
+    }
+    // Pages past the promised last one are asked for one at a time, as a short list needs.
+    while (m_nextRequest < m_nextTake + m_pagesInFlight &&
+           (m_nextRequest <= m_lastPromised || m_nextRequest == m_nextTake)) {
+        if (cancelled()) {
+            co_return std::nullopt;
+        }
+        requestPage(m_reads, m_nextRequest++);
+    }
+    while (!m_reads->answers.contains(m_nextTake)) {
+        const SharedResult<void> arrival = m_reads->arrival;
+        co_await arrival;
+        if (cancelled()) {
+            co_return std::nullopt;
+        }
+    }
+    PageAnswer answer = m_reads->answers.take(m_nextTake);
+    ++m_nextTake;
+    if (cancelled()) {
+        co_return std::nullopt;
+    }
+    // A refusal ends the reading: nothing more is asked for.
+    m_done = true;
+    if (answer.failure) {
+        std::rethrow_exception(answer.failure);
+    }
+    DesktopListExportPage &page = answer.page;
+    if (!m_expectedTotal) {
+        m_expectedTotal = page.total;
+        if (!page.rows.isEmpty() && page.total > page.rows.size()) {
+            const qint64 pages = (page.total + page.rows.size() - 1) / page.rows.size();
+            m_lastPromised = int(std::min<qint64>(pages, std::numeric_limits<int>::max()));
+        }
+    }
+    if (m_rowCap && page.total > *m_rowCap) {
+        throw StateError(m_rowCapText);
+    }
+    if (page.total != *m_expectedTotal || page.total < 0) {
+        throw StateError(m_texts.changed);
+    }
+    for (const DesktopListExportRow &row : std::as_const(page.rows)) {
+        if (row.id.isEmpty() || m_seenIds.contains(row.id)) {
+            throw StateError(m_texts.duplicateOrMissingId);
+        }
+        m_seenIds.insert(row.id);
+        ++m_rowsRead;
+    }
+    if (m_rowsRead > *m_expectedTotal || (page.rows.isEmpty() && m_rowsRead < *m_expectedTotal)) {
+        throw StateError(m_texts.incomplete);
+    }
+    m_done = m_rowsRead == *m_expectedTotal;
+    co_return std::move(page);
+}
+
 QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definition, CancelQuery isCancelled,
                                              Progress onProgress)
 {
@@ -89,80 +172,29 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
     auto pipe = std::make_unique<DesktopXlsxSheetPipe>(definition.listName, definition.numberColumns);
     pipe->append(QList<QStringList>{definition.headers});
 
-    const int pagesInFlight = std::max(1, definition.pagesInFlight);
-    auto reads = std::make_shared<PageReads>();
-    reads->loadPage = std::move(definition.loadPage);
-    // Whatever ends the export, the answers still on their way are dropped where they land.
-    const AbandonOnExit abandon{reads};
-
-    std::optional<qint64> expectedTotal;
-    qint64 rowsRead = 0;
-    QSet<QString> seenIds;
-    int nextRequest = 1;
-    int nextTake = 1;
-    // The last page the first page's total promises; until it came, only the first is asked for.
-    int lastPromised = 1;
+    PageReader reader(std::move(definition.loadPage), definition.pagesInFlight, isCancelled);
+    if (definition.rowCap) {
+        reader.capRows(*definition.rowCap, definition.rowCapText);
+    }
     for (;;) {
-        // Pages past the promised last one are asked for one at a time, as a short list needs.
-        while (nextRequest < nextTake + pagesInFlight &&
-               (nextRequest <= lastPromised || nextRequest == nextTake)) {
-            if (cancelled()) {
-                co_return std::nullopt;
-            }
-            requestPage(reads, nextRequest++);
+        QCoro::Task<std::optional<DesktopListExportPage>> next = reader.next();
+        std::optional<DesktopListExportPage> page = co_await std::move(next);
+        if (!page) {
+            break;
         }
-        while (!reads->answers.contains(nextTake)) {
-            const SharedResult<void> arrival = reads->arrival;
-            co_await arrival;
-            if (cancelled()) {
-                co_return std::nullopt;
-            }
-        }
-        PageAnswer answer = reads->answers.take(nextTake);
-        ++nextTake;
-        if (cancelled()) {
-            co_return std::nullopt;
-        }
-        if (answer.failure) {
-            std::rethrow_exception(answer.failure);
-        }
-        DesktopListExportPage &page = answer.page;
-        if (!expectedTotal) {
-            expectedTotal = page.total;
-            if (!page.rows.isEmpty() && page.total > page.rows.size()) {
-                const qint64 pages = (page.total + page.rows.size() - 1) / page.rows.size();
-                lastPromised = int(std::min<qint64>(pages, std::numeric_limits<int>::max()));
-            }
-        }
-        if (definition.rowCap && page.total > *definition.rowCap) {
-            throw StateError(definition.rowCapText);
-        }
-        if (page.total != *expectedTotal || page.total < 0) {
-            throw StateError(changedWhileReading);
-        }
-        const bool encoded = page.encoded.size() == page.rows.size();
         DesktopXlsxRows cells;
-        for (const DesktopListExportRow &row : page.rows) {
-            if (row.id.isEmpty() || seenIds.contains(row.id)) {
-                throw StateError(duplicateOrMissingId);
-            }
-            seenIds.insert(row.id);
-            if (!encoded) {
+        if (page->encoded.size() == page->rows.size()) {
+            cells = std::move(page->encoded);
+        } else {
+            for (const DesktopListExportRow &row : std::as_const(page->rows)) {
                 cells.append(row.cells);
             }
-            ++rowsRead;
-        }
-        if (encoded) {
-            cells = std::move(page.encoded);
-        }
-        if (rowsRead > *expectedTotal || (page.rows.isEmpty() && rowsRead < *expectedTotal)) {
-            throw StateError(incomplete);
         }
         pipe->append(std::move(cells));
         if (onProgress) {
-            onProgress(rowsRead, *expectedTotal);
+            onProgress(reader.rowsRead(), *reader.total());
         }
-        if (rowsRead == *expectedTotal) {
+        if (reader.rowsRead() == *reader.total()) {
             break;
         }
         if (pipe->queuedRows() >= DesktopXlsxSheetPipe::queueLimit) {
@@ -172,11 +204,11 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
             }
         }
     }
-    if (cancelled()) {
+    if (reader.wasCancelled() || cancelled()) {
         co_return std::nullopt;
     }
     // Every row passed the checks: the ids go while the workbook closes rather than after it.
-    seenIds = QSet<QString>();
+    reader.forgetIds();
     QCoro::Task<QByteArray> finished = pipe->finish();
     QByteArray bytes = co_await std::move(finished);
     if (cancelled()) {

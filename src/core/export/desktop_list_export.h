@@ -7,10 +7,12 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // One list row as the export writes it: its identity (for the integrity checks) and its cells. The
@@ -110,10 +112,72 @@ QString saveDialogTitle(const QString &listName);
 // save name (desktopExcelExportFileName).
 QString proposedFileName(const QString &listName, qint64 epochMilliseconds);
 
+// The texts a reading of every page refuses with: the export's unless a walk words its own (a
+// select-all over the filter, say).
+struct ReadTexts
+{
+    QString changed = changedWhileReading;
+    QString duplicateOrMissingId = DesktopListExport::duplicateOrMissingId;
+    QString incomplete = DesktopListExport::incomplete;
+};
+
+// Every page of a list read in page order, with `pagesInFlight` requests out at once once the first
+// page told the total (1: each page is asked for once the one before passed the checks), each page
+// handed out only after the integrity checks: the same total on every page (never below 0), every
+// row's id present and seen once, no rows beyond the total and no empty page before it. A failed
+// check is a StateError with the reading's text; a failed page request passes through unchanged when
+// its turn comes; `isCancelled` is asked before every request and after every answer. Whatever ends
+// the reading, answers still in flight are dropped where they land. The export reads so, and so can
+// any walk over a filter that needs no workbook.
+class PageReader final
+{
+public:
+    PageReader(std::function<QCoro::Task<DesktopListExportPage>(int pageNum)> loadPage, int pagesInFlight,
+               CancelQuery isCancelled, ReadTexts texts = {});
+    ~PageReader();
+    PageReader(const PageReader &) = delete;
+    PageReader &operator=(const PageReader &) = delete;
+
+    // A total above the cap refuses the reading with this text at the first page that tells it.
+    void capRows(qint64 cap, QString text);
+    // The next page that passed the checks; none once the list was read whole or a cancel came
+    // (`wasCancelled` tells which).
+    QCoro::Task<std::optional<DesktopListExportPage>> next();
+    bool wasCancelled() const { return m_cancelled; }
+    // The number of the page `next` handed out last (from 1).
+    int pagesTaken() const { return m_nextTake - 1; }
+    qint64 rowsRead() const { return m_rowsRead; }
+    // The first page's total, once it came.
+    const std::optional<qint64> &total() const { return m_expectedTotal; }
+    // The ids seen go (a workbook about to close needs them no longer).
+    void forgetIds() { m_seenIds = QSet<QString>(); }
+
+    // What the reader shares with its requests in flight.
+    struct Reads;
+
+private:
+    bool cancelled();
+
+    std::shared_ptr<Reads> m_reads;
+    int m_pagesInFlight;
+    CancelQuery m_isCancelled;
+    ReadTexts m_texts;
+    std::optional<qint64> m_rowCap;
+    QString m_rowCapText;
+    std::optional<qint64> m_expectedTotal;
+    qint64 m_rowsRead = 0;
+    QSet<QString> m_seenIds;
+    int m_nextRequest = 1;
+    int m_nextTake = 1;
+    // The last page the first page's total promises; until it came, only the first is asked for.
+    int m_lastPromised = 1;
+    bool m_done = false;
+    bool m_cancelled = false;
+};
+
 // The workbook's bytes, or none when isCancelled said yes (asked before every page request, after
-// every answer and before the workbook is closed). A failed check is a StateError with one of the
-// texts above; a failed page request passes through unchanged when its turn comes. A refusal or a
-// cancel drops the answers still in flight and leaves no file.
+// every answer and before the workbook is closed). The pages are read by a `PageReader`
+// with the export's texts. A refusal or a cancel drops the answers still in flight and leaves no file.
 QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definition, CancelQuery isCancelled,
                                              Progress onProgress);
 

@@ -73,6 +73,14 @@ public:
     // A controller whose feature keeps the ticks itself (in their order, say) follows them there.
     virtual void setSelectedIds(const QSet<QString> &ids);
     virtual void clearSelection();
+    // A controller that keeps ticks across the pages itself (in the order ticked, under its own rules of
+    // what may join and when they go): a list page whose ticks span the pages shows and hands on these
+    // and keeps no copy; `selectedIds` stays the current page's share of them.
+    virtual bool keepsCrossPageTicks() const { return false; }
+    // Those ticks in the order ticked.
+    virtual QStringList crossPageTicks() const { return {}; }
+    // A click on a row's box; the controller's rules decide.
+    virtual void toggleCrossPageTick(const QString &id) { Q_UNUSED(id) }
 
     virtual QCoro::Task<void> load() = 0;
     virtual QCoro::Task<void> refresh();

@@ -89,3 +89,9 @@ void DesktopListPageScroll::fit()
         workspace->resize(wanted);
     }
 }
+
+int desktopListBodyHeightShowing(int rows, int rowHeight)
+{
+    constexpr int panelAroundRows = 220;
+    return panelAroundRows + std::max(0, rows) * rowHeight;
+}

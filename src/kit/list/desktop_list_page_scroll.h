@@ -28,3 +28,7 @@ private:
     QWidget *m_body;
     int m_leastBodyHeight;
 };
+
+// The least height of a list's table panel that shows `rows` rows of `rowHeight` beside the panel's
+// toolbar, header and pager (a little under 220 together): the least body height to give the scroll.
+int desktopListBodyHeightShowing(int rows, int rowHeight);

@@ -1,5 +1,7 @@
 #include "kit/list/desktop_list_workspace.h"
 
+#include "kit/list/desktop_list_upper_area.h"
+
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -92,6 +94,35 @@ void DesktopListWorkspace::setFiltersShown(bool shown)
     arrange();
 }
 
+void DesktopListWorkspace::capUpperArea(qreal share, const QString &objectName)
+{
+    if (m_upper) {
+        return;
+    }
+    auto *content = new QWidget;
+    content->setObjectName(objectName + QStringLiteral("-content"));
+    m_upperLayout = new QVBoxLayout(content);
+    m_upperLayout->setContentsMargins(0, 0, 0, 0);
+    m_upperLayout->setSpacing(0);
+    m_upper = new DesktopListUpperArea(content, share, this);
+    m_upper->setObjectName(objectName);
+    // The body takes what the capped area leaves, and only that: were its own preferred height (the
+    // table's every row) counted, a page lower than both would take the shortfall from the area too.
+    QWidget *body = holder(ListWorkspaceSlot::Body);
+    QSizePolicy policy = body->sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Ignored);
+    body->setSizePolicy(policy);
+    arrange();
+}
+
+void DesktopListWorkspace::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_upper) {
+        m_upper->fitWithin(height());
+    }
+}
+
 QWidget *DesktopListWorkspace::header() const
 {
     return region(ListWorkspaceSlot::Header);
@@ -132,25 +163,48 @@ void DesktopListWorkspace::arrange()
     while (m_layout->count() > 0) {
         delete m_layout->takeAt(0);
     }
-    auto append = [this](ListWorkspaceSlot slot, bool present, int gap) {
+    if (m_upperLayout) {
+        while (m_upperLayout->count() > 0) {
+            delete m_upperLayout->takeAt(0);
+        }
+    }
+    // Whether the region is placed (in the scaffold, or in the capped area for the summary and the
+    // filters).
+    auto append = [this](ListWorkspaceSlot slot, bool present, int gap, QVBoxLayout *into) {
         QWidget *holder = this->holder(slot);
         if (!present || !region(slot)) {
             holder->hide();
-            return;
+            return false;
         }
-        m_layout->addWidget(holder);
+        if (into->count() > 0 && into == m_upperLayout) {
+            into->addSpacing(gap);
+        }
+        into->addWidget(holder);
         holder->show();
-        m_layout->addSpacing(gap);
+        if (into == m_layout) {
+            into->addSpacing(gap);
+        }
+        return true;
     };
-    append(ListWorkspaceSlot::Header, true, m_spacing);
+    append(ListWorkspaceSlot::Header, true, m_spacing, m_layout);
+    QVBoxLayout *upper = m_upperLayout ? m_upperLayout : m_layout;
+    bool anyUpper = false;
     if (m_summaryBeforeFilters) {
-        append(ListWorkspaceSlot::Summary, true, m_spacing);
+        anyUpper = append(ListWorkspaceSlot::Summary, true, m_spacing, upper) || anyUpper;
     }
-    append(ListWorkspaceSlot::Filters, m_filtersShown, m_spacing);
+    anyUpper = append(ListWorkspaceSlot::Filters, m_filtersShown, m_spacing, upper) || anyUpper;
     if (!m_summaryBeforeFilters) {
-        append(ListWorkspaceSlot::Summary, true, m_spacing);
+        anyUpper = append(ListWorkspaceSlot::Summary, true, m_spacing, upper) || anyUpper;
     }
-    append(ListWorkspaceSlot::Toolbar, true, toolbarGap);
+    if (m_upper) {
+        m_upper->setVisible(anyUpper);
+        if (anyUpper) {
+            m_layout->addWidget(m_upper);
+            m_layout->addSpacing(m_spacing);
+            m_upper->fitWithin(height());
+        }
+    }
+    append(ListWorkspaceSlot::Toolbar, true, toolbarGap, m_layout);
     QWidget *body = holder(ListWorkspaceSlot::Body);
     m_layout->addWidget(body, 1);
     body->setVisible(region(ListWorkspaceSlot::Body) != nullptr);

@@ -3,6 +3,7 @@
 #include <QtCore/QMargins>
 #include <QtWidgets/QWidget>
 
+class DesktopListUpperArea;
 class QVBoxLayout;
 
 // The scaffold of every list page: an optional header, the filter region, a summary region and an
@@ -30,6 +31,12 @@ public:
     // Hidden filters keep their widget and values; the region is simply left out.
     void setFiltersShown(bool shown);
     bool filtersShown() const { return m_filtersShown; }
+    // The summary and the filters (in their order) stand in one area that is at most this share of
+    // the scaffold's height and scrolls on its own beyond it, so a low window keeps the body in view.
+    // Set once; the area is named `objectName`.
+    void capUpperArea(qreal share, const QString &objectName);
+    // The capped area, or nullptr while the summary and filters stand in the scaffold itself.
+    DesktopListUpperArea *upperArea() const { return m_upper; }
 
     QWidget *header() const;
     QWidget *filters() const;
@@ -54,7 +61,13 @@ private:
     QWidget *holder(ListWorkspaceSlot slot) const;
     void arrange();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
     QVBoxLayout *m_layout;
+    DesktopListUpperArea *m_upper = nullptr;
+    QVBoxLayout *m_upperLayout = nullptr;
     QWidget *m_holders[5];
     int m_spacing;
     bool m_summaryBeforeFilters = false;

@@ -329,6 +329,7 @@ void DesktopListPage::restoreView()
     }
     // The stored choice and the widths of at least 48 come back through the column state.
     DesktopTableColumnState::Options storage;
+    storage.storage = m_definition.columnStorage;
     storage.choiceKey = m_definition.columnChoiceKey;
     storage.widthKeyPrefix = m_definition.columnWidthPrefix;
     storage.noneValue = m_definition.noColumnsValue;

@@ -1,5 +1,6 @@
 #include "kit/list_page/desktop_list_page_definition.h"
 
+#include "kit/list/desktop_list_page_scroll.h"
 #include "kit/list_page/desktop_list_page.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/tree/desktop_tree.h"
@@ -67,8 +68,7 @@ DesktopListPageDefinition::ContextKept DesktopListPageDefinition::ContextKept::o
 
 int DesktopListPageDefinition::bodyHeightShowing(int rows) const
 {
-    constexpr int panelAroundRows = 220;
-    return panelAroundRows + std::max(0, rows) * rowHeight.value_or(DesktopDataTable::defaultRowHeight);
+    return desktopListBodyHeightShowing(rows, rowHeight.value_or(DesktopDataTable::defaultRowHeight));
 }
 
 std::function<void(QMap<QString, QString> &, QString &, QString &)>

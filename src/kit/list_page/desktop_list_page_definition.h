@@ -7,6 +7,7 @@
 #include "kit/select/desktop_paged_option_select.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_column.h"
+#include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_row_data.h"
 #include "kit/table/desktop_table_tree_rows.h"
 
@@ -257,7 +258,7 @@ struct DesktopListPageDefinition
     // leave it less scrolls as a whole instead; without it, the page never scrolls.
     std::optional<int> minimumBodyHeight;
     // The least body height that shows `rows` rows of the table's height beside the panel's toolbar,
-    // header and pager (a little under 220 together).
+    // header and pager (`desktopListBodyHeightShowing`).
     int bodyHeightShowing(int rows) const;
     // The table's text without rows; the table's own without it.
     QString emptyLabel;
@@ -388,6 +389,9 @@ struct DesktopListPageDefinition
     QString noColumnsValue;
     // Shown in place of the table while no column is chosen; the table's own text without it.
     QString noColumnsText;
+    // Whether the page context keeps the shown columns or the hidden ones ("hiddenColumns": a column
+    // added to the list later shows).
+    DesktopColumnStorage columnStorage = DesktopColumnStorage::VisibleColumns;
 
     // A summary of the list (a total, for example), built once with the page; it follows its own
     // sources.
@@ -397,6 +401,10 @@ struct DesktopListPageDefinition
     std::function<QWidget *(DesktopListPage &page)> toolbarNote = {};
     // The summary stands above the filters instead of between them and the table.
     bool summaryBeforeFilters = false;
+    // The summary and, while shown, the filters in an area of their own ("<name>-upper-area") at most
+    // this share of the page's height, which scrolls once they need more (a low window keeps the table
+    // in view); none: they stand in the page at their full height.
+    std::optional<qreal> upperAreaCap = std::nullopt;
     // A second summary above the filters and the first summary, in place of a page header; built
     // once with the page.
     std::function<QWidget *(DesktopListPage &page)> overview = {};
@@ -510,7 +518,9 @@ struct DesktopListPageDefinition
     // True: ticks span the pages. They stay while only the page or the page size changes, go when the
     // applied filters or the sort change, and are kept in the page context; the tool-bar actions'
     // `runOnTicked` receives all of them, while edit and the batch delete keep to the page's ticks.
-    // The header has no box that ticks the whole page then (`pageToggleLabel` offers it).
+    // The header has no box that ticks the whole page then (`pageToggleLabel` offers it). A controller
+    // that keeps such ticks itself (`keepsCrossPageTicks`: a finance list's payable selection) is
+    // their one keeper: the page shows and hands on its ticks, hands it the clicks, and keeps no copy.
     bool ticksAcrossPages = false;
     // How ticks that span the pages live.
     struct CrossPageTicks

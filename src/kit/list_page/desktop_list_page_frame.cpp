@@ -38,6 +38,10 @@ DesktopListPageFrame DesktopListPageFrame::build(DesktopListPage &page,
     if (!filtersShown) {
         frame.workspace->setFiltersShown(false);
     }
+    if (definition.upperAreaCap) {
+        frame.workspace->capUpperArea(*definition.upperAreaCap,
+                                      definition.name + QStringLiteral("-upper-area"));
+    }
     QWidget *outer = frame.workspace;
     if (definition.minimumBodyHeight) {
         auto *scroll = new DesktopListPageScroll(frame.workspace, body, *definition.minimumBodyHeight);

@@ -6,6 +6,34 @@
 
 #include <algorithm>
 
+namespace {
+
+using Own = DesktopListPageDefinition::CrossPageTicks::Own;
+
+// The ticks a controller keeps across the pages, as the page reads and changes them.
+Own controllerTicks(QPointer<DesktopListControllerBase> controller)
+{
+    Own own;
+    own.ids = [controller] {
+        const QStringList ticked = controller ? controller->crossPageTicks() : QStringList();
+        return QSet<QString>(ticked.cbegin(), ticked.cend());
+    };
+    own.ordered = [controller] { return controller ? controller->crossPageTicks() : QStringList(); };
+    own.toggle = [controller](const QString &id) {
+        if (controller) {
+            controller->toggleCrossPageTick(id);
+        }
+    };
+    own.clear = [controller] {
+        if (controller) {
+            controller->clearSelection();
+        }
+    };
+    return own;
+}
+
+} // namespace
+
 DesktopListPageTicks::DesktopListPageTicks(const DesktopListPageDefinition &definition,
                                            DesktopDataTable *table,
                                            QPointer<DesktopListControllerBase> controller,
@@ -20,6 +48,11 @@ DesktopListPageTicks::DesktopListPageTicks(const DesktopListPageDefinition &defi
     , m_applied(std::move(applied))
     , m_changed(std::move(changed))
 {
+    if (m_definition.crossPageTicks.own) {
+        m_own = m_definition.crossPageTicks.own;
+    } else if (m_definition.ticksAcrossPages && m_controller && m_controller->keepsCrossPageTicks()) {
+        m_own = controllerTicks(m_controller);
+    }
     if (m_definition.ticksAcrossPages && !own()) {
         m_kept.emplace();
     }

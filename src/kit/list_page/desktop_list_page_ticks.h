@@ -60,7 +60,8 @@ public:
 
 private:
     using CrossPage = DesktopListPageDefinition::CrossPageTicks;
-    const std::optional<CrossPage::Own> &own() const { return m_definition.crossPageTicks.own; }
+    // The ticks the feature keeps: the definition's, or those of a controller that keeps them.
+    const std::optional<CrossPage::Own> &own() const { return m_own; }
     // Ticks emptied by every load but paging follow the loads: true when they changed.
     bool followLoads();
     void clearKept();
@@ -77,6 +78,7 @@ private:
     std::function<bool()> m_busy;
     std::function<std::optional<Stored>()> m_applied;
     std::function<void()> m_changed;
+    std::optional<CrossPage::Own> m_own;
     QStringList m_order;
     std::optional<DesktopListKeptTicks> m_kept;
     bool m_paging = false;

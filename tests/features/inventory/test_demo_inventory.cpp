@@ -147,8 +147,8 @@ void TestDemoInventory::everyProjectMovementIsAnApprovedApplication_data()
 
 // One world: stock goes to or comes from a project through a warehouse-out or warehouse-in application,
 // so each ledger row of a project names an approved application of that project (its bill number, its
-// direction), and each approved application's lines are in the ledger. The project movements the
-// approvals read as ledger records of their own (a stock entry, a consumption) keep no bill number.
+// direction), and each approved application's lines are the ledger's rows of its bill. The project movements
+// the approvals read as ledger records of their own (a stock entry, a consumption) keep no bill number.
 void TestDemoInventory::everyProjectMovementIsAnApprovedApplication()
 {
     QFETCH(bool, av);
@@ -187,14 +187,30 @@ void TestDemoInventory::everyProjectMovementIsAnApprovedApplication()
                      qPrintable(entry.ledgerId));
         }
     }
+    // Each line of an approved application of the year is a ledger row of its bill: the material, its
+    // unit, quantity and price as the application has them.
+    const QString base = av ? QStringLiteral("/av/production/material-issue/")
+                            : QStringLiteral("/erp/production/material-issue/");
     for (const auto &[billNo, application] : applications) {
         const bool thisYear =
             JsonText::memberTextOr(application, "createTime").startsWith(QStringLiteral("2026"));
-        if (JsonText::memberTextOr(application, "approveStatus") == QStringLiteral("approved") && thisYear) {
-            QVERIFY2(
-                std::any_of(ledger.begin(), ledger.end(),
-                            [&billNo](const InventoryLedgerVo &entry) { return entry.refBillNo == billNo; }),
-                qPrintable(billNo));
+        if (JsonText::memberTextOr(application, "approveStatus") != QStringLiteral("approved") || !thisYear) {
+            continue;
+        }
+        const auto detail = awaitOutcome(
+            world.operations().rawGet(base + JsonText::memberTextOr(application, "issueId"), {}));
+        QVERIFY2(detail.value, qPrintable(failureMessage(detail.error)));
+        const Json &items = JsonFields::member(JsonFields::member(*detail.value, "data"), "items");
+        QVERIFY2(!items.empty(), qPrintable(billNo));
+        for (const Json &line : items) {
+            const QString material = JsonText::memberTextOr(line, "materialName");
+            const auto row = std::find_if(ledger.begin(), ledger.end(), [&](const InventoryLedgerVo &entry) {
+                return entry.refBillNo == billNo && entry.materialName == material;
+            });
+            QVERIFY2(row != ledger.end(), qPrintable(billNo + QLatin1Char(' ') + material));
+            QCOMPARE(row->unitName, JsonText::memberTextOr(line, "unitName"));
+            QCOMPARE(std::optional<Decimal>(row->quantity), Decimal::fromJson(line.at("quantity")));
+            QCOMPARE(std::optional<Decimal>(row->unitPrice), Decimal::fromJson(line.at("unitPrice")));
         }
     }
 }

@@ -274,12 +274,11 @@ struct FormWorld
 };
 
 // The av dashboard page over the local service's av inventory.
-struct DashboardPageWorld
+struct DashboardPageWorld : ListPageWorldSupport<DesktopProjectInventoryDashboardPage>
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<InventoryRouteState> routes;
     std::unique_ptr<DesktopProjectInventoryDashboardController> controller;
-    std::unique_ptr<DesktopProjectInventoryDashboardPage> page;
     DesktopWorkspaceContextController context;
     int closed = 0;
 
@@ -356,6 +355,7 @@ private slots:
     void dashboardListsProjectsAndTheirLedger();
     void dashboardLedgerDropsTheReplyOfAnOlderSearch();
     void dashboardReopensAtItsLastSearch();
+    void dashboardShortWindowKeepsSixRowsAndScrollsThePage();
 };
 
 void TestInventoryPages::stockPageShowsSixColumnsAndItsCells()
@@ -894,6 +894,16 @@ void TestInventoryPages::dashboardLedgerDropsTheReplyOfAnOlderSearch()
         QStringLiteral("inventory-dashboard-ledger-table"));
     QVERIFY(table);
     QVERIFY(table->rows().isEmpty());
+}
+
+// The tool bar, filters and cards above the table once left it three rows in the page's share of a
+// 1600 × 1000 window; the page now scrolls instead, so the table keeps six.
+void TestInventoryPages::dashboardShortWindowKeepsSixRowsAndScrollsThePage()
+{
+    DashboardPageWorld world;
+    QVERIFY(world.open());
+    QVERIFY(world.scrollsKeepingRows(QStringLiteral("inventory-dashboard"), 6));
+    QVERIFY(settledInventoryShot(world.page.get(), QStringLiteral("inventory-dashboard-1600x900.png")));
 }
 
 void TestInventoryPages::dashboardReopensAtItsLastSearch()

@@ -9,6 +9,7 @@
 #include "kit/list_page/desktop_list_page_of.h"
 #include "kit/table/desktop_data_table.h"
 
+#include "support/screen_artifact.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -16,6 +17,8 @@
 #include <QCoro/QCoroTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -122,6 +125,20 @@ protected:
     QString idOf(const ToolRow &row) const override { return row.id; }
     QString detailIdOf(const ToolRow &row) const override { return row.id; }
     ToolQuery initialQuery() const override { return ToolQuery{}; }
+
+public:
+    // Ticks across the pages the controller keeps itself, in the order ticked, when asked to.
+    bool keepsTicks = false;
+    QStringList ticks;
+    bool keepsCrossPageTicks() const override { return keepsTicks; }
+    QStringList crossPageTicks() const override { return ticks; }
+    void toggleCrossPageTick(const QString &id) override
+    {
+        if (!ticks.removeOne(id)) {
+            ticks.append(id);
+        }
+        notifyListeners();
+    }
 };
 
 DesktopListPageDefinition toolDefinition(ToolListController *controller)
@@ -165,9 +182,18 @@ class ToolListPage final : public DesktopListPage
 {
 public:
     ToolListPage(ToolListController *controller, DesktopWorkspaceContextController *context,
-                 DesktopListPageActions actions)
-        : DesktopListPage(toolDefinition(controller), controller, context, std::move(actions))
+                 DesktopListPageActions actions,
+                 const std::function<void(DesktopListPageDefinition &)> &shape = {})
+        : DesktopListPage(shaped(toolDefinition(controller), shape), controller, context, std::move(actions))
     {}
+    static DesktopListPageDefinition shaped(DesktopListPageDefinition definition,
+                                            const std::function<void(DesktopListPageDefinition &)> &shape)
+    {
+        if (shape) {
+            shape(definition);
+        }
+        return definition;
+    }
     using DesktopListPage::setActions;
 };
 
@@ -177,6 +203,8 @@ struct ToolWorld
     DesktopWorkspaceContextController context;
     std::unique_ptr<ToolListPage> page;
     QStringList edited;
+    // What a test changes in the list's definition.
+    std::function<void(DesktopListPageDefinition &)> shape;
 
     DesktopListPageActions actions(bool mayDelete = true)
     {
@@ -188,7 +216,7 @@ struct ToolWorld
 
     bool open(DesktopListPageActions pageActions)
     {
-        page = std::make_unique<ToolListPage>(&controller, &context, std::move(pageActions));
+        page = std::make_unique<ToolListPage>(&controller, &context, std::move(pageActions), shape);
         page->resize(1200, 800);
         page->show();
         return waitUntil([this] { return page->isRestored() && !controller.isLoading(); });
@@ -271,6 +299,8 @@ private slots:
     void failedActionsSayWhy_data();
     void failedActionsSayWhy();
     void secondCreateFollowsCreateAndTheDetailEditNamesTheRecord();
+    void cappedUpperAreaScrollsOnItsOwnInALowWindow();
+    void ticksAcrossPagesMayBeTheControllers();
 };
 
 void TestDesktopListPage::searchAppliesDraftsAndSavesBoth()
@@ -773,6 +803,109 @@ void TestDesktopListPage::secondCreateFollowsCreateAndTheDetailEditNamesTheRecor
         return detailEdit != nullptr;
     }));
     QCOMPARE(detailEdit->text(), QStringLiteral("编辑工具 5"));
+}
+
+void TestDesktopListPage::cappedUpperAreaScrollsOnItsOwnInALowWindow()
+{
+    ToolWorld world;
+    world.shape = [](DesktopListPageDefinition &definition) {
+        definition.summary = [](DesktopListPage &) -> QWidget * {
+            auto *cards = new QLabel(QStringLiteral("汇总卡片"));
+            cards->setObjectName(QStringLiteral("tool-summary"));
+            cards->setAlignment(Qt::AlignCenter);
+            cards->setStyleSheet(QStringLiteral("background: #eef3ff; border: 1px solid #c9d6f5;"));
+            cards->setFixedHeight(360);
+            return cards;
+        };
+        definition.summaryBeforeFilters = true;
+        definition.upperAreaCap = 0.55;
+        definition.columnStorage = DesktopColumnStorage::HiddenColumns;
+    };
+    QVERIFY(world.open());
+    world.page->resize(1200, 1000);
+    auto *upper = world.find<QScrollArea>(QStringLiteral("tool-list-upper-area"));
+    QVERIFY(upper);
+    auto *summary = world.find<QWidget>(QStringLiteral("tool-summary"));
+    auto *name = world.find<DesktopTextFilter>(QStringLiteral("tool-list-name"));
+    QVERIFY(summary && name);
+    QVERIFY(upper->isAncestorOf(summary) && upper->isAncestorOf(name));
+    // A tall window shows cards and filters whole: nothing to scroll.
+    QTRY_COMPARE(upper->verticalScrollBar()->maximum(), 0);
+    QVERIFY(upper->height() >= summary->height() + name->height());
+    QVERIFY(upper->height() <= int(world.page->height() * 0.55));
+
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("list_page_upper_area_tall.png")));
+    world.page->resize(1200, 600);
+    DesktopDataTable *table = world.page->table();
+    QTRY_VERIFY(upper->verticalScrollBar()->maximum() > 0);
+    QTRY_VERIFY(upper->height() <= int(world.page->height() * 0.55));
+    // The area's height follows the page's, so the page may always be made lower.
+    QCOMPARE(world.page->height(), 600);
+    // The table keeps its rows and stays in view below the capped area.
+    QCOMPARE(table->rows().size(), 10);
+    QVERIFY(table->isVisible());
+    QVERIFY(table->height() >= 48);
+    // Every layout the resize asked for has run.
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int tableTop = table->mapTo(world.page.get(), QPoint(0, 0)).y();
+    QVERIFY(tableTop + table->height() <= world.page->height());
+    // Scrolling the area moves the cards and filters, not the table.
+    upper->verticalScrollBar()->setValue(upper->verticalScrollBar()->maximum());
+    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(table->mapTo(world.page.get(), QPoint(0, 0)).y(), tableTop);
+    QVERIFY(name->mapTo(upper->viewport(), QPoint(0, 0)).y() < upper->viewport()->height());
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("list_page_upper_area_low.png")));
+
+    // The column choice is kept as the hidden columns.
+    world.page->search();
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    const Filters filters = world.context.snapshot().filters();
+    QCOMPARE(filters.value(QStringLiteral("hiddenColumns"), QStringLiteral("absent")), QString());
+    QVERIFY(!filters.contains(QStringLiteral("visibleColumns")));
+}
+void TestDesktopListPage::ticksAcrossPagesMayBeTheControllers()
+{
+    ToolWorld world;
+    world.controller.keepsTicks = true;
+    QStringList handed;
+    world.shape = [&handed](DesktopListPageDefinition &definition) {
+        definition.ticksAcrossPages = true;
+        DesktopListPageDefinition::ToolbarAction pay;
+        pay.label = QStringLiteral("付款");
+        pay.objectName = QStringLiteral("tool-list-pay");
+        pay.runOnTicked = [&handed](QStringList ticked) {
+            handed = ticked;
+            return []() -> QCoro::Task<void> { co_return; }();
+        };
+        definition.toolbarActions = {pay};
+    };
+    QVERIFY(world.open());
+    world.tick(QStringLiteral("3"));
+    world.tick(QStringLiteral("2"));
+    auto paging = world.controller.changePage(2, 10);
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    world.tick(QStringLiteral("12"));
+    // The controller's ticks are the page's: in their order, across the pages, and none kept by the page.
+    QCOMPARE(world.controller.ticks,
+             (QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("12")}));
+    QCOMPARE(world.page->table()->selection().mode, DesktopTableSelectionMode::CrossPage);
+    QCOMPARE(world.page->table()->selection().selectedIds,
+             (QSet<QString>{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("12")}));
+    QCOMPARE(world.controller.selectedIds(), QSet<QString>{QStringLiteral("12")});
+    auto *pay = world.find<DesktopButton>(QStringLiteral("tool-list-pay"));
+    QVERIFY(pay && pay->isVisible());
+    pay->click();
+    QVERIFY(waitUntil([&] { return !handed.isEmpty(); }));
+    QCOMPARE(handed, world.controller.ticks);
+    world.page->search();
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    QVERIFY(!world.context.snapshot().filters().contains(QStringLiteral("selectedIds")));
+    // What the controller drops, the page no longer shows.
+    world.controller.toggleCrossPageTick(QStringLiteral("3"));
+    QCOMPARE(world.page->table()->selection().selectedIds,
+             (QSet<QString>{QStringLiteral("2"), QStringLiteral("12")}));
 }
 
 APP_TEST_MAIN(TestDesktopListPage)

@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "service/expense_apply_routes.h"
+#include "service/finance_detail_routes.h"
 #include "service/receivable_routes.h"
 
 #include <memory>
@@ -30,10 +31,31 @@ const DemoRouteRegistration financialReviewRoutesRegistration(
         FinancialBatchPaymentSeed seed;
         seed.details = expenses->payableDetails(false);
         seed.businessNames["reimbursement"] = "报销付款";
+        // The av tenant's reimbursements and both tenants' wage and performance items are paid here
+        // too; their ids differ between the tenants, so a payment marks the tenant that holds them.
+        for (nlohmann::ordered_json &detail : expenses->payableDetails(true)) {
+            seed.details.push_back(std::move(detail));
+        }
+        const std::shared_ptr<FinanceDetailRouteState> financeDetails = context.shared->financeDetails;
+        if (financeDetails) {
+            for (const bool av : {false, true}) {
+                for (nlohmann::ordered_json &detail : financeDetails->payableDetails(av)) {
+                    seed.details.push_back(std::move(detail));
+                }
+            }
+            seed.businessNames["wage"] = "工资付款";
+            seed.businessNames["performance"] = "绩效付款";
+        }
         const std::weak_ptr<ExpenseApplyRoutesState> kept = expenses;
-        seed.onPaid = [kept](const std::string &type, const std::vector<std::string> &ids) {
+        const std::weak_ptr<FinanceDetailRouteState> keptDetails = financeDetails;
+        seed.onPaid = [kept, keptDetails](const std::string &type, const std::vector<std::string> &ids) {
             if (const auto store = kept.lock(); store && type == "reimbursement") {
                 store->markPaid(false, ids);
+                store->markPaid(true, ids);
+            }
+            if (const auto details = keptDetails.lock()) {
+                details->markPaid(false, type, ids);
+                details->markPaid(true, type, ids);
             }
         };
         installFinancialBatchPaymentRoutes(context.service, std::move(seed), context.prefix,

@@ -78,6 +78,7 @@ class SystemAccessRouteState;
 class ProjectRoutesState;
 class LaborRuleRouteState;
 class FileRoutesState;
+class FinanceDetailRouteState;
 class InvoiceApplyRouteState;
 class ExpenseApplyRoutesState;
 struct WorkflowFlow;
@@ -131,6 +132,8 @@ struct DemoShared
     std::map<std::string, RecordSettler> recordSettlers;
     // The object storage both tenants upload to and download from.
     std::shared_ptr<FileRoutesState> files;
+    // Both tenants' wage and performance items, which the batch payment of details pays.
+    std::shared_ptr<FinanceDetailRouteState> financeDetails;
     // Both tenants' reimbursements: the expense form saves them, the reimbursement list and the
     // financial review list them, the batch payment pays them.
     std::shared_ptr<ExpenseApplyRoutesState> expenses;

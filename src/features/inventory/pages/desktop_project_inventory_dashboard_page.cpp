@@ -14,6 +14,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_panel.h"
 #include "kit/layout/desktop_summary_card.h"
+#include "kit/list/desktop_list_page_scroll.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/time/desktop_time_scope_filter.h"
@@ -72,7 +73,10 @@ DesktopProjectInventoryDashboardPage::DesktopProjectInventoryDashboardPage(
     , m_context(context)
 {
     setObjectName(QStringLiteral("inventory-dashboard-page"));
-    auto *outer = new QVBoxLayout(this);
+    auto *pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(15, 15, 15, 15);
     outer->setSpacing(15);
 
@@ -200,7 +204,14 @@ DesktopProjectInventoryDashboardPage::DesktopProjectInventoryDashboardPage(
     m_pagination->setPageSizes({10, 20, 50, 100});
     m_pagination->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
     bodyColumn->addWidget(m_pagination);
-    outer->addWidget(new DesktopPanel(body), 1);
+    auto *bodyPanel = new DesktopPanel(body);
+    outer->addWidget(bodyPanel, 1);
+    // The tool bar, the filters and the cards stand above the table: on a window that would leave the
+    // table fewer than six rows (three at 1600 × 1000) the page scrolls instead.
+    auto *scroll =
+        new DesktopListPageScroll(content, bodyPanel, desktopListBodyHeightShowing(6, m_table->rowHeight()));
+    scroll->setObjectName(QStringLiteral("inventory-dashboard-page-scroll"));
+    pageLayout->addWidget(scroll);
 
     if (m_controller) {
         connect(m_controller, &ChangeNotifier::changed, this, [this] {

@@ -1,0 +1,91 @@
+#include "kit/list/desktop_list_upper_area.h"
+
+#include "kit/layout/desktop_scroll_content.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+DesktopListUpperArea::DesktopListUpperArea(QWidget *content, qreal share, QWidget *parent)
+    : QScrollArea(parent)
+    , m_share(std::clamp(share, 0.0, 1.0))
+{
+    setObjectName(QStringLiteral("desktop-list-upper-area"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Never higher than its content or its share, but lower when the page is lower still: a least
+    // height that followed the page's would keep the window from being made smaller.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setDesktopScrollContent(this, content);
+    content->installEventFilter(this);
+}
+
+void DesktopListUpperArea::fitWithin(int pageHeight)
+{
+    m_pageHeight = pageHeight;
+    fit();
+}
+
+QSize DesktopListUpperArea::sizeHint() const
+{
+    return QSize(QScrollArea::sizeHint().width(), maximumHeight());
+}
+
+QSize DesktopListUpperArea::minimumSizeHint() const
+{
+    return QSize(QScrollArea::minimumSizeHint().width(), std::min(maximumHeight(), leastHeight));
+}
+
+int DesktopListUpperArea::contentHeight() const
+{
+    QWidget *content = widget();
+    if (!content) {
+        return 0;
+    }
+    // The width the content gets: the view's, less the scroll bar while it shows.
+    int width = this->width();
+    if (verticalScrollBar()->isVisible()) {
+        width -= verticalScrollBar()->sizeHint().width();
+    }
+    if (content->hasHeightForWidth()) {
+        const int height = content->heightForWidth(std::max(width, 1));
+        if (height >= 0) {
+            return height;
+        }
+    }
+    return content->sizeHint().height();
+}
+
+void DesktopListUpperArea::fit()
+{
+    if (m_fitting) {
+        return;
+    }
+    m_fitting = true;
+    const int cap = int(std::floor(m_pageHeight * m_share));
+    const int height = std::max(0, std::min(contentHeight(), cap));
+    if (maximumHeight() != height) {
+        setMaximumHeight(height);
+        updateGeometry();
+    }
+    m_fitting = false;
+}
+
+bool DesktopListUpperArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // A card row more or less, filters shown or hidden: the content's height changed.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        fit();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void DesktopListUpperArea::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    // A new width wraps the cards and filters anew.
+    fit();
+}

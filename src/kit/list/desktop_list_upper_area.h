@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtWidgets/QScrollArea>
+
+// The upper part of a list page (its summary and, while shown, its filters) held in an area of its
+// own that scrolls once that part would take more than its share of the page's height: a low window
+// keeps the table in view and scrolls the cards and filters instead. It is as high as its content up
+// to that cap, never higher, so a tall window shows the upper part whole and without a scroll bar.
+class DesktopListUpperArea final : public QScrollArea
+{
+public:
+    DesktopListUpperArea(QWidget *content, qreal share, QWidget *parent = nullptr);
+
+    qreal share() const { return m_share; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Fits the area to its content, at most its share of this height (the page's).
+    void fitWithin(int pageHeight);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The least height of a page too low for its share.
+    static constexpr int leastHeight = 48;
+
+    // The content's height at the width it has now.
+    int contentHeight() const;
+    void fit();
+
+    qreal m_share;
+    int m_pageHeight = 0;
+    bool m_fitting = false;
+};

@@ -1,0 +1,127 @@
+#include "demo_routes.h"
+
+#include "service/finance_detail_routes.h"
+#include "service/project_routes.h"
+#include "service/route_fields.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+const std::vector<std::string> &demoWorkers()
+{
+    static const std::vector<std::string> names{"王建国", "李卫东", "张志强", "刘海波",
+                                                "陈国华", "杨树林", "赵德胜", "孙宏伟"};
+    return names;
+}
+
+std::string twoDigits(int value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// The project of the tenant's generated list, as the items snapshot it.
+OrderedJson withProject(OrderedJson item, std::size_t index, bool av)
+{
+    const OrderedJson project = generatedProject(index, av, av ? 2001 : 1001);
+    item["projectId"] = RouteFields::textOf(project["projectId"]);
+    item["projectNameSnapshot"] = project["projectName"];
+    item["clientNameSnapshot"] = project["clientName"];
+    item["clientPrincipalSnapshot"] = project["clientPrincipal"];
+    item["projectManagerNameSnapshot"] = project["projectManagerName"];
+    return item;
+}
+
+// Wage items of the year: a day shift at the work type's price, some with overtime, every third one
+// paid through an earlier batch; the wage is the shifts at their prices, to the cent.
+std::vector<OrderedJson> demoWageItems(bool av, int count)
+{
+    static const char *workTypes[] = {"welder", "fitter", "tuner", "electrician", "carpenter", "painter"};
+    static const char *employment[] = {"daily", "contract", "monthly"};
+    static const char *skills[] = {"junior", "middle", "senior"};
+    static const char *scenes[] = {"worker_clock", "team_report", "temporary_dispatch", "factory_production",
+                                   "site_install"};
+    static const long long priceCents[] = {28000, 32000, 35000};
+    static const long long overtimeCents[] = {4000, 4500, 5000};
+    // Halves of a shift.
+    static const int normalHalves[] = {2, 2, 1, 2};
+    static const int overtimeHalves[] = {0, 1, 0, 2, 1};
+    std::vector<OrderedJson> items;
+    for (int i = 0; i < count; ++i) {
+        const int month = 12 - (i * 11 / count);
+        const int day = 25 - (i * 3) % 24;
+        const long long price = priceCents[i % 3];
+        const long long overtime = overtimeCents[(i + 1) % 3];
+        const int normal = normalHalves[i % 4];
+        const int extra = overtimeHalves[i % 5];
+        const long long salary = (price * normal + overtime * extra) / 2;
+        const bool paid = i % 3 == 2;
+        OrderedJson item = {
+            {"itemId", std::to_string((av ? 86000 : 85000) + i)},
+            {"userName", demoWorkers()[static_cast<std::size_t>(i) % demoWorkers().size()]},
+            {"reportDate", "2026-" + twoDigits(month) + "-" + twoDigits(day) + " 08:00:00"},
+            {"paymentStatus", paid ? "paid" : "unpaid"},
+            {"paymentApplyId", paid ? OrderedJson(std::to_string(9000 + i / 3)) : OrderedJson()},
+            {"workType", workTypes[i % 6]},
+            {"skillLevel", skills[(i / 2) % 3]},
+            {"employmentType", employment[i % 3]},
+            {"sceneType", scenes[(i / 3) % 5]},
+            {"normalUnitPrice", RouteFields::centsText(price)},
+            {"overtimeUnitPrice", RouteFields::centsText(overtime)},
+            {"normalShiftCount", normal == 2 ? "1" : "0.5"},
+            {"overtimeShiftCount", extra == 0 ? "0" : (extra == 1 ? "0.5" : "1")},
+            {"salaryAmount", RouteFields::centsText(salary)},
+        };
+        items.push_back(withProject(std::move(item), static_cast<std::size_t>(i % 5), av));
+    }
+    return items;
+}
+
+// Settlement bonuses: a few workers per settled project, every fourth one paid.
+std::vector<OrderedJson> demoBonusItems(bool av, int count)
+{
+    std::vector<OrderedJson> items;
+    for (int i = 0; i < count; ++i) {
+        const int month = 12 - (i * 10 / count);
+        const bool paid = i % 4 == 3;
+        const long long cents = 80000 + static_cast<long long>((i * 37) % 23) * 10050;
+        OrderedJson item = {
+            {"bonusItemId", std::to_string((av ? 88000 : 87000) + i)},
+            {"userName", demoWorkers()[static_cast<std::size_t>(i * 3) % demoWorkers().size()]},
+            {"settlementDate", "2026-" + twoDigits(month) + "-" + twoDigits(28 - i % 20) + "T00:00:00"},
+            {"paymentStatus", paid ? "paid" : "unpaid"},
+            {"paymentApplyId", paid ? OrderedJson(std::to_string(9500 + i)) : OrderedJson()},
+            {"remark", i % 2 ? "项目结算绩效" : "季度考核奖金"},
+            {"bonusAmount", RouteFields::centsText(cents)},
+        };
+        items.push_back(withProject(std::move(item), static_cast<std::size_t>(i % 4), av));
+    }
+    return items;
+}
+
+// The wage and performance details of both tenants (工资明细, 绩效明细 under 财务管理), over several
+// pages, paid and unpaid; their summaries are worked out from the same items, and the batch payment of
+// details marks them paid (demo_financial_review_routes.cpp).
+const DemoRouteRegistration financeDetailRoutesRegistration("finance_details", [](DemoContext &context) {
+    context.tenant->change([](TenantSeed &seed) {
+        seed.avComponents["erp/finance/wage/index"] = "av/finance/wage/index";
+        seed.avComponents["erp/finance/performance/index"] = "av/finance/performance/index";
+        addDemoMenuEntries(
+            seed.routers, "/finance", "财务",
+            OrderedJson::array({demoMenu("wage", "工资明细", "erp/finance/wage/index"),
+                                demoMenu("performance", "绩效明细", "erp/finance/performance/index")}));
+    });
+    FinanceDetailRoutesSeed seed;
+    seed.factory.wageItems = demoWageItems(false, 26);
+    seed.factory.bonusItems = demoBonusItems(false, 17);
+    seed.av.wageItems = demoWageItems(true, 18);
+    seed.av.bonusItems = demoBonusItems(true, 13);
+    // The project options are the tenant's own selector's, which serves the same projects.
+    context.shared->financeDetails =
+        installFinanceDetailRoutes(context.service, std::move(seed), context.prefix, false);
+});
+
+} // namespace
