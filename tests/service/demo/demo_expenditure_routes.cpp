@@ -10,7 +10,7 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-using Seed = ExpenditureRoutesSeed;
+using ExpenditureSeed = ExpenditureRoutesSeed;
 
 OrderedJson demoOutgoing(OrderedJson row, const std::string &costType = {},
                          const std::string &costTypeName = {})
@@ -25,7 +25,7 @@ OrderedJson demoOutgoing(OrderedJson row, const std::string &costType = {},
 // A tenant's outgoing money of every source: project and general payments on the ledger's payables
 // (their invoice statuses are the ledger's), reimbursements, wages, performance payouts, cost entries
 // and payments of payables, paid, unpaid and awaiting approval, by cash and by bank transfer.
-Seed demoExpenditures(bool av)
+ExpenditureSeed demoExpenditures(bool av)
 {
     const std::string p = av ? "AV-" : "";
     const std::string projectA = av ? "城市音乐节主舞台" : "城南花园二期";
@@ -33,28 +33,28 @@ Seed demoExpenditures(bool av)
     const std::string steel = av ? "深圳声光设备有限公司" : "华东钢材有限公司";
     const std::string crew = av ? "舞美搭建班组" : "鑫达劳务班组";
     const std::string rent = av ? "龙岗仓储服务" : "浦东物业管理处";
-    Seed seed;
+    ExpenditureSeed seed;
     seed.rows = {
-        Seed::row(p + "EX-1012", p + "PA-2012", "project_payment", steel, "项目付款", "",
+        ExpenditureSeed::row(p + "EX-1012", p + "PA-2012", "project_payment", steel, "项目付款", "",
                   "2026-12-14 10:00:00", "bank_transfer", projectA, "issued", "paid", "60000.00"),
-        Seed::row(p + "EX-1011", p + "PA-2011", "project_payment", steel, "项目付款", "", "2026-12-09",
+        ExpenditureSeed::row(p + "EX-1011", p + "PA-2011", "project_payment", steel, "项目付款", "", "2026-12-09",
                   "bank_transfer", projectA, "unissued", "unpaid", "42800.50"),
-        Seed::row(p + "EX-1010", p + "PA-2009", "admin_payment", rent, "综合付款", "", "2026-11-16T15:00:00",
+        ExpenditureSeed::row(p + "EX-1010", p + "PA-2009", "admin_payment", rent, "综合付款", "", "2026-11-16T15:00:00",
                   "cash", "", "unissued", "paid", "4000.00"),
-        Seed::row(p + "EX-1009", "", "reimbursement", av ? "陈灯光" : "李工程师", "报销付款", "",
+        ExpenditureSeed::row(p + "EX-1009", "", "reimbursement", av ? "陈灯光" : "李工程师", "报销付款", "",
                   "2026-11-20", "cash", projectB, "", "paid", "1286.40"),
-        Seed::row(p + "EX-1008", "", "wage", av ? "舞美搭建班组（11月工资）" : "鑫达劳务班组（11月工资）",
+        ExpenditureSeed::row(p + "EX-1008", "", "wage", av ? "舞美搭建班组（11月工资）" : "鑫达劳务班组（11月工资）",
                   "工资发放", "", "2026-12-05", "bank_transfer", projectB, "", "paid", "48650.00"),
-        Seed::row(p + "EX-1007", "", "performance", av ? "周策划" : "王项目经理", "绩效发放", "",
+        ExpenditureSeed::row(p + "EX-1007", "", "performance", av ? "周策划" : "王项目经理", "绩效发放", "",
                   "2026-12-10", "bank_transfer", projectA, "", "unpaid", "8800.00"),
-        demoOutgoing(Seed::row(p + "EX-1006", p + "PA-2010", "project_cost_entry", crew, "项目付款", "",
+        demoOutgoing(ExpenditureSeed::row(p + "EX-1006", p + "PA-2010", "project_cost_entry", crew, "项目付款", "",
                                "2026-11-28", "bank_transfer", projectB, "not_required", "paid", "35600.00"),
                      "2", "人工费"),
-        Seed::row(p + "EX-1005", p + "PA-2007", "payable", crew, "挂账付款", "project", "2026-10-20", "cash",
+        ExpenditureSeed::row(p + "EX-1005", p + "PA-2007", "payable", crew, "挂账付款", "project", "2026-10-20", "cash",
                   projectB, "", "paid", "10000.00"),
-        Seed::row(p + "EX-1004", p + "PA-2006", "payable", rent, "挂账付款", "admin", "2026-09-05",
+        ExpenditureSeed::row(p + "EX-1004", p + "PA-2006", "payable", rent, "挂账付款", "admin", "2026-09-05",
                   "bank_transfer", "", "not_required", "pending", "6000.00"),
-        Seed::row(p + "EX-1003", p + "PA-2005", "project_payment", steel, "项目付款", "", "2026-06-20",
+        ExpenditureSeed::row(p + "EX-1003", p + "PA-2005", "project_payment", steel, "项目付款", "", "2026-06-20",
                   "credit", projectA, "unissued", "pending", "15200.00"),
     };
     return seed;

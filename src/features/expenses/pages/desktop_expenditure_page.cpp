@@ -134,13 +134,11 @@ std::optional<DesktopTableCell> invoiceCell(const BoardBound &bound, const Deskt
     }
     DesktopExpenditurePage *page = boardPageOf(bound);
     const bool blocked = !page || page->isBlocked();
-    if (!bound->inputs.mayEdit || !row->canEditInvoice()) {
-        DesktopTableCell cell = DesktopTableCell::tagList({DesktopTableCellTag::tone(
-            payableInvoiceLabel(row->invoiceStatus), invoiceTone(row->invoiceStatus))});
-        cell.toolTip = payableInvoiceLabel(row->invoiceStatus);
-        return cell;
-    }
     DesktopListSelectCell::Spec spec;
+    // A row the user may not change shows its status as a tag, its history still at hand.
+    if (!bound->inputs.mayEdit || !row->canEditInvoice()) {
+        spec.fixedTone = invoiceTone(row->invoiceStatus);
+    }
     for (const QString &code : payableInvoiceCodes()) {
         spec.options.append({code, payableInvoiceLabel(code)});
     }
@@ -190,6 +188,10 @@ DesktopListColumnTable<BoardRow> boardColumns(const BoardBound &bound)
         } else if (key == QLatin1String("projectNames")) {
             column = std::move(column).lines(2);
         } else if (key == QLatin1String("invoiceStatus")) {
+            // A row of no payable has no invoice status to show.
+            column.cell = [bound, key](const BoardRow &row) {
+                return row.recordKey.isEmpty() ? QStringLiteral("-") : cellOf(bound, row, key);
+            };
             column.spec.cellBuilder = [bound](const DesktopTableRowData &data, int) {
                 return invoiceCell(bound, data);
             };
@@ -524,6 +526,9 @@ DesktopListPageDefinition boardDefinition(const BoardBound &bound)
     definition.actionsColumn = DesktopListPageDefinition::ActionsColumn::none;
     definition.kept.filtersShown = true;
     definition.summaryBeforeFilters = true;
+    // The cards and the filters take at most 55 % of the height and scroll on their own.
+    definition.upperAreaCap = 0.55;
+    definition.columnStorage = DesktopColumnStorage::HiddenColumns;
     definition.summary = [bound](DesktopListPage &) -> QWidget * { return new ExpenditureCards(bound); };
     definition.minimumBodyHeight = definition.bodyHeightShowing(5);
     definition.noAccess = DesktopListPageDefinition::NoAccess{QStringLiteral("expenditure-no-access"),
