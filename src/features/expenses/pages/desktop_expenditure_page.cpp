@@ -54,16 +54,16 @@ QString cellOf(const BoardBound &bound, const BoardRow &row, const QString &key)
 
 DesktopTagTone expenseTypeTone(const QString &label)
 {
-    if (label == QLatin1String("项目付款")) {
+    if (label == QStringLiteral("项目付款")) {
         return DesktopTagTone::Primary;
     }
-    if (label == QLatin1String("综合付款")) {
+    if (label == QStringLiteral("综合付款")) {
         return DesktopTagTone::Warning;
     }
-    if (label == QLatin1String("工资发放") || label == QLatin1String("绩效发放")) {
+    if (label == QStringLiteral("工资发放") || label == QStringLiteral("绩效发放")) {
         return DesktopTagTone::Success;
     }
-    if (label == QLatin1String("挂账付款")) {
+    if (label == QStringLiteral("挂账付款")) {
         return DesktopTagTone::Danger;
     }
     return DesktopTagTone::Info;
