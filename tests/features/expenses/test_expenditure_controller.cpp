@@ -17,15 +17,6 @@ QSet<QString> costEntries()
     return {QStringLiteral("project_cost_entry"), QStringLiteral("production_report")};
 }
 
-QStringList keysOf(const QList<DesktopExpenditureRow> &rows)
-{
-    QStringList keys;
-    for (const DesktopExpenditureRow &row : rows) {
-        keys.append(row.rowKey);
-    }
-    return keys;
-}
-
 QString sortSent(const ServiceFields &query)
 {
     QStringList sort;
@@ -163,7 +154,7 @@ void TestExpenditureController::sortsOnlyTheThreeColumns()
     ExpenditureWorld world;
     const auto controller = adoptedController(world);
     QStringList sent;
-    for (const QString &column : {"businessDate", "businessDate", "businessDate", "expenseAmount"}) {
+    for (const char *column : {"businessDate", "businessDate", "businessDate", "expenseAmount"}) {
         awaitOutcome(controller->toggleSort(column));
         sent.append(sortSent(world.routes->queries("list").back()));
     }

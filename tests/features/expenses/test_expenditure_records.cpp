@@ -104,7 +104,7 @@ void TestExpenditureRecords::togglesCards()
               .join('|'),
           "filters");
     QStringList active;
-    for (const QString &card :
+    for (const char *card :
          {"all", "paid", "unpaid", "projectPayment", "adminPayment", "payableTotal", "projectPayable",
           "adminPayable", "wage", "reimbursement", "cash", "bankTransfer", "mystery"}) {
         if (query.cardActive(card)) {
