@@ -126,7 +126,7 @@ public:
 
     QCoro::Task<void> load() override
     {
-        if (isDisposed() || m_isDeleting) {
+        if (isDisposed() || m_isDeleting || holdsLoads()) {
             co_return;
         }
         QCoro::Task<void> both = loadListAndAlongside();
@@ -136,7 +136,7 @@ public:
     // Flips the direction on the applied column; an empty column is the rule's default.
     QCoro::Task<void> setOrderBy(QString column) override
     {
-        if (isDisposed() || m_isDeleting) {
+        if (isDisposed() || m_isDeleting || holdsLoads()) {
             co_return;
         }
         column = column.trimmed();
@@ -156,7 +156,7 @@ public:
 
     QCoro::Task<void> applyQuery(Query query)
     {
-        if (isDisposed() || m_isDeleting) {
+        if (isDisposed() || m_isDeleting || holdsLoads()) {
             co_return;
         }
         m_query = admitQuery(std::move(query));
@@ -172,7 +172,7 @@ public:
     // list, of what loads beside it, of the detail) no longer counts. The caller loads when it wants.
     void applyQueryWithoutReload(Query query)
     {
-        if (isDisposed() || m_isDeleting) {
+        if (isDisposed() || m_isDeleting || holdsLoads()) {
             return;
         }
         m_query = admitQuery(std::move(query));
@@ -238,7 +238,7 @@ public:
 
     QCoro::Task<void> resetQuery() override
     {
-        if (isDisposed() || m_isDeleting) {
+        if (isDisposed() || m_isDeleting || holdsLoads()) {
             co_return;
         }
         m_query = admitQuery(initialQuery());
@@ -335,7 +335,7 @@ public:
 protected:
     const DesktopListSortRule &headerSortRule() const override { return m_sort; }
     // Neither after dispose nor while a delete runs.
-    bool takesSortClicks() const override { return !isDisposed() && !m_isDeleting; }
+    bool takesSortClicks() const override { return !isDisposed() && !m_isDeleting && !holdsLoads(); }
     QCoro::Task<void> sortAfterClick(QString column) override { return setOrderBy(std::move(column)); }
 
     DesktopListController(Query initial, DesktopListSortRule sort, QObject *parent = nullptr)
@@ -363,6 +363,9 @@ protected:
     // The query an apply or a reset stores: a feature may drop filters it does not offer now and
     // forget what it derived from the previous query.
     virtual Query admitQuery(Query query) { return query; }
+    // Whether the list holds its loads and query changes for now (a write of the feature's own that
+    // reloads when it ends): load, the query's changes and the sort then do nothing.
+    virtual bool holdsLoads() const { return false; }
     // The text a delete refused in the current state throws as a StateError.
     virtual QString deleteRefusedText() const { return QStringLiteral("当前无法删除，请刷新后重试"); }
     // Whether a row of the page may be deleted; a delete naming any other id is refused.

@@ -48,8 +48,46 @@ QString chosenLabel(const DesktopListSelectCell::Spec &spec)
     return {};
 }
 
+void paintTrailing(QPainter &painter, const QRect &content, const DesktopListSelectCell::Spec &spec)
+{
+    const QRect trailing = DesktopListSelectCell::trailingRect(content, spec);
+    if (spec.busy) {
+        painter.setPen(QPen(DesktopPalette::accent, 2));
+        painter.drawArc(QRectF(trailing).adjusted(1, 1, -1, -1), 90 * 16, 270 * 16);
+    } else if (!spec.linkLabel.isEmpty()) {
+        painter.setFont(selectCellFont());
+        painter.setPen(spec.link ? DesktopPalette::accent : DesktopPalette::disabledText);
+        painter.drawText(trailing, Qt::AlignCenter, spec.linkLabel);
+    }
+}
+
+// The fixed status as a tag centred in the box's place.
+void paintFixedCell(QPainter &painter, const QRect &content, const DesktopListSelectCell::Spec &spec)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box = DesktopListSelectCell::boxRect(content, spec);
+    const QString label = chosenLabel(spec).isEmpty() ? spec.hint : chosenLabel(spec);
+    const QFontMetrics metrics(DesktopThemeFonts::font(12));
+    const int width = std::min(box.width(), metrics.horizontalAdvance(label) + 16);
+    const QRect tag(box.left() + (box.width() - width) / 2, box.center().y() - 11, width, 22);
+    const DesktopWebTagColors colours = desktopWebTagColors(*spec.fixedTone);
+    painter.setPen(QPen(colours.border, 1));
+    painter.setBrush(colours.fill);
+    painter.drawRoundedRect(QRectF(tag).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setFont(DesktopThemeFonts::font(12));
+    painter.setPen(colours.text);
+    painter.drawText(tag, Qt::AlignCenter, metrics.elidedText(label, Qt::ElideRight, tag.width() - 8));
+    paintTrailing(painter, content, spec);
+    painter.restore();
+}
+
 void paintSelectCell(QPainter &painter, const QRect &content, const DesktopListSelectCell::Spec &spec)
 {
+    if (spec.fixedTone) {
+        paintFixedCell(painter, content, spec);
+        return;
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect box = DesktopListSelectCell::boxRect(content, spec);
@@ -79,14 +117,7 @@ void paintSelectCell(QPainter &painter, const QRect &content, const DesktopListS
     painter.setPen(QPen(spec.reacts ? DesktopPalette::secondaryText : DesktopPalette::disabledText, 1.4));
     painter.drawPath(chevron);
 
-    const QRect trailing = DesktopListSelectCell::trailingRect(content, spec);
-    if (spec.busy) {
-        painter.setPen(QPen(DesktopPalette::accent, 2));
-        painter.drawArc(QRectF(trailing).adjusted(1, 1, -1, -1), 90 * 16, 270 * 16);
-    } else if (!spec.linkLabel.isEmpty()) {
-        painter.setPen(spec.link ? DesktopPalette::accent : DesktopPalette::disabledText);
-        painter.drawText(trailing, Qt::AlignCenter, spec.linkLabel);
-    }
+    paintTrailing(painter, content, spec);
     painter.restore();
 }
 
@@ -118,7 +149,8 @@ QString DesktopListSelectCell::signature(const Spec &spec)
                        spec.reacts ? QStringLiteral("1") : QStringLiteral("0"),
                        spec.busy ? QStringLiteral("1") : QStringLiteral("0"),
                        spec.linkLabel,
-                       spec.link ? QStringLiteral("1") : QStringLiteral("0")}
+                       spec.link ? QStringLiteral("1") : QStringLiteral("0"),
+                       spec.fixedTone ? QString::number(int(*spec.fixedTone)) : QString()}
         .join(QChar(0x1f));
 }
 
@@ -171,7 +203,7 @@ DesktopTableCell DesktopListSelectCell::cell(Spec spec)
         if (!box.contains(point)) {
             return false;
         }
-        if (spec.reacts) {
+        if (spec.reacts && !spec.fixedTone) {
             openMenu(view, box, spec);
         }
         return true;

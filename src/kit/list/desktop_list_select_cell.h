@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/style/desktop_palette.h"
+
 #include "kit/table/desktop_table_column.h"
 
 #include <QtCore/QList>
@@ -38,6 +40,9 @@ public:
         std::function<void()> link;
         // The object name of the menu opened at the cell.
         QString menuName;
+        // A status this row cannot change: the chosen label (or the hint) as a tag of this tone in place
+        // of the box, which opens nothing; the trailing link still works.
+        std::optional<DesktopTagTone> fixedTone = std::nullopt;
     };
 
     // Where the box and the trailing control stand in `content`.

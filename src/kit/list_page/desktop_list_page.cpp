@@ -356,13 +356,25 @@ QCoro::Task<bool> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
     if (!controller) {
         co_return false;
     }
+    bool loaded = false;
+    if (self->m_definition.beforeOpeningLoad) {
+        try {
+            QCoro::Task<bool> before = self->m_definition.beforeOpeningLoad();
+            loaded = co_await std::move(before);
+        } catch (...) {
+            // Its failure is its own to show; the first load still runs.
+        }
+        if (!self || !controller) {
+            co_return false;
+        }
+    }
     if (self->m_definition.openingLoad) {
         co_await ignoringFailure(self->m_definition.openingLoad());
     } else if (applies &&
                self->m_definition.kept.filters != DesktopListPageDefinition::ContextKept::Filters::drafts) {
         co_await ignoringFailure(controller->applyStored(std::move(filters), page, std::move(sortColumn),
                                                          std::move(sortDirection)));
-    } else {
+    } else if (!loaded) {
         co_await ignoringFailure(self->firstLoad(controller));
     }
     if (self && self->m_definition.savesAfterFirstLoad && self->m_definition.savesAfterFirstLoad()) {

@@ -417,6 +417,10 @@ struct DesktopListPageDefinition
     // for a page over a controller that other screens share, whose feature decides what the list still
     // lacks. A restored page's scroll and highlighted row come back after it.
     std::function<QCoro::Task<void>()> openingLoad = {};
+    // Awaited before the first load or the restored query of a newly built page (a policy the
+    // controller adopts first, which the restored query is then read under); true when it loaded the
+    // list itself, so only a restored query still applies.
+    std::function<QCoro::Task<bool>()> beforeOpeningLoad = {};
     // False while the list shows without its pagination (a list narrowed to one record); always shown
     // without it.
     std::function<bool()> paginated = {};

@@ -104,6 +104,8 @@ const DemoRouteRegistration payableRoutesRegistration("payables", [](DemoContext
     });
     auto factory = std::make_shared<PayableRouteState>(demoPayables(false));
     auto av = std::make_shared<PayableRouteState>(demoPayables(true));
+    context.shared->factoryPayables = factory;
+    context.shared->avPayables = av;
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     installPayableRoutes(
         context.service,

@@ -90,6 +90,8 @@ struct WorkflowFlow;
 
 // What one module lends the others, filled as the modules run; read it when a request comes, not
 // while the modules are installed.
+class PayableRouteState;
+
 struct DemoShared
 {
     // The approvals of each tenant, which the work notices act on.
@@ -143,6 +145,9 @@ struct DemoShared
     // The payable ledger's answer to a batch payment preview or payment of its own business type
     // ("payable"), which shares the paths of the detail pages' batch payment: (av, save, request).
     std::function<ServiceReply(bool av, bool save, const ServiceRequest &request)> payableBatchPayment;
+    // Each tenant's payable ledger, whose invoice statuses the expenditure board shows.
+    std::shared_ptr<PayableRouteState> factoryPayables;
+    std::shared_ptr<PayableRouteState> avPayables;
 };
 
 // Installs `create` again on the method and path (a route installed again replaces the earlier one)

@@ -3,21 +3,27 @@
 #include "core/net/api_operations.h"
 #include "core/profile/user_controller.h"
 #include "core/session/session_registry.h"
+#include "core/tenant/capability_context.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/desktop_feature_ranks.h"
+#include "features/expenses/av_expenditure_repositories.h"
 #include "features/expenses/av_expense_apply_repository.h"
+#include "features/expenses/desktop_expenditure_controller.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/expenses/desktop_reimbursement_controller.h"
 #include "features/expenses/expense_apply_controller.h"
 #include "features/expenses/expense_apply_repository.h"
+#include "features/expenses/pages/desktop_expenditure_page.h"
 #include "features/expenses/pages/desktop_expense_apply_page.h"
 #include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 #include "features/expenses/pages/desktop_reimbursement_page.h"
 #include "features/finance_details/av_financial_detail_repositories.h"
+#include "features/payables_receivables/av_finance_dashboard_repositories.h"
 #include "features/payables_receivables/desktop_financial_batch_payment.h"
+#include "features/payables_receivables/desktop_payable_invoice.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
@@ -71,6 +77,27 @@ DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &stat
     m_reimbursements =
         held(new DesktopReimbursementController(repository, &QDateTime::currentDateTime, this));
     m_reimbursementContext = heldContext();
+    if (state.isAv()) {
+        const DesktopShellAccessCallbacks &callbacks = state.callbacks();
+        AvFinanceDashboardChecks checks;
+        checks.expenditureView = callbacks.readCheck(avExpenditureCode);
+        checks.expenditureEdit = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::edit);
+        checks.expenditureExport = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::export_);
+        // The board reads nothing of the receivables.
+        checks.receivableView = [] { return false; };
+        checks.receivableDetail = [] { return false; };
+        checks.receivableExport = [] { return false; };
+        m_avFinance = std::make_shared<AvFinanceDashboardRepositories>(
+            std::move(checks), state.scope(), SessionRegistryHolder::instance(), &state.client());
+        const AvExpenditureRepositories av = AvExpenditureRepositories::over(m_avFinance);
+        m_expenditure = av.expenditure;
+        m_expenditureExport = av.expenditureExport;
+    } else {
+        m_expenditure = std::make_shared<DesktopExpenditureRepository>(
+            DesktopExpenditureApi(ApiOperations::of(state.client(), state.scope()).rawGet));
+    }
+    m_expenditureBoard = held(new DesktopExpenditureController(m_expenditureExport, m_expenditure, this));
+    m_expenditureContext = heldContext();
 }
 
 DesktopExpensesShellFeature::~DesktopExpensesShellFeature()
@@ -88,6 +115,8 @@ void DesktopExpensesShellFeature::registerModule()
         DesktopDestination::expenseApply);
     registerDesktopListPage<Feature, DesktopFinancialReimbursementPage, &Feature::reviewPageInputs>(
         DesktopDestination::reimbursementDetails, {}, true);
+    registerDesktopListPage<Feature, DesktopExpenditurePage, &Feature::expenditurePageInputs>(
+        DesktopDestination::expenditureDashboard, {avExpenditureCode}, true);
 }
 
 std::shared_ptr<const DesktopFinancialBatchPaymentRepository>
@@ -100,6 +129,33 @@ DesktopExpensesShellFeature::avFinancialPaymentRepository(DesktopFinancialBatchP
     return std::make_shared<const DesktopFinancialBatchPaymentRepository>(
         type, DesktopFinancialBatchPaymentApi(type, m_avFinancialDetails->paymentPostFunction(),
                                               m_avFinancialDetails->paymentDownloadFunction()));
+}
+
+DesktopExpenditurePageInputs DesktopExpensesShellFeature::expenditurePageInputs() const
+{
+    DesktopExpenditurePageInputs inputs;
+    if (!fillListBasics(inputs, m_expenditureBoard, m_expenditureContext, expenditureCode)) {
+        return inputs;
+    }
+    const DesktopFormFeatureAccess rights = access(expenditureCode);
+    inputs.mayRead = rights.enters(expenditureCode);
+    inputs.mayEdit = rights.allows(DesktopFeatureAction::edit);
+    const CapabilityContext *capabilities = CapabilityContextHolder::tryInstance();
+    // Only the codes of this shell's own scope count; another scope's snapshot offers nothing.
+    if (capabilities && capabilities->portal() == AppPortal::management &&
+        capabilities->status() == CapabilityLoadStatus::ready && capabilities->snapshot() &&
+        capabilities->snapshot()->scope() == shell()->scope()) {
+        const QStringList &codes = capabilities->snapshot()->codes().values();
+        inputs.policy = DesktopExpenditurePolicy(QSet<QString>(codes.begin(), codes.end()));
+    }
+    if (m_avFinance) {
+        inputs.invoices = m_avFinance->expenditureInvoices();
+    } else {
+        const ApiOperations operations = ApiOperations::of(shell()->client(), shell()->scope());
+        inputs.invoices = std::make_shared<const DesktopPayableInvoiceRepository>(
+            DesktopPayableInvoiceApi(operations.rawGet, operations.put));
+    }
+    return inputs;
 }
 
 void DesktopExpensesShellFeature::dispose()

@@ -10,6 +10,11 @@
 #include <memory>
 #include <optional>
 
+class AvFinanceDashboardRepositories;
+class DesktopExpenditureController;
+struct DesktopExpenditurePageInputs;
+class DesktopExpenditureRepository;
+
 class DesktopExpenseApplyController;
 struct DesktopExpenseApplyPageOptions;
 class AvFinancialDetailRepositories;
@@ -41,6 +46,8 @@ public:
     static inline const QString expenseApplyCode = QStringLiteral("expense_apply");
     static inline const QString editTabPrefix = QStringLiteral("expense_apply_edit:");
     static inline const QString reviewCode = QStringLiteral("reimbursement_details");
+    static inline const QString expenditureCode = QStringLiteral("expenditure_dashboard");
+    static inline const QString avExpenditureCode = QStringLiteral("av_expenditure_dashboard");
 
     explicit DesktopExpensesShellFeature(DesktopShellState &state);
     ~DesktopExpensesShellFeature() override;
@@ -74,6 +81,19 @@ public:
     avFinancialPaymentRepository(DesktopFinancialBatchPaymentType type) const;
     // What the financial review page is given now, the rights read at each call.
     DesktopFinancialReimbursementPageInputs reviewPageInputs() const;
+    DesktopExpenditureController *expenditureBoard() const { return m_expenditureBoard; }
+    DesktopWorkspaceContextController *expenditureContext() const { return m_expenditureContext; }
+    // The board's repositories of the domain: the av finance adapter's mapped read and its
+    // export-checked twin in an av shell, the shell's client and scope in a factory one (no twin).
+    const std::shared_ptr<DesktopExpenditureRepository> &expenditure() const { return m_expenditure; }
+    const std::shared_ptr<DesktopExpenditureRepository> &expenditureExport() const
+    {
+        return m_expenditureExport;
+    }
+
+    // What the expenditure board is given now: the rights and the policy of the capability snapshot
+    // of the shell's scope (none while it is another scope's or not ready).
+    DesktopExpenditurePageInputs expenditurePageInputs() const;
 
     // What the list page is given now: the rights are read at each call; `anchor` is the widget the
     // dialogs open over.
@@ -106,4 +126,9 @@ private:
     DesktopFinancialReimbursementController *m_financialReimbursement = nullptr;
     DesktopWorkspaceContextController *m_financialReimbursementContext = nullptr;
     std::shared_ptr<AvFinancialDetailRepositories> m_avFinancialDetails;
+    std::shared_ptr<AvFinanceDashboardRepositories> m_avFinance;
+    std::shared_ptr<DesktopExpenditureRepository> m_expenditure;
+    std::shared_ptr<DesktopExpenditureRepository> m_expenditureExport;
+    DesktopExpenditureController *m_expenditureBoard = nullptr;
+    DesktopWorkspaceContextController *m_expenditureContext = nullptr;
 };

@@ -62,7 +62,10 @@ QWidget *recordsColumn(const QString &name)
     return body;
 }
 
-QWidget *invoiceRecordsBody(const QList<DesktopPayableInvoiceRecord> &records, const QString &rowTitle)
+} // namespace
+
+QWidget *desktopPayableInvoiceRecordsBody(const QList<DesktopPayableInvoiceRecord> &records,
+                                          const QString &rowTitle)
 {
     QWidget *body = recordsColumn(QStringLiteral("payable-invoice-records-body"));
     auto *layout = static_cast<QVBoxLayout *>(body->layout());
@@ -97,6 +100,8 @@ QWidget *invoiceRecordsBody(const QList<DesktopPayableInvoiceRecord> &records, c
     layout->addWidget(table);
     return body;
 }
+
+namespace {
 
 QWidget *paymentRecordsBody(const QList<DesktopProjectPayablePaymentRecord> &records,
                             const DesktopProjectPayableRow &row)
@@ -163,7 +168,8 @@ QCoro::Task<void> showDesktopPayableInvoiceRecordsDialog(QWidget *context,
         }
     };
     spec.body = [owner, rowTitle] {
-        return invoiceRecordsBody(owner ? owner->records() : QList<DesktopPayableInvoiceRecord>(), rowTitle);
+        return desktopPayableInvoiceRecordsBody(
+            owner ? owner->records() : QList<DesktopPayableInvoiceRecord>(), rowTitle);
     };
     spec.sources = {controller, rightChanged};
     spec.opened = std::move(opened);

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
@@ -11,7 +12,13 @@ class DesktopModalRoute;
 class DesktopPayableInvoiceController;
 class DesktopProjectPayableController;
 class QWidget;
+struct DesktopPayableInvoiceRecord;
 struct DesktopProjectPayableRow;
+
+// The changes of one payable's invoice status under the row's title ("暂无变更记录" without any), each
+// status as its tag: the body of every invoice history dialog (the ledger's, the expenditure board's).
+QWidget *desktopPayableInvoiceRecordsBody(const QList<DesktopPayableInvoiceRecord> &records,
+                                          const QString &rowTitle);
 
 // "发票状态变更记录" (760 wide) of one payable over its invoice controller: loading, the failure with its
 // retry, "暂无权限查看此详情" while `mayEdit` says no (asked again whenever `rightChanged` changes), or the

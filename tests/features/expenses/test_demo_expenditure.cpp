@@ -1,0 +1,154 @@
+#include "core/decimal.h"
+#include "features/expenses/av_expenditure_repositories.h"
+#include "features/expenses/desktop_expenditure_api.h"
+#include "features/expenses/desktop_expenditure_controller.h"
+#include "features/expenses/desktop_expenditure_invoice.h"
+#include "features/payables_receivables/av_finance_dashboard_repositories.h"
+#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "shell/navigation/desktop_menu_resolver.h"
+
+#include "support/demo_tenant_world.h"
+#include "support/failure_text.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+
+// The tenant's board and invoice repositories: the factory routes, or the av adapter's.
+struct DemoExpenditureBoard
+{
+    std::shared_ptr<AvFinanceDashboardRepositories> av;
+    std::shared_ptr<DesktopExpenditureRepository> repository;
+    std::shared_ptr<const DesktopPayableInvoiceRepository> invoices;
+
+    explicit DemoExpenditureBoard(DemoTenantWorld &world)
+    {
+        if (world.av) {
+            AvFinanceDashboardChecks checks;
+            checks.expenditureEdit = checks.expenditureExport = checks.receivableExport =
+                checks.expenditureView = checks.receivableView =
+                    checks.receivableDetail = [] { return true; };
+            av = std::make_shared<AvFinanceDashboardRepositories>(
+                checks, *world.fixture.scope(), *world.fixture.registry, world.fixture.client.get());
+            repository = AvExpenditureRepositories::over(av).expenditure;
+            invoices = av->expenditureInvoices();
+        } else {
+            const ApiOperations operations = world.operations();
+            repository =
+                std::make_shared<DesktopExpenditureRepository>(DesktopExpenditureApi(operations.rawGet));
+            invoices = std::make_shared<const DesktopPayableInvoiceRepository>(
+                DesktopPayableInvoiceApi(operations.rawGet, operations.put));
+        }
+    }
+};
+
+DesktopExpenditureQuery everything()
+{
+    DesktopExpenditureQuery query;
+    query.pageSize = 100;
+    return query;
+}
+
+} // namespace
+
+// The demo service gives both tenants an expenditure board reached from their menus: rows of every
+// source whose summary adds up exactly from the rows, payables whose invoice status can be changed
+// and whose history grows, and the options of the filters.
+class TestDemoExpenditure final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachTenantsMenuLeadsToItsBoard_data();
+    void eachTenantsMenuLeadsToItsBoard();
+    void summaryAddsUpAndInvoicesChange_data();
+    void summaryAddsUpAndInvoicesChange();
+};
+
+void TestDemoExpenditure::eachTenantsMenuLeadsToItsBoard_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("feature");
+    QTest::newRow("factory") << false << QStringLiteral("expenditure_dashboard");
+    QTest::newRow("av") << true << QStringLiteral("av_expenditure_dashboard");
+}
+
+void TestDemoExpenditure::eachTenantsMenuLeadsToItsBoard()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, feature);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto reply = awaitOutcome(world.operations().get(QStringLiteral("/system/menu/getRouters"), {}));
+    QVERIFY2(reply.value, qPrintable(failureMessage(reply.error)));
+    const OrderedTextSet features =
+        DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
+    QVERIFY(features.contains(feature));
+}
+
+void TestDemoExpenditure::summaryAddsUpAndInvoicesChange_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+void TestDemoExpenditure::summaryAddsUpAndInvoicesChange()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoExpenditureBoard board(world);
+    const auto page = awaitOutcome(board.repository->loadPage(everything()));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    QSet<QString> sources;
+    Decimal total;
+    Decimal paid;
+    for (const DesktopExpenditureRow &row : page.value->rows) {
+        sources.insert(row.sourceType);
+        total += Decimal::fromText(row.expenseAmount.value_or(QStringLiteral("0")));
+        if (row.paymentStatus == QLatin1String("paid")) {
+            paid += Decimal::fromText(*row.expenseAmount);
+        }
+    }
+    QCOMPARE(sources.size(), 7);
+    const auto summary = awaitOutcome(board.repository->loadSummary(everything()));
+    QVERIFY2(summary.value, qPrintable(failureOf(summary.error)));
+    QCOMPARE(Decimal::fromText(*summary.value->value(QStringLiteral("totalPayableAmount"))), total);
+    QCOMPARE(Decimal::fromText(*summary.value->value(QStringLiteral("paidAmount"))), paid);
+    const auto methods = awaitOutcome(board.repository->methods());
+    QVERIFY2(methods.value, qPrintable(failureOf(methods.error)));
+    QVERIFY(methods.value->contains(QStringLiteral("cash")));
+
+    // An editable payment's invoice status changes and its history grows by one.
+    std::optional<DesktopExpenditureRow> editable;
+    for (const DesktopExpenditureRow &row : page.value->rows) {
+        if (row.canEditInvoice() && row.invoiceStatus == QLatin1String("unissued")) {
+            editable = row;
+            break;
+        }
+    }
+    QVERIFY(editable);
+    const auto before = awaitOutcome(board.invoices->records(editable->recordKey));
+    QVERIFY2(before.value, qPrintable(failureOf(before.error)));
+    DesktopExpenditureInvoiceController invoice([] { return true; }, [] { return true; }, board.invoices,
+                                                *editable);
+    QVERIFY(awaitOutcome(invoice.save(QStringLiteral("issued"))).value.value_or(false));
+    const auto after = awaitOutcome(board.invoices->records(editable->recordKey));
+    QVERIFY2(after.value, qPrintable(failureOf(after.error)));
+    QCOMPARE(after.value->size(), before.value->size() + 1);
+    const auto reread = awaitOutcome(board.repository->loadPage(everything()));
+    QVERIFY2(reread.value, qPrintable(failureOf(reread.error)));
+    for (const DesktopExpenditureRow &row : reread.value->rows) {
+        if (row.rowKey == editable->rowKey) {
+            QCOMPARE(row.invoiceStatus, QStringLiteral("issued"));
+        }
+    }
+}
+
+APP_TEST_MAIN(TestDemoExpenditure)
+#include "test_demo_expenditure.moc"
