@@ -241,7 +241,8 @@ void TestDesktopExpenditurePage::aFailedHistoryOffersItsRetry()
     DesktopModalDialog *dialog = nullptr;
     QVERIFY(waitUntil(
         [&] { return (dialog = world.shownDialog(QStringLiteral("expenditure-invoice-history"))); }));
-    QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("重试变更记录")); }));
+    QVERIFY(
+        waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("Bad state: 记录服务不可用")); }));
     QVERIFY(!shownTexts(dialog).contains(QStringLiteral("补开")));
     world.service.payables->change([](PayableRoutesSeed &seed) { seed.replies.clear(); });
     QAbstractButton *retry = nullptr;
@@ -251,6 +252,7 @@ void TestDesktopExpenditurePage::aFailedHistoryOffersItsRetry()
         }
     }
     QVERIFY(retry);
+    QVERIFY(saveScreenArtifact(dialog, QStringLiteral("expenditure_invoice_history_failed.png")));
     retry->click();
     QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("补开")); }));
 }
