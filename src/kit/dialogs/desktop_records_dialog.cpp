@@ -69,6 +69,7 @@ public:
         }
         if (const std::optional<QString> failure = m_spec.failure ? m_spec.failure() : std::nullopt) {
             state->setMinimumHeight(m_spec.stateHeight);
+            state->setRetryLabel(m_spec.retryLabel);
             m_frame->showFailure(*failure, m_spec.retry);
             return;
         }

@@ -28,6 +28,8 @@ struct DesktopRecordsDialogSpec
     std::function<bool()> loading;
     std::function<std::optional<QString>()> failure;
     std::function<void()> retry;
+    // The retry button's text in place of "重试".
+    QString retryLabel;
     // The records; built again on every change shown with the body.
     std::function<QWidget *()> body;
     // Whose changes are shown; each outlives the dialog or goes first.

@@ -50,6 +50,15 @@ void DesktopStateView::setOnRetry(std::function<void()> retry)
     rebuild();
 }
 
+void DesktopStateView::setRetryLabel(const QString &label)
+{
+    if (m_retryLabel == label) {
+        return;
+    }
+    m_retryLabel = label;
+    rebuild();
+}
+
 void DesktopStateView::setLoading(bool loading)
 {
     m_loading = loading;
@@ -85,6 +94,9 @@ void DesktopStateView::rebuild()
         auto *notice = new DesktopErrorNotice(m_message, content);
         notice->setMessage(m_message);
         notice->setOnRetry(m_retry);
+        if (!m_retryLabel.isEmpty()) {
+            notice->setRetryLabel(m_retryLabel);
+        }
         contentLayout->addWidget(notice);
     } else {
         if (!m_iconName.isEmpty()) {

@@ -30,6 +30,8 @@ public:
     void setTone(DesktopStateTone tone);
     void setIconName(const QString &name);
     void setOnRetry(std::function<void()> retry);
+    // The retry button's text in place of "重试"; empty keeps "重试".
+    void setRetryLabel(const QString &label);
     // While loading only the loading surface is shown, whatever the tone.
     void setLoading(bool loading);
     bool isLoading() const { return m_loading; }
@@ -41,6 +43,7 @@ private:
     DesktopStateTone m_tone = DesktopStateTone::Neutral;
     QString m_iconName;
     std::function<void()> m_retry;
+    QString m_retryLabel;
     bool m_loading = false;
     QWidget *m_current = nullptr;
 };

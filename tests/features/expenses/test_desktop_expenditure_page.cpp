@@ -124,6 +124,7 @@ private slots:
     void filtersByACard();
     void savesAnInvoiceStatusInItsCell();
     void showsTheInvoiceHistory();
+    void aFailedHistoryOffersItsRetry();
     void showsTheDetail();
     void showsAnOptionErrorWithItsRetry();
 };
@@ -226,6 +227,34 @@ void TestDesktopExpenditurePage::showsTheInvoiceHistory()
     QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("补开")); }));
     QVERIFY(shownTexts(dialog).contains(QStringLiteral("发票状态变更记录")));
     QVERIFY(saveScreenArtifact(dialog, QStringLiteral("expenditure_invoice_history.png")));
+}
+
+void TestDesktopExpenditurePage::aFailedHistoryOffersItsRetry()
+{
+    ExpenditurePageWorld world;
+    QVERIFY(world.open());
+    world.service.payables->change([](PayableRoutesSeed &seed) {
+        seed.replies["GET /erp/purchase/payable/invoice-status-records"] = {{"code", 500},
+                                                                            {"msg", "记录服务不可用"}};
+    });
+    world.page->openInvoiceHistory(QStringLiteral("r2"));
+    DesktopModalDialog *dialog = nullptr;
+    QVERIFY(waitUntil(
+        [&] { return (dialog = world.shownDialog(QStringLiteral("expenditure-invoice-history"))); }));
+    QVERIFY(
+        waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("Bad state: 记录服务不可用")); }));
+    QVERIFY(!shownTexts(dialog).contains(QStringLiteral("补开")));
+    world.service.payables->change([](PayableRoutesSeed &seed) { seed.replies.clear(); });
+    QAbstractButton *retry = nullptr;
+    for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->text() == QStringLiteral("重试变更记录")) {
+            retry = button;
+        }
+    }
+    QVERIFY(retry);
+    QVERIFY(saveScreenArtifact(dialog, QStringLiteral("expenditure_invoice_history_failed.png")));
+    retry->click();
+    QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("补开")); }));
 }
 
 void TestDesktopExpenditurePage::showsTheDetail()

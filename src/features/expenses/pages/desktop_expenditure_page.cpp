@@ -663,6 +663,7 @@ QCoro::Task<void> BoardWork::showHistory(QPointer<DesktopExpenditurePage> page,
             ignoringFailure(invoice->load());
         }
     };
+    spec.retryLabel = QStringLiteral("重试变更记录");
     const QString title = (row.projectNames.isEmpty() ? row.supplierName : row.projectNames) +
                           QStringLiteral(" / ") + row.expenseType;
     spec.body = [invoice, title] {
