@@ -607,9 +607,16 @@ QCoro::Task<void> BoardWork::saveInvoice(QPointer<DesktopExpenditurePage> page, 
     bool saved = false;
     std::exception_ptr failure;
     try {
-        saved = co_await board->withInvoice([invoice, status]() -> QCoro::Task<bool> {
-            return invoice ? invoice->save(status) : []() -> QCoro::Task<bool> { co_return false; }();
-        });
+        // The step is made before the co_await: GCC 12 destroys a temporary of a co_await operand
+        // twice, which here released the controller's guard twice (a heap fault on its deletion).
+        Board::InvoiceAction step = [invoice, status]() -> QCoro::Task<bool> {
+            if (invoice) {
+                return invoice->save(status);
+            }
+            return []() -> QCoro::Task<bool> { co_return false; }();
+        };
+        QCoro::Task<bool> saving = board->withInvoice(std::move(step));
+        saved = co_await std::move(saving);
     } catch (...) {
         failure = std::current_exception();
     }
