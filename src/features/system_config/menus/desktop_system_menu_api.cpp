@@ -126,8 +126,9 @@ QCoro::Task<void> DesktopSystemMenuApi::save(SystemMenuForm form) const
     const SystemMenuAction action = update ? SystemMenuAction::edit : SystemMenuAction::create;
     check(action);
     const ApiOperations operations = m_operations;
-    const ApiResponse response =
-        co_await (update ? operations.put : operations.post)(QStringLiteral("/system/menu"), std::move(body));
+    // Chosen before the co_await: GCC 12 mishandles a conditional inside an awaited expression.
+    const auto &send = update ? operations.put : operations.post;
+    const ApiResponse response = co_await send(QStringLiteral("/system/menu"), std::move(body));
     Envelope::ensureSuccess(response, menuWriteFailed);
 }
 
