@@ -10,6 +10,7 @@
 #include "kit/feedback/desktop_toast.h"
 #include "kit/layout/desktop_metric_card.h"
 #include "kit/list/desktop_list_column_table.h"
+#include "kit/list_page/desktop_list_payable_selection.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
@@ -258,75 +259,8 @@ QWidget *reviewSelectionNote(const ReviewBound &bound)
 // The review page's work beside its list, as coroutines over a guarded page.
 struct FinancialReimbursementWork
 {
-    static QCoro::Task<bool>
-    openPayment(QPointer<DesktopListPage> page,
-                std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository, QStringList ids,
-                std::function<bool()> mayPay);
-    static QCoro::Task<void> pay(QPointer<DesktopListPage> page, ReviewBound bound);
-    static QCoro::Task<void> selectAll(QPointer<DesktopListPage> page, ReviewBound bound);
     static QCoro::Task<void> remove(QPointer<DesktopListPage> page, ReviewBound bound, QString id);
 };
-
-QCoro::Task<bool> FinancialReimbursementWork::openPayment(
-    QPointer<DesktopListPage> page, std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository,
-    QStringList ids, std::function<bool()> mayPay)
-{
-    if (!page) {
-        co_return false;
-    }
-    QPointer<DesktopFinancialBatchPaymentController> payment =
-        new DesktopFinancialBatchPaymentController(mayPay, std::move(repository), std::move(ids));
-    bool paid = false;
-    try {
-        QCoro::Task<bool> shown = showDesktopFinancialBatchPaymentDialog(page, payment);
-        paid = co_await std::move(shown);
-    } catch (...) {
-        if (payment) {
-            payment->dispose();
-            payment->deleteLater();
-        }
-        throw;
-    }
-    if (payment) {
-        payment->dispose();
-        payment->deleteLater();
-    }
-    co_return paid;
-}
-
-QCoro::Task<void> FinancialReimbursementWork::pay(QPointer<DesktopListPage> page, ReviewBound bound)
-{
-    QPointer<ReviewController> controller = bound->controller;
-    if (!page || !controller || !bound->inputs.mayPay || page->isExporting()) {
-        co_return;
-    }
-    const std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository =
-        bound->inputs.paymentRepository;
-    // The payment may go on while the page is open and keeps its pay right.
-    const std::function<bool()> mayPay = [page, bound] { return page && bound->inputs.mayPay; };
-    ReviewController::Pay open = [page, repository, mayPay](QStringList ids) {
-        return openPayment(page, repository, std::move(ids), mayPay);
-    };
-    const bool paid = co_await controller->paySelected(std::move(open));
-    if (paid && page) {
-        reviewPageOf(page)->savePageState();
-        DesktopToast::showSuccess(page, QStringLiteral("发起付款成功"));
-    }
-}
-
-QCoro::Task<void> FinancialReimbursementWork::selectAll(QPointer<DesktopListPage> page, ReviewBound bound)
-{
-    QPointer<ReviewController> controller = bound->controller;
-    if (!page || !controller || !bound->inputs.mayPay || page->isExporting()) {
-        co_return;
-    }
-    const bool replaced = co_await controller->selectAllEligible();
-    // Only a walk that replaced the selection says so; one stopped by a clearing says nothing.
-    if (replaced && page && controller && bound->inputs.mayPay) {
-        DesktopToast::showSuccess(
-            page, QStringLiteral("已全选 %1 条可付款报销明细").arg(controller->selection().size()));
-    }
-}
 
 QCoro::Task<void> FinancialReimbursementWork::remove(QPointer<DesktopListPage> page, ReviewBound bound,
                                                      QString id)
@@ -341,16 +275,6 @@ QCoro::Task<void> FinancialReimbursementWork::remove(QPointer<DesktopListPage> p
         reviewPageOf(page)->savePageState();
         DesktopToast::showSuccess(page, QStringLiteral("综合报销明细已删除"));
     }
-}
-
-DesktopListPageDefinition::ToolbarAction reviewAction(const ReviewBound &bound, const QString &label,
-                                                      const QString &name)
-{
-    DesktopListPageDefinition::ToolbarAction action;
-    action.label = label;
-    action.objectName = name;
-    action.allowed = [bound] { return bound->inputs.mayPay; };
-    return action;
 }
 
 QWidget *reviewDetailContent(const ReviewRow &row)
@@ -498,37 +422,24 @@ DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
                !bound->page->isExporting();
     };
 
-    DesktopListPageDefinition::ToolbarAction pay =
-        reviewAction(bound, QStringLiteral("发起付款"), QStringLiteral("financial-reimbursement-pay"));
-    pay.filled = true;
-    pay.enabled = [bound] {
-        return reviewIdle(bound->controller) && !bound->controller->selection().isEmpty() && bound->page &&
-               !bound->page->isExporting();
+    // Pay, select all and clear are the finance detail lists' own (the wage and performance pages'
+    // too).
+    DesktopListPayableSelection<ReviewController> selection;
+    selection.controller = controller;
+    selection.page = [bound] { return QPointer<DesktopListPage>(bound->page.data()); };
+    selection.mayPay = [bound] { return bound->inputs.mayPay; };
+    const std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository =
+        bound->inputs.paymentRepository;
+    selection.open = [bound, repository](QPointer<DesktopListPage> page, QStringList ids) {
+        // The payment may go on while the page is open and keeps its pay right.
+        const std::function<bool()> mayPay = [page, bound] { return page && bound->inputs.mayPay; };
+        return payDesktopFinancialDetails(QPointer<QWidget>(page.data()), repository, std::move(ids), mayPay,
+                                          DesktopFinancialBatchPaymentType::reimbursement);
     };
-    pay.run = [bound] { return FinancialReimbursementWork::pay(bound->page, bound); };
-    DesktopListPageDefinition::ToolbarAction selectAll =
-        reviewAction(bound, QStringLiteral("一键全选"), QStringLiteral("financial-reimbursement-select-all"));
-    selectAll.enabled = [bound] {
-        return reviewIdle(bound->controller) && bound->page && !bound->page->isExporting();
-    };
-    selectAll.labelNow = [bound] {
-        return bound->controller && bound->controller->isSelectingAll() ? QStringLiteral("正在全选")
-                                                                        : QStringLiteral("一键全选");
-    };
-    selectAll.run = [bound] { return FinancialReimbursementWork::selectAll(bound->page, bound); };
-    DesktopListPageDefinition::ToolbarAction clear =
-        reviewAction(bound, QStringLiteral("清空"), QStringLiteral("financial-reimbursement-clear"));
-    clear.allowed = [bound] {
-        return bound->inputs.mayPay && bound->controller && !bound->controller->selection().isEmpty();
-    };
-    clear.enabled = [bound] { return reviewIdle(bound->controller); };
-    clear.run = [bound]() -> QCoro::Task<void> {
-        if (bound->controller) {
-            bound->controller->clearSelection();
-        }
-        return []() -> QCoro::Task<void> { co_return; }();
-    };
-    definition.toolbarActions = {pay, selectAll, clear};
+    selection.saveState = [](DesktopListPage *page) { reviewPageOf(page)->savePageState(); };
+    selection.name = QStringLiteral("financial-reimbursement");
+    selection.noun = QStringLiteral("报销明细");
+    definition.toolbarActions = selection.actions();
 
     definition.runExport = DesktopListPageDefinition::exportWith(
         controller, [](ReviewController &list, QPointer<DesktopListExportRun> run,
