@@ -67,6 +67,8 @@ private slots:
     void eachTenantsMenuLeadsToItsBoard();
     void summaryAddsUpAndInvoicesChange_data();
     void summaryAddsUpAndInvoicesChange();
+    void wagesBonusesAndReimbursementsAreTheDetailsOwn_data();
+    void wagesBonusesAndReimbursementsAreTheDetailsOwn();
 };
 
 void TestDemoExpenditure::eachTenantsMenuLeadsToItsBoard_data()
@@ -147,6 +149,68 @@ void TestDemoExpenditure::summaryAddsUpAndInvoicesChange()
         if (row.rowKey == editable->rowKey) {
             QCOMPARE(row.invoiceStatus, QStringLiteral("issued"));
         }
+    }
+}
+
+void TestDemoExpenditure::wagesBonusesAndReimbursementsAreTheDetailsOwn_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// The board's wages, bonuses and reimbursements are the records 工资明细, 绩效明细 and 报销明细 list:
+// the same totals, and a reimbursement in approval awaits it on the board.
+void TestDemoExpenditure::wagesBonusesAndReimbursementsAreTheDetailsOwn()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoExpenditureBoard board(world);
+    const ApiOperations operations = world.operations();
+    const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    const auto total = [&](const QString &path, const QueryParameters &query, const char *key) {
+        const auto body = awaitOutcome(operations.rawGet(root + path, query));
+        if (!body.value) {
+            return Decimal::fromText(QStringLiteral("-1"));
+        }
+        const Json value = body.value->value("data", Json::object()).value(key, Json());
+        return Decimal::fromText(
+            QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump()));
+    };
+    const Decimal wages = total(QStringLiteral("/finance/query/worker-wage/summary"), {}, "totalAmount");
+    const Decimal bonuses =
+        total(QStringLiteral("/finance/query/worker-performance/summary"), {}, "totalAmount");
+    const QString reimbursementSummary =
+        av ? QStringLiteral("/reimbursement/amount-summary") : QStringLiteral("/reimbursement/summary");
+    const Decimal approved = total(
+        reimbursementSummary, {{QStringLiteral("approveStatus"), QStringLiteral("approved")}}, "totalAmount");
+    QVERIFY(wages > Decimal() && bonuses > Decimal() && approved > Decimal());
+
+    const auto summary = awaitOutcome(board.repository->loadSummary(everything()));
+    QVERIFY2(summary.value, qPrintable(failureOf(summary.error)));
+    QCOMPARE(Decimal::fromText(*summary.value->value(QStringLiteral("wagePaymentAmount"))), wages);
+    const auto page = awaitOutcome(board.repository->loadPage(everything()));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    Decimal boardBonuses;
+    Decimal boardApproved;
+    int awaiting = 0;
+    for (const DesktopExpenditureRow &row : page.value->rows) {
+        if (row.sourceType == QLatin1String("performance")) {
+            boardBonuses += Decimal::fromText(*row.expenseAmount);
+        } else if (row.sourceType == QLatin1String("reimbursement")) {
+            if (row.paymentStatus == QLatin1String("pending")) {
+                ++awaiting;
+            } else {
+                boardApproved += Decimal::fromText(*row.expenseAmount);
+            }
+        }
+    }
+    QCOMPARE(boardBonuses, bonuses);
+    QCOMPARE(boardApproved, approved);
+    if (!av) {
+        // 6602 waits for its approval today.
+        QVERIFY(awaiting > 0);
     }
 }
 

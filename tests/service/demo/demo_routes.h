@@ -148,6 +148,11 @@ struct DemoShared
     // Each tenant's payable ledger, whose invoice statuses the expenditure board shows.
     std::shared_ptr<PayableRouteState> factoryPayables;
     std::shared_ptr<PayableRouteState> avPayables;
+    // Writes a sign-in of an account into its tenant's login log: who, whether it was let in, the
+    // service's answer and the address it came from.
+    std::function<void(bool av, const std::string &userName, bool succeeded, const std::string &message,
+                       const std::string &address)>
+        recordSignIn;
 };
 
 // Installs `create` again on the method and path (a route installed again replaces the earlier one)
