@@ -1099,12 +1099,12 @@ void TestDemoWorldFlows::signInsAreInTheTenantsLoginLog()
     QVERIFY(!signIn(QStringLiteral("wrong-password")));
     QVERIFY(signIn(QStringLiteral("Demo@2026")));
 
-    const auto log = awaitOutcome(world.operations().get(
+    // The log answers a page: its rows beside the code.
+    const auto log = awaitOutcome(world.operations().rawGet(
         QStringLiteral("/monitor/logininfor/list"), {{QStringLiteral("pageNum"), QStringLiteral("1")},
                                                      {QStringLiteral("pageSize"), QStringLiteral("10")}}));
     QVERIFY2(log.value, qPrintable(failureOf(log.error)));
-    const Json rows =
-        log.value->data.is_object() ? log.value->data.value("rows", Json::array()) : Json::array();
+    const Json rows = log.value->value("rows", Json::array());
     QVERIFY(rows.is_array() && rows.size() >= 2);
     QCOMPARE(QString::fromStdString(rows[0].value("userName", std::string())), account);
     QCOMPARE(QString::fromStdString(rows[0].value("status", std::string())), QStringLiteral("0"));

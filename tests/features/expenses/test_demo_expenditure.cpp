@@ -160,7 +160,7 @@ void TestDemoExpenditure::wagesBonusesAndReimbursementsAreTheDetailsOwn_data()
 }
 
 // The board's wages, bonuses and reimbursements are the records 工资明细, 绩效明细 and 报销明细 list:
-// the same totals, and a reimbursement in approval awaits it on the board.
+// the same totals, none dated after today, and a reimbursement in approval awaits it on the board.
 void TestDemoExpenditure::wagesBonusesAndReimbursementsAreTheDetailsOwn()
 {
     QFETCH(bool, av);
@@ -195,7 +195,11 @@ void TestDemoExpenditure::wagesBonusesAndReimbursementsAreTheDetailsOwn()
     Decimal boardBonuses;
     Decimal boardApproved;
     int awaiting = 0;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
     for (const DesktopExpenditureRow &row : page.value->rows) {
+        // Work is reported and bonuses settled on days past.
+        QVERIFY2(row.businessDate.left(10) <= today,
+                 qPrintable(row.rowKey + QLatin1Char(' ') + row.businessDate));
         if (row.sourceType == QLatin1String("performance")) {
             boardBonuses += Decimal::fromText(*row.expenseAmount);
         } else if (row.sourceType == QLatin1String("reimbursement")) {
