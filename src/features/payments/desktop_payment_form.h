@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/dict/dict_option_vo.h"
 #include "core/errors.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
 #include "core/forms/attachment_row.h"
 #include "core/forms/field_errors.h"
-#include "features/payments/dict_option_vo.h"
 #include "features/payments/payment_form_controller.h"
 #include "features/payments/payment_method_form_policy.h"
 #include "features/payments/supplier_vo.h"
