@@ -120,25 +120,6 @@ std::optional<QString> attachmentRefusal(bool attachmentsRequired,
 void takeInvoiceStatus(DesktopPaymentFormValues &values, const DesktopPaymentOption &status,
                        const QList<DesktopPaymentOption> &types, const QList<DesktopPaymentOption> &rates,
                        bool standIns);
-// One save check of a form: its field, whether it fails, and then its text.
-template <typename Field>
-struct Check
-{
-    Field field;
-    bool fails;
-    QString message;
-};
-// The first check that fails, under its field; none when all pass.
-template <typename Field>
-FieldErrors<Field> firstFailure(std::initializer_list<Check<Field>> checks)
-{
-    for (const Check<Field> &check : checks) {
-        if (check.fails) {
-            return FieldErrors<Field>().put(check.field, check.message);
-        }
-    }
-    return {};
-}
 // Whether the invoice status needs no invoice.
 bool needsNoInvoice(const DesktopPaymentFormValues &values);
 // An upload of the entry's file (its trimmed local path, under its name) through a new factory
