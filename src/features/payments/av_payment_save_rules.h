@@ -5,8 +5,8 @@
 #include "core/files/upload_result.h"
 #include "core/json.h"
 #include "features/payments/av_payment_edit_snapshot.h"
-#include "features/projects/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "features/projects/project_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QHash>

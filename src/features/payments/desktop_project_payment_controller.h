@@ -9,8 +9,8 @@
 #include "features/payments/desktop_payment_form.h"
 #include "features/payments/erp_project_payment_bo.h"
 #include "features/payments/project_payment_controller.h"
-#include "features/projects/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "features/projects/project_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QDateTime>

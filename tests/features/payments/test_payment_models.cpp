@@ -1,8 +1,8 @@
 #include "core/dict/dict_option_vo.h"
 #include "core/dict/invoice_status_options.h"
 #include "features/payments/payment_method_form_policy.h"
-#include "features/projects/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "features/projects/project_vo.h"
 #include "support/test_main.h"
 #include "support/test_metatypes.h"
 
