@@ -49,7 +49,7 @@ struct DemoExpenditureBoard
 DesktopExpenditureQuery everything()
 {
     DesktopExpenditureQuery query;
-    query.pageSize = 100;
+    query.pageSize = 500;
     return query;
 }
 
@@ -67,8 +67,8 @@ private slots:
     void eachTenantsMenuLeadsToItsBoard();
     void summaryAddsUpAndInvoicesChange_data();
     void summaryAddsUpAndInvoicesChange();
-    void wagesBonusesAndReimbursementsAreTheDetailsOwn_data();
-    void wagesBonusesAndReimbursementsAreTheDetailsOwn();
+    void everyPagesOutgoingMoneyIsOnTheBoard_data();
+    void everyPagesOutgoingMoneyIsOnTheBoard();
 };
 
 void TestDemoExpenditure::eachTenantsMenuLeadsToItsBoard_data()
@@ -152,16 +152,17 @@ void TestDemoExpenditure::summaryAddsUpAndInvoicesChange()
     }
 }
 
-void TestDemoExpenditure::wagesBonusesAndReimbursementsAreTheDetailsOwn_data()
+void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard_data()
 {
     QTest::addColumn<bool>("av");
     QTest::newRow("factory") << false;
     QTest::newRow("av") << true;
 }
 
-// The board's wages, bonuses and reimbursements are the records 工资明细, 绩效明细 and 报销明细 list:
-// the same totals, none dated after today, and a reimbursement in approval awaits it on the board.
-void TestDemoExpenditure::wagesBonusesAndReimbursementsAreTheDetailsOwn()
+// The board's wages, bonuses, reimbursements and payments are the records 工资明细, 绩效明细, 报销明细,
+// 项目付款 and 综合付款 list: the same totals, none dated after today; what is in approval awaits it on
+// the board, and drafts and rejected payments are not on it.
+void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard()
 {
     QFETCH(bool, av);
     DemoTenantWorld world(av);
@@ -212,6 +213,35 @@ void TestDemoExpenditure::wagesBonusesAndReimbursementsAreTheDetailsOwn()
     }
     QCOMPARE(boardBonuses, bonuses);
     QCOMPARE(boardApproved, approved);
+    for (const bool project : {true, false}) {
+        const QString kind = project ? QStringLiteral("project") : QStringLiteral("admin");
+        const auto listed =
+            awaitOutcome(operations.rawGet(root + QLatin1Char('/') + kind + QStringLiteral("/payment/list"),
+                                           {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                            {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+        QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+        QMap<QString, Decimal> expected;
+        for (const Json &payment : listed.value->value("rows", Json::array())) {
+            const std::string approval = payment.value("approveStatus", std::string());
+            const Json amount = payment.value("paymentAmount", Json());
+            if (approval == "approved" || approval == "pending" || approval == "approving") {
+                const Json id = payment.value("paymentId", Json());
+                expected.insert(
+                    kind + QStringLiteral("-payment-") +
+                        QString::fromStdString(id.is_string() ? id.get<std::string>() : id.dump()),
+                    Decimal::fromText(QString::fromStdString(amount.is_string() ? amount.get<std::string>()
+                                                                                : amount.dump())));
+            }
+        }
+        QVERIFY(!expected.isEmpty());
+        QMap<QString, Decimal> onBoard;
+        for (const DesktopExpenditureRow &row : page.value->rows) {
+            if (row.rowKey.startsWith(kind + QStringLiteral("-payment-"))) {
+                onBoard.insert(row.rowKey, Decimal::fromText(*row.expenseAmount));
+            }
+        }
+        QCOMPARE(onBoard, expected);
+    }
     if (!av) {
         // 6602 waits for its approval today.
         QVERIFY(awaiting > 0);

@@ -3,11 +3,14 @@
 #include "service/expenditure_routes.h"
 #include "service/expense_apply_routes.h"
 #include "service/finance_detail_routes.h"
+#include "service/general_payment_routes.h"
 #include "service/payable_routes.h"
+#include "service/project_payment_routes.h"
 #include "service/route_fields.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace {
@@ -50,35 +53,69 @@ void addFinanceDetailRows(std::vector<OrderedJson> &rows, const FinanceDetailRou
     }
 }
 
-// The tenant's reimbursements as rows of the board, as 报销明细 lists them: drafts and rejected ones
-// are no money owed; one in approval awaits it.
+// Where a record of another module stands on the board, by its approval: approved, paid or not; in
+// approval, awaiting it; any other (a draft, withdrawn, returned or rejected) is no money going out.
+std::optional<std::string> outgoingStatus(const OrderedJson &record)
+{
+    const std::string approval = RouteFields::fieldText(record, "approveStatus");
+    if (approval == "approved") {
+        return RouteFields::fieldText(record, "paymentStatus") == "paid" ? "paid" : "unpaid";
+    }
+    if (approval == "pending" || approval == "approving") {
+        return "pending";
+    }
+    return std::nullopt;
+}
+
+// The tenant's project or general payments as rows of the board, as 项目付款 and 综合付款 list them, on
+// the day they were paid, else submitted.
+void addPaymentRows(std::vector<OrderedJson> &rows, const std::vector<OrderedJson> &payments, bool project)
+{
+    for (const OrderedJson &payment : payments) {
+        const std::optional<std::string> status = outgoingStatus(payment);
+        if (!status) {
+            continue;
+        }
+        std::string day = RouteFields::fieldText(payment, "paymentTime");
+        for (const char *key : {"submitDate", "createTime"}) {
+            if (day.empty()) {
+                day = RouteFields::fieldText(payment, key);
+            }
+        }
+        rows.push_back(ExpenditureSeed::row(
+            std::string(project ? "project-payment-" : "admin-payment-") +
+                RouteFields::fieldText(payment, "paymentId"),
+            "", project ? "project_payment" : "admin_payment", RouteFields::fieldText(payment, "payeeName"),
+            project ? "项目付款" : "综合付款", "", day, RouteFields::fieldText(payment, "paymentMethod"),
+            project ? RouteFields::fieldText(payment, "projectNameSnapshot") : std::string(),
+            RouteFields::fieldText(payment, "invoiceStatus"), *status,
+            RouteFields::fieldText(payment, "paymentAmount")));
+    }
+}
+
+// The tenant's reimbursements as rows of the board, as 报销明细 lists them.
 void addReimbursementRows(std::vector<OrderedJson> &rows, const ExpenseApplyRoutesState &expenses, bool av)
 {
     const ExpenseApplyRoutesSeed seed = expenses.seed();
     for (const OrderedJson &record : (av ? seed.av : seed.factory).records) {
-        const std::string approval = RouteFields::fieldText(record, "approveStatus");
-        const std::string status = RouteFields::fieldText(record, "status");
-        if (status == "draft" || approval == "rejected" || approval == "not_submitted") {
+        const std::optional<std::string> status = outgoingStatus(record);
+        if (!status) {
             continue;
         }
-        const bool paid = RouteFields::fieldText(record, "paymentStatus") == "paid";
         rows.push_back(
             ExpenditureSeed::row("reimbursement-" + RouteFields::fieldText(record, "reimbursementId"), "",
                                  "reimbursement", RouteFields::fieldText(record, "reimbursementUserName"),
                                  "报销付款", "", RouteFields::fieldText(record, "reimbursementDate"), "",
                                  RouteFields::fieldText(record, "projectNameSnapshot"),
-                                 RouteFields::fieldText(record, "invoiceStatus"),
-                                 paid                     ? "paid"
-                                 : approval == "approved" ? "unpaid"
-                                                          : "pending",
+                                 RouteFields::fieldText(record, "invoiceStatus"), *status,
                                  RouteFields::fieldText(record, "reimbursementAmount")));
     }
 }
 
 // A tenant's outgoing money of every source: project and general payments on the ledger's payables
 // (their invoice statuses are the ledger's), cost entries and payments of payables, paid, unpaid and
-// awaiting approval, by cash and by bank transfer; the wages, performance payouts and reimbursements
-// are the finance details' and the expense module's own records, read at every request.
+// awaiting approval, by cash and by bank transfer; the wages, performance payouts, reimbursements and
+// the payments of 项目付款 and 综合付款 are those modules' own records, read at every request.
 ExpenditureSeed demoExpenditures(bool av, std::shared_ptr<const DemoShared> shared)
 {
     const std::string p = av ? "AV-" : "";
@@ -113,6 +150,14 @@ ExpenditureSeed demoExpenditures(bool av, std::shared_ptr<const DemoShared> shar
         }
         if (shared->expenses) {
             addReimbursementRows(rows, *shared->expenses, av);
+        }
+        if (shared->projectPayments) {
+            const ProjectPaymentRoutesSeed payments = shared->projectPayments->seed();
+            addPaymentRows(rows, av ? payments.avPayments : payments.payments, true);
+        }
+        if (shared->generalPayments) {
+            const GeneralPaymentRoutesSeed payments = shared->generalPayments->seed();
+            addPaymentRows(rows, av ? payments.avPayments : payments.payments, false);
         }
         return rows;
     };
