@@ -87,7 +87,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     m_openingEnd = m_controller->rangeEnd();
     // A new page starts with nothing ticked, whatever an earlier page of the controller left; before
     // the page follows the controller, as it has nothing built to show yet.
-    m_controller->clearSelection();
+    m_controller->clearTicks();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopListPage::onControllerChanged);
     m_exportRun = new DesktopListExportRun(this);
     connect(m_exportRun, &ChangeNotifier::changed, this, &DesktopListPage::rebuildToolbar);
@@ -196,7 +196,7 @@ void DesktopListPage::setActions(DesktopListPageActions actions)
     }
     m_actions = std::move(actions);
     if (m_controller && !selectionEnabled()) {
-        m_controller->clearSelection();
+        m_controller->clearTicks();
     }
     rebuild();
 }
@@ -952,7 +952,7 @@ void DesktopListPage::deleted()
 {
     m_core.setHighlighted(std::nullopt);
     if (m_controller) {
-        m_controller->clearSelection();
+        m_controller->clearTicks();
     }
     save();
     m_context->setSelectedRow(std::nullopt);

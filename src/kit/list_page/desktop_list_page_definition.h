@@ -96,6 +96,8 @@ struct DesktopListFilterSpec
         int labelWidth = 68;
         // The input's placeholder; "请输入" and the label without it.
         QString hint = {};
+        // The search applies the text trimmed; the input and its kept draft stay as typed.
+        bool appliesTrimmed = false;
 
         // The filter of `key` named after its focus key ("<focusKey>-filter").
         static Text of(QString key, QString label, QString focusKey, int inputWidth = 240, QString hint = {});

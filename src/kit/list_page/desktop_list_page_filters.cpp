@@ -75,7 +75,8 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
         options.hint = spec.hint;
         texts.append(bar.add(std::make_unique<DesktopListTextFilter>(
             DesktopListTextFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey), spec.label,
-                                        spec.objectName, spec.objectName + QStringLiteral("-input"), options},
+                                        spec.objectName, spec.objectName + QStringLiteral("-input"), options,
+                                        spec.appliesTrimmed},
             [this] { m_calls.search(); })));
     }
     for (const DesktopListFilterSpec::Select &spec : filters.selects) {

@@ -365,10 +365,23 @@ DesktopListFilterSpec wageFilters(QPointer<WageController> controller)
     filters.timeScope = timeScopeOf(QStringLiteral("用工日期"), wageName, 96);
     filters.rangeApplies = DesktopListFilterSpec::RangeApplies::withDrafts;
     filters.resetTo = DesktopListFilterSpec::ResetTo::initialQueryKeepingPageSize;
-    filters.texts = {{QStringLiteral("userName"), QStringLiteral("人员名称"), QStringLiteral("wage-user"),
-                      QStringLiteral("userName"), 240, 68},
-                     {QStringLiteral("projectNameSnapshot"), QStringLiteral("项目名称"),
-                      QStringLiteral("wage-project"), QStringLiteral("projectNameSnapshot"), 240, 68}};
+    // A search applies the names trimmed; the context keeps them as typed beside.
+    filters.texts = {{QStringLiteral("userName"),
+                      QStringLiteral("人员名称"),
+                      QStringLiteral("wage-user"),
+                      QStringLiteral("userName"),
+                      240,
+                      68,
+                      {},
+                      true},
+                     {QStringLiteral("projectNameSnapshot"),
+                      QStringLiteral("项目名称"),
+                      QStringLiteral("wage-project"),
+                      QStringLiteral("projectNameSnapshot"),
+                      240,
+                      68,
+                      {},
+                      true}};
     filters.selects = {dictionarySelect(controller, "employmentType", "用工类型"),
                        dictionarySelect(controller, "sceneType", "用工场景"), paymentSelect(wageName)};
     DesktopListFilterSpec::Note loading;
