@@ -236,7 +236,7 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
     const QString amountRefusal = desktopPaymentAmountRefusal(values.amount);
     const std::optional<QString> filesRefusal =
         DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments);
-    return DesktopPaymentForm::firstFailure<Field>({
+    return firstFailingField<Field>({
         {Field::project, !values.project, QStringLiteral("请选择项目")},
         {Field::amount, !amountRefusal.isEmpty(), amountRefusal},
         {Field::paymentMethod, !values.paymentMethod, QStringLiteral("请选择付款方式")},

@@ -23,10 +23,10 @@ std::string twoDigits(int value)
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
-// The project of the tenant's generated list, as the items snapshot it.
+// The project of the tenant's list, as the items snapshot it.
 OrderedJson withProject(OrderedJson item, std::size_t index, bool av)
 {
-    const OrderedJson project = generatedProject(index, av, av ? 2001 : 1001);
+    const OrderedJson project = demoProject(index, av);
     item["projectId"] = RouteFields::textOf(project["projectId"]);
     item["projectNameSnapshot"] = project["projectName"];
     item["clientNameSnapshot"] = project["clientName"];
