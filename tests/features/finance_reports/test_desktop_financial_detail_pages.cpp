@@ -266,6 +266,10 @@ void TestDesktopFinancialDetailPages::wagesShowCardsCellsAndTags()
     WageWorld world;
     QVERIFY(world.open());
     QVERIFY(waitUntil([&] { return world.controller->dictionariesLoaded(); }));
+    QVERIFY(world.textFilter("wage-user") && world.textFilter("wage-project"));
+    for (const char *key : {"wage-employmentType", "wage-sceneType", "wage-paymentStatus"}) {
+        QVERIFY2(world.selectFilter(key), key);
+    }
     QCOMPARE(DesktopFinancialWagePage::columnKeys().size(), 14);
     QCOMPARE(world.cardValue(QStringLiteral("financial-wage-summary-items")), QStringLiteral("25"));
     QCOMPARE(world.cardValue(QStringLiteral("financial-wage-summary-workers")), QStringLiteral("2"));
@@ -377,6 +381,7 @@ void TestDesktopFinancialDetailPages::bonusesShowTheirDetailAndPay()
     BonusWorld world;
     QVERIFY(world.open());
     QVERIFY(waitUntil([&] { return world.controller->projects().size() == 2; }));
+    QVERIFY(world.textFilter("financial-performance-user") && world.selectFilter("financial-payment"));
     QCOMPARE(DesktopFinancialPerformancePage::columnKeys().size(), 9);
     QCOMPARE(world.cell(QStringLiteral("600"), QStringLiteral("bonusAmount")), QStringLiteral("12.35"));
     QCOMPARE(world.cell(QStringLiteral("600"), QStringLiteral("settlementDate")),
@@ -484,7 +489,7 @@ void TestDesktopFinancialDetailPages::wagesKeepTheirContext()
         world.page->search();
     } else if (change == QLatin1String("draft")) {
         QVERIFY(waitUntil([&] { return world.controller->dictionariesLoaded(); }));
-        QVERIFY(chooseOption(world.selectFilter("financial-wage-sceneType"), QStringLiteral("team_report")));
+        QVERIFY(chooseOption(world.selectFilter("wage-sceneType"), QStringLiteral("team_report")));
     } else if (change == QLatin1String("card")) {
         world.template find<DesktopMetricCard>(QStringLiteral("financial-wage-summary-unpaid"))->click();
     } else {
