@@ -88,7 +88,7 @@ void TestDesktopPersonalPerformancePage::showsTheUsersBonuses()
     QCOMPARE(world.cell("950005", "projectName"), QStringLiteral("未设置"));
     QCOMPARE(world.cell("950006", "clientPrincipal"), QStringLiteral("未设置"));
     QCOMPARE(world.cell("950008", "bonusAmount"), QStringLiteral("1200.50"));
-    QCOMPARE(world.row("950001").semanticLabel, QStringLiteral("项目 1001 个人绩效"));
+    QCOMPARE(world.row("950001").semanticLabel, QStringLiteral("滨江花园二期主体工程 个人绩效"));
     QVERIFY(cardAmount(world).contains(QStringLiteral("5865.88")));
     QVERIFY(cardAmount(world).contains(QStringLiteral("个人绩效合计")));
     QCOMPARE(visibleNotice(world, "personal-performance-summary-failure"), QStringLiteral("<hidden>"));
@@ -192,7 +192,9 @@ void TestDesktopPersonalPerformancePage::detailShowsThePaymentsApproval()
     QCOMPARE(dialog->title(), QStringLiteral("绩效详情"));
     const QStringList fields = detailFieldTexts(dialog);
     QCOMPARE(fields.size(), 8);
-    QCOMPARE(fields.at(0), QStringLiteral("项目名称=项目 100") + (row == "950001" ? "1" : "2"));
+    QCOMPARE(fields.at(0),
+             QStringLiteral("项目名称=") + (row == "950001" ? QStringLiteral("滨江花园二期主体工程")
+                                                            : QStringLiteral("临港物流园仓库钢结构")));
     QVERIFY(fields.at(5).startsWith(QStringLiteral("绩效奖金=¥")));
     QFETCH(QString, status);
     QCOMPARE(fields.at(6), QStringLiteral("发放状态=") + status);
@@ -220,7 +222,7 @@ void TestDesktopPersonalPerformancePage::projectFilterKeepsItsChoice()
         labels.append(value + '=' + label);
     }
     QVERIFY(labels.contains(QStringLiteral("1003=未命名项目")));
-    QVERIFY(labels.contains(QStringLiteral("1002=项目 1002")));
+    QVERIFY(labels.contains(QStringLiteral("1002=临港物流园仓库钢结构")));
     // Choosing does not search; the search applies it.
     const std::size_t reads = world.listReads().size();
     QVERIFY(chooseOption(project, QStringLiteral("1002")));
