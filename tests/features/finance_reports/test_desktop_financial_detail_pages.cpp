@@ -446,9 +446,22 @@ void TestDesktopFinancialDetailPages::avPagesTickAcrossPagesAndPay()
     if (wages) {
         WageWorld world(true);
         run(world, QStringLiteral("financial-wage"), QStringLiteral("300"), QStringLiteral("311"));
+        // A dictionary the av tenant fails to answer shows its line there too.
+        world.service.answer("GET /system/dict/data/type/erp_report_scene_type",
+                             {{"code", 500}, {"msg", "字典服务繁忙"}});
+        ignoringFailure(world.controller->loadDictionaries());
+        QVERIFY(waitUntil([&] {
+            auto *notice = world.template find<QWidget>(QStringLiteral("financial-wage-dictionary-error"));
+            return notice && notice->isVisible();
+        }));
+        QVERIFY(
+            saveScreenArtifact(world.page.get(), QStringLiteral("financial_wage_av_dictionary_failure.png")));
     } else {
         BonusWorld world(true);
         run(world, QStringLiteral("financial-performance"), QStringLiteral("600"), QStringLiteral("610"));
+        QVERIFY(openListDetail(world, QStringLiteral("601")));
+        QCOMPARE(detailFieldTexts(world.page->detailDialog()).value(6), QStringLiteral("绩效奖金=800.00"));
+        QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("financial_performance_av_detail.png")));
     }
 }
 
