@@ -459,7 +459,7 @@ void TestDesktopFinancialDetailPages::avPagesTickAcrossPagesAndPay()
     } else {
         BonusWorld world(true);
         run(world, QStringLiteral("financial-performance"), QStringLiteral("600"), QStringLiteral("610"));
-        QVERIFY(openListDetail(world, QStringLiteral("601")));
+        QVERIFY(openListDetail(world, QStringLiteral("611")));
         QCOMPARE(detailFieldTexts(world.page->detailDialog()).value(6), QStringLiteral("绩效奖金=800.00"));
         QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("financial_performance_av_detail.png")));
     }
