@@ -1,6 +1,8 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/expenses/pages/desktop_financial_reimbursement_page.h"
+#include "features/finance_details/av_financial_detail_repositories.h"
+#include "features/payables_receivables/desktop_financial_batch_payment.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_metric_card.h"
@@ -141,6 +143,7 @@ private slots:
     void withoutRightsOffersNoTicksOrDelete();
     void aLowWindowScrollsTheUpperArea();
     void aReopenedTabComesBackAsItWas();
+    void readsTheAvTwinsThroughTheAdapter();
 };
 
 void TestDesktopFinancialReimbursementPage::showsTheReviewWithItsCards()
@@ -350,6 +353,61 @@ void TestDesktopFinancialReimbursementPage::aReopenedTabComesBackAsItWas()
     QCOMPARE(world.textFilter("financial-reimbursement-project")->text(),
              QStringLiteral("临港物流仓库钢结构"));
     QCOMPARE(world.controller->total(), qint64(12));
+}
+
+// In an av session the review reads the av twins through the finance details' adapter, every right
+// granted, and ticks across pages as in the factory domain.
+void TestDesktopFinancialReimbursementPage::readsTheAvTwinsThroughTheAdapter()
+{
+    ExpenseApplyRoutesSeed seed = FinancialReimbursementWorld::reviewSample();
+    std::swap(seed.factory.records, seed.av.records);
+    FinancialReimbursementWorld service(std::move(seed));
+    QVERIFY(service.fixture.signIn(QStringLiteral("access-av"), ManagementBusinessDomain::av));
+    const auto granted = [](const QString &) { return true; };
+    AvFinancialDetailRepositories adapter(AvFinancialDetailChecks{granted, granted, granted, granted},
+                                          *service.fixture.scope(), *service.fixture.registry,
+                                          service.fixture.client.get());
+    const QString code = AvFinancialDetailCodes::reimbursement;
+    using Repository = DesktopFinancialReimbursementRepository;
+    DesktopFinancialReimbursementController controller(
+        std::make_shared<const Repository>(
+            DesktopFinancialReimbursementApi(adapter.operationsFor(code, true))),
+        std::make_shared<const Repository>(DesktopFinancialReimbursementApi(adapter.operationsFor(code))),
+        [] { return QDateTime(QDate(2026, 12, 19), QTime(10, 0)); });
+    DesktopWorkspaceContextController context;
+    DesktopFinancialReimbursementPageInputs inputs;
+    inputs.controller = &controller;
+    inputs.context = &context;
+    inputs.mayExport = true;
+    inputs.mayPay = true;
+    const auto type = DesktopFinancialBatchPaymentType::reimbursement;
+    inputs.paymentRepository = std::make_shared<const DesktopFinancialBatchPaymentRepository>(
+        type, DesktopFinancialBatchPaymentApi(type, adapter.paymentPostFunction(),
+                                              adapter.paymentDownloadFunction()));
+    ListPageWorldSupport<DesktopFinancialReimbursementPage> shown;
+    const auto idle = [&controller] {
+        return waitUntil([&controller] {
+            return !controller.isBusy() && !controller.isSummaryLoading() && !controller.isSelectingAll();
+        });
+    };
+    QVERIFY(shown.showPage(inputs, [&controller] { return !controller.isBusy(); }) && idle());
+    QCOMPARE(controller.total(), qint64(25));
+    shown.tick(QStringLiteral("7201"));
+    ignoringFailure(controller.changePage(2, 10));
+    QVERIFY(idle());
+    shown.tick(QStringLiteral("7211"));
+    QCOMPARE(controller.selection(), (QStringList{QStringLiteral("7201"), QStringLiteral("7211")}));
+    bool readAv = false;
+    for (const ServiceRequest &request : service.fixture.service.requests()) {
+        if (request.path.find("/reimbursement/") != std::string::npos) {
+            QVERIFY2(request.path.rfind("/av/", 0) == 0, request.path.c_str());
+            readAv = true;
+        }
+    }
+    QVERIFY(readAv);
+    QVERIFY(saveScreenArtifact(shown.page.get(),
+                               QStringLiteral("financial_reimbursement_av_cross_page_selection.png")));
+    shown.page.reset();
 }
 
 APP_TEST_MAIN(TestDesktopFinancialReimbursementPage)

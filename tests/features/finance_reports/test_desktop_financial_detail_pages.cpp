@@ -266,6 +266,10 @@ void TestDesktopFinancialDetailPages::wagesShowCardsCellsAndTags()
     WageWorld world;
     QVERIFY(world.open());
     QVERIFY(waitUntil([&] { return world.controller->dictionariesLoaded(); }));
+    QVERIFY(world.textFilter("wage-user") && world.textFilter("wage-project"));
+    for (const char *key : {"wage-employmentType", "wage-sceneType", "wage-paymentStatus"}) {
+        QVERIFY2(world.selectFilter(key), key);
+    }
     QCOMPARE(DesktopFinancialWagePage::columnKeys().size(), 14);
     QCOMPARE(world.cardValue(QStringLiteral("financial-wage-summary-items")), QStringLiteral("25"));
     QCOMPARE(world.cardValue(QStringLiteral("financial-wage-summary-workers")), QStringLiteral("2"));
@@ -377,6 +381,7 @@ void TestDesktopFinancialDetailPages::bonusesShowTheirDetailAndPay()
     BonusWorld world;
     QVERIFY(world.open());
     QVERIFY(waitUntil([&] { return world.controller->projects().size() == 2; }));
+    QVERIFY(world.textFilter("financial-performance-user") && world.selectFilter("financial-payment"));
     QCOMPARE(DesktopFinancialPerformancePage::columnKeys().size(), 9);
     QCOMPARE(world.cell(QStringLiteral("600"), QStringLiteral("bonusAmount")), QStringLiteral("12.35"));
     QCOMPARE(world.cell(QStringLiteral("600"), QStringLiteral("settlementDate")),
@@ -441,9 +446,22 @@ void TestDesktopFinancialDetailPages::avPagesTickAcrossPagesAndPay()
     if (wages) {
         WageWorld world(true);
         run(world, QStringLiteral("financial-wage"), QStringLiteral("300"), QStringLiteral("311"));
+        // A dictionary the av tenant fails to answer shows its line there too.
+        world.service.answer("GET /system/dict/data/type/erp_report_scene_type",
+                             {{"code", 500}, {"msg", "字典服务繁忙"}});
+        ignoringFailure(world.controller->loadDictionaries());
+        QVERIFY(waitUntil([&] {
+            auto *notice = world.template find<QWidget>(QStringLiteral("financial-wage-dictionary-error"));
+            return notice && notice->isVisible();
+        }));
+        QVERIFY(
+            saveScreenArtifact(world.page.get(), QStringLiteral("financial_wage_av_dictionary_failure.png")));
     } else {
         BonusWorld world(true);
         run(world, QStringLiteral("financial-performance"), QStringLiteral("600"), QStringLiteral("610"));
+        QVERIFY(openListDetail(world, QStringLiteral("611")));
+        QCOMPARE(detailFieldTexts(world.page->detailDialog()).value(6), QStringLiteral("绩效奖金=800.00"));
+        QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("financial_performance_av_detail.png")));
     }
 }
 
@@ -484,7 +502,7 @@ void TestDesktopFinancialDetailPages::wagesKeepTheirContext()
         world.page->search();
     } else if (change == QLatin1String("draft")) {
         QVERIFY(waitUntil([&] { return world.controller->dictionariesLoaded(); }));
-        QVERIFY(chooseOption(world.selectFilter("financial-wage-sceneType"), QStringLiteral("team_report")));
+        QVERIFY(chooseOption(world.selectFilter("wage-sceneType"), QStringLiteral("team_report")));
     } else if (change == QLatin1String("card")) {
         world.template find<DesktopMetricCard>(QStringLiteral("financial-wage-summary-unpaid"))->click();
     } else {

@@ -153,10 +153,11 @@ QWidget *cardsOf(const QString &name, const Bound &bound, DesktopListPage &page,
         std::move(source), 6);
 }
 
-DesktopListFilterSpec::Select paymentSelect(const QString &name)
+// The payment select named `objectName` ("wage-paymentStatus", "financial-payment").
+DesktopListFilterSpec::Select paymentSelect(const QString &objectName)
 {
     DesktopListFilterSpec::Select select = DesktopListFilterSpec::Select::of(
-        QStringLiteral("paymentStatus"), QStringLiteral("发放状态"), name + QStringLiteral("-paymentStatus"),
+        QStringLiteral("paymentStatus"), QStringLiteral("发放状态"), objectName,
         {{QStringLiteral("unpaid"), QStringLiteral("未付")},
          {QStringLiteral("paid"), QStringLiteral("已付")}},
         180);
@@ -344,7 +345,7 @@ DesktopListFilterSpec::Select dictionarySelect(QPointer<WageController> controll
 {
     const QString name = QLatin1String(key);
     DesktopListFilterSpec::Select select = DesktopListFilterSpec::Select::of(
-        name, QString::fromUtf8(label), wageName + QLatin1Char('-') + name, {}, 180);
+        name, QString::fromUtf8(label), QStringLiteral("wage-") + name, {}, 180);
     select.placeholder = QStringLiteral("请选择") + QString::fromUtf8(label);
     select.focusKey = name;
     select.dynamicOptions = [controller, name] {
@@ -383,7 +384,8 @@ DesktopListFilterSpec wageFilters(QPointer<WageController> controller)
                       {},
                       true}};
     filters.selects = {dictionarySelect(controller, "employmentType", "用工类型"),
-                       dictionarySelect(controller, "sceneType", "用工场景"), paymentSelect(wageName)};
+                       dictionarySelect(controller, "sceneType", "用工场景"),
+                       paymentSelect(QStringLiteral("wage-paymentStatus"))};
     DesktopListFilterSpec::Note loading;
     loading.text = QStringLiteral("正在加载筛选选项");
     loading.objectName = wageName + QStringLiteral("-dictionary-loading");
@@ -526,7 +528,7 @@ DesktopListFilterSpec bonusFilters(QPointer<BonusController> controller)
         return options;
     };
     project.available = [controller] { return controller && !controller->isProjectsLoading(); };
-    DesktopListFilterSpec::Select payment = paymentSelect(QStringLiteral("financial"));
+    DesktopListFilterSpec::Select payment = paymentSelect(QStringLiteral("financial-payment"));
     payment.focusKey = QStringLiteral("payment");
     filters.selects = {project, payment};
     DesktopListFilterSpec::Note failed;
