@@ -5,11 +5,15 @@
 #include "features/finance_reports/pages/desktop_financial_detail_pages.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
+#include "kit/forms/desktop_choice_input.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_metric_card.h"
 
 #include "features/payables_receivables/desktop_financial_batch_payment.h"
 #include "finance_detail_world.h"
+#include "service/fault.h"
 #include "service/receivable_routes.h"
 #include "support/list_page_world.h"
 #include "support/screen_artifact.h"
@@ -19,6 +23,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include <memory>
 
@@ -194,6 +199,8 @@ private slots:
     void aFailedDictionaryHoldsTheDownload();
     void withoutTheReadRightNothingIsRead();
     void bonusesShowTheirDetailAndPay();
+    void bonusProjectFilterPicksAProject_data();
+    void bonusProjectFilterPicksAProject();
 };
 
 void TestDesktopFinancialDetailPages::wagesShowCardsCellsAndTags()
@@ -338,6 +345,84 @@ void TestDesktopFinancialDetailPages::bonusesShowTheirDetailAndPay()
                             QStringLiteral("financial_performance_batch_payment.png")));
     QCOMPARE(world.payments->bodies("save").front()["businessType"].get<std::string>(),
              std::string("performance"));
+}
+
+void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject_data()
+{
+    // How the project options answer: "ok", "slow" (still loading) or "failed".
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("loaded") << QStringLiteral("ok") << QStringLiteral("financial_performance_project_picker.png");
+    QTest::newRow("loading") << QStringLiteral("slow") << QStringLiteral("financial_performance_project_loading.png");
+    QTest::newRow("failed") << QStringLiteral("failed") << QStringLiteral("financial_performance_project_failed.png");
+}
+
+void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, screenshot);
+    BonusWorld world;
+    const char *const optionsPath = "/erp/selector/project/options";
+    if (options == QStringLiteral("slow")) {
+        world.service.fixture.service.fault("GET", optionsPath, Fault::delay(1500));
+    } else if (options == QStringLiteral("failed")) {
+        world.service.fixture.service.fault("GET", optionsPath, Fault::envelopeCode(500, "项目服务不可用"));
+    }
+    QVERIFY(world.open());
+    auto *input = world.template find<DesktopChoiceInput>(QStringLiteral("financial-performance-project-input"));
+    auto *spinner = world.template find<QWidget>(QStringLiteral("financial-performance-project-loading"));
+    auto *retry = world.template find<DesktopIconButton>(QStringLiteral("financial-performance-project-retry"));
+    auto *clear = world.template find<DesktopIconButton>(QStringLiteral("financial-performance-project-clear"));
+    QVERIFY(input && spinner && retry && clear);
+    QCOMPARE(input->displayText(), QStringLiteral("全部项目"));
+    QVERIFY(!clear->isVisible());
+    if (options == QStringLiteral("slow")) {
+        QVERIFY(world.controller->isProjectsLoading());
+        QVERIFY(spinner->isVisible());
+        QVERIFY(!input->isActive());
+        QVERIFY(saveScreenArtifact(world.page.get(), screenshot));
+        QVERIFY(waitUntil([&] { return world.controller->projects().size() == 2; }));
+        QVERIFY(waitUntil([&] { return !spinner->isVisible() && input->isActive(); }));
+        return;
+    }
+    if (options == QStringLiteral("failed")) {
+        QVERIFY(waitUntil([&] { return retry->isVisible(); }));
+        QCOMPARE(retry->toolTipText(), QStringLiteral("项目加载失败：项目服务不可用，点击重试"));
+        QVERIFY(!spinner->isVisible());
+        QVERIFY(saveScreenArtifact(world.page.get(), screenshot));
+        // The retry loads them; the picker then offers them.
+        retry->click();
+        QVERIFY(waitUntil([&] { return world.controller->projects().size() == 2 && !retry->isVisible(); }));
+        return;
+    }
+    QVERIFY(waitUntil([&] { return world.controller->projects().size() == 2; }));
+    QTest::mouseClick(input, Qt::LeftButton);
+    DesktopPickerDialog *picker = nullptr;
+    QVERIFY(waitUntil([&] {
+        return (picker = world.template find<DesktopPickerDialog>(
+                    QStringLiteral("financial-performance-project-picker"))) != nullptr;
+    }));
+    QCOMPARE(picker->shownEntries().size(), 2);
+    auto *search = world.template find<DesktopTextInput>(QStringLiteral("financial-performance-project-picker-search"));
+    QVERIFY(search);
+    QCOMPARE(search->lineEdit()->placeholderText(), QStringLiteral("搜索项目名称"));
+    QTest::keyClicks(search->lineEdit(), QStringLiteral("城南"));
+    QCOMPARE(picker->shownEntries().size(), 1);
+    QVERIFY(saveScreenArtifact(world.page->window(), screenshot));
+    const std::size_t reads = world.service.routes->queries("performance/list").size();
+    picker->tap(QStringLiteral("302"));
+    QVERIFY(waitUntil([&] { return input->displayText() == QLatin1String("城南项目"); }));
+    QVERIFY(clear->isVisible());
+    QCOMPARE(clear->toolTipText(), QStringLiteral("清除项目"));
+    // Picking only changes the draft; the search applies it.
+    QTest::qWait(50);
+    QCOMPARE(world.service.routes->queries("performance/list").size(), reads);
+    world.page->search();
+    QVERIFY(world.idle());
+    QCOMPARE(world.cardValue(QStringLiteral("financial-performance-summary-items")), QStringLiteral("7"));
+    clear->click();
+    QCOMPARE(input->displayText(), QStringLiteral("全部项目"));
+    QVERIFY(waitUntil([&] { return !clear->isVisible(); }));
 }
 
 APP_TEST_MAIN(TestDesktopFinancialDetailPages)
