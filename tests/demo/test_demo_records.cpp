@@ -21,6 +21,7 @@
 #include "shell/company/desktop_company_api.h"
 
 #include "service/demo/demo_people.h"
+#include "service/sample_names.h"
 #include "support/demo_tenant_world.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -138,14 +139,14 @@ QString text(const std::string &value)
 // manager of that number.
 ErpProjectBo projectOfToday(const QString &name, const QString &amount, int client = 2)
 {
-    const QString number = QString::number(client);
+    const auto index = static_cast<std::size_t>(client);
     ErpProjectBo project;
     project.projectName = name;
-    project.clientName = QStringLiteral("客户公司 ") + number;
+    project.clientName = QString::fromStdString(SampleNames::clientTitle(false, index));
     project.clientProfileId = QString::number(5000 + client);
-    project.clientPrincipal = QStringLiteral("负责人 ") + number;
+    project.clientPrincipal = QString::fromStdString(SampleNames::clientPrincipal(false, index));
     project.projectManagerId = QString::number(101 + client);
-    project.projectManagerName = QStringLiteral("经理 ") + number;
+    project.projectManagerName = QString::fromStdString(SampleNames::managerName(false, index));
     project.establishDate = ErpDateTime::localMidnight(QDate::currentDate());
     project.entryDate = project.establishDate;
     project.initialProjectAmount = amount;
@@ -531,7 +532,7 @@ void TestDemoRecords::theCalendarShowsTheListedProjects()
 
     // A seeded project never submitted may be deleted, and leaves the calendar with the list.
     const DesktopProjectListApi list(world.operations());
-    const QString seeded = QStringLiteral("项目 1002");
+    const QString seeded = QStringLiteral("临港物流园仓库钢结构");
     QCOMPARE(entryDays(seeded).size(), 1);
     const auto removed = awaitOutcome(list.remove(listedProjectId(list, seeded)));
     QVERIFY2(!removed.error, qPrintable(failureMessage(removed.error)));

@@ -423,8 +423,8 @@ void TestDemoStockFlows::aProjectReturnsWhatItsWarehouseOutsIssued_data()
     QTest::addColumn<QString>("materialId");
     QTest::addColumn<QString>("issued");
     QTest::addColumn<QString>("returned");
-    // 6214 issued 40 safety nets to 项目 1004; 8501 issued 8 line-array speakers to 项目 2002, whose
-    // return 8512 was sent back.
+    // 6214 issued 40 safety nets to 金桥厂区污水处理改造; 8501 issued 8 line-array speakers to
+    // 华影颁奖盛典扩声, whose return 8512 was sent back.
     QTest::newRow("factory safety nets") << false << "1004"
                                          << "15006"
                                          << "40"

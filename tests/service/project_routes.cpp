@@ -1,6 +1,7 @@
 #include "project_routes.h"
 
 #include "route_fields.h"
+#include "sample_names.h"
 #include "service_reply.h"
 
 #include <algorithm>
@@ -272,28 +273,40 @@ std::shared_ptr<ProjectRoutesState> installProjectRoutes(LocalService &service, 
 
 namespace {
 
-// The demo tenants' project managers are users 101 to 107 ("经理 0" to "经理 6"), apart from the
-// tenants' other people.
-ProjectRoutesSeed withDemoManagers(std::vector<OrderedJson> projects)
+ProjectRoutesSeed demoProjectsSeed(std::size_t count, bool av)
 {
-    for (OrderedJson &project : projects) {
-        project["projectManagerId"] = 100 + project["projectManagerId"].get<long long>();
-    }
     ProjectRoutesSeed seed;
-    seed.projects = std::move(projects);
+    for (std::size_t i = 0; i < count; ++i) {
+        seed.projects.push_back(demoProject(i, av));
+    }
     return seed;
 }
 
 } // namespace
 
+OrderedJson demoProject(std::size_t index, bool av)
+{
+    OrderedJson project = generatedProject(index, av, av ? 2001 : 1001);
+    project["projectName"] = SampleNames::projectName(av, index);
+    project["clientName"] = SampleNames::clientName(av, index % 97);
+    if (!project["peerName"].is_null()) {
+        project["peerName"] = SampleNames::peerShortName(index % 13);
+    }
+    project["clientPrincipal"] = SampleNames::clientPrincipal(av, index % 50);
+    // The demo tenants' project managers are users 101 to 107, apart from the tenants' other people.
+    project["projectManagerId"] = 101 + static_cast<long long>(index % 7);
+    project["projectManagerName"] = SampleNames::managerName(av, index % 7);
+    return project;
+}
+
 ProjectRoutesSeed demoFactoryProjects()
 {
-    return withDemoManagers(generateProjects(23, false, 1001));
+    return demoProjectsSeed(23, false);
 }
 
 ProjectRoutesSeed demoAvProjects()
 {
-    return withDemoManagers(generateProjects(14, true, 2001));
+    return demoProjectsSeed(14, true);
 }
 
 std::map<std::string, OrderedJson> projectStatusDictionaries()

@@ -77,6 +77,9 @@ std::shared_ptr<ProjectRoutesState> installProjectRoutes(LocalService &service,
                                                          ProjectRoutesSeed av = {},
                                                          const std::string &prefix = {});
 
+// Project `index` (from 0) of a demo tenant as its list holds it: a generated project with id 1001 or
+// 2001 on, named as the tenant's world names it (see SampleNames).
+nlohmann::ordered_json demoProject(std::size_t index, bool av);
 // A handful of projects for each demo tenant.
 ProjectRoutesSeed demoFactoryProjects();
 ProjectRoutesSeed demoAvProjects();

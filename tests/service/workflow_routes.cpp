@@ -1105,13 +1105,14 @@ WorkflowSeed sampleWorkflowSeed()
         f.formPath = "/project/form";
         f.nodeName = "总经理审批";
         f.createTime = "2026-12-09 16:20:00";
-        f.card = workflowCard("{项目立项}项目 1003-XM202612-000031", "演示管理员", f.createTime, "项目立项",
-                              f.flowCode,
-                              {{"项目名称", "项目 1003"},
-                               {"客户名称", "客户公司 2"},
+        f.card = workflowCard("{项目立项}张江科技园三号楼装修-XM202612-000031", "演示管理员", f.createTime,
+                              "项目立项", f.flowCode,
+                              {{"项目名称", "张江科技园三号楼装修"},
+                               {"客户名称", "上海张江科技园开发有限公司"},
                                {"初始立项金额", "10002.00"},
                                {"项目编号", "XM1003"}});
-        f.variable = {{"projectName", "项目 1003"}, {"initialProjectAmount", 10002.0}, {"projectId", 1003}};
+        f.variable = {
+            {"projectName", "张江科技园三号楼装修"}, {"initialProjectAmount", 10002.0}, {"projectId", 1003}};
         f.wait = true;
         f.mine = "waiting";
         flow(f);
@@ -1127,8 +1128,8 @@ WorkflowSeed sampleWorkflowSeed()
         f.applicantId = "2";
         f.applicantName = "张伟";
         f.createTime = "2026-12-09 10:15:00";
-        f.card = workflowCard("项目付款-项目 1005", "张伟", f.createTime, "项目付款", f.flowCode,
-                              {{"项目名称", "项目 1005"},
+        f.card = workflowCard("项目付款-嘉定汽配厂房扩建工程", "张伟", f.createTime, "项目付款", f.flowCode,
+                              {{"项目名称", "嘉定汽配厂房扩建工程"},
                                {"收款人", "上海恒信建材有限公司"},
                                {"付款金额", "28600.00"},
                                {"付款编号", "FK202612-0031"}});
@@ -1148,8 +1149,9 @@ WorkflowSeed sampleWorkflowSeed()
         f.applicantId = "5";
         f.applicantName = "陈杰";
         f.createTime = "2026-12-08 14:05:00";
-        f.card = workflowCard("出库申请-项目 1007", "陈杰", f.createTime, "出入库申请", f.flowCode,
-                              {{"项目名称", "项目 1007"}, {"物料", "镀锌角钢 50×5"}, {"总金额", "4320.00"}});
+        f.card = workflowCard(
+            "出库申请-浦东机场货运站维修", "陈杰", f.createTime, "出入库申请", f.flowCode,
+            {{"项目名称", "浦东机场货运站维修"}, {"物料", "镀锌角钢 50×5"}, {"总金额", "4320.00"}});
         f.variable = {{"operationType", "outbound"},
                       {"materialItems",
                        OrderedJson::array(
@@ -1170,7 +1172,7 @@ WorkflowSeed sampleWorkflowSeed()
         f.applicantName = "李娜";
         f.createTime = "2026-12-07 11:40:00";
         f.card = workflowCard(
-            "标记回款-客户公司 8", "李娜", f.createTime, "标记回款", f.flowCode,
+            "标记回款-上海宝山金属仓储有限公司", "李娜", f.createTime, "标记回款", f.flowCode,
             {{"开票金额", "56000.00"}, {"当前累计已回款金额", "30000.00"}, {"当前未回款金额", "26000.00"}});
         f.wait = true;
         flow(f);
@@ -1239,9 +1241,11 @@ WorkflowSeed sampleWorkflowSeed()
         f.approverName = "李娜";
         f.createTime = "2026-12-04 15:10:00";
         f.updateTime = "2026-12-05 10:02:00";
-        f.card = workflowCard(
-            "项目付款-项目 1009", "演示管理员", f.createTime, "项目付款", f.flowCode,
-            {{"项目名称", "项目 1009"}, {"收款人", "南京宏远劳务有限公司"}, {"付款金额", "15000.00"}});
+        f.card =
+            workflowCard("项目付款-宝山钢材仓库屋面改造", "演示管理员", f.createTime, "项目付款", f.flowCode,
+                         {{"项目名称", "宝山钢材仓库屋面改造"},
+                          {"收款人", "南京宏远劳务有限公司"},
+                          {"付款金额", "15000.00"}});
         f.mine = "back";
         flow(f);
     }
@@ -1269,9 +1273,9 @@ WorkflowSeed sampleWorkflowSeed()
         f.approverName = "王芳";
         f.createTime = "2026-11-28 10:00:00";
         f.updateTime = "2026-11-28 15:30:00";
-        f.card =
-            workflowCard("项目成本录入-项目 1001", "演示管理员", f.createTime, "项目成本录入", f.flowCode,
-                         {{"项目名称", "项目 1001"}, {"成本类型", "材料费"}, {"成本金额", "2150.00"}});
+        f.card = workflowCard(
+            "项目成本录入-滨江花园二期主体工程", "演示管理员", f.createTime, "项目成本录入", f.flowCode,
+            {{"项目名称", "滨江花园二期主体工程"}, {"成本类型", "材料费"}, {"成本金额", "2150.00"}});
         f.mine = "finish";
         flow(f);
     }
@@ -1287,8 +1291,8 @@ WorkflowSeed sampleWorkflowSeed()
         f.approverName = "陈杰";
         f.createTime = "2026-11-20 09:30:00";
         f.updateTime = "2026-11-20 11:00:00";
-        f.card = workflowCard("项目结算-项目 1002", "演示管理员", f.createTime, "项目结算", f.flowCode,
-                              {{"项目名称", "项目 1002"}, {"结算金额", "12000.00"}});
+        f.card = workflowCard("项目结算-临港物流园仓库钢结构", "演示管理员", f.createTime, "项目结算",
+                              f.flowCode, {{"项目名称", "临港物流园仓库钢结构"}, {"结算金额", "12000.00"}});
         f.mine = "cancel";
         flow(f);
     }
@@ -1306,8 +1310,9 @@ WorkflowSeed sampleWorkflowSeed()
         f.applicantName = "陈杰";
         f.createTime = "2026-12-03 13:20:00";
         f.updateTime = "2026-12-03 16:45:00";
-        f.card = workflowCard("入库申请-项目 1007", "陈杰", f.createTime, "出入库申请", "",
-                              {{"项目名称", "项目 1007"}, {"物料", "镀锌角钢 50×5"}, {"数量", "20 米"}});
+        f.card =
+            workflowCard("入库申请-浦东机场货运站维修", "陈杰", f.createTime, "出入库申请", "",
+                         {{"项目名称", "浦东机场货运站维修"}, {"物料", "镀锌角钢 50×5"}, {"数量", "20 米"}});
         f.done = true;
         flow(f);
     }
@@ -1323,8 +1328,9 @@ WorkflowSeed sampleWorkflowSeed()
         f.applicantName = "张伟";
         f.createTime = "2026-12-02 17:00:00";
         f.updateTime = "2026-12-03 09:10:00";
-        f.card = workflowCard("用工核算-项目 1001", "张伟", f.createTime, "用工核算", f.flowCode,
-                              {{"项目名称", "项目 1001"}, {"人员", "刘强等 2 人"}, {"合计金额", "1560.00"}});
+        f.card = workflowCard(
+            "用工核算-滨江花园二期主体工程", "张伟", f.createTime, "用工核算", f.flowCode,
+            {{"项目名称", "滨江花园二期主体工程"}, {"人员", "刘强等 2 人"}, {"合计金额", "1560.00"}});
         f.done = true;
         flow(f);
     }
@@ -1341,9 +1347,11 @@ WorkflowSeed sampleWorkflowSeed()
         f.applicantName = "陈杰";
         f.createTime = "2026-11-30 10:30:00";
         f.updateTime = "2026-11-30 11:05:00";
-        f.card = workflowCard(
-            "库存录入-C30 商品混凝土", "陈杰", f.createTime, "库存录入", f.flowCode,
-            {{"物料名称", "C30 商品混凝土"}, {"数量", "18"}, {"单位", "立方米"}, {"项目", "项目 1004"}});
+        f.card = workflowCard("库存录入-C30 商品混凝土", "陈杰", f.createTime, "库存录入", f.flowCode,
+                              {{"物料名称", "C30 商品混凝土"},
+                               {"数量", "18"},
+                               {"单位", "立方米"},
+                               {"项目", "金桥厂区污水处理改造"}});
         f.done = true;
         flow(f);
     }
@@ -1363,8 +1371,9 @@ WorkflowSeed sampleWorkflowSeed()
         f.approverName = "王芳";
         f.createTime = "2026-12-01 14:00:00";
         f.updateTime = "2026-12-01 17:20:00";
-        f.card = workflowCard("发票申请-客户公司 3", "李娜", f.createTime, "发票申请", f.flowCode,
-                              {{"开票抬头", "客户公司 3"}, {"开票金额", "18800.00"}, {"发票类型", "专票"}});
+        f.card = workflowCard(
+            "发票申请-上海金桥水务有限公司", "李娜", f.createTime, "发票申请", f.flowCode,
+            {{"开票抬头", "上海金桥水务有限公司"}, {"开票金额", "18800.00"}, {"发票类型", "专票"}});
         f.copy = true;
         flow(f);
     }
@@ -1419,10 +1428,10 @@ WorkflowSeed sampleWorkflowSeed()
     records["/erp/project/payment/5101"] = {{"paymentId", "5101"},
                                             {"billNo", "FK202612-0031"},
                                             {"projectId", 1005},
-                                            {"projectNameSnapshot", "项目 1005"},
-                                            {"clientNameSnapshot", "客户公司 4"},
-                                            {"clientPrincipalSnapshot", "负责人 4"},
-                                            {"projectManagerNameSnapshot", "经理 4"},
+                                            {"projectNameSnapshot", "嘉定汽配厂房扩建工程"},
+                                            {"clientNameSnapshot", "上海嘉定汽车配件有限公司"},
+                                            {"clientPrincipalSnapshot", "钱文博"},
+                                            {"projectManagerNameSnapshot", "马俊峰"},
                                             {"createByName", "张伟"},
                                             {"submitDate", "2026-12-09 10:15:00"},
                                             {"deptName", "项目部"},
@@ -1446,10 +1455,10 @@ WorkflowSeed sampleWorkflowSeed()
     records["/erp/project/payment/5102"] = {{"paymentId", "5102"},
                                             {"billNo", "FK202612-0027"},
                                             {"projectId", 1009},
-                                            {"projectNameSnapshot", "项目 1009"},
-                                            {"clientNameSnapshot", "客户公司 8"},
-                                            {"clientPrincipalSnapshot", "负责人 8"},
-                                            {"projectManagerNameSnapshot", "经理 1"},
+                                            {"projectNameSnapshot", "宝山钢材仓库屋面改造"},
+                                            {"clientNameSnapshot", "上海宝山金属仓储有限公司"},
+                                            {"clientPrincipalSnapshot", "吴振华"},
+                                            {"projectManagerNameSnapshot", "孙永辉"},
                                             {"createByName", "演示管理员"},
                                             {"submitDate", "2026-12-04 15:10:00"},
                                             {"deptName", "项目部"},
@@ -1504,10 +1513,10 @@ WorkflowSeed sampleWorkflowSeed()
         {"billNo", "CK202612-0015"},
         {"projectId", 1007},
         {"createByName", "陈杰"},
-        {"projectNameSnapshot", "项目 1007"},
-        {"clientNameSnapshot", "客户公司 6"},
-        {"clientPrincipalSnapshot", "负责人 6"},
-        {"projectManagerNameSnapshot", "经理 6"},
+        {"projectNameSnapshot", "浦东机场货运站维修"},
+        {"clientNameSnapshot", "上海浦东航港物流有限公司"},
+        {"clientPrincipalSnapshot", "李海波"},
+        {"projectManagerNameSnapshot", "胡斌"},
         {"operationType", "outbound"},
         {"deptName", "仓储部"},
         {"totalAmount", "4320.00"},
@@ -1522,10 +1531,10 @@ WorkflowSeed sampleWorkflowSeed()
         {"billNo", "RK202612-0006"},
         {"projectId", 1007},
         {"createByName", "陈杰"},
-        {"projectNameSnapshot", "项目 1007"},
-        {"clientNameSnapshot", "客户公司 6"},
-        {"clientPrincipalSnapshot", "负责人 6"},
-        {"projectManagerNameSnapshot", "经理 6"},
+        {"projectNameSnapshot", "浦东机场货运站维修"},
+        {"clientNameSnapshot", "上海浦东航港物流有限公司"},
+        {"clientPrincipalSnapshot", "李海波"},
+        {"projectManagerNameSnapshot", "胡斌"},
         {"operationType", "inbound"},
         {"deptName", "仓储部"},
         {"totalAmount", "560.00"},
@@ -1555,10 +1564,10 @@ WorkflowSeed sampleWorkflowSeed()
                                           {"billNo", "BX202612-0019"},
                                           {"reimbursementType", "project"},
                                           {"projectId", 1006},
-                                          {"projectNameSnapshot", "项目 1006"},
-                                          {"clientNameSnapshot", "客户公司 5"},
-                                          {"clientPrincipalSnapshot", "负责人 5"},
-                                          {"projectManagerNameSnapshot", "经理 5"},
+                                          {"projectNameSnapshot", "松江大学城食堂翻新"},
+                                          {"clientNameSnapshot", "上海松江教育后勤有限公司"},
+                                          {"clientPrincipalSnapshot", "孙丽华"},
+                                          {"projectManagerNameSnapshot", "朱红梅"},
                                           {"reimbursementUserName", "张伟"},
                                           {"reimbursementDate", "2026-12-06"},
                                           {"loanAmount", "0.00"},
@@ -1592,10 +1601,10 @@ WorkflowSeed sampleWorkflowSeed()
     records["/erp/project/cost-entry/7101"] = {{"costEntryId", "7101"},
                                                {"billNo", "CB202611-0042"},
                                                {"projectId", 1001},
-                                               {"projectNameSnapshot", "项目 1001"},
-                                               {"clientNameSnapshot", "客户公司 0"},
-                                               {"clientPrincipalSnapshot", "负责人 0"},
-                                               {"projectManagerNameSnapshot", "经理 0"},
+                                               {"projectNameSnapshot", "滨江花园二期主体工程"},
+                                               {"clientNameSnapshot", "上海浦江置业有限公司"},
+                                               {"clientPrincipalSnapshot", "黄志明"},
+                                               {"projectManagerNameSnapshot", "刘志军"},
                                                {"costType", "material"},
                                                {"costTypeName", "材料费"},
                                                {"costAmount", "2150.00"},
@@ -1617,10 +1626,10 @@ WorkflowSeed sampleWorkflowSeed()
         {"settlementId", "7201"},
         {"billNo", "JS202611-0003"},
         {"projectId", 1002},
-        {"projectNameSnapshot", "项目 1002"},
-        {"clientNameSnapshot", "客户公司 1"},
-        {"clientPrincipalSnapshot", "负责人 1"},
-        {"projectManagerNameSnapshot", "经理 1"},
+        {"projectNameSnapshot", "临港物流园仓库钢结构"},
+        {"clientNameSnapshot", "上海临港物流发展有限公司"},
+        {"clientPrincipalSnapshot", "陈国良"},
+        {"projectManagerNameSnapshot", "孙永辉"},
         {"settlementDate", "2026-11-20"},
         {"finalReceivableAmount", "12000.00"},
         {"totalCostAmount", "1550.50"},
@@ -1634,7 +1643,7 @@ WorkflowSeed sampleWorkflowSeed()
         {"profitAmount", "10449.50"},
         {"bonusRate", "5"},
         {"bonusAmount", "522.48"},
-        {"bonusItems", OrderedJson::array({{{"userName", "经理 1"}, {"bonusAmount", "522.48"}}})},
+        {"bonusItems", OrderedJson::array({{{"userName", "孙永辉"}, {"bonusAmount", "522.48"}}})},
         {"status", "voided"},
         {"approveStatus", "not_submitted"},
         {"laborAttachmentUrl", ""},
@@ -1648,10 +1657,10 @@ WorkflowSeed sampleWorkflowSeed()
                                               {"createByName", "张伟"},
                                               {"projectId", 1001},
                                               {"projectNo", "XM1001"},
-                                              {"projectNameSnapshot", "项目 1001"},
-                                              {"clientNameSnapshot", "客户公司 0"},
-                                              {"clientPrincipalSnapshot", "负责人 0"},
-                                              {"projectManagerNameSnapshot", "经理 0"},
+                                              {"projectNameSnapshot", "滨江花园二期主体工程"},
+                                              {"clientNameSnapshot", "上海浦江置业有限公司"},
+                                              {"clientPrincipalSnapshot", "黄志明"},
+                                              {"projectManagerNameSnapshot", "刘志军"},
                                               {"reportDate", "2026-12-02"},
                                               {"sceneType", "worker_clock"},
                                               {"totalSalaryAmount", "1560.00"},
@@ -1697,7 +1706,7 @@ WorkflowSeed sampleWorkflowSeed()
                                                {"unitPrice", "465.00"},
                                                {"totalAmount", "8370.00"},
                                                {"projectId", 1004},
-                                               {"projectNameSnapshot", "项目 1004"},
+                                               {"projectNameSnapshot", "金桥厂区污水处理改造"},
                                                {"supplierName", "上海城建商砼有限公司"},
                                                {"status", "completed"},
                                                {"approveStatus", "approved"},
@@ -1709,7 +1718,7 @@ WorkflowSeed sampleWorkflowSeed()
         {"billNo", "KP202612-0011"},
         {"createByName", "李娜"},
         {"applyType", "project"},
-        {"invoiceTitle", "客户公司 3"},
+        {"invoiceTitle", "上海金桥水务有限公司"},
         {"taxNo", "91310000MA1K100003"},
         {"bankName", "交通银行上海分行"},
         {"bankAccount", "310066771018000123456"},
@@ -1717,7 +1726,8 @@ WorkflowSeed sampleWorkflowSeed()
         {"invoiceAmount", "18800.00"},
         {"approveStatus", "approved"},
         {"remark", ""},
-        {"relationItems", OrderedJson::array({{{"projectId", 1004}, {"projectName", "项目 1004"}}})},
+        {"relationItems",
+         OrderedJson::array({{{"projectId", 1004}, {"projectName", "金桥厂区污水处理改造"}}})},
         {"items", OrderedJson::array({{{"invoiceItem", "钢结构安装服务"},
                                        {"invoiceAmount", "18800.00"},
                                        {"invoiceType", "special"},
@@ -1730,7 +1740,7 @@ WorkflowSeed sampleWorkflowSeed()
         {"businessType", "wage"},
         {"businessName", "2026年11月工资"},
         {"payeeNames", "刘强、赵敏等 3 人"},
-        {"projectNames", "项目 1001、项目 1004"},
+        {"projectNames", "滨江花园二期主体工程、金桥厂区污水处理改造"},
         {"totalAmount", "9650.00"},
         {"itemCount", 3},
         {"status", "submitted"},
@@ -1738,19 +1748,19 @@ WorkflowSeed sampleWorkflowSeed()
         {"remark", nullptr},
         {"createTime", "2026-11-29 09:40:00"},
         {"detailList", OrderedJson::array({{{"userName", "刘强"},
-                                            {"projectNameSnapshot", "项目 1001"},
+                                            {"projectNameSnapshot", "滨江花园二期主体工程"},
                                             {"normalShiftCount", 8},
                                             {"overtimeShiftCount", 1},
                                             {"amount", "3840.00"},
                                             {"businessDate", "2026-11-30"},
                                             {"remark", nullptr}},
                                            {{"userName", "赵敏"},
-                                            {"projectNameSnapshot", "项目 1001"},
+                                            {"projectNameSnapshot", "滨江花园二期主体工程"},
                                             {"normalShiftCount", 7},
                                             {"amount", 2940.0},
                                             {"businessDate", "2026-11-30"}},
                                            {{"userName", "孙浩"},
-                                            {"projectNameSnapshot", "项目 1004"},
+                                            {"projectNameSnapshot", "金桥厂区污水处理改造"},
                                             {"normalShiftCount", 6},
                                             {"overtimeShiftCount", 2},
                                             {"amount", "2870.00"},

@@ -4,6 +4,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 
+#include <initializer_list>
 #include <optional>
 
 // The messages of a form's fields, one per field, in the order they were first put. A value: put and
@@ -91,3 +92,25 @@ private:
 
     QList<Entry> m_entries;
 };
+
+// One check of a form's save: its field, whether it fails, and then its text.
+template <typename Field>
+struct FieldCheck
+{
+    Field field;
+    bool fails;
+    QString message;
+};
+
+// The first check that fails, under its field; none when all pass (a form's checks as one ordered
+// table).
+template <typename Field>
+FieldErrors<Field> firstFailingField(std::initializer_list<FieldCheck<Field>> checks)
+{
+    for (const FieldCheck<Field> &check : checks) {
+        if (check.fails) {
+            return FieldErrors<Field>().put(check.field, check.message);
+        }
+    }
+    return {};
+}

@@ -27,5 +27,5 @@ QCoro::Task<void> DesktopReimbursementController::applyDateRange(std::optional<Q
     if (from.has_value() != to.has_value()) {
         return refusedHalfRange();
     }
-    return DesktopPaymentListController::applyDateRange(from, to);
+    return DesktopTotalledListController::applyDateRange(from, to);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/list/desktop_totalled_list_repository.h"
 #include "features/expenses/desktop_reimbursement_list_api.h"
 #include "features/expenses/expense_apply_repository.h"
-#include "features/payments/desktop_payment_list_repository.h"
 
 #include <memory>
 
@@ -12,10 +12,10 @@ class AvProjectManagementRepositories;
 // and the deletes through the list API, the detail's stored files as the form reads them. The av one
 // reads everything through the project-management area's adapter.
 class DesktopReimbursementRepository
-    : public DesktopPaymentListRepositoryOf<DesktopReimbursementListApi, ExpenseApplyRepository>
+    : public DesktopTotalledListRepositoryOf<DesktopReimbursementListApi, ExpenseApplyRepository>
 {
 public:
-    using DesktopPaymentListRepositoryOf::DesktopPaymentListRepositoryOf;
+    using DesktopTotalledListRepositoryOf::DesktopTotalledListRepositoryOf;
 };
 
 // The av repository over the area adapter's mapped reads (the list, the total under

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/dict/dict_option_vo.h"
 #include "core/json.h"
 #include "core/net/api_operations.h"
 #include "features/expenses/expense_project_vo.h"
-#include "features/payments/dict_option_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>

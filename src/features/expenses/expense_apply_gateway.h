@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/dict/dict_option_vo.h"
 #include "core/files/oss_upload_api.h"
 #include "core/files/upload_result.h"
 #include "features/expenses/expense_apply_request.h"
 #include "features/expenses/expense_project_vo.h"
-#include "features/payments/dict_option_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>

@@ -1,7 +1,7 @@
 #include "features/expenses/reimbursement_business_detail_provider.h"
 
+#include "core/dict/invoice_status_options.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
-#include "features/payments/payment_invoice_status_label.h"
 
 namespace Rules = BusinessDetailRules;
 
@@ -67,7 +67,7 @@ ReimbursementBusinessDetailPresenter::present(const ReimbursementBusinessDetailD
          Rules::amount(QStringLiteral("借款金额"), reimbursement.loanAmount),
          Rules::amount(QStringLiteral("实际支出"), reimbursement.actualExpense),
          Rules::amount(QStringLiteral("报销金额"), reimbursement.reimbursementAmount),
-         Rules::plain(QStringLiteral("发票情况"), paymentInvoiceStatusLabel(reimbursement.invoiceStatus)),
+         Rules::plain(QStringLiteral("发票情况"), invoiceStatusOptionLabel(reimbursement.invoiceStatus)),
          Rules::plain(QStringLiteral("发票类型"), Rules::invoiceTypeName(reimbursement.invoiceType)),
          Rules::plain(QStringLiteral("税点"), Rules::taxRateLabel(reimbursement.taxRate))}};
     const QString remark = reimbursement.remark.trimmed();

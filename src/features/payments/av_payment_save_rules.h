@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/dict/dict_option_vo.h"
 #include "core/files/oss_upload_api.h"
 #include "core/files/upload_result.h"
 #include "core/json.h"
 #include "features/payments/av_payment_edit_snapshot.h"
-#include "features/payments/dict_option_vo.h"
-#include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "features/projects/project_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QHash>

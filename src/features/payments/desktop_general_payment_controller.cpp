@@ -101,7 +101,7 @@ DesktopGeneralPaymentController::validation(const DesktopGeneralPaymentFormValue
     const QString amountRefusal = desktopPaymentAmountRefusal(values.amount);
     const std::optional<QString> filesRefusal =
         DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments);
-    return DesktopPaymentForm::firstFailure<Field>({
+    return firstFailingField<Field>({
         {Field::feeType, !values.feeType, QStringLiteral("请选择费用类型")},
         {Field::amount, !amountRefusal.isEmpty(), amountRefusal},
         {Field::paymentMethod, !values.paymentMethod, QStringLiteral("请选择付款方式")},

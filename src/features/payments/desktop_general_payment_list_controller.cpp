@@ -2,13 +2,13 @@
 
 #include "features/payments/av_admin_payment_repository.h"
 
-template class DesktopPaymentListRepositoryOf<DesktopGeneralPaymentListApi, GeneralPaymentRepository>;
+template class DesktopTotalledListRepositoryOf<DesktopGeneralPaymentListApi, GeneralPaymentRepository>;
 template class AvPaymentListRepositoryOf<AvAdminPaymentRepository, DesktopGeneralPaymentListRepository,
                                          AvAdminPaymentApi>;
 template class DesktopListController<DesktopGeneralPaymentListRow, DesktopGeneralPaymentListQuery, Json>;
 template class DesktopRepositoryListController<
     DesktopGeneralPaymentListRepository, DesktopGeneralPaymentListRow, DesktopGeneralPaymentListQuery, Json>;
-template class DesktopPaymentListController<DesktopGeneralPaymentListRepository>;
+template class DesktopTotalledListController<DesktopGeneralPaymentListRepository>;
 
 QCoro::Task<void> DesktopGeneralPaymentListController::loadFeeTypeLabels(bool force)
 {
@@ -23,7 +23,7 @@ void DesktopGeneralPaymentListController::dispose()
         return;
     }
     m_feeTypeLabels.drop();
-    DesktopPaymentListController::dispose();
+    DesktopTotalledListController::dispose();
 }
 
 QCoro::Task<void> DesktopGeneralPaymentListController::loadBesidePage()

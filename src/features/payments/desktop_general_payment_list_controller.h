@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async/desktop_shared_load.h"
+#include "core/list/desktop_totalled_list_controller.h"
 #include "features/payments/desktop_general_payment_list_repository.h"
-#include "features/payments/desktop_payment_list_controller.h"
 #include "features/payments/desktop_payment_list_policy.h"
 
 #include <QCoro/QCoroTask>
@@ -21,20 +21,20 @@ extern template class DesktopListController<DesktopGeneralPaymentListRow, Deskto
                                             Json>;
 extern template class DesktopRepositoryListController<
     DesktopGeneralPaymentListRepository, DesktopGeneralPaymentListRow, DesktopGeneralPaymentListQuery, Json>;
-extern template class DesktopPaymentListController<DesktopGeneralPaymentListRepository>;
+extern template class DesktopTotalledListController<DesktopGeneralPaymentListRepository>;
 
 // The state behind the general payment list page for the life of the signed-in workspace: the shared
 // payment list state over the general payment reads of the domain (the factory repository unless the
 // av one is given), newest first by "createTime", each column sorting ascending, descending, then not
 // at all; and the fee type labels, loaded once for every caller until they loaded.
 class DesktopGeneralPaymentListController final
-    : public DesktopPaymentListController<DesktopGeneralPaymentListRepository>
+    : public DesktopTotalledListController<DesktopGeneralPaymentListRepository>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentListController)
 
 public:
-    using DesktopPaymentListController::DesktopPaymentListController;
+    using DesktopTotalledListController::DesktopTotalledListController;
 
     // Empty until loaded; the old labels stay after a failed reload.
     const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels() const { return m_feeTypeLabels.value(); }

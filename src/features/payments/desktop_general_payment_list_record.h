@@ -2,10 +2,10 @@
 
 #include "core/decimal.h"
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/dict/dict_option_vo.h"
 #include "core/json.h"
 #include "core/list/desktop_list_paging.h"
 #include "core/list/paged_list_routes.h"
-#include "features/payments/dict_option_vo.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>

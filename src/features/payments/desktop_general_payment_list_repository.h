@@ -4,15 +4,15 @@
 #include "features/payments/desktop_payment_list_repository.h"
 #include "features/payments/general_payment_repository.h"
 
-extern template class DesktopPaymentListRepositoryOf<DesktopGeneralPaymentListApi, GeneralPaymentRepository>;
+extern template class DesktopTotalledListRepositoryOf<DesktopGeneralPaymentListApi, GeneralPaymentRepository>;
 
 // The general payment list's reads and deletes in the factory domain, with the fee type labels the
 // list shows; the av repository answers the same operations over its own API.
 class DesktopGeneralPaymentListRepository
-    : public DesktopPaymentListRepositoryOf<DesktopGeneralPaymentListApi, GeneralPaymentRepository>
+    : public DesktopTotalledListRepositoryOf<DesktopGeneralPaymentListApi, GeneralPaymentRepository>
 {
 public:
-    using DesktopPaymentListRepositoryOf::DesktopPaymentListRepositoryOf;
+    using DesktopTotalledListRepositoryOf::DesktopTotalledListRepositoryOf;
 
     // The "erp_admin_fee_type" dictionary, read on the form's client.
     virtual QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> loadFeeTypeLabels() const;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/dict/dict_option_vo.h"
 #include "core/errors.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
 #include "core/forms/attachment_row.h"
 #include "core/forms/field_errors.h"
-#include "features/payments/dict_option_vo.h"
 #include "features/payments/payment_form_controller.h"
 #include "features/payments/payment_method_form_policy.h"
 #include "features/payments/supplier_vo.h"
@@ -120,25 +120,6 @@ std::optional<QString> attachmentRefusal(bool attachmentsRequired,
 void takeInvoiceStatus(DesktopPaymentFormValues &values, const DesktopPaymentOption &status,
                        const QList<DesktopPaymentOption> &types, const QList<DesktopPaymentOption> &rates,
                        bool standIns);
-// One save check of a form: its field, whether it fails, and then its text.
-template <typename Field>
-struct Check
-{
-    Field field;
-    bool fails;
-    QString message;
-};
-// The first check that fails, under its field; none when all pass.
-template <typename Field>
-FieldErrors<Field> firstFailure(std::initializer_list<Check<Field>> checks)
-{
-    for (const Check<Field> &check : checks) {
-        if (check.fails) {
-            return FieldErrors<Field>().put(check.field, check.message);
-        }
-    }
-    return {};
-}
 // Whether the invoice status needs no invoice.
 bool needsNoInvoice(const DesktopPaymentFormValues &values);
 // An upload of the entry's file (its trimmed local path, under its name) through a new factory

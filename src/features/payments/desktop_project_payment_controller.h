@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/change_notifier.h"
+#include "core/dict/dict_option_vo.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
 #include "core/forms/field_errors.h"
 #include "core/profile/profile_vo.h"
 #include "features/payments/desktop_payment_form.h"
-#include "features/payments/dict_option_vo.h"
 #include "features/payments/erp_project_payment_bo.h"
 #include "features/payments/project_payment_controller.h"
-#include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "features/projects/project_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QDateTime>

@@ -2,10 +2,10 @@
 
 #include "features/payments/av_project_payment_list_repository.h"
 
-template class DesktopPaymentListRepositoryOf<DesktopProjectPaymentListApi, ProjectPaymentRepository>;
+template class DesktopTotalledListRepositoryOf<DesktopProjectPaymentListApi, ProjectPaymentRepository>;
 template class AvPaymentListRepositoryOf<AvProjectPaymentListRepository, DesktopProjectPaymentListRepository,
                                          AvProjectPaymentApi>;
 template class DesktopListController<DesktopProjectPaymentListRow, DesktopProjectPaymentListQuery, Json>;
 template class DesktopRepositoryListController<
     DesktopProjectPaymentListRepository, DesktopProjectPaymentListRow, DesktopProjectPaymentListQuery, Json>;
-template class DesktopPaymentListController<DesktopProjectPaymentListRepository>;
+template class DesktopTotalledListController<DesktopProjectPaymentListRepository>;

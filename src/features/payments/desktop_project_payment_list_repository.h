@@ -4,13 +4,13 @@
 #include "features/payments/desktop_project_payment_list_api.h"
 #include "features/payments/project_payment_repository.h"
 
-extern template class DesktopPaymentListRepositoryOf<DesktopProjectPaymentListApi, ProjectPaymentRepository>;
+extern template class DesktopTotalledListRepositoryOf<DesktopProjectPaymentListApi, ProjectPaymentRepository>;
 
 // The project payment list's reads in the factory domain; the av repository answers the same
 // operations over its own API.
 class DesktopProjectPaymentListRepository
-    : public DesktopPaymentListRepositoryOf<DesktopProjectPaymentListApi, ProjectPaymentRepository>
+    : public DesktopTotalledListRepositoryOf<DesktopProjectPaymentListApi, ProjectPaymentRepository>
 {
 public:
-    using DesktopPaymentListRepositoryOf::DesktopPaymentListRepositoryOf;
+    using DesktopTotalledListRepositoryOf::DesktopTotalledListRepositoryOf;
 };

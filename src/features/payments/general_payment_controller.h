@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/dict/dict_option_vo.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
-#include "features/payments/dict_option_vo.h"
 #include "features/payments/erp_general_payment_bo.h"
 #include "features/payments/general_payment_gateway.h"
 #include "features/payments/payment_form_controller.h"

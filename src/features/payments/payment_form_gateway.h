@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/dict/dict_option_vo.h"
 #include "core/files/oss_upload_api.h"
 #include "core/files/upload_result.h"
-#include "features/payments/dict_option_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api_response.h"
+#include "core/dict/dict_option_vo.h"
 #include "core/errors.h"
 #include "core/files/oss_resource_api.h"
 #include "core/files/oss_upload_api.h"
@@ -8,7 +9,6 @@
 #include "core/net/api_client.h"
 #include "core/net/api_operations.h"
 #include "core/net/envelope_rows.h"
-#include "features/payments/dict_option_vo.h"
 #include "features/payments/supplier_vo.h"
 
 #include <QCoro/QCoroTask>

@@ -2,8 +2,8 @@
 
 #include "features/payments/erp_project_payment_bo.h"
 #include "features/payments/payment_form_repository.h"
-#include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "features/projects/project_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>

@@ -1,8 +1,8 @@
 #include "features/payments/project_payment_business_detail_provider.h"
 
+#include "core/dict/invoice_status_options.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/payments/general_payment_business_detail_provider.h"
-#include "features/payments/payment_invoice_status_label.h"
 
 namespace Rules = BusinessDetailRules;
 
@@ -25,7 +25,7 @@ void appendInvoiceAndStatus(BusinessDetailPresentation &presentation, const Paym
 {
     presentation.sections.append(
         {QStringLiteral("票据信息"),
-         {Rules::plain(QStringLiteral("发票情况"), paymentInvoiceStatusLabel(payment.invoiceStatus)),
+         {Rules::plain(QStringLiteral("发票情况"), invoiceStatusOptionLabel(payment.invoiceStatus)),
           Rules::plain(QStringLiteral("发票类型"), Rules::invoiceTypeName(payment.invoiceType)),
           Rules::plain(QStringLiteral("税点"), Rules::taxRateLabel(payment.taxRate))}});
     BusinessDetailSectionPresentation status{

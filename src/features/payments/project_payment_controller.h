@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/dict/dict_option_vo.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
-#include "features/payments/dict_option_vo.h"
 #include "features/payments/erp_project_payment_bo.h"
 #include "features/payments/payment_form_controller.h"
 #include "features/payments/project_payment_gateway.h"
-#include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "features/projects/project_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>

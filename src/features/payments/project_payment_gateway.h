@@ -2,8 +2,8 @@
 
 #include "features/payments/erp_project_payment_bo.h"
 #include "features/payments/payment_form_gateway.h"
-#include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "features/projects/project_vo.h"
 
 // What the project payment form reads and writes, in either domain, with its project, supplier and
 // department selectors.

@@ -35,6 +35,13 @@ DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec s
     return frame;
 }
 
+DesktopFormFrame *makeDesktopFormDialogFrame(QObject *owner, DesktopFormFrameSpec spec)
+{
+    auto *frame = new DesktopFormFrame(std::move(spec));
+    owner->setParent(frame);
+    return frame;
+}
+
 DesktopGuardedFormPageFrame makeDesktopGuardedFormPageFrame(QWidget *page, DesktopFormFrameSpec spec,
                                                             const QString &noAccessName)
 {

@@ -61,6 +61,10 @@ DesktopFormSaveOutcome desktopFormSaveOutcomeOf(const Result &result)
 // The frame of a form page, filling the page.
 DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec spec);
 
+// The frame of a form that stands as a dialog's content, with the object that drives it (its steps or
+// view) made the frame's child, so it lives as long as the dialog.
+DesktopFormFrame *makeDesktopFormDialogFrame(QObject *owner, DesktopFormFrameSpec spec);
+
 // The frame of a page that a missing read right replaces with a message: the frame stands in a state
 // stack filling the page, whose message view is named `noAccessName` for tests and styling.
 struct DesktopGuardedFormPageFrame

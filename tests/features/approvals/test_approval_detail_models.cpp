@@ -244,7 +244,7 @@ void TestApprovalDetailModels::modelFromPresentation()
     presentation.metadata = {{QStringLiteral("单号"), QStringLiteral("CK-1")}};
     presentation.sections = {
         {QStringLiteral("基础信息"),
-         {{QStringLiteral("项目名称"), QStringLiteral("项目 1007"), BusinessDetailValueKind::plain},
+         {{QStringLiteral("项目名称"), QStringLiteral("浦东机场货运站维修"), BusinessDetailValueKind::plain},
           {QStringLiteral("总金额"), QStringLiteral("4320.00"), BusinessDetailValueKind::amount},
           {QStringLiteral("状态"), QStringLiteral("审批中"), BusinessDetailValueKind::status},
           {QStringLiteral("合同"), QStringLiteral("https://oss.example.com/a.pdf"),
@@ -277,7 +277,7 @@ void TestApprovalDetailModels::modelFromPresentation()
     QCOMPARE(model.taskDetail, std::optional<TaskDetailVo>(task));
     const QList<FieldGroup> expected = {
         {QStringLiteral("基础信息"),
-         {{QStringLiteral("项目名称"), QStringLiteral("项目 1007"), std::nullopt},
+         {{QStringLiteral("项目名称"), QStringLiteral("浦东机场货运站维修"), std::nullopt},
           {QStringLiteral("总金额"), QStringLiteral("4320.00"), std::nullopt},
           {QStringLiteral("状态"), QStringLiteral("审批中"), std::nullopt},
           {QStringLiteral("合同"), QStringLiteral("https://oss.example.com/a.pdf"),
@@ -286,7 +286,7 @@ void TestApprovalDetailModels::modelFromPresentation()
         {QStringLiteral("空组"), {}}};
     QCOMPARE(model.fieldGroups, expected);
     QCOMPARE(nodeNames(model.opinions), (QStringList{"a", "b"}));
-    QCOMPARE(model.headerTitle(), std::optional<QString>(QStringLiteral("项目 1007")));
+    QCOMPARE(model.headerTitle(), std::optional<QString>(QStringLiteral("浦东机场货运站维修")));
     QCOMPARE(model.headerStatus(), QStringLiteral("审批中"));
 }
 
@@ -323,9 +323,9 @@ void TestApprovalDetailModels::headerSummary_data()
     QTest::addColumn<QString>("flowName");
     QTest::addColumn<QString>("title");
     QTest::newRow("reimbursement of a project")
-        << AppBusinessType::reimbursement << "基本|报销人=张伟;项目基础信息|项目名称=项目 1003"
+        << AppBusinessType::reimbursement << "基本|报销人=张伟;项目基础信息|项目名称=张江科技园三号楼装修"
         << "报销审批"
-        << "项目 1003";
+        << "张江科技园三号楼装修";
     QTest::newRow("reimbursement without project") << AppBusinessType::reimbursement << "基本|报销人=张伟"
                                                    << "报销审批"
                                                    << "张伟";
@@ -334,9 +334,9 @@ void TestApprovalDetailModels::headerSummary_data()
         << "报销审批"
         << "申请人";
     QTest::newRow("invoice takes the second label")
-        << AppBusinessType::invoiceApply << "基本|抬头公司= |开票抬头=客户公司 2"
+        << AppBusinessType::invoiceApply << "基本|抬头公司= |开票抬头=上海张江科技园开发有限公司"
         << ""
-        << "客户公司 2";
+        << "上海张江科技园开发有限公司";
     QTest::newRow("labels before groups")
         << AppBusinessType::wagePayment << "甲|业务名称=三月工资;乙|人员摘要=张伟等 3 人"
         << ""

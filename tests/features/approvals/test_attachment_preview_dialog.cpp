@@ -2,9 +2,9 @@
 #include "core/pdf/attachment_pdf_file_loader.h"
 #include "core/pdf/desktop_pdf_preview_loader.h"
 #include "core/preview/desktop_attachment_preview_gateway.h"
-#include "features/approvals/pages/desktop_attachment_preview_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_elided_label.h"
+#include "kit/preview/desktop_attachment_preview_dialog.h"
 #include "kit/preview/desktop_pdf_preview.h"
 
 #include "service/local_service.h"

@@ -60,8 +60,8 @@ const char *fullInvoice = R"({
 
 const char *fullReimbursement = R"({
     "reimbursementId": "6602", "reimbursementType": "project", "projectId": 1006,
-    "projectNameSnapshot": "项目 1006", "clientNameSnapshot": "客户公司 5", "clientPrincipalSnapshot": "负责人 5",
-    "projectManagerNameSnapshot": "经理 5", "reimbursementUserName": "张伟",
+    "projectNameSnapshot": "松江大学城食堂翻新", "clientNameSnapshot": "上海松江教育后勤有限公司", "clientPrincipalSnapshot": "孙丽华",
+    "projectManagerNameSnapshot": "朱红梅", "reimbursementUserName": "张伟",
     "reimbursementDate": "2026-12-06 10:00:00", "loanAmount": "0.00", "actualExpense": 860.5,
     "reimbursementAmount": "860.50", "invoiceStatus": " issued ", "invoiceType": "normal", "taxRate": "6",
     "status": "submitted", "approveStatus": "rejected", "paymentStatus": "unpaid",
@@ -69,8 +69,8 @@ const char *fullReimbursement = R"({
 
 const char *fullMaterialIssue = R"({
     "issueId": 6203, "billNo": "RK202612-0009", "projectId": 1007, "createByName": "演示管理员",
-    "projectNameSnapshot": "项目 1007", "clientNameSnapshot": "客户公司 6", "clientPrincipalSnapshot": "负责人 6",
-    "projectManagerNameSnapshot": " 经理 6 ", "operationType": "inbound", "deptName": "仓储部",
+    "projectNameSnapshot": "浦东机场货运站维修", "clientNameSnapshot": "上海浦东航港物流有限公司", "clientPrincipalSnapshot": "李海波",
+    "projectManagerNameSnapshot": " 胡斌 ", "operationType": "inbound", "deptName": "仓储部",
     "totalAmount": "192.00", "createTime": "2026-12-06 15:40:00", "status": "submitted",
     "approveStatus": "approved", "remark": " 退回数量与出库单不符 ",
     "items": [
@@ -567,12 +567,12 @@ void TestInvoiceReimbursementMaterialBusinessDetail::reimbursementPresentsEveryF
     const BusinessDetailPresentation presentation =
         presentReimbursement(JsonText::parse(fullReimbursement), files);
     QCOMPARE(presentation.title, QStringLiteral("报销详情"));
-    QCOMPARE(presentation.subtitle, QStringLiteral("项目 1006"));
+    QCOMPARE(presentation.subtitle, QStringLiteral("松江大学城食堂翻新"));
     compareSections(
         presentation,
         {{QStringLiteral("项目基础信息"),
-          {field("项目名称", "项目 1006"), field("客户名称", "客户公司 5"), field("客户负责人", "负责人 5"),
-           field("项目负责人", "经理 5")}},
+          {field("项目名称", "松江大学城食堂翻新"), field("客户名称", "上海松江教育后勤有限公司"),
+           field("客户负责人", "孙丽华"), field("项目负责人", "朱红梅")}},
          {QStringLiteral("报销信息"),
           {field("报销人", "张伟"), field("报销日期", "2026-12-06"), amountField("借款金额", "0.00"),
            amountField("实际支出", "860.50"), amountField("报销金额", "860.50"), field("发票情况", "已开"),
@@ -609,7 +609,7 @@ void TestInvoiceReimbursementMaterialBusinessDetail::reimbursementKind()
     }
     QCOMPARE(sectionTitles(presentation), titles);
     // A company reimbursement is named by its reimbursee.
-    QCOMPARE(presentation.subtitle, project ? QStringLiteral("项目 1006") : QStringLiteral("张伟"));
+    QCOMPARE(presentation.subtitle, project ? QStringLiteral("松江大学城食堂翻新") : QStringLiteral("张伟"));
 }
 
 void TestInvoiceReimbursementMaterialBusinessDetail::reimbursementValues_data()
@@ -678,18 +678,18 @@ void TestInvoiceReimbursementMaterialBusinessDetail::materialIssuePresentsEveryF
 {
     const BusinessDetailPresentation presentation = presentMaterialIssue(JsonText::parse(fullMaterialIssue));
     QCOMPARE(presentation.title, QStringLiteral("出入库申请详情"));
-    QCOMPARE(presentation.subtitle, QStringLiteral("项目 1007"));
+    QCOMPARE(presentation.subtitle, QStringLiteral("浦东机场货运站维修"));
     QCOMPARE(presentation.operationType, std::optional<QString>(QStringLiteral("inbound")));
-    compareSections(
-        presentation,
-        {{QStringLiteral("出入库信息"),
-          {field("申请人", "演示管理员"), field("项目名称", "项目 1007"), field("客户名称", "客户公司 6"),
-           field("客户负责人", "负责人 6"), field("项目经理", " 经理 6 "), field("操作类型", "入库"),
-           field("部门", "仓储部"), amountField("总金额", "192.00"), field("申请时间", "2026-12-06 15:40")}},
-         {QStringLiteral("状态信息"),
-          {statusField("单据状态", "已提交", BusinessDetailTone::primary),
-           statusField("审批状态", "已通过", BusinessDetailTone::success)}},
-         {QStringLiteral("其他信息"), {field("备注", "退回数量与出库单不符")}}});
+    compareSections(presentation,
+                    {{QStringLiteral("出入库信息"),
+                      {field("申请人", "演示管理员"), field("项目名称", "浦东机场货运站维修"),
+                       field("客户名称", "上海浦东航港物流有限公司"), field("客户负责人", "李海波"),
+                       field("项目经理", " 胡斌 "), field("操作类型", "入库"), field("部门", "仓储部"),
+                       amountField("总金额", "192.00"), field("申请时间", "2026-12-06 15:40")}},
+                     {QStringLiteral("状态信息"),
+                      {statusField("单据状态", "已提交", BusinessDetailTone::primary),
+                       statusField("审批状态", "已通过", BusinessDetailTone::success)}},
+                     {QStringLiteral("其他信息"), {field("备注", "退回数量与出库单不符")}}});
     QCOMPARE(tableTitles(presentation), QStringList{QStringLiteral("物料明细")});
     QCOMPARE(presentation.tables.first().rows,
              QList<QStringList>({{"膨胀螺栓 M12", "消耗品", "套", "60", "80", "3.20", "192.00", "-"}}));

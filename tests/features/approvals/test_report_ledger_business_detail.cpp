@@ -53,8 +53,8 @@ QList<DictItem> reportItemsOf(const std::string &type)
 
 const char *laborReport = R"({
     "reportId": 6801, "billNo": "BG202612-0010", "createBy": "2", "createByName": "张伟", "projectId": 1001,
-    "projectNo": "XM1001", "projectNameSnapshot": "项目 1001", "clientNameSnapshot": "客户公司 0",
-    "clientPrincipalSnapshot": "负责人 0", "projectManagerNameSnapshot": "经理 0",
+    "projectNo": "XM1001", "projectNameSnapshot": "滨江花园二期主体工程", "clientNameSnapshot": "上海浦江置业有限公司",
+    "clientPrincipalSnapshot": "黄志明", "projectManagerNameSnapshot": "刘志军",
     "reportDate": "2026-12-02 00:00:00", "sceneType": "site", "totalSalaryAmount": "1560.00",
     "totalWorkHours": 24, "status": "completed", "approveStatus": "approved", "remark": null,
     "createTime": "2026-12-02 17:00:00",
@@ -101,8 +101,8 @@ QString fieldValue(const BusinessDetailPresentation &presentation, const char *l
 
 const char *stockEntry = R"({
     "ledgerId": 7301, "materialId": 55, "materialName": "C30 商品混凝土", "unitName": "立方米",
-    "projectId": 1004, "projectNo": "XM1004", "projectNameSnapshot": " 项目 1004 ", "clientNameSnapshot": "客户公司 4",
-    "clientPrincipalSnapshot": null, "projectManagerId": "", "projectManagerNameSnapshot": "经理 4",
+    "projectId": 1004, "projectNo": "XM1004", "projectNameSnapshot": " 金桥厂区污水处理改造 ", "clientNameSnapshot": "上海嘉定汽车配件有限公司",
+    "clientPrincipalSnapshot": null, "projectManagerId": "", "projectManagerNameSnapshot": "马俊峰",
     "operationType": "inbound", "refBillNo": null, "quantity": 18, "currentStock": 42000, "unitPrice": "465.00",
     "totalAmount": "8370.00", "status": "completed", "approveStatus": "rejected", "flowInstanceId": "9901",
     "createBy": 3, "createByName": "陈杰", "createTime": "2026-11-30 10:30:00"})";
@@ -276,13 +276,14 @@ void TestReportLedgerBusinessDetail::presentsWholeReport()
 {
     BusinessDetailPresentation expected;
     expected.title = QStringLiteral("用工核算详情");
-    expected.subtitle = QStringLiteral("项目 1001");
+    expected.subtitle = QStringLiteral("滨江花园二期主体工程");
     expected.sections = {
         {QStringLiteral("用工信息"),
-         {field("申请人", "张伟"), field("项目名称", "项目 1001"), field("客户名称", "客户公司 0"),
-          field("客户负责人", "负责人 0"), field("项目经理", "李工"), field("立项时间", "2026-01-05"),
-          field("进场时间", "2026-01-10"), field("撤场时间", ""), field("用工日期", "2026-12-02"),
-          field("用工场景", "现场用工"), amountField("合计金额", "1560.00")}},
+         {field("申请人", "张伟"), field("项目名称", "滨江花园二期主体工程"),
+          field("客户名称", "上海浦江置业有限公司"), field("客户负责人", "黄志明"), field("项目经理", "李工"),
+          field("立项时间", "2026-01-05"), field("进场时间", "2026-01-10"), field("撤场时间", ""),
+          field("用工日期", "2026-12-02"), field("用工场景", "现场用工"),
+          amountField("合计金额", "1560.00")}},
         {QStringLiteral("状态信息"),
          {statusField("流程状态", "已完成", BusinessDetailTone::success),
           statusField("审批状态", "已通过", BusinessDetailTone::success)}}};
@@ -451,7 +452,7 @@ void TestReportLedgerBusinessDetail::ledgerRecordReading()
     QCOMPARE(entry.projectId, std::optional<QString>(QStringLiteral("1004")));
     QVERIFY(!entry.projectManagerId);
     QVERIFY(!entry.clientPrincipalSnapshot);
-    QCOMPARE(entry.projectNameSnapshot, std::optional<QString>(QStringLiteral(" 项目 1004 ")));
+    QCOMPARE(entry.projectNameSnapshot, std::optional<QString>(QStringLiteral(" 金桥厂区污水处理改造 ")));
     QCOMPARE(entry.refBillNo, QString());
     QCOMPARE(entry.createBy, QStringLiteral("3"));
     QCOMPARE(entry.flowInstanceId, std::optional<QString>(QStringLiteral("9901")));
@@ -534,7 +535,7 @@ void TestReportLedgerBusinessDetail::resolvesWholeEntry()
 
     InventoryFlowDetailPresentation expected;
     expected.title = QStringLiteral("库存详情");
-    expected.headerTitle = QStringLiteral("项目 1004");
+    expected.headerTitle = QStringLiteral("金桥厂区污水处理改造");
     expected.status = {QStringLiteral("已驳回"), Tone::danger};
     expected.headerMeta = {{QStringLiteral("操作类型"), QStringLiteral("入库")},
                            {QStringLiteral("创建人"), QStringLiteral("陈杰")}};
@@ -551,8 +552,9 @@ void TestReportLedgerBusinessDetail::resolvesWholeEntry()
           item("当前库存", "42,000 立方米", Type::plain, Tone::normal, true), item("库存单价", "¥465.00"),
           item("总金额", "¥8370.00", Type::amount, Tone::primary, true)}},
         {QStringLiteral("项目基础信息"),
-         {item("项目名称", "项目 1004", Type::plain, Tone::normal, false, true),
-          item("客户名称", "客户公司 4"), item("客户负责人", "-"), item("项目负责人", "经理 4")}},
+         {item("项目名称", "金桥厂区污水处理改造", Type::plain, Tone::normal, false, true),
+          item("客户名称", "上海嘉定汽车配件有限公司"), item("客户负责人", "-"),
+          item("项目负责人", "马俊峰")}},
         {QStringLiteral("状态信息"),
          {item("单据状态", "已完成", Type::status, Tone::success),
           item("审批状态", "已驳回", Type::status, Tone::danger),
@@ -820,7 +822,7 @@ void TestReportLedgerBusinessDetail::ledgerEntryPresentedFromItsOwnDetail()
 
     BusinessDetailPresentation expected;
     expected.title = QStringLiteral("库存详情");
-    expected.subtitle = QStringLiteral("项目 1004");
+    expected.subtitle = QStringLiteral("金桥厂区污水处理改造");
     expected.statusLabel = QStringLiteral("已驳回");
     expected.statusTone = BusinessDetailTone::danger;
     expected.metadata = {{QStringLiteral("操作类型"), QStringLiteral("入库")},
@@ -835,8 +837,10 @@ void TestReportLedgerBusinessDetail::ledgerEntryPresentedFromItsOwnDetail()
           field("当前库存", "42,000 立方米"), field("库存单价", "¥465.00"),
           field("总金额", "¥8370.00", BusinessDetailValueKind::amount, BusinessDetailTone::primary)}},
         {QStringLiteral("项目基础信息"),
-         {field("项目名称", "项目 1004", BusinessDetailValueKind::plain, BusinessDetailTone::normal, true),
-          field("客户名称", "客户公司 4"), field("客户负责人", "-"), field("项目负责人", "经理 4")}},
+         {field("项目名称", "金桥厂区污水处理改造", BusinessDetailValueKind::plain,
+                BusinessDetailTone::normal, true),
+          field("客户名称", "上海嘉定汽车配件有限公司"), field("客户负责人", "-"),
+          field("项目负责人", "马俊峰")}},
         {QStringLiteral("状态信息"),
          {statusField("单据状态", "已完成", BusinessDetailTone::success),
           statusField("审批状态", "已驳回", BusinessDetailTone::danger),
@@ -857,9 +861,9 @@ void TestReportLedgerBusinessDetail::reportProjectDates_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<int>("projectReads");
     const QString refused;
-    QTest::newRow("no project id") << "null" << refused << QStringList{"", "", "", "经理 0"} << 0;
-    QTest::newRow("blank project id") << R"("  ")" << refused << QStringList{"", "", "", "经理 0"} << 0;
-    QTest::newRow("failed project read") << "1001" << refused << QStringList{"", "", "", "经理 0"} << 1;
+    QTest::newRow("no project id") << "null" << refused << QStringList{"", "", "", "刘志军"} << 0;
+    QTest::newRow("blank project id") << R"("  ")" << refused << QStringList{"", "", "", "刘志军"} << 0;
+    QTest::newRow("failed project read") << "1001" << refused << QStringList{"", "", "", "刘志军"} << 1;
     QTest::newRow("dates and manager name")
         << R"(" 1001 ")"
         << R"({"projectId": 1001, "establishDate": "2026-01-05 09:00:00", "entryDate": "2026-01-10T08:00:00",
@@ -871,11 +875,11 @@ void TestReportLedgerBusinessDetail::reportProjectDates_data()
         << QStringList{"", "", "2026-06-30", "周工"} << 1;
     QTest::newRow("blank manager name gives way to the snapshot")
         << "1001"
-        << R"({"projectManagerName": "   ", "projectManager": "周工"})" << QStringList{"", "", "", "经理 0"}
+        << R"({"projectManagerName": "   ", "projectManager": "周工"})" << QStringList{"", "", "", "刘志军"}
         << 1;
     QTest::newRow("no manager at all")
         << "1001"
-        << R"({"establishDate": " 年初 "})" << QStringList{"年初", "", "", "经理 0"} << 1;
+        << R"({"establishDate": " 年初 "})" << QStringList{"年初", "", "", "刘志军"} << 1;
 }
 
 void TestReportLedgerBusinessDetail::reportProjectDates()

@@ -31,8 +31,9 @@ CalendarDomainSeed decemberSeed(const char *prefix)
     CalendarDomainSeed seed;
     seed.days["2026-12-01"] =
         calendarDay("2026-12-01",
-                    ordered_json::array({calendarProject(id + "1", "XM" + id + "1", "项目 " + id + "1",
-                                                         "客户公司 1", "processing", "2026-12-01 08:00:00")}),
+                    ordered_json::array(
+                        {calendarProject(id + "1", "XM" + id + "1", "项目 " + id + "1",
+                                         "上海临港物流发展有限公司", "processing", "2026-12-01 08:00:00")}),
                     ordered_json::array({calendarProject(id + "2", "XM" + id + "2", "项目 " + id + "2", "",
                                                          "", "2026-11-02 08:00:00", "2026-12-01 18:00:00")}),
                     ordered_json::array());
@@ -122,8 +123,8 @@ void TestCalendarApi::todoItemKeys()
 void TestCalendarApi::projectFields()
 {
     const CalendarDetailVo detail = CalendarDetailVo::fromJson(JsonText::parse(
-        R"({"date":"2026-12-01","exitProjects":[{"projectId":1001,"projectNo":null,"projectName":"项目 1001",
-            "clientName":"","clientPrincipal":"负责人 1","projectManagerName":null,"entryDate":"2026-11-01",
+        R"({"date":"2026-12-01","exitProjects":[{"projectId":1001,"projectNo":null,"projectName":"滨江花园二期主体工程",
+            "clientName":"","clientPrincipal":"陈国良","projectManagerName":null,"entryDate":"2026-11-01",
             "exitDate":"2026-12-01","projectStatus":"settled"}]})"));
     QVERIFY(detail.entryProjects.isEmpty());
     QVERIFY(detail.todoItems.isEmpty());
@@ -131,9 +132,9 @@ void TestCalendarApi::projectFields()
     const ExitProjectVo &project = detail.exitProjects.at(0);
     QCOMPARE(project.projectId, QStringLiteral("1001"));
     QCOMPARE(project.projectNo, QString());
-    QCOMPARE(project.projectName, QStringLiteral("项目 1001"));
+    QCOMPARE(project.projectName, QStringLiteral("滨江花园二期主体工程"));
     QCOMPARE(project.clientName, std::nullopt);
-    QCOMPARE(project.clientPrincipal, std::optional<QString>(QStringLiteral("负责人 1")));
+    QCOMPARE(project.clientPrincipal, std::optional<QString>(QStringLiteral("陈国良")));
     QCOMPARE(project.projectManagerName, std::nullopt);
     QCOMPARE(project.entryDate, std::optional<QString>(QStringLiteral("2026-11-01")));
     QCOMPARE(project.exitDate, std::optional<QString>(QStringLiteral("2026-12-01")));
@@ -146,7 +147,7 @@ void TestCalendarApi::projectFields()
     QCOMPARE(events.at(0).projectStatus, std::optional<QString>(QStringLiteral("settled")));
     QVERIFY(!events.at(0).todo);
     const DesktopScheduleEvent row = DesktopScheduleEvent::fromRoot(events.at(0));
-    QCOMPARE(row.title, QStringLiteral("项目 1001"));
+    QCOMPARE(row.title, QStringLiteral("滨江花园二期主体工程"));
     QCOMPARE(row.clientName, std::nullopt);
     QCOMPARE(row.content, std::nullopt);
     QVERIFY(!row.isDone);
@@ -268,9 +269,10 @@ void TestCalendarApi::factoryDayBodies_data()
         << "";
     QTest::newRow("entries, exits, to-dos whatever the key order")
         << R"({"code":200,"data":{"todoItems":[{"id":"t9","title":"交底","status":"done"}],
-              "exitProjects":[{"projectId":1002,"projectName":"项目 1002"},"x"],
-              "entryProjects":[{"projectId":"1001","projectName":"项目 1001"},{"projectId":"1003","projectName":"项目 1003"}]}})"
-        << "entry:1001:项目 1001 entry:1003:项目 1003 exit:1002:项目 1002 personal:t9:交底+"
+              "exitProjects":[{"projectId":1002,"projectName":"临港物流园仓库钢结构"},"x"],
+              "entryProjects":[{"projectId":"1001","projectName":"滨江花园二期主体工程"},{"projectId":"1003","projectName":"张江科技园三号楼装修"}]}})"
+        << "entry:1001:滨江花园二期主体工程 entry:1003:张江科技园三号楼装修 exit:1002:临港物流园仓库钢结构 "
+           "personal:t9:交底+"
         << "none"
         << "";
     QTest::newRow("a list of the wrong kind is empty")
@@ -343,7 +345,7 @@ void TestCalendarApi::avMonthAndDayOverTheService()
     QVERIFY2(!day.error, qPrintable(failureMessage(day.error)));
     QCOMPARE(world.lastQuery(CalendarTestWorld::avDetail), QStringList({"date=2026-12-01"}));
     QCOMPARE(eventsText(*day.value), QStringLiteral("entry:201:项目 201 exit:202:项目 202"));
-    QCOMPARE(day.value->at(0).clientName, std::optional<QString>(QStringLiteral("客户公司 1")));
+    QCOMPARE(day.value->at(0).clientName, std::optional<QString>(QStringLiteral("上海临港物流发展有限公司")));
     QCOMPARE(day.value->at(1).clientName, std::nullopt);
     QCOMPARE(day.value->at(1).projectNo, std::optional<QString>(QStringLiteral("XM202")));
     QCOMPARE(world.count(CalendarTestWorld::erpCalendar) + world.count(CalendarTestWorld::erpDetail),
@@ -463,9 +465,9 @@ void TestCalendarApi::avDayIsStrict_data()
     QTest::addColumn<QString>("events");
     QTest::newRow("valid")
         << R"({"todoItems":[{"todoId":"t1","todoTitle":"验收","todoStatus":"done"}],"exitProjects":[],
-               "entryProjects":[{"projectId":2001,"projectName":"项目 2001"}]})"
+               "entryProjects":[{"projectId":2001,"projectName":"深圳湾新年音乐会"}]})"
         << ""
-        << "entry:2001:项目 2001 personal:t1:验收+";
+        << "entry:2001:深圳湾新年音乐会 personal:t1:验收+";
     QTest::newRow("null") << "null"
                           << ""
                           << "";

@@ -7,6 +7,7 @@
 
 #include "calendar_test_world.h"
 #include "service/calendar_routes.h"
+#include "service/sample_names.h"
 #include "support/api_fixture.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -64,13 +65,15 @@ CalendarMonthDayVo monthDay(const char *date, int entries, int exits, int todos)
     return {QString::fromUtf8(date), entries, exits, todos};
 }
 
+// A factory project's event (ids 1001 on, named as the sample projects are).
 ScheduleEvent projectEvent(ScheduleEventType type, const char *id)
 {
     ScheduleEvent event;
     event.id = QString::fromUtf8(id);
     event.type = type;
-    event.title = QStringLiteral("项目 ") + event.id;
-    event.clientName = QStringLiteral("客户公司 1");
+    event.title = QString::fromStdString(
+        SampleNames::projectName(false, static_cast<std::size_t>(event.id.toInt() - 1001)));
+    event.clientName = QStringLiteral("上海临港物流发展有限公司");
     event.projectStatus = QStringLiteral("processing");
     return event;
 }
@@ -206,7 +209,7 @@ void TestCalendarController::firstLoadThenTheSelectedDay()
     world.script->days[0].setValue({projectEvent(ScheduleEventType::entry, "1001"), todo});
     QVERIFY(!calendar.isDayLoading());
     QCOMPARE(calendar.dayError(), std::nullopt);
-    QCOMPARE(titlesOf(calendar.events()), QStringList({"项目 1001", "复核进场资料"}));
+    QCOMPARE(titlesOf(calendar.events()), QStringList({"滨江花园二期主体工程", "复核进场资料"}));
     QCOMPARE(calendar.events().at(1).content, std::optional<QString>(QStringLiteral("核对保险单")));
     QVERIFY(calendar.events().at(1).isDone);
     QCOMPARE(calendar.events().at(0).projectStatus, std::optional<QString>(QStringLiteral("processing")));
@@ -293,14 +296,14 @@ void TestCalendarController::dayClickedDuringTheMonthKeepsItsEvents()
     QVERIFY(calendar.isDayLoading());
 
     world.script->days[0].setValue({projectEvent(ScheduleEventType::exit, "1003")});
-    QCOMPARE(titlesOf(calendar.events()), QStringList({"项目 1003"}));
+    QCOMPARE(titlesOf(calendar.events()), QStringList({"张江科技园三号楼装修"}));
 
     world.script->months[0].setValue({monthDay("2026-12-03", 0, 1, 0)});
     QVERIFY(!calendar.isLoading());
     QCOMPARE(datesOf(calendar.days()), QStringList({"2026-12-03"}));
     // The month's reply does not load the selected day again.
     QCOMPARE(world.script->dateKeys, QStringList({"2026-12-03"}));
-    QCOMPARE(titlesOf(calendar.events()), QStringList({"项目 1003"}));
+    QCOMPARE(titlesOf(calendar.events()), QStringList({"张江科技园三号楼装修"}));
     QVERIFY(!calendar.isDayLoading());
     QCOMPARE(calendar.selectedDate(), std::optional(at(2026, 12, 3)));
 }
@@ -327,7 +330,7 @@ void TestCalendarController::monthLoadMakesRunningDayLoadsStale()
     world.script->months[1].setValue({monthDay("2027-01-01", 1, 0, 0)});
     QCOMPARE(world.script->dateKeys.last(), QStringLiteral("2027-01-01"));
     world.script->days[2].setValue({projectEvent(ScheduleEventType::entry, "1004")});
-    QCOMPARE(titlesOf(calendar.events()), QStringList({"项目 1004"}));
+    QCOMPARE(titlesOf(calendar.events()), QStringList({"金桥厂区污水处理改造"}));
 }
 
 void TestCalendarController::newerMonthLoadWins()
@@ -362,7 +365,7 @@ void TestCalendarController::failedMonthStillLoadsTheDay()
                                    "ApiException: 获取月历数据失败 (statusCode: null, code: 500)")));
     QCOMPARE(world.script->dateKeys, QStringList({"2026-12-10"}));
     world.script->days[0].setValue({projectEvent(ScheduleEventType::entry, "1001")});
-    QCOMPARE(titlesOf(calendar.events()), QStringList({"项目 1001"}));
+    QCOMPARE(titlesOf(calendar.events()), QStringList({"滨江花园二期主体工程"}));
 
     // A retry clears the error while it runs; a format failure keeps its kind in the text.
     calendar.load();
@@ -510,7 +513,7 @@ void TestCalendarController::avCalendarOverTheServiceDropsAReplyAfterSignOut()
     CalendarSeed seed;
     seed.av.days["2026-12-10"] =
         calendarDay("2026-12-10",
-                    ordered_json::array({calendarProject(2001, "XM2001", "项目 2001", "客户公司 0",
+                    ordered_json::array({calendarProject(2001, "XM2001", "深圳湾新年音乐会", "星河文化",
                                                          "processing", "2026-12-10 08:00:00")}),
                     ordered_json::array(), ordered_json::array({calendarTodo("t1", "设备进场检查")}));
     installCalendarRoutes(fixture.service, seed);
@@ -524,7 +527,7 @@ void TestCalendarController::avCalendarOverTheServiceDropsAReplyAfterSignOut()
 
     QVERIFY(awaitOutcome(calendar.load()).done);
     QCOMPARE(calendar.days(), QList<DesktopCalendarDay>({{QStringLiteral("2026-12-10"), 1, 0, 1}}));
-    QCOMPARE(titlesOf(calendar.events()), QStringList({"项目 2001", "设备进场检查"}));
+    QCOMPARE(titlesOf(calendar.events()), QStringList({"深圳湾新年音乐会", "设备进场检查"}));
     QCOMPARE(fixture.service.requestCount("GET", CalendarTestWorld::avCalendar), std::size_t(1));
     QCOMPARE(fixture.service.requestCount("GET", CalendarTestWorld::avDetail), std::size_t(1));
 

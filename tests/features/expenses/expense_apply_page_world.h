@@ -125,7 +125,8 @@ struct ExpenseApplyPageWorld : ExpenseApplyWorld
 
     static DesktopExpenseProject project1006()
     {
-        return {"1006", "项目 1006", "XM1006", "客户公司 5", "负责人 5", "1106", "经理 5"};
+        return {"1006",  "松江大学城食堂翻新", "XM1006", "上海松江教育后勤有限公司", "孙丽华", "1106",
+                "朱红梅"};
     }
     static DesktopExpenseOption option(const QString &value, const QString &label) { return {value, label}; }
 

@@ -38,8 +38,9 @@ struct ExpenseApplyWorld
     static ExpenseApplyRoutesSeed sample()
     {
         ExpenseApplyRoutesSeed seed;
-        seed.factory.projects = {expenseProjectOption(1006, "项目 1006", "客户公司 5", "负责人 5", "经理 5"),
-                                 expenseProjectOption(1007, "项目 1007", "客户公司 6", "负责人 6", "经理 6")};
+        seed.factory.projects = {
+            expenseProjectOption(1006, "松江大学城食堂翻新", "上海松江教育后勤有限公司", "孙丽华", "朱红梅"),
+            expenseProjectOption(1007, "浦东机场货运站维修", "上海浦东航港物流有限公司", "李海波", "胡斌")};
         seed.factory.loans["1006"]["演示管理员"] = 150.0;
         seed.factory.loans["1006"]["张伟"] = "80.5";
         seed.factory.loans["1007"]["演示管理员"] = "0";
@@ -47,11 +48,11 @@ struct ExpenseApplyWorld
                                  {"reimbursementType", "project"},
                                  {"projectId", 1006},
                                  {"projectNo", "XM1006"},
-                                 {"projectNameSnapshot", "项目 1006"},
-                                 {"clientNameSnapshot", "客户公司 5"},
-                                 {"clientPrincipalSnapshot", "负责人 5"},
+                                 {"projectNameSnapshot", "松江大学城食堂翻新"},
+                                 {"clientNameSnapshot", "上海松江教育后勤有限公司"},
+                                 {"clientPrincipalSnapshot", "孙丽华"},
                                  {"projectManagerId", "1106"},
-                                 {"projectManagerNameSnapshot", "经理 5"},
+                                 {"projectManagerNameSnapshot", "朱红梅"},
                                  {"reimbursementUserName", " 张伟 "},
                                  {"reimbursementDate", "2026-12-06 18:30:00"},
                                  {"loanAmount", "80.50"},
@@ -65,7 +66,7 @@ struct ExpenseApplyWorld
                                  {"status", "submitted"},
                                  {"approveStatus", "rejected"},
                                  {"paymentStatus", "unpaid"}}};
-        seed.av.projects = {expenseProjectOption(2003, "项目 2003", "客户公司 2", "负责人 2", "经理 2")};
+        seed.av.projects = {expenseProjectOption(2003, "前海车展舞台搭建", "海岸会展", "黄伟杰", "何文龙")};
         seed.av.loans["2003"]["演示管理员"] = "500.00";
         seed.dictionaries = expenseFormDictionaries();
         seed.now = "2026-12-19 10:00:00";

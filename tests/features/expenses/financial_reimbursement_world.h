@@ -4,6 +4,7 @@
 
 #include "features/expenses/expense_apply_world.h"
 #include "service/receivable_routes.h"
+#include "service/sample_names.h"
 
 #include <QtCore/QDate>
 
@@ -37,16 +38,17 @@ struct FinancialReimbursementWorld : ExpenseApplyWorld
     static OrderedJson reviewed(int index)
     {
         const std::string id = std::to_string(7201 + index);
+        const auto project = static_cast<std::size_t>(index % 4);
         const bool admin = index % 3 == 2;
         const char *const invoices[] = {"unissued", "issued", "not_required", "unissued,not_required"};
         const std::string day = QDate(2026, 12, 18).addDays(-5 * index).toString(Qt::ISODate).toStdString();
         const char *const cents[] = {"00", "50", "25", "05"};
         return {{"reimbursementId", index % 2 == 0 ? OrderedJson(id) : OrderedJson(std::stoll(id))},
                 {"reimbursementType", admin ? "admin" : "project"},
-                {"projectNameSnapshot", admin ? "" : "项目 " + std::to_string(1001 + index % 4)},
-                {"clientNameSnapshot", admin ? "" : "客户公司 " + std::to_string(index % 4)},
-                {"clientPrincipalSnapshot", admin ? "" : "负责人 " + std::to_string(index % 4)},
-                {"projectManagerNameSnapshot", admin ? "" : "经理 " + std::to_string(index % 4)},
+                {"projectNameSnapshot", admin ? "" : SampleNames::projectName(false, project)},
+                {"clientNameSnapshot", admin ? "" : SampleNames::clientName(false, project)},
+                {"clientPrincipalSnapshot", admin ? "" : SampleNames::clientPrincipal(false, project)},
+                {"projectManagerNameSnapshot", admin ? "" : SampleNames::managerName(false, project)},
                 {"reimbursementUserName", index % 2 == 0 ? "张伟" : "李娜"},
                 {"reimbursementDate", day + (index % 2 == 0 ? " 18:00:00" : "T09:30:00")},
                 {"reimbursementAmount", std::to_string(100 + index * 11) + "." + cents[index % 4]},

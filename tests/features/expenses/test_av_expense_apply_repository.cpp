@@ -21,9 +21,10 @@ QString avGet(const QString &path)
 
 void scriptReads(ScriptedAvFormRequester &requester)
 {
-    requester.answer(avGet(avProjectsPath),
-                     avRows(Json::parse(R"([{"projectId":2003,"projectName":"项目 2003","projectNo":"XM2003",
-        "clientName":"客户公司 2","clientPrincipal":"负责人 2","projectManagerId":"2103","projectManagerName":"经理 2"}])")));
+    requester.answer(
+        avGet(avProjectsPath),
+        avRows(Json::parse(R"([{"projectId":2003,"projectName":"前海车展舞台搭建","projectNo":"XM2003",
+        "clientName":"海岸会展","clientPrincipal":"黄伟杰","projectManagerId":"2103","projectManagerName":"何文龙"}])")));
     requester.answer(avGet(avLoanPath), avData("500.00"));
     requester.answer(avGet(avTaxPath), avDictRows({"3", "6", "none"}));
     requester.answer(avGet(avTypePath), avDictRows({"special", "normal"}));
@@ -103,9 +104,9 @@ void TestAvExpenseApplyRepository::savesWhatItLoadedItself()
     const Json body = m_world->requester->callsOf(QStringLiteral("POST"), avSavePath).front().body;
     QCOMPARE(dumpOf(body),
              QStringLiteral(
-                 R"({"projectId":"2003","projectNo":"XM2003","projectNameSnapshot":"项目 2003",)"
-                 R"("clientNameSnapshot":"客户公司 2","clientPrincipalSnapshot":"负责人 2",)"
-                 R"("projectManagerId":"2103","projectManagerNameSnapshot":"经理 2",)"
+                 R"({"projectId":"2003","projectNo":"XM2003","projectNameSnapshot":"前海车展舞台搭建",)"
+                 R"("clientNameSnapshot":"海岸会展","clientPrincipalSnapshot":"黄伟杰",)"
+                 R"("projectManagerId":"2103","projectManagerNameSnapshot":"何文龙",)"
                  R"("reimbursementUserName":"演示管理员","reimbursementAmount":1350.0,"loanAmount":500.0,)"
                  R"("actualExpense":1850.0,"invoiceStatus":"issued","invoiceType":"normal","taxRate":"3"})"));
     QCOMPARE(m_world->requester->callsOf(QStringLiteral("GET"), avLoanPath)
@@ -227,7 +228,7 @@ void TestAvExpenseApplyRepository::readsForEdit_data()
     QTest::addColumn<QString>("failure");
     QTest::newRow("its own record")
         << "8301"
-        << R"({"reimbursementId":8301,"projectId":2003,"projectNameSnapshot":"项目 2003",
+        << R"({"reimbursementId":8301,"projectId":2003,"projectNameSnapshot":"前海车展舞台搭建",
                                           "reimbursementUserName":" 演示管理员 ","loanAmount":"500.00","actualExpense":"1850"})"
         << "none";
     QTest::newRow("no object") << "8301"

@@ -224,7 +224,7 @@ void TestDesktopExpenseApplyPage::loanAndAmount()
     page->chooseProject(ExpenseApplyPageWorld::project1006());
     QCOMPARE(readonlyShown(world, "loan"), QStringLiteral("查询中..."));
     QVERIFY(world.find<DesktopFormField>(QStringLiteral("expense-client-name-field"))->isVisible());
-    QCOMPARE(readonlyShown(world, "client-principal"), QStringLiteral("负责人 5"));
+    QCOMPARE(readonlyShown(world, "client-principal"), QStringLiteral("孙丽华"));
     QVERIFY(waitUntil([&] { return readonlyShown(world, "loan") == QStringLiteral("150.00"); }));
     world.type(QStringLiteral("expense-actual-input"), QStringLiteral("100"));
     QCOMPARE(readonlyShown(world, "amount"), QStringLiteral("-50.00"));
@@ -325,12 +325,12 @@ void TestDesktopExpenseApplyPage::projectPicker()
         return picker && !picker->isSearching() && !picker->entries().isEmpty();
     }));
     QVERIFY(shownTexts(picker).contains(QStringLiteral("选择项目")));
-    QCOMPARE(picker->entries().first().detail, QStringLiteral("客户公司 5 · 经理 5"));
+    QCOMPARE(picker->entries().first().detail, QStringLiteral("上海松江教育后勤有限公司 · 朱红梅"));
     const QString row = QStringLiteral("expense-project-picker-row-1007");
     QVERIFY(waitUntil([&] { return world.find<QAbstractButton>(row); }));
     world.find<QAbstractButton>(row)->click();
     QVERIFY(waitUntil([&] { return page->project().has_value(); }));
-    QCOMPARE(page->project()->projectName, QStringLiteral("项目 1007"));
+    QCOMPARE(page->project()->projectName, QStringLiteral("浦东机场货运站维修"));
     QVERIFY(waitUntil([&] { return readonlyShown(world, "loan") == QStringLiteral("0.00"); }));
     QCOMPARE(world.changes, 1);
 }

@@ -1,11 +1,11 @@
 #include "core/export/desktop_list_export_run.h"
 #include "features/approvals/pages/desktop_approval_action_bar.h"
 #include "features/expenses/desktop_reimbursement_export.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
-#include "features/payments/pages/desktop_payment_list_summary.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_plain_button.h"
+#include "kit/list_page/desktop_list_detail_content.h"
+#include "kit/list_page/desktop_list_total_card.h"
 
 #include "features/expenses/reimbursement_page_world.h"
 #include "service/fault.h"
@@ -45,7 +45,7 @@ void TestDesktopReimbursementPage::showsTheListWithItsTotal()
     QCOMPARE(world.cell("7003", "reimbursementAmount"), QStringLiteral("88.00"));
     QCOMPARE(world.cell("7001", "invoiceStatus"), QStringLiteral("未开"));
     QCOMPARE(world.cell("7002", "approveStatus"), QStringLiteral("已通过"));
-    auto *summary = world.find<DesktopPaymentListSummary>(QStringLiteral("reimbursement-summary"));
+    auto *summary = world.find<DesktopListTotalCard>(QStringLiteral("reimbursement-summary"));
     QVERIFY(summary);
     QCOMPARE(summary->valueText(), world.list->summaryAmount()->toFixed2());
     QVERIFY(shownTexts(summary).contains(QStringLiteral("当前筛选条件下可见记录的金额合计（包含所有分页）")));
@@ -56,7 +56,7 @@ void TestDesktopReimbursementPage::totalFailureShowsItsRetry()
     ReimbursementPageWorld world;
     world.fixture.service.fault("GET", "/erp/reimbursement/summary", Fault::envelopeCode(500, "汇总维护中"));
     QVERIFY(world.open());
-    auto *summary = world.find<DesktopPaymentListSummary>(QStringLiteral("reimbursement-summary"));
+    auto *summary = world.find<DesktopListTotalCard>(QStringLiteral("reimbursement-summary"));
     QVERIFY(summary->isFailed());
     QCOMPARE(summary->valueText(), QStringLiteral("-"));
     QVERIFY(shownTexts(summary).contains(QStringLiteral("报销合计加载失败")));
@@ -159,7 +159,7 @@ void TestDesktopReimbursementPage::detailShowsFilesApprovalAndActions()
     QVERIFY(texts.contains(QStringLiteral("报销申请详情")));
     QVERIFY(texts.contains(QStringLiteral("项目基础信息")) && texts.contains(QStringLiteral("附件与备注")));
     QVERIFY(waitUntil([&] {
-        auto *files = dialog->findChild<DesktopPaymentDetailAttachments *>();
+        auto *files = dialog->findChild<DesktopListDetailAttachments *>();
         return files && files->fileNames() == QStringList{"发票.pdf", "小票.jpg"};
     }));
     // Its task is the user's: the approval reads as that task's, with approve and reject.

@@ -48,7 +48,7 @@ DesktopExpenseDraftValues values(const ExpenseProjectVo &project)
 
 ExpenseProjectVo project1006()
 {
-    return {"1006", "项目 1006", "XM1006", "客户公司 5", "负责人 5", "1106", "经理 5"};
+    return {"1006", "松江大学城食堂翻新", "XM1006", "上海松江教育后勤有限公司", "孙丽华", "1106", "朱红梅"};
 }
 
 } // namespace
@@ -153,24 +153,24 @@ void TestExpenseApplyController::draft_data()
     QTest::newRow("new, issued")
         << "issued"
         << "  车费 " << false
-        << R"({"projectId":"1006","projectNo":"XM1006","projectNameSnapshot":"项目 1006","clientNameSnapshot":"客户公司 5",)"
-           R"("clientPrincipalSnapshot":"负责人 5","projectManagerId":"1106","projectManagerNameSnapshot":"经理 5",)"
+        << R"({"projectId":"1006","projectNo":"XM1006","projectNameSnapshot":"松江大学城食堂翻新","clientNameSnapshot":"上海松江教育后勤有限公司",)"
+           R"("clientPrincipalSnapshot":"孙丽华","projectManagerId":"1106","projectManagerNameSnapshot":"朱红梅",)"
            R"("reimbursementUserName":"演示管理员","reimbursementDate":"2026-12-19T10:30:05.042",)"
            R"("reimbursementAmount":-50.0,"loanAmount":150.0,"actualExpense":100.0,"invoiceStatus":"issued",)"
            R"("invoiceType":"normal","taxRate":"3","remark":"车费"})";
     QTest::newRow("no invoice needed drops type and tax; a blank remark is none")
         << "not_required"
         << "   " << false
-        << R"({"projectId":"1006","projectNo":"XM1006","projectNameSnapshot":"项目 1006","clientNameSnapshot":"客户公司 5",)"
-           R"("clientPrincipalSnapshot":"负责人 5","projectManagerId":"1106","projectManagerNameSnapshot":"经理 5",)"
+        << R"({"projectId":"1006","projectNo":"XM1006","projectNameSnapshot":"松江大学城食堂翻新","clientNameSnapshot":"上海松江教育后勤有限公司",)"
+           R"("clientPrincipalSnapshot":"孙丽华","projectManagerId":"1106","projectManagerNameSnapshot":"朱红梅",)"
            R"("reimbursementUserName":"演示管理员","reimbursementDate":"2026-12-19T10:30:05.042",)"
            R"("reimbursementAmount":-50.0,"loanAmount":150.0,"actualExpense":100.0,"invoiceStatus":"not_required"})";
     QTest::newRow("an edit keeps its id, date and what the service keeps")
         << "issued"
         << "" << true
-        << R"({"reimbursementId":"6602","projectId":"1006","projectNo":"XM1006","projectNameSnapshot":"项目 1006",)"
-           R"("clientNameSnapshot":"客户公司 5","clientPrincipalSnapshot":"负责人 5","projectManagerId":"1106",)"
-           R"("projectManagerNameSnapshot":"经理 5","reimbursementUserName":"演示管理员",)"
+        << R"({"reimbursementId":"6602","projectId":"1006","projectNo":"XM1006","projectNameSnapshot":"松江大学城食堂翻新",)"
+           R"("clientNameSnapshot":"上海松江教育后勤有限公司","clientPrincipalSnapshot":"孙丽华","projectManagerId":"1106",)"
+           R"("projectManagerNameSnapshot":"朱红梅","reimbursementUserName":"演示管理员",)"
            R"("reimbursementDate":"2026-12-06T18:30:00.000","reimbursementAmount":-50.0,"loanAmount":150.0,)"
            R"("actualExpense":100.0,"invoiceStatus":"issued","invoiceType":"normal","taxRate":"3",)"
            R"("reimbursementType":"project","approveStatus":"rejected","paymentStatus":"unpaid"})";

@@ -137,11 +137,11 @@ void TestExpenseApplyRequest::reads()
 void TestExpenseApplyRequest::editDataTakesTheSnapshot()
 {
     const ExpenseApplyEditData data = ExpenseApplyEditData::fromJson(JsonText::parse(
-        R"({"reimbursementId":"6602","projectId":1006,"projectNo":"XM1006","projectNameSnapshot":"项目 1006",
-            "clientNameSnapshot":"客户公司 5","clientPrincipalSnapshot":"负责人 5","projectManagerId":31,
-            "projectManagerNameSnapshot":"经理 5"})"));
-    QCOMPARE(data.project,
-             (ExpenseProjectVo{"1006", "项目 1006", "XM1006", "客户公司 5", "负责人 5", "31", "经理 5"}));
+        R"({"reimbursementId":"6602","projectId":1006,"projectNo":"XM1006","projectNameSnapshot":"松江大学城食堂翻新",
+            "clientNameSnapshot":"上海松江教育后勤有限公司","clientPrincipalSnapshot":"孙丽华","projectManagerId":31,
+            "projectManagerNameSnapshot":"朱红梅"})"));
+    QCOMPARE(data.project, (ExpenseProjectVo{"1006", "松江大学城食堂翻新", "XM1006",
+                                             "上海松江教育后勤有限公司", "孙丽华", "31", "朱红梅"}));
     QCOMPARE(ExpenseApplyEditData::fromJson(Json::object()).project.projectId, QString());
 }
 

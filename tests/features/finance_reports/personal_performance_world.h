@@ -5,6 +5,7 @@
 #include "features/finance_reports/pages/desktop_personal_performance_page.h"
 
 #include "service/finance_detail_routes.h"
+#include "service/sample_names.h"
 #include "service/tenant_routes.h"
 #include "support/list_page_world.h"
 #include "support/test_support.h"
@@ -59,16 +60,17 @@ struct PersonalPerformanceWorld : ListPageWorldSupport<DesktopPersonalPerformanc
         const std::string id = std::to_string(950001 + index);
         const QDate day = QDate(2026, 12, 18).addDays(-13 * index);
         const bool paid = index % 3 == 0;
+        const auto project = static_cast<std::size_t>(index % 2);
         return {
             {"bonusItemId", id},
             {"userId", "1"},
             {"projectId", index % 2 == 0 ? "1001" : "1002"},
-            {"projectNameSnapshot", index == 4 ? Json("") : Json(index % 2 == 0 ? "项目 1001" : "项目 1002")},
+            {"projectNameSnapshot", index == 4 ? Json("") : Json(SampleNames::projectName(false, project))},
             {"projectName", "立项名称"},
-            {"clientNameSnapshot", "客户公司 " + std::to_string(index % 2)},
+            {"clientNameSnapshot", SampleNames::clientName(false, project)},
             {"clientPrincipalSnapshot",
-             index == 5 ? Json(nullptr) : Json("负责人 " + std::to_string(index % 2))},
-            {"projectManagerNameSnapshot", "经理 " + std::to_string(index % 2)},
+             index == 5 ? Json(nullptr) : Json(SampleNames::clientPrincipal(false, project))},
+            {"projectManagerNameSnapshot", SampleNames::managerName(false, project)},
             {"settlementDate", day.toString(Qt::ISODate).toStdString() + (index % 2 ? "T08:00:00" : "")},
             {"bonusAmount", index == 7   ? Json(1200.5)
                             : index == 1 ? Json("110.125")
@@ -96,8 +98,8 @@ struct PersonalPerformanceWorld : ListPageWorldSupport<DesktopPersonalPerformanc
         earlier["settlementDate"] = "2025-06-30";
         bonuses.push_back(earlier);
         seed.av.bonusItems = {bonus(0)};
-        seed.factory.projects = {{{"projectId", "1001"}, {"projectName", "项目 1001"}},
-                                 {{"id", 1002}, {"label", "项目 1002"}},
+        seed.factory.projects = {{{"projectId", "1001"}, {"projectName", "滨江花园二期主体工程"}},
+                                 {{"id", 1002}, {"label", "临港物流园仓库钢结构"}},
                                  {{"projectId", "1003"}, {"projectName", ""}}};
         seed.av.projects = seed.factory.projects;
         return seed;

@@ -315,7 +315,7 @@ void TestDemoInventory::avDashboardProjects()
     QCOMPARE(page.value->summary.value(QStringLiteral("projectCount")), QStringLiteral("5"));
     // Latest movement first: the project of the last consumption of the year.
     QCOMPARE(page.value->rows.front().value(QStringLiteral("projectNameSnapshot")),
-             QStringLiteral("项目 2002"));
+             QStringLiteral("华影颁奖盛典扩声"));
     const auto ledgers = awaitOutcome(dashboard.ledgers(QStringLiteral("2001"), {}));
     QVERIFY(ledgers.value);
     QVERIFY(std::any_of(ledgers.value->begin(), ledgers.value->end(),

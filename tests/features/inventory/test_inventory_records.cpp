@@ -23,8 +23,8 @@ Json recordsJsonOf(const QString &text)
 // A stock entry with every snapshot, in 箱.
 const char *baseLedgerRow = R"({
     "ledgerId": 7301, "materialId": 55, "materialName": "C30 商品混凝土", "unitName": "箱",
-    "projectId": 1004, "projectNo": "XM1004", "projectNameSnapshot": "项目 1004", "clientNameSnapshot": "客户公司 4",
-    "clientPrincipalSnapshot": "负责人 4", "projectManagerId": 9, "projectManagerNameSnapshot": "经理 4",
+    "projectId": 1004, "projectNo": "XM1004", "projectNameSnapshot": "金桥厂区污水处理改造", "clientNameSnapshot": "上海嘉定汽车配件有限公司",
+    "clientPrincipalSnapshot": "钱文博", "projectManagerId": 9, "projectManagerNameSnapshot": "马俊峰",
     "operationType": "inbound", "refBillNo": null, "quantity": 18, "currentStock": 42000, "unitPrice": "465.00",
     "totalAmount": "8370.00", "status": "completed", "approveStatus": "approved", "flowInstanceId": "9901",
     "createBy": 3, "createByName": "陈杰", "createTime": "2026-11-30 10:30:00"})";
@@ -204,21 +204,31 @@ void TestInventoryRecords::ledgerMirror_data()
     QTest::addColumn<QString>("patch");
     QTest::addColumn<QStringList>("shown");
     // operation code, operation label, approval label, project, client, manager.
-    QTest::newRow("entry, approved") << "{}" << QStringList{"inbound",   "入库",       "已通过",
-                                                            "项目 1004", "客户公司 4", "经理 4"};
+    QTest::newRow("entry, approved") << "{}" << QStringList{"inbound",
+                                                            "入库",
+                                                            "已通过",
+                                                            "金桥厂区污水处理改造",
+                                                            "上海嘉定汽车配件有限公司",
+                                                            "马俊峰"};
     QTest::newRow("consumption, pending")
         << R"({"operationType": "outbound", "approveStatus": "pending"})"
-        << QStringList{"outbound", "出库", "审批中", "项目 1004", "客户公司 4", "经理 4"};
+        << QStringList{"outbound", "出库", "审批中", "金桥厂区污水处理改造", "上海嘉定汽车配件有限公司",
+                       "马俊峰"};
     QTest::newRow("not submitted, no snapshots")
         << R"({"approveStatus": "not_submitted", "projectNameSnapshot": null, "clientNameSnapshot": null,
               "projectManagerNameSnapshot": null})"
         << QStringList{"inbound", "入库", "未提交", "", "", ""};
-    QTest::newRow("rejected") << R"({"approveStatus": "rejected"})"
-                              << QStringList{"inbound",   "入库",       "已驳回",
-                                             "项目 1004", "客户公司 4", "经理 4"};
+    QTest::newRow("rejected") << R"({"approveStatus": "rejected"})" << QStringList{"inbound",
+                                                                                   "入库",
+                                                                                   "已驳回",
+                                                                                   "金桥厂区污水处理改造",
+                                                                                   "上海嘉定汽车配件有限公司",
+                                                                                   "马俊峰"};
     QTest::newRow("unknown codes show themselves")
         << R"({"operationType": "transfer", "approveStatus": "withdrawn"})"
-        << QStringList{"transfer", "transfer", "withdrawn", "项目 1004", "客户公司 4", "经理 4"};
+        << QStringList{
+               "transfer", "transfer", "withdrawn", "金桥厂区污水处理改造", "上海嘉定汽车配件有限公司",
+               "马俊峰"};
 }
 
 void TestInventoryRecords::ledgerMirror()

@@ -97,19 +97,21 @@ void TestProjectInventoryDashboard::inputsApplyOnlyOnASearchWithPageReset()
 {
     DesktopProjectInventoryDashboardSearch search;
     search.setTimeScope(DesktopTimeScope(DesktopTimeScope::modeAll));
-    search.setInput(QStringLiteral("projectName"), QStringLiteral("  项目 1001 "));
+    search.setInput(QStringLiteral("projectName"), QStringLiteral("  滨江花园二期主体工程 "));
     search.setInput(QStringLiteral("clientName"), QStringLiteral("   "));
-    QCOMPARE(joinedQuery(search.search()), QStringLiteral("projectName=项目 1001&pageNum=1&pageSize=10"));
+    QCOMPARE(joinedQuery(search.search()),
+             QStringLiteral("projectName=滨江花园二期主体工程&pageNum=1&pageSize=10"));
     // "出库" is only kept; the next search sends it.
     search.setOperationType(QStringLiteral("outbound"));
     search.setInput(QStringLiteral("materialName"), QStringLiteral("钢"));
     QCOMPARE(joinedQuery(search.changePage(2, 20)),
-             QStringLiteral("projectName=项目 1001&pageNum=2&pageSize=20"));
+             QStringLiteral("projectName=滨江花园二期主体工程&pageNum=2&pageSize=20"));
     QCOMPARE(joinedQuery(search.search(false)),
-             QStringLiteral("projectName=项目 1001&pageNum=2&pageSize=20"));
+             QStringLiteral("projectName=滨江花园二期主体工程&pageNum=2&pageSize=20"));
     QCOMPARE(
         joinedQuery(search.search()),
-        QStringLiteral("projectName=项目 1001&materialName=钢&operationType=outbound&pageNum=1&pageSize=20"));
+        QStringLiteral(
+            "projectName=滨江花园二期主体工程&materialName=钢&operationType=outbound&pageNum=1&pageSize=20"));
 }
 
 void TestProjectInventoryDashboard::resetGoesBackToTheYear()
@@ -173,8 +175,8 @@ void TestProjectInventoryDashboard::replyChecks_data()
     QTest::newRow("rows no list") << dashboardBody(R"({"code":200,"total":0,"rows":{}})") << good
                                   << "format: 出入库看板列表格式异常";
     QTest::newRow("a row without projectId")
-        << dashboardBody(R"({"code":200,"total":1,"rows":[{"projectNameSnapshot":"项目 1001"}]})") << good
-        << "format: 出入库看板缺少记录身份";
+        << dashboardBody(R"({"code":200,"total":1,"rows":[{"projectNameSnapshot":"滨江花园二期主体工程"}]})")
+        << good << "format: 出入库看板缺少记录身份";
     QTest::newRow("a row no object") << dashboardBody(R"({"code":200,"total":1,"rows":[1001]})") << good
                                      << "format: 出入库看板响应格式异常";
     QTest::newRow("a project twice")
@@ -357,8 +359,8 @@ void TestProjectInventoryDashboard::cellsAndCards()
     result.summary.insert(QStringLiteral("projectCount"), QStringLiteral("4"));
     QCOMPARE(card(result, QStringLiteral("projectCount")), QStringLiteral("4"));
     QCOMPARE(card(result, QStringLiteral("netAmount")), QStringLiteral("—"));
-    QCOMPARE(ledgerTitle({{QStringLiteral("projectNameSnapshot"), QStringLiteral("项目 1001")}}),
-             QStringLiteral("项目 1001 - 出入库明细"));
+    QCOMPARE(ledgerTitle({{QStringLiteral("projectNameSnapshot"), QStringLiteral("滨江花园二期主体工程")}}),
+             QStringLiteral("滨江花园二期主体工程 - 出入库明细"));
     QCOMPARE(projectColumns().size(), 11);
     QCOMPARE(projectColumns().last().width, 180);
     QCOMPARE(ledgerColumns().size(), 7);

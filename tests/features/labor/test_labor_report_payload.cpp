@@ -196,7 +196,7 @@ void TestLaborReportPayload::newFactoryReportAsWritten()
     report.reportDate = QStringLiteral("2025-06-03 00:00:00");
     report.sceneType = QStringLiteral("team_report");
     report.items = {payloadLine()};
-    report.projectNameSnapshot = QStringLiteral("项目 1001");
+    report.projectNameSnapshot = QStringLiteral("滨江花园二期主体工程");
     QCOMPARE(
         payloadDump(report.toJson()),
         QStringLiteral(
@@ -204,7 +204,7 @@ void TestLaborReportPayload::newFactoryReportAsWritten()
             R"("remark":"","items":[{"userId":"","userName":"刘强","workType":"welder","employmentType":"daily",)"
             R"("skillLevel":"senior","normalShiftCount":"3.00","normalUnitPrice":"150.00","overtimeHours":"2.50",)"
             R"("overtimeShiftCount":0.42,"overtimeUnitPrice":150.0,"remark":""}],"projectNo":"",)"
-            R"("projectNameSnapshot":"项目 1001","clientNameSnapshot":"","clientPrincipalSnapshot":"",)"
+            R"("projectNameSnapshot":"滨江花园二期主体工程","clientNameSnapshot":"","clientPrincipalSnapshot":"",)"
             R"("projectManagerId":"","projectManagerNameSnapshot":""})"));
 }
 
@@ -235,7 +235,7 @@ void TestLaborReportPayload::readingIsLenient()
     const LaborReportSubmitBo report = LaborReportSubmitBo::fromJson(payloadJson(
         R"({"reportId":42,"billNo":null,"projectId":1001,"reportDate":"2026-12-02","sceneType":null,)"
         R"("remark":"夜班","status":"","items":[{"itemId":7,"userName":"刘强","normalShiftCount":1,)"
-        R"("remark":null},"x",3,{"userName":"赵敏"}],"projectNameSnapshot":"项目 1001"})"));
+        R"("remark":null},"x",3,{"userName":"赵敏"}],"projectNameSnapshot":"滨江花园二期主体工程"})"));
     QCOMPARE(report.reportId, QStringLiteral("42"));
     QCOMPARE(report.billNo, std::nullopt);
     QCOMPARE(report.projectId, QStringLiteral("1001"));

@@ -39,8 +39,9 @@ MessageSeed startingSeed()
 {
     MessageSeed seed;
     // Unread when the shell opens, and never announced for it.
-    seed.notices = {messages_shell_world::notice("n2", "项目付款审批", "项目 1005 的付款申请待你审批"),
-                    messages_shell_world::notice("n1", "已读通知", "", 1)};
+    seed.notices = {
+        messages_shell_world::notice("n2", "项目付款审批", "嘉定汽配厂房扩建工程的付款申请待你审批"),
+        messages_shell_world::notice("n1", "已读通知", "", 1)};
     seed.warnings = {messages_shell_world::warning("w1"), messages_shell_world::warning("w2"),
                      messages_shell_world::warning("w3")};
     return seed;
@@ -105,12 +106,12 @@ void TestMessagesShellFeature::focusedNoticeShowsTheBannerForSevenSeconds()
     world.open();
     QVERIFY(world.loaded());
     world.arrive(messages_shell_world::notice("n4", "第二条", "不会单独提醒"));
-    world.arrive(messages_shell_world::notice("n3", "发票申请审批", "客户公司 3 的开票申请待审批"));
+    world.arrive(messages_shell_world::notice("n3", "发票申请审批", "上海金桥水务有限公司的开票申请待审批"));
     world.advance(30s, 2);
     QVERIFY(waitUntil([&] { return world.bannerShown(); }));
     // Only the first new notice of a poll speaks.
     QCOMPARE(world.page->banner()->title(), QStringLiteral("发票申请审批"));
-    QCOMPARE(world.page->banner()->body(), QStringLiteral("客户公司 3 的开票申请待审批"));
+    QCOMPARE(world.page->banner()->body(), QStringLiteral("上海金桥水务有限公司的开票申请待审批"));
     QVERIFY(world.shown.empty());
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("main-screen-banner.png")));
     world.advance(6s);
@@ -125,7 +126,7 @@ void TestMessagesShellFeature::backgroundNoticeGoesToTheDesktopUntilTheFocusRetu
     world.open();
     QVERIFY(world.loaded());
     world.page->state()->windowFocusChanged(false);
-    world.arrive(messages_shell_world::notice("n3", "发票申请审批", "客户公司 3 的开票申请待审批"));
+    world.arrive(messages_shell_world::notice("n3", "发票申请审批", "上海金桥水务有限公司的开票申请待审批"));
     world.advance(30s, 2);
     QVERIFY(waitUntil([&] { return world.shown.size() == 1; }));
     QCOMPARE(world.shown.front().title, QStringLiteral("发票申请审批"));

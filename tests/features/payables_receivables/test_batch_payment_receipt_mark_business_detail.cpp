@@ -47,13 +47,13 @@ QList<DictItem> itemsOf(const std::string &type)
 
 const char *wageBatch = R"({
     "paymentApplyId": "7001", "billNo": "PL202611-0005", "businessType": "wage",
-    "businessName": " 2026年11月工资 ", "payeeNames": "刘强、赵敏等 3 人", "projectNames": "项目 1001、项目 1004",
+    "businessName": " 2026年11月工资 ", "payeeNames": "刘强、赵敏等 3 人", "projectNames": "滨江花园二期主体工程、金桥厂区污水处理改造",
     "totalAmount": "9650.00", "itemCount": 3, "status": "submitted", "approveStatus": "pending",
     "remark": null, "createTime": "2026-11-29 09:40:00",
     "detailList": [
-        {"userName": "刘强", "projectNameSnapshot": "项目 1001", "normalShiftCount": 8,
+        {"userName": "刘强", "projectNameSnapshot": "滨江花园二期主体工程", "normalShiftCount": 8,
          "overtimeShiftCount": 1, "amount": "3840.00", "businessDate": "2026-11-30", "remark": null},
-        {"userName": "赵敏", "projectNameSnapshot": "项目 1001", "normalShiftCount": 7, "amount": 2940.0,
+        {"userName": "赵敏", "projectNameSnapshot": "滨江花园二期主体工程", "normalShiftCount": 7, "amount": 2940.0,
          "businessDate": "2026-11-30", "remark": " 含夜班 "}]})";
 
 const char *receiptMark = R"({
@@ -245,13 +245,14 @@ void TestBatchPaymentReceiptMarkBusinessDetail::presentsWholeWageBatch()
     expected.title = QStringLiteral("工资批量付款详情");
     expected.subtitle = QStringLiteral("刘强、赵敏等 3 人");
     expected.metadata = {{QStringLiteral("明细条数"), QStringLiteral("3")}};
-    expected.sections = {{QStringLiteral("付款批次"),
-                          {field("业务名称", "2026年11月工资"), field("人员摘要", "刘强、赵敏等 3 人"),
-                           field("项目摘要", "项目 1001、项目 1004"), field("明细条数", "3"),
-                           amountField("合计金额", "9650.00"), mutedField("创建时间", "2026-11-29 09:40")}},
-                         {QStringLiteral("状态信息"),
-                          {statusField("单据状态", "已提交", BusinessDetailTone::warning),
-                           statusField("审批状态", "审批中", BusinessDetailTone::primary)}}};
+    expected.sections = {
+        {QStringLiteral("付款批次"),
+         {field("业务名称", "2026年11月工资"), field("人员摘要", "刘强、赵敏等 3 人"),
+          field("项目摘要", "滨江花园二期主体工程、金桥厂区污水处理改造"), field("明细条数", "3"),
+          amountField("合计金额", "9650.00"), mutedField("创建时间", "2026-11-29 09:40")}},
+        {QStringLiteral("状态信息"),
+         {statusField("单据状态", "已提交", BusinessDetailTone::warning),
+          statusField("审批状态", "审批中", BusinessDetailTone::primary)}}};
     expected.tables = {
         {QStringLiteral("工资明细"),
          {{QStringLiteral("姓名"), 64},
@@ -260,9 +261,9 @@ void TestBatchPaymentReceiptMarkBusinessDetail::presentsWholeWageBatch()
           {QStringLiteral("工资金额"), 82},
           {QStringLiteral("报工日期"), 90},
           {QStringLiteral("备注"), 100}},
-         {{QStringLiteral("刘强"), QStringLiteral("项目 1001"), QStringLiteral("正常 8 / 加班 1"),
+         {{QStringLiteral("刘强"), QStringLiteral("滨江花园二期主体工程"), QStringLiteral("正常 8 / 加班 1"),
            QStringLiteral("3840.00"), QStringLiteral("2026-11-30"), QStringLiteral("-")},
-          {QStringLiteral("赵敏"), QStringLiteral("项目 1001"), QStringLiteral("正常 7 / 加班 -"),
+          {QStringLiteral("赵敏"), QStringLiteral("滨江花园二期主体工程"), QStringLiteral("正常 7 / 加班 -"),
            QStringLiteral("2940.0"), QStringLiteral("2026-11-30"), QStringLiteral("含夜班")}}}};
     QCOMPARE(presentationText(presentBatch(jsonOf(QString::fromUtf8(wageBatch)))),
              presentationText(expected));
@@ -369,9 +370,10 @@ void TestBatchPaymentReceiptMarkBusinessDetail::payableLine_data()
     QTest::addColumn<QStringList>("row");
     QTest::newRow("every value") << R"({"payeeName": " 王五 ", "userName": "刘强", "payableType": "project",
         "supplierName": "城建商砼", "bankAccount": "6222 0001", "bankName": "交通银行",
-        "projectNameSnapshot": "项目 1004", "paymentAmount": "66.00", "amount": "88.00", "remark": "首付"})"
-                                 << QStringList{"王五",     "项目挂账",  "城建商砼", "6222 0001",
-                                                "交通银行", "项目 1004", "66.00",    "首付"};
+        "projectNameSnapshot": "金桥厂区污水处理改造", "paymentAmount": "66.00", "amount": "88.00", "remark": "首付"})"
+                                 << QStringList{"王五",      "项目挂账", "城建商砼",
+                                                "6222 0001", "交通银行", "金桥厂区污水处理改造",
+                                                "66.00",     "首付"};
     QTest::newRow("missing payee falls back to the user and the amount to amount")
         << R"({"userName": "刘强", "payableType": " ADMIN ", "amount": "88.00"})"
         << QStringList{"刘强", "综合挂账", "-", "-", "-", "-", "88.00", "-"};

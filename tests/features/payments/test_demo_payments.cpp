@@ -270,7 +270,7 @@ void TestDemoPayments::anAvSaveJoinsItsListAndAnEditKeepsItsPlace()
     const std::optional<Json> before = firstRow();
     QVERIFY(before);
     const Json created = {{"projectId", "2001"},
-                          {"projectNameSnapshot", "项目 2001"},
+                          {"projectNameSnapshot", "深圳湾新年音乐会"},
                           {"feeType", "office"},
                           {"paymentAmount", 880.5},
                           {"paymentMethod", "cash"},

@@ -1,6 +1,4 @@
 #include "features/approvals/pages/desktop_approval_section.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
-#include "features/payments/pages/desktop_payment_list_summary.h"
 #include "general_payment_list_page_world.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
@@ -9,6 +7,8 @@
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/list_page/desktop_list_detail_content.h"
+#include "kit/list_page/desktop_list_total_card.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/table/desktop_table_width_resolver.h"
@@ -105,7 +105,7 @@ void TestDesktopGeneralPaymentListPage::firstOpening()
              DesktopTableCellTag::tone(QString(), DesktopTagTone::Primary).colors.fill);
     QCOMPARE(world.labelReads(), std::size_t(1));
 
-    auto *summary = world.find<DesktopPaymentListSummary>(QStringLiteral("general-payment-summary"));
+    auto *summary = world.find<DesktopListTotalCard>(QStringLiteral("general-payment-summary"));
     QVERIFY(summary);
     QCOMPARE(summary->valueText(), total);
 
@@ -179,7 +179,7 @@ void TestDesktopGeneralPaymentListPage::failedTotalOffersARetry()
     world.fixture.service.fault("GET", "/erp/admin/payment/amount-summary",
                                 Fault::envelopeCode(500, "汇总服务不可用"));
     QVERIFY(world.open());
-    auto *summary = world.find<DesktopPaymentListSummary>(QStringLiteral("general-payment-summary"));
+    auto *summary = world.find<DesktopListTotalCard>(QStringLiteral("general-payment-summary"));
     auto *notice = world.find<DesktopErrorNotice>(QStringLiteral("general-payment-summary-error"));
     QCOMPARE(summary->valueText(), QStringLiteral("-"));
     QVERIFY(notice->isVisible());
@@ -247,7 +247,7 @@ void TestDesktopGeneralPaymentListPage::detailShowsThePayment()
     QCOMPARE(fields, (QStringList{"费用类型=日常开销", "付款金额=800.50", "付款方式=电汇",
                                   "供应商=", "收款人=王五", "开户行=招商银行", "银行账号=6225 8800 1234 5678",
                                   "发票情况=已开", "发票类型=专票", "税点=6%", "备注=季度办公支出"}));
-    auto *attachments = dialog->findChild<DesktopPaymentDetailAttachments *>();
+    auto *attachments = dialog->findChild<DesktopListDetailAttachments *>();
     QVERIFY(attachments);
     QVERIFY(waitUntil([&] { return attachments->fileNames().size() == 2; }));
     QCOMPARE(attachments->fileNames(), (QStringList{"报销单.pdf", "收据照片.png"}));

@@ -1,6 +1,4 @@
 #include "features/approvals/pages/desktop_approval_section.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
-#include "features/payments/pages/desktop_payment_list_summary.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/detail/desktop_detail_section.h"
@@ -9,6 +7,8 @@
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/list_page/desktop_list_detail_content.h"
+#include "kit/list_page/desktop_list_total_card.h"
 #include "kit/table/desktop_column_settings.h"
 #include "kit/time/desktop_time_scope_filter.h"
 #include "project_payment_list_page_world.h"
@@ -118,7 +118,7 @@ void TestDesktopProjectPaymentListPage::firstOpening()
              colors(DesktopTagTone::Danger));
     QVERIFY(world.page->filtersShown());
 
-    auto *summary = world.find<DesktopPaymentListSummary>(QStringLiteral("project-payment-summary"));
+    auto *summary = world.find<DesktopListTotalCard>(QStringLiteral("project-payment-summary"));
     QVERIFY(summary);
     QCOMPARE(summary->valueText(), total);
     QVERIFY(!world.find<DesktopErrorNotice>(QStringLiteral("project-payment-summary-error"))->isVisible());
@@ -297,7 +297,7 @@ void TestDesktopProjectPaymentListPage::failedTotalOffersARetry()
     world.fixture.service.fault("GET", "/erp/project/payment/amount-summary",
                                 Fault::envelopeCode(500, "汇总服务不可用"));
     QVERIFY(world.open());
-    auto *summary = world.find<DesktopPaymentListSummary>(QStringLiteral("project-payment-summary"));
+    auto *summary = world.find<DesktopListTotalCard>(QStringLiteral("project-payment-summary"));
     auto *notice = world.find<DesktopErrorNotice>(QStringLiteral("project-payment-summary-error"));
     QVERIFY(summary->isFailed());
     QCOMPARE(summary->valueText(), QStringLiteral("-"));
@@ -335,7 +335,7 @@ void TestDesktopProjectPaymentListPage::totalFollowsTheDomain()
             ProjectPaymentListPageWorld::Json::parse(reply.toStdString());
     });
     QVERIFY(world.open());
-    auto *summary = world.find<DesktopPaymentListSummary>(QStringLiteral("project-payment-summary"));
+    auto *summary = world.find<DesktopListTotalCard>(QStringLiteral("project-payment-summary"));
     QCOMPARE(summary->valueText(), shown);
 }
 
@@ -368,7 +368,7 @@ void TestDesktopProjectPaymentListPage::detailShowsThePayment()
     QVERIFY(fields.contains(QStringLiteral("审批状态=已通过")));
     QVERIFY(fields.contains(av ? QStringLiteral("付款状态=-") : QStringLiteral("付款状态=未支付")));
     QVERIFY(world.idle());
-    auto *attachments = dialog->findChild<DesktopPaymentDetailAttachments *>();
+    auto *attachments = dialog->findChild<DesktopListDetailAttachments *>();
     QVERIFY(attachments);
     QVERIFY(waitUntil([&] { return attachments->fileNames().size() == 2; }));
     QCOMPARE(attachments->fileNames(), (QStringList{"付款合同.pdf", "发票照片.png"}));
@@ -412,7 +412,7 @@ void TestDesktopProjectPaymentListPage::detailFallsBackToTheRow()
     QVERIFY(fields.contains(QStringLiteral("客户名称=")));
     QVERIFY(fields.contains(QStringLiteral("税点=无")));
     QVERIFY(waitUntil([&] {
-        return dialog->findChild<QLabel *>(QStringLiteral("payment-detail-attachments-none")) != nullptr;
+        return dialog->findChild<QLabel *>(QStringLiteral("list-detail-attachments-none")) != nullptr;
     }));
     QCOMPARE(world.fixture.service.requestCount("GET", "/resource/oss/listByIds/501,502"), std::size_t(0));
     // Without the rights the dialog offers neither change.

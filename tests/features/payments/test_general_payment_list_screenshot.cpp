@@ -1,8 +1,8 @@
 #include "features/approvals/pages/desktop_approval_comment_timeline_item.h"
 #include "features/approvals/pages/desktop_approval_section.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
 #include "general_payment_list_page_world.h"
 #include "kit/detail/desktop_detail_dialog.h"
+#include "kit/list_page/desktop_list_detail_content.h"
 
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
@@ -61,7 +61,7 @@ void TestGeneralPaymentListScreenshot::detailWithItsApproval()
     }));
     // The detail as it settles once its files and its approval's history and comments are in.
     QVERIFY(waitUntil([&] {
-        const auto *attachments = world.page->detailDialog()->findChild<DesktopPaymentDetailAttachments *>();
+        const auto *attachments = world.page->detailDialog()->findChild<DesktopListDetailAttachments *>();
         const auto *section = world.find<DesktopApprovalSection>(QStringLiteral("desktop-approval-section"));
         return attachments && attachments->fileNames().size() == 2 && section &&
                section->state() == DesktopApprovalSection::State::Timeline &&

@@ -1,7 +1,7 @@
+#include "core/dict/invoice_status_options.h"
 #include "core/errors.h"
 #include "features/payments/general_payment_business_detail_provider.h"
 #include "features/payments/general_payment_detail_vo.h"
-#include "features/payments/payment_invoice_status_label.h"
 #include "features/payments/project_payment_business_detail_provider.h"
 #include "features/payments/project_payment_detail_vo.h"
 
@@ -263,7 +263,7 @@ void TestPaymentBusinessDetail::invoiceStatusLabel()
 {
     QFETCH(QString, code);
     QFETCH(QString, label);
-    QCOMPARE(paymentInvoiceStatusLabel(code), label);
+    QCOMPARE(invoiceStatusOptionLabel(code), label);
 }
 
 void TestPaymentBusinessDetail::projectPaymentPresentsEveryField()

@@ -1,8 +1,8 @@
-#include "features/payments/dict_option_vo.h"
-#include "features/payments/payment_invoice_status_label.h"
+#include "core/dict/dict_option_vo.h"
+#include "core/dict/invoice_status_options.h"
 #include "features/payments/payment_method_form_policy.h"
-#include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "features/projects/project_vo.h"
 #include "support/test_main.h"
 #include "support/test_metatypes.h"
 
@@ -223,8 +223,8 @@ void TestPaymentModels::invoiceStatus_data()
 void TestPaymentModels::invoiceStatus()
 {
     QFETCH(QString, code);
-    QTEST(paymentInvoiceStatusLabel(code), "label");
-    QCOMPARE(describe(paymentInvoiceStatusOptions()),
+    QTEST(invoiceStatusOptionLabel(code), "label");
+    QCOMPARE(describe(invoiceStatusOptions()),
              (QStringList{"unissued=未开@-", "issued=已开@-", "not_required=无需@-"}));
 }
 

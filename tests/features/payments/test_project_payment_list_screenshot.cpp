@@ -1,7 +1,7 @@
 #include "features/approvals/pages/desktop_approval_comment_timeline_item.h"
 #include "features/approvals/pages/desktop_approval_section.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
 #include "kit/detail/desktop_detail_dialog.h"
+#include "kit/list_page/desktop_list_detail_content.h"
 #include "project_payment_list_page_world.h"
 
 #include "support/screen_artifact.h"
@@ -61,7 +61,7 @@ void TestProjectPaymentListScreenshot::detailWithAttachmentsAndApproval()
         return dialog && dialog->state() == DesktopDetailDialogState::Content;
     }));
     QVERIFY(waitUntil([&] {
-        const auto *files = world.page->detailDialog()->findChild<DesktopPaymentDetailAttachments *>();
+        const auto *files = world.page->detailDialog()->findChild<DesktopListDetailAttachments *>();
         return files && files->fileNames().size() == 2;
     }));
     QVERIFY(waitUntil([&] {

@@ -236,7 +236,7 @@ void TestDemoSettlements::bothFormsOfferTheProjectList()
     QVERIFY(world.signedIn);
     if (!established.isEmpty()) {
         const Json body{{"projectName", established.toStdString()},
-                        {"clientName", "客户公司 0"},
+                        {"clientName", "上海浦江置业有限公司"},
                         {"initialProjectAmount", "8800.00"}};
         const auto saved = awaitOutcome(world.operations().rawPost(
             av ? QStringLiteral("/av/project/save") : QStringLiteral("/erp/project"), body));
@@ -289,8 +289,8 @@ void TestDemoSettlements::theCostEntrySearchNarrowsTheProjectList_data()
 {
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<int>("count");
-    QTest::newRow("several") << QStringLiteral("项目 101") << 10;
-    QTest::newRow("one") << QStringLiteral("项目 1023") << 1;
+    QTest::newRow("several") << QStringLiteral("工程") << 4;
+    QTest::newRow("one") << QStringLiteral("苏州工业园厂房加固") << 1;
     QTest::newRow("none") << QStringLiteral("没有这个项目") << 0;
 }
 
@@ -384,11 +384,11 @@ void TestDemoSettlements::aSavedSettlementKeepsItsProjectsFigures()
                     {"allocatedCost", "600.00"}};
     const auto saved = awaitOutcome(world.operations().post(QStringLiteral("/erp/project/settlement"), body));
     QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
-    const auto list = awaitOutcome(
-        world.operations().rawGet(QStringLiteral("/erp/project/settlement/list"),
-                                  {{QStringLiteral("pageNum"), QStringLiteral("1")},
-                                   {QStringLiteral("pageSize"), QStringLiteral("50")},
-                                   {QStringLiteral("projectNameSnapshot"), QStringLiteral("项目 1001")}}));
+    const auto list = awaitOutcome(world.operations().rawGet(
+        QStringLiteral("/erp/project/settlement/list"),
+        {{QStringLiteral("pageNum"), QStringLiteral("1")},
+         {QStringLiteral("pageSize"), QStringLiteral("50")},
+         {QStringLiteral("projectNameSnapshot"), QStringLiteral("滨江花园二期主体工程")}}));
     QVERIFY2(list.value, qPrintable(failureMessage(list.error)));
     QCOMPARE(list.value->at("total").get<int>(), 1);
     const Json &row = list.value->at("rows").at(0);

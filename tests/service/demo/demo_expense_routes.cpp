@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "service/expense_apply_routes.h"
+#include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
@@ -20,17 +21,17 @@ OrderedJson demoReimbursement(const std::string &id, long long projectId, const 
                               const std::string &reimbursed, const std::string &invoice,
                               const std::string &approveStatus, const std::string &status, bool av)
 {
-    const long long client = (projectId % 1000) - 1;
+    const OrderedJson project = demoProject(static_cast<std::size_t>(projectId % 1000 - 1), av);
     OrderedJson record = {{"reimbursementId", av ? OrderedJson(std::stoll(id)) : OrderedJson(id)},
                           {"billNo", std::string(av ? "AVBX" : "BX") + "202612-" + id.substr(id.size() - 3)},
                           {"reimbursementType", "project"},
                           {"projectId", projectId},
                           {"projectNo", "XM" + std::to_string(projectId)},
-                          {"projectNameSnapshot", "项目 " + std::to_string(projectId)},
-                          {"clientNameSnapshot", "客户公司 " + std::to_string(client)},
-                          {"clientPrincipalSnapshot", "负责人 " + std::to_string(client)},
+                          {"projectNameSnapshot", project["projectName"]},
+                          {"clientNameSnapshot", project["clientName"]},
+                          {"clientPrincipalSnapshot", project["clientPrincipal"]},
                           {"projectManagerId", std::to_string(projectId + 100)},
-                          {"projectManagerNameSnapshot", "经理 " + std::to_string(client)},
+                          {"projectManagerNameSnapshot", project["projectManagerName"]},
                           {"reimbursementUserName", person},
                           {"reimbursementDate", date},
                           {"loanAmount", loan},

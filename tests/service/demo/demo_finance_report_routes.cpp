@@ -33,8 +33,7 @@ OrderedJson demoBonus(bool av, const DemoBonus &bonus)
 {
     const DemoPerson &person = demoPeople(av).named(bonus.person);
     const long long first = av ? 2001 : 1001;
-    const OrderedJson project =
-        generatedProject(static_cast<std::size_t>(bonus.projectId - first), av, first);
+    const OrderedJson project = demoProject(static_cast<std::size_t>(bonus.projectId - first), av);
     return {{"bonusItemId", bonus.id},
             {"userId", std::to_string(person.userId)},
             {"userName", person.nickName},

@@ -122,7 +122,7 @@ DemoStockBook avStockBook()
                                      {"unitPrice", "2.50"},
                                      {"totalAmount", "100.00"},
                                      {"projectId", 2001},
-                                     {"projectNameSnapshot", "项目 2001"},
+                                     {"projectNameSnapshot", "深圳湾新年音乐会"},
                                      {"status", "completed"},
                                      {"approveStatus", "approved"},
                                      {"createByName", "周敏"},

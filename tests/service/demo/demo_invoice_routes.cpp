@@ -5,6 +5,7 @@
 #include "service/invoice_apply_routes.h"
 #include "service/project_routes.h"
 #include "service/route_fields.h"
+#include "service/sample_names.h"
 #include "service/workflow_routes.h"
 
 #include <algorithm>
@@ -74,26 +75,6 @@ OrderedJson profile(const std::string &id, const std::string &title, const std::
             {"phone", phone},  {"status", "enabled"}};
 }
 
-// The registered names of the av customers (5000 on) and peer branches (7000 on); the av projects and
-// forms name them by their short names ("客户公司 0", "同行公司 0").
-const char *const avCustomerTitles[] = {
-    "深圳市星河文化传播有限公司", "广州华影传媒有限公司",         "深圳市海岸会展服务有限公司",
-    "东莞市盛典活动策划有限公司", "深圳市蓝海演艺有限公司",       "佛山市金狮文化发展有限公司",
-    "深圳市云端科技有限公司",     "珠海市海天会议服务有限公司",   "广州市南粤体育文化有限公司",
-    "深圳市鹏城广告有限公司",     "惠州市新视界传媒有限公司",     "深圳市前海文旅发展有限公司",
-    "广州天河商业管理有限公司",   "深圳市宏图地产营销有限公司",   "中山市华彩庆典服务有限公司",
-    "深圳市光明汽车销售有限公司", "广州市越秀音乐厅管理有限公司", "深圳市南山教育科技有限公司",
-    "江门市侨乡文化传播有限公司", "深圳市福田酒店管理有限公司",   "广州市白云展览有限公司",
-    "深圳市龙岗体育中心有限公司", "肇庆市星湖旅游发展有限公司",   "深圳市宝安会展中心有限公司",
-    "广州琶洲国际会议有限公司",   "深圳市罗湖商业发展有限公司",   "汕头市潮韵文化传播有限公司",
-    "深圳市坪山新能源有限公司",   "清远市飞来峡旅游有限公司",     "深圳市盐田港务有限公司"};
-const char *const avPeerTitles[] = {
-    "深圳市声景视听工程有限公司", "广州宏声音响设备有限公司",   "深圳市光影舞台设备有限公司",
-    "东莞市锐声灯光音响有限公司", "佛山市天韵音响工程有限公司", "深圳市星光舞美工程有限公司",
-    "广州市雅乐视听科技有限公司", "珠海市明辉舞台灯光有限公司", "深圳市博声音频技术有限公司",
-    "惠州市金声演艺设备有限公司", "广州市晶彩舞台科技有限公司", "深圳市恒响音响租赁有限公司",
-    "中山市奥声灯光工程有限公司"};
-
 // The factory clients, as many as the project forms offer (ids 5000 on, as the projects name them).
 std::vector<OrderedJson> factoryProfiles()
 {
@@ -102,9 +83,11 @@ std::vector<OrderedJson> factoryProfiles()
     std::vector<OrderedJson> profiles;
     for (int i = 0; i < 30; ++i) {
         // The factory projects and forms name a client by its registered name.
-        profiles.push_back(profile(std::to_string(5000 + i), "客户公司 " + std::to_string(i),
-                                   "客户 " + std::to_string(i), "91310000MA1K" + std::to_string(100000 + i),
-                                   banks[i % 4], "3100 6677 1018 " + std::to_string(2000 + i * 37),
+        const auto index = static_cast<std::size_t>(i);
+        profiles.push_back(profile(std::to_string(5000 + i), SampleNames::clientTitle(false, index),
+                                   SampleNames::clientShortName(false, index),
+                                   "91310000MA1K" + std::to_string(100000 + i), banks[i % 4],
+                                   "3100 6677 1018 " + std::to_string(2000 + i * 37),
                                    "021-6" + std::to_string(2345000 + i * 113)));
     }
     // The copied approval's record names client 3's account.
@@ -121,15 +104,17 @@ std::vector<OrderedJson> avProfiles()
     std::vector<OrderedJson> profiles;
     for (int i = 0; i < 30; ++i) {
         profiles.push_back(profile(
-            std::to_string(5000 + i), avCustomerTitles[i], "客户公司 " + std::to_string(i),
+            std::to_string(5000 + i), SampleNames::clientTitle(true, static_cast<std::size_t>(i)),
+            SampleNames::clientShortName(true, static_cast<std::size_t>(i)),
             "91440300MA5D" + std::to_string(100000 + i), banks[i % 3],
             "7580 0000 " + std::to_string(3000 + i * 41), "0755-8" + std::to_string(6100000 + i * 97)));
     }
     for (int i = 0; i < 13; ++i) {
-        profiles.push_back(profile(std::to_string(7000 + i), avPeerTitles[i], "同行公司 " + std::to_string(i),
-                                   "91440300MA5F0000" + twoDigits(i), banks[(i + 1) % 3],
-                                   "6214 8502 " + std::to_string(1100 + i * 53),
-                                   "020-8" + std::to_string(3200000 + i * 71)));
+        profiles.push_back(profile(
+            std::to_string(7000 + i), SampleNames::peerTitle(static_cast<std::size_t>(i)),
+            SampleNames::peerShortName(static_cast<std::size_t>(i)), "91440300MA5F0000" + twoDigits(i),
+            banks[(i + 1) % 3], "6214 8502 " + std::to_string(1100 + i * 53),
+            "020-8" + std::to_string(3200000 + i * 71)));
     }
     // The draft under approval names peer 5's account.
     OrderedJson &peer5 = profiles[30 + 5];
@@ -691,8 +676,9 @@ void addDemoReturnedInvoiceApply(WorkflowSeed &seed)
     f.approverName = "王芳";
     f.createTime = "2026-12-08 15:20:00";
     f.updateTime = "2026-12-09 10:12:00";
-    f.card = workflowCard("发票申请-客户公司 12", "演示管理员", f.createTime, "发票申请", f.flowCode,
-                          {{"开票抬头", "客户公司 12"}, {"开票金额", "4280.00"}, {"发票类型", "专票"}});
+    f.card = workflowCard(
+        "发票申请-上海虹桥商务开发有限公司", "演示管理员", f.createTime, "发票申请", f.flowCode,
+        {{"开票抬头", "上海虹桥商务开发有限公司"}, {"开票金额", "4280.00"}, {"发票类型", "专票"}});
     f.mine = "back";
     addWorkflowFlow(seed, f);
 }

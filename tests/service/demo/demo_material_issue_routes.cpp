@@ -2,6 +2,7 @@
 
 #include "service/inventory_routes.h"
 #include "service/material_issue_routes.h"
+#include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
@@ -40,11 +41,12 @@ struct DemoIssue
     std::string remark;
 };
 
-// An application of a demo project ("项目 <id>" with the project routes' client, principal and manager,
-// numbered from 1001 or 2001), its total the sum of its lines.
+// An application of a demo project (numbered from 1001 or 2001, named as the project routes name it
+// with its client, principal and manager), its total the sum of its lines.
 OrderedJson demoIssue(const DemoIssue &issue, OrderedJson items)
 {
-    const int index = issue.project - (issue.project >= 2001 ? 2001 : 1001);
+    const bool av = issue.project >= 2001;
+    const OrderedJson project = demoProject(static_cast<std::size_t>(issue.project - (av ? 2001 : 1001)), av);
     long long cents = 0;
     for (const OrderedJson &item : items) {
         cents += std::llround(std::stod(item.at("totalAmount").get<std::string>()) * 100);
@@ -56,10 +58,10 @@ OrderedJson demoIssue(const DemoIssue &issue, OrderedJson items)
             {"projectId", issue.project},
             {"projectNo", "XM" + std::to_string(issue.project)},
             {"createByName", issue.applicant},
-            {"projectNameSnapshot", "项目 " + std::to_string(issue.project)},
-            {"clientNameSnapshot", "客户公司 " + std::to_string(index)},
-            {"clientPrincipalSnapshot", "负责人 " + std::to_string(index)},
-            {"projectManagerNameSnapshot", "经理 " + std::to_string(index)},
+            {"projectNameSnapshot", project["projectName"]},
+            {"clientNameSnapshot", project["clientName"]},
+            {"clientPrincipalSnapshot", project["clientPrincipal"]},
+            {"projectManagerNameSnapshot", project["projectManagerName"]},
             {"operationType", issue.operationType},
             {"deptName", "仓储部"},
             {"totalAmount", std::string(total)},
@@ -77,10 +79,10 @@ OrderedJson returnedWarehouseIn()
             {"billNo", "RK202612-0009"},
             {"projectId", 1007},
             {"createByName", "演示管理员"},
-            {"projectNameSnapshot", "项目 1007"},
-            {"clientNameSnapshot", "客户公司 6"},
-            {"clientPrincipalSnapshot", "负责人 6"},
-            {"projectManagerNameSnapshot", "经理 6"},
+            {"projectNameSnapshot", "浦东机场货运站维修"},
+            {"clientNameSnapshot", "上海浦东航港物流有限公司"},
+            {"clientPrincipalSnapshot", "李海波"},
+            {"projectManagerNameSnapshot", "胡斌"},
             {"operationType", "inbound"},
             {"deptName", "仓储部"},
             {"totalAmount", "192.00"},
@@ -105,10 +107,10 @@ OrderedJson avApprovedWarehouseOut()
             {"billNo", "AVCK202612-0004"},
             {"projectId", 2002},
             {"createByName", "周敏"},
-            {"projectNameSnapshot", "项目 2002"},
-            {"clientNameSnapshot", "客户公司 1"},
-            {"clientPrincipalSnapshot", "负责人 1"},
-            {"projectManagerNameSnapshot", "经理 1"},
+            {"projectNameSnapshot", "华影颁奖盛典扩声"},
+            {"clientNameSnapshot", "华影传媒"},
+            {"clientPrincipalSnapshot", "陈嘉欣"},
+            {"projectManagerNameSnapshot", "林晓峰"},
             {"operationType", "outbound"},
             {"deptName", "工程部"},
             {"totalAmount", "24000.00"},

@@ -228,10 +228,10 @@ OrderedJson avProjectPaymentUnderApproval()
             {"billNo", "AVFK202612-0012"},
             {"projectId", "2002"},
             {"projectNo", "XM2002"},
-            {"projectNameSnapshot", "项目 2002"},
-            {"clientNameSnapshot", "客户公司 1"},
-            {"clientPrincipalSnapshot", "负责人 1"},
-            {"projectManagerNameSnapshot", "经理 1"},
+            {"projectNameSnapshot", "华影颁奖盛典扩声"},
+            {"clientNameSnapshot", "华影传媒"},
+            {"clientPrincipalSnapshot", "陈嘉欣"},
+            {"projectManagerNameSnapshot", "林晓峰"},
             {"createByName", "周敏"},
             {"submitDate", "2026-12-10 09:30:00"},
             {"deptName", "工程部"},
@@ -482,6 +482,8 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
     installAvSave(context.service, context.prefix + "/av/admin/payment/save", generalPayments, "演示管理员",
                   starts(true, false));
 
+    context.shared->projectPayments = projectPayments;
+    context.shared->generalPayments = generalPayments;
     // The approvals of payments read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/payment/");
     context.shared->recordKindsServedElsewhere.push_back("admin/payment/");

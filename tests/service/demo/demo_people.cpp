@@ -1,20 +1,22 @@
 #include "demo_people.h"
 
+#include "service/sample_names.h"
+
 #include <stdexcept>
 
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-// The project managers the demo projects name ("经理 0" to "经理 6", ids 101 to 107, as the generated
-// projects have them), in the site team.
-void addProjectManagers(DemoTenantPeople &tenant, long long siteTeam)
+// The project managers the demo projects name (ids 101 to 107, as the demo projects have them), in
+// the site team.
+void addProjectManagers(DemoTenantPeople &tenant, long long siteTeam, bool av)
 {
     for (int index = 0; index < 7; ++index) {
         DemoPerson manager;
         manager.userId = 101 + index;
         manager.userName = "manager" + std::to_string(index + 1);
-        manager.nickName = "经理 " + std::to_string(index);
+        manager.nickName = SampleNames::managerName(av, static_cast<std::size_t>(index));
         manager.deptId = siteTeam;
         manager.roleIds = {2};
         manager.phone = "1380000010" + std::to_string(index + 1);
@@ -48,7 +50,7 @@ DemoTenantPeople factoryPeople()
         {4, "wangfang", "王芳", hq + 2, {3}, "13800000004", "0", "2026-03-20 09:15:00", ""},
         {5, "chenjie", "陈杰", hq + 5, {2, 4}, "", "0", "2026-06-21 11:12:00", ""},
         {6, "wangqiang", "王强", hq + 3, {2}, "13600003003", "1", "2026-04-01 08:45:00", ""}};
-    addProjectManagers(tenant, hq + 3);
+    addProjectManagers(tenant, hq + 3, false);
     return tenant;
 }
 
@@ -83,7 +85,7 @@ DemoTenantPeople avPeople()
                       "huangtao@example.com"},
                      {14, "wujing", "吴静", hq + 5, {2, 4}, "", "0", "2026-06-21 11:12:00", ""},
                      {15, "zhaomin", "赵敏", hq + 3, {2}, "13600003015", "1", "2026-04-01 08:45:00", ""}};
-    addProjectManagers(tenant, hq + 3);
+    addProjectManagers(tenant, hq + 3, true);
     return tenant;
 }
 

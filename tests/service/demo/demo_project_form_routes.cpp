@@ -2,6 +2,7 @@
 #include "demo_routes.h"
 
 #include "service/project_form_routes.h"
+#include "service/sample_names.h"
 
 #include <string>
 
@@ -18,21 +19,22 @@ ProjectFormSeed demoProjectFormSeed()
     ProjectFormSeed seed;
     for (int i = 0; i < clientCount; ++i) {
         const std::string id = std::to_string(5000 + i);
-        const std::string name = "客户公司 " + std::to_string(i);
+        const auto index = static_cast<std::size_t>(i);
         seed.invoiceProfiles.push_back({{"profileId", id},
-                                        {"invoiceTitle", name},
-                                        {"customerShortName", "客户 " + std::to_string(i)},
+                                        {"invoiceTitle", SampleNames::clientTitle(false, index)},
+                                        {"customerShortName", SampleNames::clientShortName(false, index)},
                                         {"taxNo", "91310000MA1K" + std::to_string(100000 + i)}});
         seed.avCustomers.push_back({{"profileId", id},
-                                    {"customerShortName", name},
+                                    {"customerShortName", SampleNames::clientShortName(true, index)},
                                     {"companyType", "customer"},
                                     {"status", "enabled"}});
     }
     for (int i = 0; i < peerCount; ++i) {
-        seed.avPeers.push_back({{"profileId", std::to_string(7000 + i)},
-                                {"customerShortName", "同行公司 " + std::to_string(i)},
-                                {"companyType", "peer"},
-                                {"status", "enabled"}});
+        seed.avPeers.push_back(
+            {{"profileId", std::to_string(7000 + i)},
+             {"customerShortName", SampleNames::peerShortName(static_cast<std::size_t>(i))},
+             {"companyType", "peer"},
+             {"status", "enabled"}});
     }
     return seed;
 }

@@ -67,8 +67,8 @@ WorkflowSeed demoAvWorkflowSeed()
         f.applicantName = "周敏";
         f.createTime = "2026-12-10 09:30:00";
         f.card = workflowCard(
-            "项目付款-项目 2002", "周敏", f.createTime, "项目付款", f.flowCode,
-            {{"项目名称", "项目 2002"}, {"收款人", "深圳声联音响科技有限公司"}, {"付款金额", 1200.0}});
+            "项目付款-华影颁奖盛典扩声", "周敏", f.createTime, "项目付款", f.flowCode,
+            {{"项目名称", "华影颁奖盛典扩声"}, {"收款人", "深圳声联音响科技有限公司"}, {"付款金额", 1200.0}});
         f.wait = true;
         add(f);
     }
@@ -77,8 +77,9 @@ WorkflowSeed demoAvWorkflowSeed()
         f.applicantId = "14";
         f.applicantName = "吴静";
         f.createTime = "2026-12-09 17:10:00";
-        f.card = workflowCard("项目成本录入-项目 2004", "吴静", f.createTime, "项目成本录入", f.flowCode,
-                              {{"项目名称", "项目 2004"}, {"成本类型", "设备租赁"}, {"成本金额", "6800.00"}});
+        f.card = workflowCard(
+            "项目成本录入-东莞盛典品牌发布会", "吴静", f.createTime, "项目成本录入", f.flowCode,
+            {{"项目名称", "东莞盛典品牌发布会"}, {"成本类型", "设备租赁"}, {"成本金额", "6800.00"}});
         f.wait = true;
         add(f);
     }
@@ -112,8 +113,8 @@ WorkflowSeed demoAvWorkflowSeed()
         f.approverName = "黄涛";
         f.createTime = "2026-12-09 14:00:00";
         f.card = workflowCard(
-            "项目立项-项目 2003", "演示管理员", f.createTime, "项目立项", f.flowCode,
-            {{"项目名称", "项目 2003"}, {"客户名称", "同行公司 2"}, {"初始立项金额", "10002.00"}});
+            "项目立项-前海车展舞台搭建", "演示管理员", f.createTime, "项目立项", f.flowCode,
+            {{"项目名称", "前海车展舞台搭建"}, {"客户名称", "光影舞台"}, {"初始立项金额", "10002.00"}});
         f.mine = "waiting";
         add(f);
     }
@@ -147,9 +148,9 @@ WorkflowSeed demoAvWorkflowSeed()
         f.applicantName = "周敏";
         f.createTime = "2026-12-04 10:20:00";
         f.updateTime = "2026-12-04 11:00:00";
-        f.card =
-            workflowCard("出库申请-项目 2002", "周敏", f.createTime, "出入库申请", f.flowCode,
-                         {{"项目名称", "项目 2002"}, {"物料", "线阵音箱 LA-12"}, {"总金额", "24000.00"}});
+        f.card = workflowCard(
+            "出库申请-华影颁奖盛典扩声", "周敏", f.createTime, "出入库申请", f.flowCode,
+            {{"项目名称", "华影颁奖盛典扩声"}, {"物料", "线阵音箱 LA-12"}, {"总金额", "24000.00"}});
         f.done = true;
         add(f);
     }
@@ -159,8 +160,8 @@ WorkflowSeed demoAvWorkflowSeed()
         f.applicantName = "周敏";
         f.createTime = "2026-12-03 18:00:00";
         f.updateTime = "2026-12-04 08:30:00";
-        f.card = workflowCard("用工核算-项目 2001", "周敏", f.createTime, "用工核算", f.flowCode,
-                              {{"项目名称", "项目 2001"}, {"人员", "马超"}, {"合计金额", "880.00"}});
+        f.card = workflowCard("用工核算-深圳湾新年音乐会", "周敏", f.createTime, "用工核算", f.flowCode,
+                              {{"项目名称", "深圳湾新年音乐会"}, {"人员", "马超"}, {"合计金额", "880.00"}});
         f.done = true;
         add(f);
     }
@@ -172,8 +173,8 @@ WorkflowSeed demoAvWorkflowSeed()
         f.approverName = "黄涛";
         f.createTime = "2026-12-02 15:30:00";
         f.updateTime = "2026-12-03 10:10:00";
-        f.card = workflowCard("项目结算-项目 2005", "吴静", f.createTime, "项目结算", f.flowCode,
-                              {{"项目名称", "项目 2005"}, {"结算金额", "48000.00"}});
+        f.card = workflowCard("项目结算-蓝海剧场音响升级", "吴静", f.createTime, "项目结算", f.flowCode,
+                              {{"项目名称", "蓝海剧场音响升级"}, {"结算金额", "48000.00"}});
         f.copy = true;
         add(f);
     }
@@ -210,10 +211,10 @@ WorkflowSeed demoAvWorkflowSeed()
     auto &records = seed.records;
     records["/av/project/cost-entry/8201"] = {{"costEntryId", "8201"},
                                               {"projectId", 2004},
-                                              {"projectNameSnapshot", "项目 2004"},
-                                              {"clientNameSnapshot", "客户公司 3"},
-                                              {"clientPrincipalSnapshot", "负责人 3"},
-                                              {"projectManagerNameSnapshot", "经理 3"},
+                                              {"projectNameSnapshot", "东莞盛典品牌发布会"},
+                                              {"clientNameSnapshot", "盛典活动"},
+                                              {"clientPrincipalSnapshot", "梁晓敏"},
+                                              {"projectManagerNameSnapshot", "罗建华"},
                                               {"costType", "equipment_rent"},
                                               {"costTypeName", "设备租赁"},
                                               {"costAmount", "6800.00"},
@@ -237,7 +238,7 @@ WorkflowSeed demoAvWorkflowSeed()
         {"businessType", "performance"},
         {"businessName", "2026年11月项目绩效"},
         {"payeeNames", "演示管理员、周敏、吴静"},
-        {"projectNames", "项目 2003、项目 2001、项目 2002"},
+        {"projectNames", "前海车展舞台搭建、深圳湾新年音乐会、华影颁奖盛典扩声"},
         {"totalAmount", "7200.00"},
         {"itemCount", 3},
         {"status", "submitted"},
@@ -245,25 +246,25 @@ WorkflowSeed demoAvWorkflowSeed()
         {"remark", nullptr},
         {"createTime", "2026-12-08 11:25:00"},
         {"detailList", OrderedJson::array({{{"userName", "演示管理员"},
-                                            {"projectNameSnapshot", "项目 2003"},
+                                            {"projectNameSnapshot", "前海车展舞台搭建"},
                                             {"amount", "1800.00"},
                                             {"businessDate", "2026-11-30"}},
                                            {{"userName", "周敏"},
-                                            {"projectNameSnapshot", "项目 2001"},
+                                            {"projectNameSnapshot", "深圳湾新年音乐会"},
                                             {"amount", "3000.00"},
                                             {"businessDate", "2026-11-30"}},
                                            {{"userName", "吴静"},
-                                            {"projectNameSnapshot", "项目 2002"},
+                                            {"projectNameSnapshot", "华影颁奖盛典扩声"},
                                             {"amount", 2400.0},
                                             {"businessDate", "2026-11-30"},
                                             {"remark", "含项目奖励"}}})}};
     records["/av/reimbursement/8301"] = {{"reimbursementId", 8301},
                                          {"reimbursementType", "project"},
                                          {"projectId", 2003},
-                                         {"projectNameSnapshot", "项目 2003"},
-                                         {"clientNameSnapshot", "客户公司 2"},
-                                         {"clientPrincipalSnapshot", "负责人 2"},
-                                         {"projectManagerNameSnapshot", "经理 2"},
+                                         {"projectNameSnapshot", "前海车展舞台搭建"},
+                                         {"clientNameSnapshot", "海岸会展"},
+                                         {"clientPrincipalSnapshot", "黄伟杰"},
+                                         {"projectManagerNameSnapshot", "何文龙"},
                                          {"reimbursementUserName", "演示管理员"},
                                          {"reimbursementDate", "2026-12-05"},
                                          {"loanAmount", "500.00"},
@@ -298,10 +299,10 @@ WorkflowSeed demoAvWorkflowSeed()
     records["/av/production/report/8701"] = {{"reportId", "8701"},
                                              {"createByName", "周敏"},
                                              {"projectId", 2001},
-                                             {"projectNameSnapshot", "项目 2001"},
-                                             {"clientNameSnapshot", "客户公司 0"},
-                                             {"clientPrincipalSnapshot", "负责人 0"},
-                                             {"projectManagerNameSnapshot", "经理 0"},
+                                             {"projectNameSnapshot", "深圳湾新年音乐会"},
+                                             {"clientNameSnapshot", "星河文化"},
+                                             {"clientPrincipalSnapshot", "林志华"},
+                                             {"projectManagerNameSnapshot", "郑家乐"},
                                              {"reportDate", "2026-12-03"},
                                              {"sceneType", "team_report"},
                                              {"totalSalaryAmount", "880.00"},
@@ -323,10 +324,10 @@ WorkflowSeed demoAvWorkflowSeed()
     records["/av/project/settlement/8601"] = {
         {"settlementId", "8601"},
         {"projectId", 2005},
-        {"projectNameSnapshot", "项目 2005"},
-        {"clientNameSnapshot", "客户公司 4"},
-        {"clientPrincipalSnapshot", "负责人 4"},
-        {"projectManagerNameSnapshot", "经理 4"},
+        {"projectNameSnapshot", "蓝海剧场音响升级"},
+        {"clientNameSnapshot", "蓝海演艺"},
+        {"clientPrincipalSnapshot", "冯子健"},
+        {"projectManagerNameSnapshot", "梁志远"},
         {"settlementDate", "2026-12-02"},
         {"finalReceivableAmount", "48000.00"},
         {"totalCostAmount", "31250.00"},
@@ -379,8 +380,9 @@ void addReturnedWarehouseIn(WorkflowSeed &seed)
     f.approverName = "陈杰";
     f.createTime = "2026-12-06 15:40:00";
     f.updateTime = "2026-12-07 09:12:00";
-    f.card = workflowCard("入库申请-项目 1007", "演示管理员", f.createTime, "出入库申请", f.flowCode,
-                          {{"项目名称", "项目 1007"}, {"物料", "膨胀螺栓 M12"}, {"总金额", "192.00"}});
+    f.card =
+        workflowCard("入库申请-浦东机场货运站维修", "演示管理员", f.createTime, "出入库申请", f.flowCode,
+                     {{"项目名称", "浦东机场货运站维修"}, {"物料", "膨胀螺栓 M12"}, {"总金额", "192.00"}});
     f.variable = {{"operationType", "inbound"}};
     f.mine = "back";
     addWorkflowFlow(seed, f);
@@ -464,9 +466,10 @@ WorkflowSeed demoFactoryWorkflowSeed()
     f.approverName = "李娜";
     f.createTime = "2026-12-07 10:00:00";
     f.updateTime = "2026-12-08 16:30:00";
-    f.card =
-        workflowCard("项目立项-项目 1005", "演示管理员", f.createTime, "项目立项", f.flowCode,
-                     {{"项目名称", "项目 1005"}, {"客户名称", "客户公司 4"}, {"初始立项金额", "10004.00"}});
+    f.card = workflowCard("项目立项-嘉定汽配厂房扩建工程", "演示管理员", f.createTime, "项目立项", f.flowCode,
+                          {{"项目名称", "嘉定汽配厂房扩建工程"},
+                           {"客户名称", "上海嘉定汽车配件有限公司"},
+                           {"初始立项金额", "10004.00"}});
     f.mine = "back";
     addWorkflowFlow(seed, f);
     addReturnedWarehouseIn(seed);

@@ -2,7 +2,7 @@
 
 #include "core/pdf/desktop_pdf_preview_loader.h"
 #include "core/preview/desktop_attachment_preview_gateway.h"
-#include "features/approvals/pages/desktop_attachment_preview_dialog.h"
+#include "kit/preview/desktop_attachment_preview_dialog.h"
 
 namespace {
 

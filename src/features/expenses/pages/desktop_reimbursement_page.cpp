@@ -9,10 +9,10 @@
 #include "features/approvals/pages/desktop_list_approval_visibility.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 #include "features/expenses/desktop_reimbursement_controller.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
-#include "features/payments/pages/desktop_payment_list_summary.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
 #include "kit/list/desktop_list_column_table.h"
+#include "kit/list_page/desktop_list_detail_content.h"
+#include "kit/list_page/desktop_list_total_card.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_tag_cell.h"
 
@@ -130,8 +130,7 @@ DesktopListFilterSpec reimbursementFiltersOf(const DesktopReimbursementPageInput
     return filters;
 }
 
-QList<DesktopPaymentDetailSection> reimbursementDetailSections(const Json &detail,
-                                                               const ReimbursementRow &row)
+QList<DesktopListDetailSection> reimbursementDetailSections(const Json &detail, const ReimbursementRow &row)
 {
     // Every value shows "-" when the record has none.
     const auto shown = [](const QString &value) {
@@ -168,7 +167,7 @@ QList<DesktopPaymentDetailSection> reimbursementDetailSections(const Json &detai
            desktopReimbursementApproveStatusLabel(code("approveStatus", row.approveStatus))},
           {QStringLiteral("付款状态"), desktopPaymentStatusLabel(code("paymentStatus"))}}},
         {QStringLiteral("附件与备注"),
-         {DesktopPaymentDetailField::attachmentsField(),
+         {DesktopListDetailField::attachmentsField(),
           {QStringLiteral("备注"), remark.isEmpty() ? QStringLiteral("-") : remark, true}}},
     };
 }
@@ -190,12 +189,12 @@ DesktopListPageDefinition reimbursementDefinition(const Bound &binding)
     definition.findTextKey = QStringLiteral("reimbursementUserName");
     definition.summaryBeforeFilters = false;
     definition.summary = [controller](DesktopListPage &) -> QWidget * {
-        DesktopPaymentListSummary::Texts texts;
+        DesktopListTotalCard::Texts texts;
         texts.title = QStringLiteral("报销合计");
         texts.loading = QStringLiteral("正在加载报销合计");
         texts.failure = QStringLiteral("报销合计加载失败");
         texts.name = QStringLiteral("reimbursement-summary");
-        return new DesktopPaymentListSummary(controller, std::move(texts), false);
+        return new DesktopListTotalCard(controller, std::move(texts), false);
     };
     definition.filters = reimbursementFiltersOf(inputs, definition);
     reimbursementColumns().define(
@@ -220,9 +219,9 @@ DesktopListPageDefinition reimbursementDefinition(const Bound &binding)
         const ReimbursementRow row = controller->shownRow().value_or(ReimbursementRow{});
         QWidget *flow = approval.sectionWithActions(
             page, QStringLiteral("报销申请"), [controller] { return reloadReimbursements(controller); });
-        return buildDesktopPaymentDetailContent(QStringLiteral("reimbursement-detail"),
-                                                reimbursementDetailSections(*controller->detail(), row),
-                                                controller, flow);
+        return buildDesktopListDetailContent(QStringLiteral("reimbursement-detail"),
+                                             reimbursementDetailSections(*controller->detail(), row),
+                                             controller, flow);
     };
     detail.shownName = [controller] {
         const std::optional<ReimbursementRow> row = controller ? controller->shownRow() : std::nullopt;

@@ -7,6 +7,7 @@
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -66,9 +67,8 @@ DesktopPaymentSteps::DesktopPaymentSteps(DesktopPaymentStepsSpec spec, QWidget *
             self->cancel();
         }
     };
-    m_frame = new DesktopFormFrame(std::move(frame));
     // The steps live as long as the dialog.
-    setParent(m_frame);
+    m_frame = makeDesktopFormDialogFrame(this, std::move(frame));
     sync();
 }
 

@@ -12,6 +12,7 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_editable_table.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
@@ -129,8 +130,7 @@ public:
                 self->m_route->closeWith(self->m_controller && self->m_controller->isSubmitted());
             }
         };
-        m_frame = new DesktopFormFrame(std::move(spec));
-        setParent(m_frame);
+        m_frame = makeDesktopFormDialogFrame(this, std::move(spec));
         QObject::connect(controller, &ChangeNotifier::changed, this, &ReceiptView::sync);
         sync();
     }

@@ -138,14 +138,14 @@ desktopGeneralPaymentFeeTypeOptions(const DesktopGeneralPaymentFeeTypeLabels &lo
     return options;
 }
 
-QList<DesktopPaymentDetailSection>
+QList<DesktopListDetailSection>
 desktopGeneralPaymentDetailSections(const Json &detail, const DesktopGeneralPaymentListRow &row,
                                     const DesktopGeneralPaymentFeeTypeLabels &labels)
 {
     const auto text = [&detail](const char *key, const QString &fallback = {}) {
         return JsonText::memberTextOr(detail, key, fallback);
     };
-    DesktopPaymentDetailSection payment{
+    DesktopListDetailSection payment{
         QStringLiteral("付款信息"),
         {
             {QStringLiteral("费用类型"),

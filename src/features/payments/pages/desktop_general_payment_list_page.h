@@ -3,8 +3,8 @@
 #include "features/payments/desktop_general_payment_export.h"
 #include "features/payments/desktop_general_payment_list_record.h"
 #include "features/payments/desktop_payment_list_policy.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
 #include "features/payments/pages/desktop_payment_list_kind.h"
+#include "kit/list_page/desktop_list_detail_content.h"
 
 #include <memory>
 #include <optional>
@@ -59,6 +59,6 @@ QList<QPair<QString, QString>>
 desktopGeneralPaymentFeeTypeOptions(const DesktopGeneralPaymentFeeTypeLabels &loaded, const QString &draft);
 
 // The detail dialog's sections of a loaded detail, the row standing in where the detail has no value.
-QList<DesktopPaymentDetailSection>
+QList<DesktopListDetailSection>
 desktopGeneralPaymentDetailSections(const Json &detail, const DesktopGeneralPaymentListRow &row,
                                     const DesktopGeneralPaymentFeeTypeLabels &labels);

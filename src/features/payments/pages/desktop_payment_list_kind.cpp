@@ -1,8 +1,8 @@
 #include "features/payments/pages/desktop_payment_list_kind.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
-#include "features/payments/desktop_payment_list_controller.h"
-#include "features/payments/pages/desktop_payment_list_summary.h"
+#include "core/list/desktop_totalled_list_controller.h"
+#include "kit/list_page/desktop_list_total_card.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ DesktopListFilterSpec::Select DesktopPaymentListKind::invoiceSelect() const
                                              140);
 }
 
-DesktopPaymentDetailSection DesktopPaymentListKind::invoiceSection(const QString &title, const Json &detail,
-                                                                   const QString &rowInvoiceStatus)
+DesktopListDetailSection DesktopPaymentListKind::invoiceSection(const QString &title, const Json &detail,
+                                                                const QString &rowInvoiceStatus)
 {
     const auto text = [&detail](const char *key, const QString &fallback = {}) {
         return JsonText::memberTextOr(detail, key, fallback);
@@ -56,11 +56,11 @@ DesktopPaymentDetailSection DesktopPaymentListKind::invoiceSection(const QString
             {QStringLiteral("发票情况"), desktopInvoiceStatusLabel(text("invoiceStatus", rowInvoiceStatus))},
             {QStringLiteral("发票类型"), desktopInvoiceTypeLabel(text("invoiceType"))},
             {QStringLiteral("税点"), desktopTaxRateLabel(text("taxRate"))},
-            DesktopPaymentDetailField::attachmentsField(),
+            DesktopListDetailField::attachmentsField(),
         }};
 }
 
-DesktopPaymentDetailSection DesktopPaymentListKind::remarkSection(const Json &detail)
+DesktopListDetailSection DesktopPaymentListKind::remarkSection(const Json &detail)
 {
     return {QStringLiteral("备注信息"),
             {{QStringLiteral("备注"), JsonText::memberTextOr(detail, "remark", QString()), true}}};
@@ -116,7 +116,7 @@ DesktopPaymentListKind::restoring(std::shared_ptr<const DesktopPaymentListPolicy
 
 DesktopListPageDefinition
 DesktopPaymentListKind::definition(std::shared_ptr<const DesktopPaymentListPolicy> policy,
-                                   DesktopPaymentListState *state,
+                                   DesktopTotalledListState *state,
                                    QPointer<DesktopApprovalDetailController> approval) const
 {
     DesktopListPageDefinition definition;
@@ -133,12 +133,12 @@ DesktopPaymentListKind::definition(std::shared_ptr<const DesktopPaymentListPolic
     definition.minimumBodyHeight = definition.bodyHeightShowing(6);
     QPointer<DesktopListControllerBase> list = state ? state->listController() : nullptr;
     definition.summary = [kind = *this, policy, list, state](DesktopListPage &) -> QWidget * {
-        DesktopPaymentListSummary::Texts texts;
+        DesktopListTotalCard::Texts texts;
         texts.title = kind.name + QStringLiteral("合计");
         texts.loading = QStringLiteral("正在加载") + kind.name + QStringLiteral("合计");
         texts.failure = kind.name + QStringLiteral("合计加载失败");
         texts.name = kind.stem + QStringLiteral("-summary");
-        return new DesktopPaymentListSummary(list ? state : nullptr, texts, policy->showsSummaryText);
+        return new DesktopListTotalCard(list ? state : nullptr, texts, policy->showsSummaryText);
     };
 
     DesktopListPageDefinition::Detail &detail = definition.detail;

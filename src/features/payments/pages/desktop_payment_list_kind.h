@@ -5,8 +5,8 @@
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_payment_list_policy.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
 #include "kit/list/desktop_list_column_table.h"
+#include "kit/list_page/desktop_list_detail_content.h"
 #include "kit/list_page/desktop_list_page_of.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_tag_cell.h"
@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-class DesktopPaymentListState;
+class DesktopTotalledListState;
 
 // What one payment kind's list is beside the other's, whatever else the shared list page does for
 // both: the object-name stem ("project-payment"), the kind in its texts ("项目付款"), the sort a
@@ -39,7 +39,7 @@ struct DesktopPaymentListKind
     // detail's delete and edit buttons (delete first) with the approval read after a detail loaded,
     // and the delete question. The state belongs to a list controller that outlives the page.
     DesktopListPageDefinition definition(std::shared_ptr<const DesktopPaymentListPolicy> policy,
-                                         DesktopPaymentListState *state,
+                                         DesktopTotalledListState *state,
                                          QPointer<DesktopApprovalDetailController> approval) const;
 
     // What a reopened tab restores: an empty stored sort becomes the kind's default, and what the
@@ -56,9 +56,9 @@ struct DesktopPaymentListKind
     DesktopListFilterSpec::Select methodSelect() const;
     DesktopListFilterSpec::Select invoiceSelect() const;
     // The detail's invoice section under its title (with the list's attachments) and its remark.
-    static DesktopPaymentDetailSection invoiceSection(const QString &title, const Json &detail,
-                                                      const QString &rowInvoiceStatus);
-    static DesktopPaymentDetailSection remarkSection(const Json &detail);
+    static DesktopListDetailSection invoiceSection(const QString &title, const Json &detail,
+                                                   const QString &rowInvoiceStatus);
+    static DesktopListDetailSection remarkSection(const Json &detail);
 
     // Tag tones by the shown label.
     static DesktopTagTone methodTone(const QString &label);
@@ -147,8 +147,8 @@ protected:
             DesktopApprovalSection *section =
                 buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
             const Row row = controller->shownRow().value_or(Row{});
-            return buildDesktopPaymentDetailContent(objectName, sectionsOf(*controller->detail(), row),
-                                                    controller, section);
+            return buildDesktopListDetailContent(objectName, sectionsOf(*controller->detail(), row),
+                                                 controller, section);
         };
         detail.shownName = [controller, nameOf] {
             const std::optional<Row> row = controller ? controller->shownRow() : std::nullopt;

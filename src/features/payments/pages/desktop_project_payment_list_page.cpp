@@ -95,14 +95,14 @@ DesktopListFilterSpec projectFiltersOf(const std::shared_ptr<DesktopPaymentListP
 
 } // namespace
 
-QList<DesktopPaymentDetailSection>
-desktopProjectPaymentDetailSections(const Json &detail, const DesktopProjectPaymentListRow &row,
-                                    bool showsApprovalStatus)
+QList<DesktopListDetailSection> desktopProjectPaymentDetailSections(const Json &detail,
+                                                                    const DesktopProjectPaymentListRow &row,
+                                                                    bool showsApprovalStatus)
 {
     const auto text = [&detail](const char *key, const QString &fallback = {}) {
         return JsonText::memberTextOr(detail, key, fallback);
     };
-    DesktopPaymentDetailSection project{
+    DesktopListDetailSection project{
         QStringLiteral("项目基础信息"),
         {
             {QStringLiteral("项目名称"), text("projectNameSnapshot", row.projectNameSnapshot), true},
@@ -111,7 +111,7 @@ desktopProjectPaymentDetailSections(const Json &detail, const DesktopProjectPaym
             {QStringLiteral("项目负责人"),
              text("projectManagerNameSnapshot", row.projectManagerNameSnapshot)},
         }};
-    DesktopPaymentDetailSection payment{
+    DesktopListDetailSection payment{
         QStringLiteral("付款与收款信息"),
         {
             {QStringLiteral("所属部门"), text("deptName")},

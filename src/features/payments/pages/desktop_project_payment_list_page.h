@@ -3,8 +3,8 @@
 #include "features/payments/desktop_payment_list_policy.h"
 #include "features/payments/desktop_project_payment_export.h"
 #include "features/payments/desktop_project_payment_list_record.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
 #include "features/payments/pages/desktop_payment_list_kind.h"
+#include "kit/list_page/desktop_list_detail_content.h"
 
 #include <QtCore/QPointer>
 
@@ -56,6 +56,6 @@ private:
 
 // The detail dialog's sections of a loaded detail, the row standing in where the detail has no value.
 // "审批状态" only while the policy shows the approval status.
-QList<DesktopPaymentDetailSection>
-desktopProjectPaymentDetailSections(const Json &detail, const DesktopProjectPaymentListRow &row,
-                                    bool showsApprovalStatus);
+QList<DesktopListDetailSection> desktopProjectPaymentDetailSections(const Json &detail,
+                                                                    const DesktopProjectPaymentListRow &row,
+                                                                    bool showsApprovalStatus);

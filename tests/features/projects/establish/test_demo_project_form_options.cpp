@@ -54,8 +54,8 @@ void TestDemoProjectFormOptions::factoryFormListsClients()
     QCOMPARE(controller.clientOptions().size(), 30);
     // The generated demo projects name these clients.
     QCOMPARE(controller.clientOptions().first().clientProfileId, QStringLiteral("5000"));
-    QCOMPARE(controller.clientOptions().first().clientName, QStringLiteral("客户公司 0"));
-    QCOMPARE(controller.clientOptions().first().displayLabel(), QStringLiteral("客户 0"));
+    QCOMPARE(controller.clientOptions().first().clientName, QStringLiteral("上海浦江置业有限公司"));
+    QCOMPARE(controller.clientOptions().first().displayLabel(), QStringLiteral("浦江置业"));
 }
 
 void TestDemoProjectFormOptions::avFormListsCustomersAndPeers_data()
@@ -63,8 +63,8 @@ void TestDemoProjectFormOptions::avFormListsCustomersAndPeers_data()
     QTest::addColumn<bool>("peer");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("firstName");
-    QTest::newRow("customers") << false << 30 << QStringLiteral("客户公司 0");
-    QTest::newRow("peers") << true << 13 << QStringLiteral("同行公司 0");
+    QTest::newRow("customers") << false << 30 << QStringLiteral("星河文化");
+    QTest::newRow("peers") << true << 13 << QStringLiteral("声景视听");
 }
 
 void TestDemoProjectFormOptions::avFormListsCustomersAndPeers()
@@ -95,9 +95,9 @@ void TestDemoProjectFormOptions::createdProjectIsStoredAsTheServiceKeepsIt()
     awaitOutcome(controller.loadCurrentUser());
     DesktopProjectEstablishDraft draft;
     draft.projectName = QStringLiteral("滨江改造演示");
-    draft.client =
-        DesktopProjectClientOption{QStringLiteral("5000"), QStringLiteral("客户公司 0"), std::nullopt};
-    draft.clientPrincipal = QStringLiteral("王经理");
+    draft.client = DesktopProjectClientOption{QStringLiteral("5000"), QStringLiteral("上海浦江置业有限公司"),
+                                              std::nullopt};
+    draft.clientPrincipal = QStringLiteral("黄志明");
     draft.establishDate = ErpDateTime::localMidnight(QDate(2026, 1, 5));
     draft.entryDate = draft.establishDate;
     draft.exitDate = ErpDateTime::localMidnight(QDate(2026, 6, 30));

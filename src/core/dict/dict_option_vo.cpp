@@ -1,4 +1,4 @@
-#include "features/payments/dict_option_vo.h"
+#include "core/dict/dict_option_vo.h"
 
 #include "core/json_fields.h"
 

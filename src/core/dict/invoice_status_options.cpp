@@ -1,6 +1,6 @@
-#include "features/payments/payment_invoice_status_label.h"
+#include "core/dict/invoice_status_options.h"
 
-const QList<DictOptionVo> &paymentInvoiceStatusOptions()
+const QList<DictOptionVo> &invoiceStatusOptions()
 {
     static const QList<DictOptionVo> options = {
         {QStringLiteral("unissued"), QStringLiteral("未开"), std::nullopt, std::nullopt},
@@ -10,10 +10,10 @@ const QList<DictOptionVo> &paymentInvoiceStatusOptions()
     return options;
 }
 
-QString paymentInvoiceStatusLabel(const QString &code)
+QString invoiceStatusOptionLabel(const QString &code)
 {
     const QString trimmed = code.trimmed();
-    for (const DictOptionVo &option : paymentInvoiceStatusOptions()) {
+    for (const DictOptionVo &option : invoiceStatusOptions()) {
         if (option.value == trimmed) {
             return option.label;
         }

@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// One selectable option of the payment forms: a dictionary entry, or a department of the tree.
+// One selectable option of a form: a dictionary entry, or a department of the tree (the payment and
+// expense forms offer them).
 struct DictOptionVo
 {
     // The code stored on the record: the dictionary value or the department id.

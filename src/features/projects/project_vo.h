@@ -4,7 +4,8 @@
 
 #include <QtCore/QString>
 
-// A project as the payment forms' project selector offers it. Texts are empty when absent; ids are
+// A project as the project selectors of other forms offer it (payments, expense applications,
+// material issues). Texts are empty when absent; ids are
 // read as ids (numbers give their digits).
 struct ProjectVo
 {

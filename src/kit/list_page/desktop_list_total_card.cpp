@@ -1,15 +1,15 @@
-#include "features/payments/pages/desktop_payment_list_summary.h"
+#include "kit/list_page/desktop_list_total_card.h"
 
 #include "core/async/ignoring_failure.h"
-#include "features/payments/desktop_payment_list_controller.h"
+#include "core/list/desktop_totalled_list_controller.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_loading_mask.h"
 #include "kit/layout/desktop_summary_card.h"
 
 #include <QtWidgets/QVBoxLayout>
 
-DesktopPaymentListSummary::DesktopPaymentListSummary(DesktopPaymentListState *state, Texts texts,
-                                                     bool showsText, QWidget *parent)
+DesktopListTotalCard::DesktopListTotalCard(DesktopTotalledListState *state, Texts texts, bool showsText,
+                                           QWidget *parent)
     : QWidget(parent)
     , m_controller(state ? state->listController() : nullptr)
     , m_state(state)
@@ -24,7 +24,7 @@ DesktopPaymentListSummary::DesktopPaymentListSummary(DesktopPaymentListState *st
     m_error = new DesktopErrorNotice(m_texts.failure);
     m_error->setObjectName(m_texts.name + QStringLiteral("-error"));
     QPointer<DesktopListControllerBase> controller = m_controller;
-    DesktopPaymentListState *guarded = m_state;
+    DesktopTotalledListState *guarded = m_state;
     m_error->setOnRetry([controller, guarded] {
         if (controller && guarded) {
             ignoringFailure(guarded->refreshSummary());
@@ -38,12 +38,12 @@ DesktopPaymentListSummary::DesktopPaymentListSummary(DesktopPaymentListState *st
     layout->addWidget(m_error);
 
     if (m_controller) {
-        connect(m_controller, &ChangeNotifier::changed, this, &DesktopPaymentListSummary::sync);
+        connect(m_controller, &ChangeNotifier::changed, this, &DesktopListTotalCard::sync);
     }
     sync();
 }
 
-QString DesktopPaymentListSummary::valueText() const
+QString DesktopListTotalCard::valueText() const
 {
     if (!m_controller) {
         return QStringLiteral("-");
@@ -54,23 +54,23 @@ QString DesktopPaymentListSummary::valueText() const
     return m_state->summaryAmount() ? m_state->summaryAmount()->toFixed2() : QStringLiteral("-");
 }
 
-bool DesktopPaymentListSummary::isLoading() const
+bool DesktopListTotalCard::isLoading() const
 {
     return m_controller && m_state->isSummaryLoading();
 }
 
-bool DesktopPaymentListSummary::isFailed() const
+bool DesktopListTotalCard::isFailed() const
 {
     return m_controller && m_state->summaryError().has_value();
 }
 
-void DesktopPaymentListSummary::setShowsText(bool showsText)
+void DesktopListTotalCard::setShowsText(bool showsText)
 {
     m_showsText = showsText;
     sync();
 }
 
-void DesktopPaymentListSummary::sync()
+void DesktopListTotalCard::sync()
 {
     m_card->setAmount(valueText());
     m_mask->setLoading(isLoading());

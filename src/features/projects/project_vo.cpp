@@ -1,4 +1,4 @@
-#include "features/payments/project_vo.h"
+#include "features/projects/project_vo.h"
 
 #include "core/api_response.h"
 #include "core/json_fields.h"

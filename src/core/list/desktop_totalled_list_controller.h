@@ -20,12 +20,12 @@
 #include <optional>
 #include <utility>
 
-// What the payment list pages read of their controller beside the shared list state, whatever the
-// payment kind: the amount total of the applied query and the attachments of the loaded detail.
-class DesktopPaymentListState
+// What the pages of a totalled list read of their controller beside the shared list state: the
+// amount total of the applied query and the attachments of the loaded detail.
+class DesktopTotalledListState
 {
 public:
-    virtual ~DesktopPaymentListState() = default;
+    virtual ~DesktopTotalledListState() = default;
 
     // The total as the repository gave it; none while loading, after a failure and before any.
     const std::optional<QString> &summaryText() const { return m_summary.value(); }
@@ -52,27 +52,28 @@ protected:
     std::optional<Decimal> m_summaryAmount;
 };
 
-// How a payment attachment opens in the preview: its object-storage id, name and address, uploaded.
+// How a stored file of a detail opens in the preview: its object-storage id, name and address, uploaded.
 template <typename Attachment>
-DesktopApprovalCommentAttachment desktopPaymentAttachmentPreview(const Attachment &attachment)
+DesktopApprovalCommentAttachment desktopAttachmentPreviewOf(const Attachment &attachment)
 {
     return DesktopApprovalCommentAttachment{attachment.ossId.value_or(QString()), attachment.name,
                                             attachment.url.value_or(QString()), true};
 }
 
-// The list controller both payment lists are: the shared list state over one repository of the domain
-// (the factory one of the kind unless another is given), with the detail as the service's map
-// ("paymentId", "attachmentUrl", ...), the amount total reloaded with every page (its own stamp: only
-// the latest total counts), the detail's attachments read after it (counting only while both their
-// own and the detail's stamp are current), and a delete whose request may have been sent (a state
-// error after it) reloading the page before its failure is passed on. Rows, sort and first query (the
-// current year of the clock, read at construction and at every reset) are the kind's traits'; a
-// kind adds whatever else loads beside the page.
+// A list whose page comes with an amount total and whose detail carries stored files (the payment
+// and reimbursement lists): the shared list state over one repository of the domain (the factory one
+// unless another is given), with the detail as the service's map (its id, "attachmentUrl", ...), the
+// amount total reloaded with every page (its own stamp: only the latest total counts), the detail's
+// attachments read after it (counting only while both their own and the detail's stamp are
+// current), and a delete whose request may have been sent (a state error after it) reloading the
+// page before its failure is passed on. Rows, sort and first query (the current year of the clock,
+// read at construction and at every reset) are the list's traits'; a list adds whatever else loads
+// beside the page.
 template <typename Repository>
-class DesktopPaymentListController
+class DesktopTotalledListController
     : public DesktopRepositoryListController<Repository, typename Repository::Traits::Row,
                                              typename Repository::Traits::Query, Json>,
-      public DesktopPaymentListState
+      public DesktopTotalledListState
 {
 public:
     using Traits = typename Repository::Traits;
@@ -86,8 +87,8 @@ private:
 
 public:
     // The first query is the current year of `now` at construction; nothing loads until asked.
-    explicit DesktopPaymentListController(std::shared_ptr<Repository> repository = nullptr,
-                                          Clock now = &QDateTime::currentDateTime, QObject *parent = nullptr)
+    explicit DesktopTotalledListController(std::shared_ptr<Repository> repository = nullptr,
+                                           Clock now = &QDateTime::currentDateTime, QObject *parent = nullptr)
         : Base(std::move(repository), Query::currentYear(now()), Traits::sortRule(), parent)
         , m_now(std::move(now))
     {}
@@ -105,7 +106,7 @@ public:
         const QList<Attachment> shown = attachments();
         previews.reserve(shown.size());
         for (const Attachment &attachment : shown) {
-            previews.append(desktopPaymentAttachmentPreview(attachment));
+            previews.append(desktopAttachmentPreviewOf(attachment));
         }
         return previews;
     }
@@ -184,10 +185,7 @@ public:
     // The detail's "attachmentUrl" as text, trimmed; empty when absent.
     static QString attachmentIdsOf(const Json &detail)
     {
-        if (!detail.is_object() || !detail.contains("attachmentUrl") || detail["attachmentUrl"].is_null()) {
-            return QString();
-        }
-        return JsonText::textOf(detail["attachmentUrl"]).trimmed();
+        return JsonText::memberTextOr(detail, "attachmentUrl").trimmed();
     }
 
 protected:
@@ -201,7 +199,7 @@ protected:
     QString detailIdOf(const Json &detail) const override
     {
         const QString id = Traits::detailIdOf(detail);
-        // A detail map without its id is the payment that was asked for.
+        // A detail map without its id is the record that was asked for.
         return id.isEmpty() ? m_requestedDetailId : id;
     }
 

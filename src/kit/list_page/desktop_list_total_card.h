@@ -7,16 +7,16 @@
 class DesktopErrorNotice;
 class DesktopListControllerBase;
 class DesktopLoadingMask;
-class DesktopPaymentListState;
+class DesktopTotalledListState;
 class DesktopSummaryCard;
 
-// The amount total card of a payment list: the applied query's total over all pages, as the service's
+// The amount total card of a totalled list: the applied query's total over all pages, as the service's
 // text or as the number with two decimals, "-" while there is none; a loading mask while it loads and,
 // after a failure, an error notice whose retry reloads the total.
-class DesktopPaymentListSummary final : public QWidget
+class DesktopListTotalCard final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(DesktopPaymentListSummary)
+    Q_DISABLE_COPY_MOVE(DesktopListTotalCard)
 
 public:
     struct Texts
@@ -30,8 +30,8 @@ public:
     };
 
     // The state belongs to the list controller it names, which outlives the card or goes first.
-    DesktopPaymentListSummary(DesktopPaymentListState *state, Texts texts, bool showsText,
-                              QWidget *parent = nullptr);
+    DesktopListTotalCard(DesktopTotalledListState *state, Texts texts, bool showsText,
+                         QWidget *parent = nullptr);
 
     // The shown value: the text, the two-decimal number or "-".
     QString valueText() const;
@@ -44,7 +44,7 @@ private:
     void sync();
 
     QPointer<DesktopListControllerBase> m_controller;
-    DesktopPaymentListState *m_state;
+    DesktopTotalledListState *m_state;
     Texts m_texts;
     bool m_showsText;
     DesktopSummaryCard *m_card = nullptr;

@@ -1,4 +1,4 @@
-#include "features/approvals/pages/desktop_attachment_preview_dialog.h"
+#include "kit/preview/desktop_attachment_preview_dialog.h"
 
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"

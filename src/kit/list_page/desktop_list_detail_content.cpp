@@ -1,12 +1,12 @@
-#include "features/payments/pages/desktop_payment_detail_content.h"
+#include "kit/list_page/desktop_list_detail_content.h"
 
 #include "core/async/ignoring_failure.h"
-#include "features/approvals/pages/desktop_attachment_preview_dialog.h"
-#include "features/payments/desktop_payment_list_controller.h"
+#include "core/list/desktop_totalled_list_controller.h"
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/detail/desktop_detail_section.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/preview/desktop_attachment_preview_dialog.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
@@ -29,7 +29,7 @@ QLabel *plainLabel(const QString &text, const QColor &color)
     return label;
 }
 
-QString signatureOf(const DesktopPaymentListState &state)
+QString signatureOf(const DesktopTotalledListState &state)
 {
     if (state.isAttachmentsLoading()) {
         return QStringLiteral("loading");
@@ -45,54 +45,53 @@ QString signatureOf(const DesktopPaymentListState &state)
 }
 
 // The label column of the detail fields, then the attachment list.
-QWidget *attachmentsRow(const QString &label, DesktopPaymentListState *state)
+QWidget *attachmentsRow(const QString &label, DesktopTotalledListState *state)
 {
     auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("payment-detail-attachments-row"));
+    row->setObjectName(QStringLiteral("list-detail-attachments-row"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(DesktopDetailField::gap);
     QLabel *title = plainLabel(label, DesktopPalette::secondaryText);
     title->setFixedWidth(DesktopDetailField::labelColumnWidth());
     layout->addWidget(title, 0, Qt::AlignTop);
-    layout->addWidget(new DesktopPaymentDetailAttachments(state), 1);
+    layout->addWidget(new DesktopListDetailAttachments(state), 1);
     return row;
 }
 
 } // namespace
 
-DesktopPaymentDetailField DesktopPaymentDetailField::attachmentsField(const QString &label)
+DesktopListDetailField DesktopListDetailField::attachmentsField(const QString &label)
 {
-    return DesktopPaymentDetailField{label, QString(), true, true};
+    return DesktopListDetailField{label, QString(), true, true};
 }
 
-DesktopPaymentDetailAttachments::DesktopPaymentDetailAttachments(DesktopPaymentListState *state,
-                                                                 QWidget *parent)
+DesktopListDetailAttachments::DesktopListDetailAttachments(DesktopTotalledListState *state, QWidget *parent)
     : QWidget(parent)
     , m_controller(state ? state->listController() : nullptr)
     , m_state(state)
 {
-    setObjectName(QStringLiteral("payment-detail-attachments"));
+    setObjectName(QStringLiteral("list-detail-attachments"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(4);
     if (m_controller) {
-        connect(m_controller, &ChangeNotifier::changed, this, &DesktopPaymentDetailAttachments::sync);
+        connect(m_controller, &ChangeNotifier::changed, this, &DesktopListDetailAttachments::sync);
     }
     sync();
 }
 
-QStringList DesktopPaymentDetailAttachments::fileNames() const
+QStringList DesktopListDetailAttachments::fileNames() const
 {
     QStringList names;
     for (const DesktopButton *button :
-         findChildren<DesktopButton *>(QStringLiteral("payment-detail-attachment"))) {
+         findChildren<DesktopButton *>(QStringLiteral("list-detail-attachment"))) {
         names.append(button->text());
     }
     return names;
 }
 
-void DesktopPaymentDetailAttachments::sync()
+void DesktopListDetailAttachments::sync()
 {
     if (!m_controller) {
         return;
@@ -110,16 +109,16 @@ void DesktopPaymentDetailAttachments::sync()
     layout->setSpacing(4);
     if (m_state->isAttachmentsLoading()) {
         auto *bar = new QProgressBar;
-        bar->setObjectName(QStringLiteral("payment-detail-attachments-loading"));
+        bar->setObjectName(QStringLiteral("list-detail-attachments-loading"));
         bar->setRange(0, 0);
         bar->setTextVisible(false);
         bar->setFixedHeight(4);
         layout->addWidget(bar);
     } else if (m_state->attachmentsError()) {
         auto *notice = new DesktopErrorNotice(QStringLiteral("附件信息加载失败"));
-        notice->setObjectName(QStringLiteral("payment-detail-attachments-error"));
+        notice->setObjectName(QStringLiteral("list-detail-attachments-error"));
         QPointer<DesktopListControllerBase> controller = m_controller;
-        DesktopPaymentListState *state = m_state;
+        DesktopTotalledListState *state = m_state;
         notice->setOnRetry([controller, state] {
             if (controller) {
                 ignoringFailure(state->refreshAttachments());
@@ -128,12 +127,12 @@ void DesktopPaymentDetailAttachments::sync()
         layout->addWidget(notice);
     } else if (m_state->attachmentPreviews().isEmpty()) {
         QLabel *none = plainLabel(QStringLiteral("-"), DesktopPalette::primaryText);
-        none->setObjectName(QStringLiteral("payment-detail-attachments-none"));
+        none->setObjectName(QStringLiteral("list-detail-attachments-none"));
         layout->addWidget(none);
     } else {
         for (const DesktopApprovalCommentAttachment &attachment : m_state->attachmentPreviews()) {
             auto *button = new DesktopButton(attachment.name, DesktopButton::Variant::Text);
-            button->setObjectName(QStringLiteral("payment-detail-attachment"));
+            button->setObjectName(QStringLiteral("list-detail-attachment"));
             button->setIconName(QStringLiteral("attach_file"));
             QPointer<QWidget> context(this);
             button->setOnPressed([context, attachment] {
@@ -151,16 +150,15 @@ void DesktopPaymentDetailAttachments::sync()
     m_layout->addWidget(body);
 }
 
-QWidget *buildDesktopPaymentDetailContent(const QString &name,
-                                          const QList<DesktopPaymentDetailSection> &sections,
-                                          DesktopPaymentListState *state, QWidget *approvalSection)
+QWidget *buildDesktopListDetailContent(const QString &name, const QList<DesktopListDetailSection> &sections,
+                                       DesktopTotalledListState *state, QWidget *approvalSection)
 {
     auto *content = new QWidget;
     content->setObjectName(name);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(20);
-    for (const DesktopPaymentDetailSection &section : sections) {
+    for (const DesktopListDetailSection &section : sections) {
         auto *block = new QWidget;
         auto *blockLayout = new QVBoxLayout(block);
         blockLayout->setContentsMargins(0, 0, 0, 0);
@@ -172,7 +170,7 @@ QWidget *buildDesktopPaymentDetailContent(const QString &name,
                 fields.clear();
             }
         };
-        for (const DesktopPaymentDetailField &field : section.fields) {
+        for (const DesktopListDetailField &field : section.fields) {
             if (field.attachments) {
                 flush();
                 blockLayout->addWidget(attachmentsRow(field.label, state));
