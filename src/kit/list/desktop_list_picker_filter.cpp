@@ -29,7 +29,8 @@ DesktopListPickerFilter::DesktopListPickerFilter(Spec spec, std::function<void(c
     layout->setSpacing(6);
     layout->addWidget(m_input, 1);
     layout->addWidget(m_tools, 0, Qt::AlignVCenter);
-    m_field = new DesktopFilterField(m_spec.label, row, m_spec.inputWidth + m_spec.labelWidth, m_spec.labelWidth);
+    m_field =
+        new DesktopFilterField(m_spec.label, row, m_spec.inputWidth + m_spec.labelWidth, m_spec.labelWidth);
     m_field->setObjectName(m_spec.objectName);
     m_input->setOnTap([this] { pick(); });
     showDraft();
@@ -68,7 +69,6 @@ void DesktopListPickerFilter::showDraft()
 
 void DesktopListPickerFilter::sync(bool enabled, bool loading, const std::optional<QString> &retryTooltip)
 {
-    qWarning("sync draft %s", qPrintable(m_draft));
     m_input->setChoiceEnabled(enabled && !loading);
     m_tools->showState(loading, retryTooltip, !m_draft.isEmpty(), changeable());
     showDraft();
@@ -76,9 +76,7 @@ void DesktopListPickerFilter::sync(bool enabled, bool loading, const std::option
 
 void DesktopListPickerFilter::choose(const QString &value)
 {
-    qWarning("choose %s", qPrintable(value));
     setDraft(value);
-    qWarning("shown %s", qPrintable(m_input->displayText()));
     if (m_chosen) {
         m_chosen(value);
     }
@@ -115,9 +113,9 @@ void DesktopListPickerFilter::pick()
 
 QCoro::Task<void> DesktopListPickerFilter::runPicker(QPointer<QObject> alive, DesktopListPickerFilter *self)
 {
-    QCoro::Task<std::optional<DesktopPickerChoice>> shown = showDesktopPickerDialog(self->m_field, self->pickerSpec());
+    QCoro::Task<std::optional<DesktopPickerChoice>> shown =
+        showDesktopPickerDialog(self->m_field, self->pickerSpec());
     const std::optional<DesktopPickerChoice> choice = co_await std::move(shown);
-    qWarning("picker closed alive=%d choice=%d keys=%lld", bool(alive), bool(choice), choice ? choice->keys.size() : -1LL);
     // Closed without a choice, the page gone, or a choice the page no longer takes (a payment runs).
     if (!alive || !choice || choice->keys.isEmpty() || !self->changeable()) {
         co_return;

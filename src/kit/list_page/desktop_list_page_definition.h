@@ -285,8 +285,9 @@ struct DesktopListFilterSpec
     std::optional<NumberRange> numberRange;
     QList<Note> notes;
     // The text, select, paged select, picker and multi-select filters (and the number range, by its minimum
-    // key) by key in the order they stand; without it the texts, then the selects, then the number range. The time
-    // scope stands first unless the order names it ("timeScope"), and the range box last whatever the order.
+    // key) by key in the order they stand; without it the texts, then the selects, then the number range. The
+    // time scope stands first unless the order names it ("timeScope"), and the range box last whatever the
+    // order.
     QStringList order = {};
 };
 

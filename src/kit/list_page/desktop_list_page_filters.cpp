@@ -95,11 +95,11 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
     for (const DesktopListFilterSpec::Select &spec : filters.selects) {
         const auto changed = spec.changed;
         DesktopListSelectFilter *select = bar.add(std::make_unique<DesktopListSelectFilter>(
-            DesktopListSelectFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey),
-                                          spec.label, spec.objectName, spec.objectName + QStringLiteral("-input"),
+            DesktopListSelectFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey), spec.label,
+                                          spec.objectName, spec.objectName + QStringLiteral("-input"),
                                           spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder,
-                                          spec.keptLabelKey, spec.defaultValue, spec.searchable, spec.clearable,
-                                          bool(spec.loading) || bool(spec.failure)},
+                                          spec.keptLabelKey, spec.defaultValue, spec.searchable,
+                                          spec.clearable, bool(spec.loading) || bool(spec.failure)},
             [this, changed](const QString &value) { m_calls.selectChanged(changed, value); }));
         if (DesktopFilterStatusTools *tools = select->statusTools(); tools && spec.retry) {
             tools->setOnRetry(spec.retry);
@@ -108,11 +108,11 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
     }
     for (const DesktopListFilterSpec::Picker &spec : filters.pickers) {
         DesktopListPickerFilter *picker = bar.add(std::make_unique<DesktopListPickerFilter>(
-            DesktopListPickerFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey),
-                                          spec.label, spec.objectName, spec.options, spec.inputWidth,
-                                          spec.labelWidth, spec.placeholder, spec.pendingLabel, spec.clearTooltip,
-                                          spec.changeable, spec.pickerTitle, spec.pickerWidth, spec.pickerHeight,
-                                          spec.searchHint, spec.closeLabel, spec.loading},
+            DesktopListPickerFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey), spec.label,
+                                          spec.objectName, spec.options, spec.inputWidth, spec.labelWidth,
+                                          spec.placeholder, spec.pendingLabel, spec.clearTooltip,
+                                          spec.changeable, spec.pickerTitle, spec.pickerWidth,
+                                          spec.pickerHeight, spec.searchHint, spec.closeLabel, spec.loading},
             [this](const QString &value) { m_calls.selectChanged({}, value); }));
         if (spec.retry) {
             picker->statusTools()->setOnRetry(spec.retry);
@@ -246,9 +246,11 @@ void DesktopListPageFilters::sync(bool loading, bool held, bool busy,
             selects[i]->setDraft(currentValue(select.key));
         }
         const bool optionsLoading = select.loading && select.loading();
-        selects[i]->setEnabled(!loading && !held && !optionsLoading && (!select.available || select.available()));
+        selects[i]->setEnabled(!loading && !held && !optionsLoading &&
+                               (!select.available || select.available()));
         if (DesktopFilterStatusTools *tools = selects[i]->statusTools()) {
-            tools->showState(optionsLoading, retryTooltipOf(select.failure, select.retryTooltip), false, false);
+            tools->showState(optionsLoading, retryTooltipOf(select.failure, select.retryTooltip), false,
+                             false);
         }
     }
     for (qsizetype i = 0; i < spec.pickers.size(); ++i) {

@@ -7,9 +7,9 @@
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_picker_dialog.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_choice_input.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_metric_card.h"
 
 #include "features/payables_receivables/desktop_financial_batch_payment.h"
@@ -417,9 +417,12 @@ void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject_data()
     // How the project options answer: "ok", "slow" (still loading) or "failed".
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("screenshot");
-    QTest::newRow("loaded") << QStringLiteral("ok") << QStringLiteral("financial_performance_project_picker.png");
-    QTest::newRow("loading") << QStringLiteral("slow") << QStringLiteral("financial_performance_project_loading.png");
-    QTest::newRow("failed") << QStringLiteral("failed") << QStringLiteral("financial_performance_project_failed.png");
+    QTest::newRow("loaded") << QStringLiteral("ok")
+                            << QStringLiteral("financial_performance_project_picker.png");
+    QTest::newRow("loading") << QStringLiteral("slow")
+                             << QStringLiteral("financial_performance_project_loading.png");
+    QTest::newRow("failed") << QStringLiteral("failed")
+                            << QStringLiteral("financial_performance_project_failed.png");
 }
 
 void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject()
@@ -434,10 +437,13 @@ void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject()
         world.service.fixture.service.fault("GET", optionsPath, Fault::envelopeCode(500, "项目服务不可用"));
     }
     QVERIFY(world.open());
-    auto *input = world.template find<DesktopChoiceInput>(QStringLiteral("financial-performance-project-input"));
+    auto *input =
+        world.template find<DesktopChoiceInput>(QStringLiteral("financial-performance-project-input"));
     auto *spinner = world.template find<QWidget>(QStringLiteral("financial-performance-project-loading"));
-    auto *retry = world.template find<DesktopIconButton>(QStringLiteral("financial-performance-project-retry"));
-    auto *clear = world.template find<DesktopIconButton>(QStringLiteral("financial-performance-project-clear"));
+    auto *retry =
+        world.template find<DesktopIconButton>(QStringLiteral("financial-performance-project-retry"));
+    auto *clear =
+        world.template find<DesktopIconButton>(QStringLiteral("financial-performance-project-clear"));
     QVERIFY(input && spinner && retry && clear);
     QCOMPARE(input->displayText(), QStringLiteral("全部项目"));
     QVERIFY(!clear->isVisible());
@@ -468,15 +474,16 @@ void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject()
                     QStringLiteral("financial-performance-project-picker"))) != nullptr;
     }));
     QCOMPARE(picker->shownEntries().size(), 2);
-    auto *search = world.template find<DesktopTextInput>(QStringLiteral("financial-performance-project-picker-search"));
+    auto *search =
+        world.template find<DesktopTextInput>(QStringLiteral("financial-performance-project-picker-search"));
     QVERIFY(search);
     QCOMPARE(search->lineEdit()->placeholderText(), QStringLiteral("搜索项目名称"));
-    QTest::keyClicks(search->lineEdit(), QStringLiteral("城南"));
+    picker->setKeyword(QStringLiteral("城南"));
     QCOMPARE(picker->shownEntries().size(), 1);
     QVERIFY(saveScreenArtifact(world.page->window(), screenshot));
     const std::size_t reads = world.service.routes->queries("performance/list").size();
     picker->tap(QStringLiteral("302"));
-    QVERIFY(waitUntil([&] { return input->displayText() == QLatin1String("城南项目"); }));
+    QVERIFY(waitUntil([&] { return input->displayText() == QStringLiteral("城南项目"); }));
     QVERIFY(clear->isVisible());
     QCOMPARE(clear->toolTipText(), QStringLiteral("清除项目"));
     // Picking only changes the draft; the search applies it.

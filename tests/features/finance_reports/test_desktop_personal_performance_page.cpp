@@ -5,9 +5,9 @@
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/layout/desktop_summary_card.h"
 #include "kit/select/desktop_option_list.h"
 #include "kit/select/desktop_option_select.h"
-#include "kit/layout/desktop_summary_card.h"
 
 #include "features/finance_reports/personal_performance_world.h"
 #include "service/fault.h"
@@ -17,6 +17,7 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -245,9 +246,12 @@ void TestDesktopPersonalPerformancePage::projectSelectSearchesAndShowsItsLoad_da
     // How the project options answer: "ok", "slow" (still loading) or "failed".
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("screenshot");
-    QTest::newRow("searched") << QStringLiteral("ok") << QStringLiteral("personal_performance_project_search.png");
-    QTest::newRow("loading") << QStringLiteral("slow") << QStringLiteral("personal_performance_project_loading.png");
-    QTest::newRow("failed") << QStringLiteral("failed") << QStringLiteral("personal_performance_project_failed.png");
+    QTest::newRow("searched") << QStringLiteral("ok")
+                              << QStringLiteral("personal_performance_project_search.png");
+    QTest::newRow("loading") << QStringLiteral("slow")
+                             << QStringLiteral("personal_performance_project_loading.png");
+    QTest::newRow("failed") << QStringLiteral("failed")
+                            << QStringLiteral("personal_performance_project_failed.png");
 }
 
 void TestDesktopPersonalPerformancePage::projectSelectSearchesAndShowsItsLoad()
@@ -297,19 +301,23 @@ void TestDesktopPersonalPerformancePage::projectSelectSearchesAndShowsItsLoad()
     QTest::mouseClick(project->input(), Qt::LeftButton);
     QVERIFY(project->menu()->isOpen());
     QVERIFY(view->filterBox());
-    QTest::keyClicks(view->filterBox()->lineEdit(), QStringLiteral("未命名"));
+    // Typed as one key event with its text (the test keyboard knows only ASCII keys).
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("未命名"));
+    QApplication::sendEvent(view->filterBox()->lineEdit(), &typed);
     QCOMPARE(view->shownIndexes().size(), 1);
     QVERIFY(saveScreenArtifact(world.page.get(), screenshot));
     view->listView()->pick(0);
     QCOMPARE(project->input()->displayText(), QStringLiteral("未命名项目"));
-    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("draft.projectId")), QStringLiteral("1003"));
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("draft.projectId")),
+             QStringLiteral("1003"));
     // The clear action takes the choice back to no project.
     QVERIFY(waitUntil([&] { return project->input()->hasFocus(); }));
     QVERIFY(project->input()->clearButtonShown());
     QTest::keyClick(project->input(), Qt::Key_Delete);
     QCOMPARE(project->input()->displayText(), QStringLiteral("请选择项目"));
-    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("draft.projectId"), QStringLiteral("<none>")),
-             QString());
+    QCOMPARE(
+        world.context.snapshot().filters().value(QStringLiteral("draft.projectId"), QStringLiteral("<none>")),
+        QString());
 }
 
 void TestDesktopPersonalPerformancePage::findShowsTheFiltersAndFocusesTheProject()

@@ -2,15 +2,15 @@
 #include "core/list/desktop_query_list.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
-#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_choice_input.h"
-#include "kit/forms/desktop_text_input.h"
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/forms/desktop_select_menu.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/list/desktop_list_one_dialog.h"
 #include "kit/list_page/desktop_list_page.h"
 #include "kit/select/desktop_multi_option_select.h"
@@ -585,15 +585,16 @@ void TestDesktopListPageSlots::optionsLoadShowsBesideTheFilter_data()
     QTest::addColumn<bool>("enabled");
     for (const bool picker : {false, true}) {
         const char *kind = picker ? "picker" : "select";
-        const QString failedTip = picker ? QStringLiteral("加载失败：断网") : QStringLiteral("重新加载阅览室");
+        const QString failedTip =
+            picker ? QStringLiteral("加载失败：断网") : QStringLiteral("重新加载阅览室");
         QTest::addRow("%s loaded", kind) << picker << false << QString() << QString() << QString() << true;
-        QTest::addRow("%s loading", kind) << picker << true << QString() << QStringLiteral("spinner") << QString()
-                                          << false;
-        QTest::addRow("%s failed", kind) << picker << false << QStringLiteral("断网") << QStringLiteral("retry")
-                                         << failedTip << true;
+        QTest::addRow("%s loading", kind)
+            << picker << true << QString() << QStringLiteral("spinner") << QString() << false;
+        QTest::addRow("%s failed", kind)
+            << picker << false << QStringLiteral("断网") << QStringLiteral("retry") << failedTip << true;
         // A new load after a failure shows the spinner alone.
-        QTest::addRow("%s reloading", kind) << picker << true << QStringLiteral("断网") << QStringLiteral("spinner")
-                                            << QString() << false;
+        QTest::addRow("%s reloading", kind)
+            << picker << true << QStringLiteral("断网") << QStringLiteral("spinner") << QString() << false;
     }
 }
 
@@ -688,11 +689,11 @@ void TestDesktopListPageSlots::pickerChoosesFromTheLoadedOptions_data()
     const QStringList all{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     QTest::newRow("an entry") << QString() << all << QStringLiteral("row-3") << true << QStringLiteral("3")
                               << QStringLiteral("Annex 三号");
-    QTest::newRow("searched, any case") << QStringLiteral("  ANNEX ") << QStringList{QStringLiteral("3")}
-                                        << QStringLiteral("row-3") << true << QStringLiteral("3")
-                                        << QStringLiteral("Annex 三号");
-    QTest::newRow("searched, none") << QStringLiteral("四号") << QStringList() << QStringLiteral("close") << true
-                                    << QStringLiteral("1") << QStringLiteral("一号阅览室");
+    QTest::newRow("searched, any case")
+        << QStringLiteral("  ANNEX ") << QStringList{QStringLiteral("3")} << QStringLiteral("row-3") << true
+        << QStringLiteral("3") << QStringLiteral("Annex 三号");
+    QTest::newRow("searched, none") << QStringLiteral("四号") << QStringList() << QStringLiteral("close")
+                                    << true << QStringLiteral("1") << QStringLiteral("一号阅览室");
     QTest::newRow("all") << QStringLiteral("二") << QStringList{QStringLiteral("2")} << QStringLiteral("all")
                          << true << QString() << QStringLiteral("全部阅览室");
     QTest::newRow("beside") << QString() << all << QStringLiteral("beside") << true << QStringLiteral("1")
@@ -726,7 +727,7 @@ void TestDesktopListPageSlots::pickerChoosesFromTheLoadedOptions()
     DesktopPickerDialog *picker = openPicker();
     QVERIFY(picker);
     picker->tap(QStringLiteral("1"));
-    QVERIFY(waitUntil([&] { return input->displayText() == QLatin1String("一号阅览室"); }));
+    QVERIFY(waitUntil([&] { return input->displayText() == QStringLiteral("一号阅览室"); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const qsizetype asked = world.queries.size();
