@@ -47,6 +47,8 @@ void DesktopListPickerFilter::setDraft(const QString &value)
 {
     m_draft = value;
     showDraft();
+    // The clear button comes and goes with the draft.
+    m_tools->showState(m_loading, m_retryTooltip, !m_draft.isEmpty(), changeable());
 }
 
 void DesktopListPickerFilter::showDraft()
@@ -69,6 +71,8 @@ void DesktopListPickerFilter::showDraft()
 
 void DesktopListPickerFilter::sync(bool enabled, bool loading, const std::optional<QString> &retryTooltip)
 {
+    m_loading = loading;
+    m_retryTooltip = retryTooltip;
     m_input->setChoiceEnabled(enabled && !loading);
     m_tools->showState(loading, retryTooltip, !m_draft.isEmpty(), changeable());
     showDraft();

@@ -86,4 +86,7 @@ private:
     DesktopFilterStatusTools *m_tools;
     DesktopFilterField *m_field;
     QString m_draft;
+    // The options' load as the last sync saw it, for the tools a new draft shows again.
+    bool m_loading = false;
+    std::optional<QString> m_retryTooltip;
 };

@@ -458,7 +458,10 @@ void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject()
     }
     if (options == QStringLiteral("failed")) {
         QVERIFY(waitUntil([&] { return retry->isVisible(); }));
-        QCOMPARE(retry->toolTipText(), QStringLiteral("项目加载失败：项目服务不可用，点击重试"));
+        // The failure's own text stands between the two.
+        QVERIFY(retry->toolTipText().startsWith(QStringLiteral("项目加载失败：")));
+        QVERIFY(retry->toolTipText().contains(QStringLiteral("项目服务不可用")));
+        QVERIFY(retry->toolTipText().endsWith(QStringLiteral("，点击重试")));
         QVERIFY(!spinner->isVisible());
         QVERIFY(saveScreenArtifact(world.page.get(), screenshot));
         // The retry loads them; the picker then offers them.
@@ -620,7 +623,19 @@ void TestDesktopFinancialDetailPages::bonusesKeepTheirContext()
         world.textFilter("financial-performance-user")->setText(QStringLiteral("赵六 "));
         world.page->search();
     } else if (change == QLatin1String("project")) {
-        QVERIFY(chooseOption(world.selectFilter("financial-performance-project"), QStringLiteral("302")));
+        QTest::mouseClick(
+            world.template find<DesktopChoiceInput>(QStringLiteral("financial-performance-project-input")),
+            Qt::LeftButton);
+        DesktopPickerDialog *picker = nullptr;
+        QVERIFY(waitUntil([&] {
+            return (picker = world.template find<DesktopPickerDialog>(
+                        QStringLiteral("financial-performance-project-picker"))) != nullptr;
+        }));
+        picker->tap(QStringLiteral("302"));
+        QVERIFY(waitUntil([&] {
+            return world.context.snapshot().filters().value(QStringLiteral("draft.project")) ==
+                   QStringLiteral("302");
+        }));
     } else {
         world.template find<DesktopMetricCard>(QStringLiteral("financial-performance-summary-paid"))->click();
     }

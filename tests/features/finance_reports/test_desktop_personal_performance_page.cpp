@@ -1,3 +1,4 @@
+#include "core/async/ignoring_failure.h"
 #include "core/export/desktop_list_export.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/finance_reports/pages/desktop_personal_performance_page.h"
@@ -260,12 +261,16 @@ void TestDesktopPersonalPerformancePage::projectSelectSearchesAndShowsItsLoad()
     QFETCH(QString, screenshot);
     PersonalPerformanceWorld world;
     const char *const optionsPath = "/erp/selector/project/options";
-    if (options == QStringLiteral("slow")) {
-        world.fixture.service.fault("GET", optionsPath, Fault::delay(1500));
-    } else if (options == QStringLiteral("failed")) {
+    if (options == QStringLiteral("failed")) {
         world.fixture.service.fault("GET", optionsPath, Fault::envelopeCode(500, "项目服务不可用"));
     }
     QVERIFY(world.showPage(world.inputs(), [&] { return !world.controller->isLoading(); }));
+    if (options == QStringLiteral("slow")) {
+        // The opening waits for the options; a reload of them shows the spinner.
+        QVERIFY(world.idle());
+        world.fixture.service.fault("GET", optionsPath, Fault::delay(1500));
+        ignoringFailure(world.controller->loadProjects());
+    }
     DesktopSelectFilter *project = world.selectFilter("performance-project-filter");
     QVERIFY(project && project->searchSelect());
     auto *spinner = world.find<QWidget>(QStringLiteral("performance-project-filter-loading"));
