@@ -61,6 +61,8 @@ class TestDesktopPickerDialog final : public QObject
 
 private slots:
     void singleChoiceClosesWithTheTappedKey();
+    void outsideClickClosesOnlyADismissiblePicker_data();
+    void outsideClickClosesOnlyADismissiblePicker();
     void latestSearchWinsAndAFailureKeepsTheList();
     void multipleChoiceClosesWithTickedKeysInListOrder();
     void submittedSearchCapsRowsAndOffersOnlyAReloadAfterAFailure();
@@ -98,6 +100,72 @@ void TestDesktopPickerDialog::singleChoiceClosesWithTheTappedKey()
     QVERIFY(waitUntil([&] { return cancelled->done; }));
     QCOMPARE(cancelled->value,
              std::optional<std::optional<DesktopPickerChoice>>(std::optional<DesktopPickerChoice>()));
+}
+
+void TestDesktopPickerDialog::outsideClickClosesOnlyADismissiblePicker_data()
+{
+    QTest::addColumn<bool>("dismissible");
+    QTest::addColumn<QString>("press");
+    // "open": still open; "none": closed without a choice; "all": closed with the empty key.
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("dismissible, beside") << true << QStringLiteral("beside") << QStringLiteral("none");
+    QTest::newRow("dismissible, on its body") << true << QStringLiteral("body") << QStringLiteral("open");
+    QTest::newRow("dismissible, all") << true << QStringLiteral("all") << QStringLiteral("all");
+    QTest::newRow("dismissible, close") << true << QStringLiteral("close") << QStringLiteral("none");
+    QTest::newRow("default, beside") << false << QStringLiteral("beside") << QStringLiteral("open");
+}
+
+void TestDesktopPickerDialog::outsideClickClosesOnlyADismissiblePicker()
+{
+    QFETCH(bool, dismissible);
+    QFETCH(QString, press);
+    QFETCH(QString, outcome);
+    QWidget window;
+    window.resize(1200, 900);
+    window.show();
+    DesktopPickerSpec spec;
+    spec.objectName = QStringLiteral("test-picker");
+    spec.title = QStringLiteral("选择项目");
+    spec.width = 600;
+    spec.height = 480;
+    spec.entries = PickerSearches().entries;
+    spec.closesOnOutsideClick = dismissible;
+    spec.cancelLabel = QStringLiteral("关闭");
+    spec.allLabel = QStringLiteral("全部项目");
+    auto result = std::make_shared<Outcome<std::optional<DesktopPickerChoice>>>();
+    QCoro::Task<void> shown = recordOutcome(showDesktopPickerDialog(&window, spec), result);
+    DesktopPickerDialog *picker = shownPicker(window, spec.objectName);
+    QVERIFY(picker);
+    auto *close = window.findChild<DesktopButton *>(QStringLiteral("test-picker-cancel"));
+    QVERIFY(close);
+    QCOMPARE(close->text(), QStringLiteral("关闭"));
+    QWidget *barrier = picker->parentWidget();
+    QVERIFY(barrier && barrier->objectName() == QStringLiteral("desktop-modal-barrier"));
+    if (press == QStringLiteral("beside")) {
+        QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(10, 10));
+    } else if (press == QStringLiteral("body")) {
+        // A press on the dialog where no control takes it (its title row).
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() / 2, 12));
+    } else if (press == QStringLiteral("all")) {
+        auto *all = window.findChild<DesktopButton *>(QStringLiteral("test-picker-all"));
+        QVERIFY(all && all->isVisible());
+        QCOMPARE(all->text(), QStringLiteral("全部项目"));
+        all->click();
+    } else {
+        close->click();
+    }
+    if (outcome == QStringLiteral("open")) {
+        QTest::qWait(50);
+        QVERIFY(!result->done);
+        QVERIFY(window.findChild<DesktopPickerDialog *>(spec.objectName));
+        picker->cancel();
+        QVERIFY(waitUntil([&] { return result->done; }));
+        return;
+    }
+    QVERIFY(waitUntil([&] { return result->done; }));
+    const std::optional<DesktopPickerChoice> expected =
+        outcome == QStringLiteral("none") ? std::nullopt : std::optional(DesktopPickerChoice{{QString()}});
+    QCOMPARE(result->value, std::optional<std::optional<DesktopPickerChoice>>(expected));
 }
 
 void TestDesktopPickerDialog::latestSearchWinsAndAFailureKeepsTheList()

@@ -6,6 +6,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
@@ -30,6 +31,8 @@ public:
         setFocusPolicy(Qt::ClickFocus);
         setAttribute(Qt::WA_NoMousePropagation);
     }
+
+    void setRoute(DesktopModalRoute *route) { m_route = route; }
 
     void setContent(QWidget *content)
     {
@@ -82,6 +85,18 @@ protected:
     {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            // A dismissible dialog closes on a press beside it; presses inside it that no control took
+            // reach here too and do nothing.
+            if (m_route && m_route->closesOnOutsideClick() && m_route->isOpen() &&
+                (!m_content ||
+                 !m_content->geometry().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))) {
+                event->accept();
+                QPointer<DesktopModalRoute> route = m_route;
+                route->close();
+                return true;
+            }
+            event->accept();
+            return true;
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
@@ -126,6 +141,7 @@ protected:
 
 private:
     QPointer<QWidget> m_content;
+    QPointer<DesktopModalRoute> m_route;
     // Where the dialog was last centred: in a window of this size, at this top, this high.
     bool m_centred = false;
     QSize m_centredIn;
@@ -281,6 +297,7 @@ DesktopModalRoute *DesktopModalStack::push(const Builder &builder)
     auto *layer = new ModalLayer(this);
     layer->setGeometry(rect());
     auto *route = new DesktopModalRoute(this, layer, nullptr);
+    layer->setRoute(route);
     m_routes.append(route);
     QWidget *content = builder(route);
     route->m_content = content;

@@ -10,7 +10,7 @@
 class DesktopModalStack;
 
 // One dialog shown in a window's overlay stack. The page closes it, with or without a result; the
-// barrier never does.
+// barrier does only for a dialog that asks for it (a chooser a click beside dismisses).
 class DesktopModalRoute final : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,9 @@ public:
     // Closes with a result; the awaiting caller receives it when its type matches.
     void closeWith(std::any result);
     bool isOpen() const { return !m_state->done; }
+    // True: a press on the barrier beside the dialog closes it without a result; off by default.
+    void setClosesOnOutsideClick(bool closes) { m_closesOnOutsideClick = closes; }
+    bool closesOnOutsideClick() const { return m_closesOnOutsideClick; }
     QWidget *layer() const { return m_layer; }
     QWidget *content() const { return m_content; }
     const std::shared_ptr<State> &sharedState() const { return m_state; }
@@ -48,6 +51,7 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_previousFocus;
     std::shared_ptr<State> m_state;
+    bool m_closesOnOutsideClick = false;
 };
 
 // What showDesktopModalDialog awaits: resumes, on a later turn of the event loop, when the route closes.

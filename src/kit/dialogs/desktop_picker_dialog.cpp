@@ -155,6 +155,7 @@ DesktopPickerDialog::DesktopPickerDialog(DesktopPickerSpec spec, DesktopModalRou
     m_dialog->setObjectName(m_spec.objectName + QStringLiteral("-frame"));
     m_dialog->setDialogWidth(m_spec.width);
     m_dialog->cancelButton()->setObjectName(m_spec.objectName + QStringLiteral("-cancel"));
+    m_dialog->cancelButton()->setText(m_spec.cancelLabel);
     m_dialog->confirmButton()->setObjectName(m_spec.objectName + QStringLiteral("-confirm"));
     if (m_spec.multiple) {
         m_dialog->setConfirmLabel(m_spec.confirmLabel);
@@ -175,6 +176,12 @@ DesktopPickerDialog::DesktopPickerDialog(DesktopPickerSpec spec, DesktopModalRou
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     buildHeader(layout);
+    if (!m_spec.multiple && !m_spec.allLabel.isEmpty()) {
+        auto *all = new DesktopButton(m_spec.allLabel, DesktopButton::Variant::Text);
+        all->setObjectName(m_spec.objectName + QStringLiteral("-all"));
+        all->setOnPressed([this] { tap(QString()); });
+        layout->addWidget(all, 0, Qt::AlignLeft);
+    }
 
     m_errorLabel = pickerText(QString(), body, DesktopPalette::error);
     m_errorLabel->setObjectName(m_spec.objectName + QStringLiteral("-error"));
@@ -577,6 +584,7 @@ QCoro::Task<std::optional<DesktopPickerChoice>> showDesktopPickerDialog(QWidget 
 {
     // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
     const DesktopModalStack::Builder builder = [spec = std::move(spec)](DesktopModalRoute *route) {
+        route->setClosesOnOutsideClick(spec.closesOnOutsideClick);
         return new DesktopPickerDialog(spec, route);
     };
     QCoro::Task<std::optional<DesktopPickerChoice>> dialog =

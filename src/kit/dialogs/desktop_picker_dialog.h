@@ -84,11 +84,17 @@ struct DesktopPickerSpec
 
     // "<objectName>" is the picker; its parts are "<objectName>-frame" (the modal dialog), "-search",
     // "-search-button", "-progress", "-error", "-reload", "-empty", "-only-selected", "-count",
-    // "-row-<key>" (with "-quantity" after it), "-cancel" and "-confirm".
+    // "-all", "-row-<key>" (with "-quantity" after it), "-cancel" and "-confirm".
     QString objectName;
     QString title;
     int width = 560;
     int height = 420;
+    // True: a click beside the dialog closes it without a choice, as "取消" does.
+    bool closesOnOutsideClick = false;
+    QString cancelLabel = QStringLiteral("取消");
+    // A text button above the entries ("-all") that closes a single-choice picker with the empty key
+    // (no particular entry: all of them); none when empty. The search leaves it standing.
+    QString allLabel = {};
     // The entries fed at first.
     QList<DesktopPickerEntry> entries = {};
     QString emptyText = QStringLiteral("暂无数据");

@@ -2,6 +2,7 @@
 
 #include "kit/filters/desktop_filter_field.h"
 #include "kit/forms/desktop_select_menu.h"
+#include "kit/select/desktop_option_select.h"
 
 #include <QtWidgets/QHBoxLayout>
 
@@ -12,27 +13,103 @@ DesktopSelectInput::DesktopSelectInput(const QString &placeholder, QWidget *pare
 }
 
 DesktopSelectFilter::DesktopSelectFilter(const QString &label, const QList<Option> &options, QWidget *parent)
+    : DesktopSelectFilter(label, options, false, parent)
+{}
+
+DesktopSelectFilter::DesktopSelectFilter(const QString &label, const QList<Option> &options, bool searchable,
+                                         QWidget *parent)
     : QWidget(parent)
     , m_label(label)
     , m_options(options)
-    , m_input(new DesktopSelectInput(label))
-    , m_menu(new DesktopSelectMenu)
+    , m_search(searchable ? new DesktopOptionSelect<Option>(
+                                QStringLiteral("desktop-select-filter"),
+                                [](const Option &option) { return option.second; },
+                                [](const Option &option) { return option.first; },
+                                DesktopOptionSelectTexts{label, std::nullopt, QString()})
+                          : nullptr)
+    , m_input(m_search ? m_search->input() : new DesktopSelectInput(label))
+    , m_menu(m_search ? m_search->menu() : new DesktopSelectMenu)
+    , m_control(m_search ? static_cast<QWidget *>(m_search) : m_menu)
 {
     setObjectName(QStringLiteral("desktop-select-filter"));
-    m_menu->setTrigger(m_input);
-    m_menu->setFocusFirstItemOnOpen(true);
-    QPointer<DesktopSelectMenu> menu(m_menu);
-    m_input->setOnTap([menu] {
-        if (menu) {
-            menu->toggle();
-        }
-    });
-    m_field = new DesktopFilterField(label, m_menu, 160 + 68, 68, 0, this);
+    if (m_search) {
+        m_search->setSearchable(true);
+        m_search->setOnChanged([this](const Option &option) {
+            if (m_enabled && m_onChanged) {
+                m_onChanged(option.first);
+            }
+        });
+    } else {
+        m_menu->setTrigger(m_input);
+        m_menu->setFocusFirstItemOnOpen(true);
+        QPointer<DesktopSelectMenu> menu(m_menu);
+        m_input->setOnTap([menu] {
+            if (menu) {
+                menu->toggle();
+            }
+        });
+    }
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_field);
+    placeField(m_inputWidth, m_labelWidth);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     rebuild();
+}
+
+DesktopSelectFilter::~DesktopSelectFilter() = default;
+
+DesktopOptionSelectView *DesktopSelectFilter::searchSelect() const
+{
+    return m_search;
+}
+
+void DesktopSelectFilter::placeField(int inputWidth, int labelWidth)
+{
+    m_inputWidth = inputWidth;
+    m_labelWidth = labelWidth;
+    QWidget *control = m_row ? m_row : m_control;
+    auto *old = m_field;
+    control->setParent(nullptr);
+    m_field = new DesktopFilterField(m_label, control, inputWidth + labelWidth, labelWidth, 0, this);
+    if (old) {
+        layout()->replaceWidget(old, m_field);
+        delete old;
+    } else {
+        layout()->addWidget(m_field);
+    }
+    m_field->show();
+}
+
+void DesktopSelectFilter::addBeside(QWidget *widget)
+{
+    if (!m_row) {
+        m_row = new QWidget;
+        m_row->setObjectName(QStringLiteral("desktop-select-filter-row"));
+        auto *row = new QHBoxLayout(m_row);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        m_control->setParent(m_row);
+        row->addWidget(m_control, 1);
+        m_control->show();
+    }
+    static_cast<QHBoxLayout *>(m_row->layout())->addWidget(widget, 0, Qt::AlignVCenter);
+    placeField(m_inputWidth, m_labelWidth);
+}
+
+void DesktopSelectFilter::setOnClear(std::function<void()> action)
+{
+    if (m_search) {
+        m_search->setOnClearAction(std::move(action));
+    } else {
+        QPointer<DesktopSelectMenu> menu(m_menu);
+        m_input->setOnClear(action ? std::function<void()>([menu, action] {
+            if (menu) {
+                menu->close();
+            }
+            action();
+        })
+                                   : std::function<void()>());
+    }
 }
 
 void DesktopSelectFilter::setValue(const QString &value)
@@ -59,8 +136,12 @@ void DesktopSelectFilter::setOnChanged(std::function<void(const QString &)> acti
 void DesktopSelectFilter::setFilterEnabled(bool enabled)
 {
     m_enabled = enabled;
-    m_input->setChoiceEnabled(enabled);
-    m_menu->setMenuEnabled(enabled);
+    if (m_search) {
+        m_search->setSelectEnabled(enabled);
+    } else {
+        m_input->setChoiceEnabled(enabled);
+        m_menu->setMenuEnabled(enabled);
+    }
     rebuild();
 }
 
@@ -76,12 +157,7 @@ void DesktopSelectFilter::setInputKey(const QString &key)
 
 void DesktopSelectFilter::setWidths(int inputWidth, int labelWidth)
 {
-    auto *old = m_field;
-    m_menu->setParent(nullptr);
-    m_field = new DesktopFilterField(m_label, m_menu, inputWidth + labelWidth, labelWidth, 0, this);
-    layout()->replaceWidget(old, m_field);
-    delete old;
-    m_field->show();
+    placeField(inputWidth, labelWidth);
 }
 
 void DesktopSelectFilter::setOffersAll(bool offers)
@@ -102,8 +178,6 @@ void DesktopSelectFilter::rebuild()
             }
         }
     }
-    m_input->setValue(shown);
-
     QList<Option> entries;
     if (m_offersAll) {
         entries.append({QString(), QStringLiteral("全部")});
@@ -113,6 +187,13 @@ void DesktopSelectFilter::rebuild()
             entries.append(option);
         }
     }
+    if (m_search) {
+        m_search->setOptions(entries);
+        m_search->setValue(m_value.isEmpty() ? std::nullopt : std::optional<Option>(Option{m_value, shown}));
+        return;
+    }
+    m_input->setValue(shown);
+
     QList<QWidget *> items;
     for (const Option &entry : entries) {
         auto *item = new DesktopMenuItemButton(entry.second, entry.first == m_value);

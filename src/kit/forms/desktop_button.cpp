@@ -234,6 +234,13 @@ DesktopIconButton::DesktopIconButton(const QString &iconName, const QString &too
     refreshEnabled();
 }
 
+void DesktopIconButton::setToolTipText(const QString &toolTip)
+{
+    m_toolTipText = toolTip;
+    setDesktopPlainToolTip(this, toolTip);
+    setAccessibleName(toolTip);
+}
+
 void DesktopIconButton::setOnPressed(std::function<void()> action)
 {
     m_action = std::move(action);

@@ -88,6 +88,8 @@ public:
     int boxSize() const { return m_boxSize; }
     // The plain text of the tooltip (the widget's tooltip holds it escaped).
     const QString &toolTipText() const { return m_toolTipText; }
+    // A new tool tip (a failure that names its cause, say), also the accessible name.
+    void setToolTipText(const QString &toolTip);
 
     QSize sizeHint() const override;
 

@@ -1,17 +1,32 @@
 #include "kit/list/desktop_list_select_filter.h"
 
+#include "kit/filters/desktop_filter_status_tools.h"
 #include "kit/forms/desktop_choice_input.h"
 
 #include <algorithm>
 
 DesktopListSelectFilter::DesktopListSelectFilter(Spec spec, std::function<void(const QString &value)> chosen)
     : m_spec(std::move(spec))
-    , m_filter(new DesktopSelectFilter(m_spec.label, m_spec.options))
+    , m_filter(new DesktopSelectFilter(m_spec.label, m_spec.options, m_spec.searchable))
 {
     m_filter->setObjectName(m_spec.objectName);
-    if (!m_spec.defaultValue.isEmpty()) {
+    if (!m_spec.defaultValue.isEmpty() || m_spec.clearable) {
         m_filter->setOffersAll(false);
         setDraft(m_spec.defaultValue);
+    }
+    if (m_spec.statusTools) {
+        m_tools = new DesktopFilterStatusTools;
+        m_tools->setPartNames(m_spec.objectName);
+        m_filter->addBeside(m_tools);
+    }
+    if (m_spec.clearable) {
+        m_filter->setOnClear([this, chosen] {
+            m_draftLabel.clear();
+            setDraft(m_spec.defaultValue);
+            if (chosen) {
+                chosen(m_draft);
+            }
+        });
     }
     m_filter->setInputKey(m_spec.inputKey);
     m_filter->setWidths(m_spec.inputWidth, m_spec.labelWidth);

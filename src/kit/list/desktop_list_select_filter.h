@@ -3,6 +3,8 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/list/desktop_list_filter.h"
 
+class DesktopFilterStatusTools;
+
 // A choice filter of a list: its draft is the chosen value (empty: all), kept until a search applies
 // it. A choice sets the draft and the shown value, then runs `chosen`.
 class DesktopListSelectFilter final : public DesktopListFilter
@@ -28,11 +30,20 @@ public:
         // Non-empty: no "全部" is offered, and the draft is this value until another is chosen (after a
         // clear, and when nothing was stored).
         QString defaultValue = {};
+        // True: the menu has a search box that narrows the options by label as the user types.
+        bool searchable = false;
+        // True: no "全部" is offered; the trigger's clear button (while a draft is chosen) empties the
+        // draft and runs `chosen` with the empty value.
+        bool clearable = false;
+        // True: a spinner and a retry button stand beside the select (`statusTools`), shown by the owner.
+        bool statusTools = false;
     };
 
     DesktopListSelectFilter(Spec spec, std::function<void(const QString &value)> chosen);
 
     DesktopSelectFilter *filter() const { return m_filter; }
+    // The spinner and retry beside the select; nullptr unless the spec asks for them.
+    DesktopFilterStatusTools *statusTools() const { return m_tools; }
     const QList<Option> &fixedOptions() const { return m_spec.options; }
     const QString &draft() const { return m_draft; }
     // The label the draft was chosen under (empty without a label key or a choice).
@@ -58,6 +69,7 @@ public:
 private:
     Spec m_spec;
     DesktopSelectFilter *m_filter;
+    DesktopFilterStatusTools *m_tools = nullptr;
     QString m_draft;
     QString m_draftLabel;
     std::optional<bool> m_enabled;

@@ -135,6 +135,18 @@ struct DesktopListFilterSpec
         // Non-empty: the select offers no "全部"; it starts with this value, and a reset or a stored
         // state without a choice comes back to it (a sort field with its default).
         QString defaultValue = {};
+        // True: the menu has a search box that narrows the options by label as the user types.
+        bool searchable = false;
+        // True: no "全部" is offered; while a draft is chosen the trigger's clear button empties it.
+        bool clearable = false;
+        // Options loaded on their own: while `loading` holds, an 18 × 18 spinner stands beside the
+        // select and the select is disabled; otherwise, while `failure` names a failed load, a refresh
+        // button stands there (its tool tip `retryTooltip` of the failure, the failure itself without
+        // it) that runs `retry`.
+        std::function<bool()> loading = {};
+        std::function<std::optional<QString>()> failure = {};
+        std::function<QString(const QString &failure)> retryTooltip = {};
+        std::function<void()> retry = {};
 
         // A select of fixed choices ("全部" comes first of itself).
         static Select of(QString key, QString label, QString objectName, QList<Option> options,
@@ -152,6 +164,40 @@ struct DesktopListFilterSpec
         int inputWidth = 220;
         int labelWidth = 68;
         QString focusKey = {};
+    };
+    // A box showing the chosen option's name that opens a picker dialog over the options loaded so
+    // far (searched locally by name; a text button for all of them first; a click beside it closes it
+    // without a choice). A choice, when `changeable` allows it as the picker closes, or its clear button
+    // only changes the draft. Beside the box: a spinner while the options load, else a refresh button
+    // after a failed load, and the clear button while a draft is chosen.
+    struct Picker
+    {
+        QString key;
+        QString label;
+        QString objectName;
+        // The options in the order the picker lists them, labels as shown.
+        std::function<QList<Option>()> options;
+        int inputWidth = 220;
+        int labelWidth = 68;
+        QString focusKey = {};
+        // Shown with no draft; the all button's label in the picker too.
+        QString placeholder = QStringLiteral("全部");
+        // Shown for a draft none of the options names (not loaded yet, say).
+        QString pendingLabel = QStringLiteral("已选项目（待加载）");
+        QString clearTooltip = QStringLiteral("清除");
+        std::function<bool()> loading = {};
+        std::function<std::optional<QString>()> failure = {};
+        std::function<QString(const QString &failure)> retryTooltip = {};
+        std::function<void()> retry = {};
+        // Whether a choice or a clear may change the draft now (the clear button is disabled while not);
+        // always without it.
+        std::function<bool()> changeable = {};
+        // The picker: "<objectName>-picker", its search "<objectName>-picker-search".
+        QString pickerTitle;
+        int pickerWidth = 1000;
+        int pickerHeight = 720;
+        QString searchHint = QStringLiteral("搜索");
+        QString closeLabel = QStringLiteral("关闭");
     };
     // Several values of one field (statuses, types) picked as tags; the search applies them, and the
     // page context keeps them, as one text of the values joined by "," under `key` (the feature's
@@ -234,12 +280,14 @@ struct DesktopListFilterSpec
     QList<Text> texts;
     QList<Select> selects;
     QList<PagedSelect> pagedSelects;
+    QList<Picker> pickers;
     QList<MultiSelect> multiSelects;
     std::optional<NumberRange> numberRange;
     QList<Note> notes;
-    // The text, select, paged select and multi-select filters (and the number range, by its minimum key) by
-    // key in the order they stand; without it the texts, then the selects, then the number range. The time
-    // scope stands first unless the order names it ("timeScope"), and the range box last whatever the order.
+    // The text, select, paged select, picker and multi-select filters (and the number range, by its minimum
+    // key) by key in the order they stand; without it the texts, then the selects, then the number range. The
+    // time scope stands first unless the order names it ("timeScope"), and the range box last whatever the
+    // order.
     QStringList order = {};
 };
 

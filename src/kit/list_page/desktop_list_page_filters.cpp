@@ -4,6 +4,7 @@
 #include "core/list/desktop_list_controller_base.h"
 
 #include "kit/feedback/desktop_error_notice.h"
+#include "kit/filters/desktop_filter_status_tools.h"
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
@@ -13,6 +14,7 @@
 #include "kit/list/desktop_list_multi_select_filter.h"
 #include "kit/list/desktop_list_number_range_filter.h"
 #include "kit/list/desktop_list_paged_select_filter.h"
+#include "kit/list/desktop_list_picker_filter.h"
 #include "kit/list/desktop_list_select_filter.h"
 #include "kit/list/desktop_list_side_choice.h"
 #include "kit/list/desktop_list_text_filter.h"
@@ -27,6 +29,17 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
+
+// The retry tool tip of a failed load of a filter's options; none while it loads or did not fail.
+std::optional<QString> retryTooltipOf(const std::function<std::optional<QString>()> &failure,
+                                      const std::function<QString(const QString &)> &tooltip)
+{
+    std::optional<QString> failed = failure ? failure() : std::nullopt;
+    if (failed && tooltip) {
+        failed = tooltip(*failed);
+    }
+    return failed;
+}
 
 // Where the context keeps a filter: its applied value under the list's name of the query's field, its
 // draft under the list's prefix and that name.
@@ -81,12 +94,30 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
     }
     for (const DesktopListFilterSpec::Select &spec : filters.selects) {
         const auto changed = spec.changed;
-        selects.append(bar.add(std::make_unique<DesktopListSelectFilter>(
+        DesktopListSelectFilter *select = bar.add(std::make_unique<DesktopListSelectFilter>(
             DesktopListSelectFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey), spec.label,
                                           spec.objectName, spec.objectName + QStringLiteral("-input"),
                                           spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder,
-                                          spec.keptLabelKey, spec.defaultValue},
-            [this, changed](const QString &value) { m_calls.selectChanged(changed, value); })));
+                                          spec.keptLabelKey, spec.defaultValue, spec.searchable,
+                                          spec.clearable, bool(spec.loading) || bool(spec.failure)},
+            [this, changed](const QString &value) { m_calls.selectChanged(changed, value); }));
+        if (DesktopFilterStatusTools *tools = select->statusTools(); tools && spec.retry) {
+            tools->setOnRetry(spec.retry);
+        }
+        selects.append(select);
+    }
+    for (const DesktopListFilterSpec::Picker &spec : filters.pickers) {
+        DesktopListPickerFilter *picker = bar.add(std::make_unique<DesktopListPickerFilter>(
+            DesktopListPickerFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey), spec.label,
+                                          spec.objectName, spec.options, spec.inputWidth, spec.labelWidth,
+                                          spec.placeholder, spec.pendingLabel, spec.clearTooltip,
+                                          spec.changeable, spec.pickerTitle, spec.pickerWidth,
+                                          spec.pickerHeight, spec.searchHint, spec.closeLabel, spec.loading},
+            [this](const QString &value) { m_calls.selectChanged({}, value); }));
+        if (spec.retry) {
+            picker->statusTools()->setOnRetry(spec.retry);
+        }
+        pickers.append(picker);
     }
     for (const DesktopListFilterSpec::PagedSelect &spec : filters.pagedSelects) {
         DesktopListPagedSelectFilter *filter =
@@ -214,7 +245,18 @@ void DesktopListPageFilters::sync(bool loading, bool held, bool busy,
         if (select.appliesAtOnce && selects[i]->draft() != currentValue(select.key)) {
             selects[i]->setDraft(currentValue(select.key));
         }
-        selects[i]->setEnabled(!loading && !held && (!select.available || select.available()));
+        const bool optionsLoading = select.loading && select.loading();
+        selects[i]->setEnabled(!loading && !held && !optionsLoading &&
+                               (!select.available || select.available()));
+        if (DesktopFilterStatusTools *tools = selects[i]->statusTools()) {
+            tools->showState(optionsLoading, retryTooltipOf(select.failure, select.retryTooltip), false,
+                             false);
+        }
+    }
+    for (qsizetype i = 0; i < spec.pickers.size(); ++i) {
+        const DesktopListFilterSpec::Picker &picker = spec.pickers[i];
+        pickers[i]->sync(!loading && !held, picker.loading && picker.loading(),
+                         retryTooltipOf(picker.failure, picker.retryTooltip));
     }
     for (DesktopListPagedSelectFilter *filter : std::as_const(pagedSelects)) {
         filter->setEnabled(!loading && !held);
@@ -244,6 +286,17 @@ DesktopListSelectFilter *DesktopListPageFilters::selectOf(const QString &key) co
     return nullptr;
 }
 
+DesktopListPickerFilter *DesktopListPageFilters::pickerOf(const QString &key) const
+{
+    const QList<DesktopListFilterSpec::Picker> &specs = m_definition.filters.pickers;
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        if (specs[i].key == key) {
+            return pickers[i];
+        }
+    }
+    return nullptr;
+}
+
 QWidget *DesktopListPageFilters::textInput(const QString &key) const
 {
     const DesktopListFilterSpec &spec = m_definition.filters;
@@ -257,6 +310,11 @@ QWidget *DesktopListPageFilters::textInput(const QString &key) const
     for (qsizetype i = 0; !input && i < spec.selects.size(); ++i) {
         if (spec.selects[i].key == key) {
             input = selects[i]->filter()->input();
+        }
+    }
+    if (!input) {
+        if (DesktopListPickerFilter *picker = pickerOf(key)) {
+            input = picker->input();
         }
     }
     return input;

@@ -16,6 +16,7 @@ class DesktopListMultiSelectFilter;
 class DesktopListNumberRangeFilter;
 class DesktopListPage;
 class DesktopListPagedSelectFilter;
+class DesktopListPickerFilter;
 class DesktopListRangeFilter;
 class DesktopListSelectFilter;
 class DesktopListSideChoice;
@@ -55,6 +56,7 @@ public:
     void sync(bool loading, bool held, bool busy,
               const std::function<QString(const QString &query)> &currentValue);
     DesktopListSelectFilter *selectOf(const QString &key) const;
+    DesktopListPickerFilter *pickerOf(const QString &key) const;
     // The input of the text filter of `key`; none without one.
     QWidget *textInput(const QString &key) const;
     // Takes the keyboard focus from the panel when one of its fields holds it.
@@ -87,6 +89,7 @@ public:
     QList<DesktopListTextFilter *> texts;
     QList<DesktopListSelectFilter *> selects;
     QList<DesktopListPagedSelectFilter *> pagedSelects;
+    QList<DesktopListPickerFilter *> pickers;
     QList<DesktopListMultiSelectFilter *> multiSelects;
     DesktopListNumberRangeFilter *numberRange = nullptr;
     DesktopListTimeScopeFilter *timeScope = nullptr;

@@ -6,11 +6,15 @@
 #include "features/finance_reports/pages/desktop_financial_detail_pages.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_choice_input.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_metric_card.h"
 
 #include "features/payables_receivables/desktop_financial_batch_payment.h"
 #include "finance_detail_world.h"
+#include "service/fault.h"
 #include "service/receivable_routes.h"
 #include "support/list_page_world.h"
 #include "support/screen_artifact.h"
@@ -21,6 +25,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include <memory>
 
@@ -251,6 +256,8 @@ private slots:
     void aFailedDictionaryHoldsTheDownload();
     void withoutTheReadRightNothingIsRead();
     void bonusesShowTheirDetailAndPay();
+    void bonusProjectFilterPicksAProject_data();
+    void bonusProjectFilterPicksAProject();
     void avPagesTickAcrossPagesAndPay_data();
     void avPagesTickAcrossPagesAndPay();
     void wagesKeepTheirContext_data();
@@ -410,6 +417,94 @@ void TestDesktopFinancialDetailPages::bonusesShowTheirDetailAndPay()
              std::string("performance"));
 }
 
+void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject_data()
+{
+    // How the project options answer: "ok", "slow" (still loading) or "failed".
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("loaded") << QStringLiteral("ok")
+                            << QStringLiteral("financial_performance_project_picker.png");
+    QTest::newRow("loading") << QStringLiteral("slow")
+                             << QStringLiteral("financial_performance_project_loading.png");
+    QTest::newRow("failed") << QStringLiteral("failed")
+                            << QStringLiteral("financial_performance_project_failed.png");
+}
+
+void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, screenshot);
+    BonusWorld world;
+    const char *const optionsPath = "/erp/selector/project/options";
+    if (options == QStringLiteral("slow")) {
+        world.service.fixture.service.fault("GET", optionsPath, Fault::delay(1500));
+    } else if (options == QStringLiteral("failed")) {
+        world.service.fixture.service.fault("GET", optionsPath, Fault::envelopeCode(500, "项目服务不可用"));
+    }
+    QVERIFY(world.open());
+    auto *input =
+        world.template find<DesktopChoiceInput>(QStringLiteral("financial-performance-project-input"));
+    auto *spinner = world.template find<QWidget>(QStringLiteral("financial-performance-project-loading"));
+    auto *retry =
+        world.template find<DesktopIconButton>(QStringLiteral("financial-performance-project-retry"));
+    auto *clear =
+        world.template find<DesktopIconButton>(QStringLiteral("financial-performance-project-clear"));
+    QVERIFY(input && spinner && retry && clear);
+    QCOMPARE(input->displayText(), QStringLiteral("全部项目"));
+    QVERIFY(!clear->isVisible());
+    if (options == QStringLiteral("slow")) {
+        QVERIFY(world.controller->isProjectsLoading());
+        QVERIFY(spinner->isVisible());
+        QVERIFY(!input->isActive());
+        QVERIFY(saveScreenArtifact(world.page.get(), screenshot));
+        QVERIFY(waitUntil([&] { return world.controller->projects().size() == 2; }));
+        QVERIFY(waitUntil([&] { return !spinner->isVisible() && input->isActive(); }));
+        return;
+    }
+    if (options == QStringLiteral("failed")) {
+        QVERIFY(waitUntil([&] { return retry->isVisible(); }));
+        // The failure's own text stands between the two.
+        QVERIFY(retry->toolTipText().startsWith(QStringLiteral("项目加载失败：")));
+        QVERIFY(retry->toolTipText().contains(QStringLiteral("项目服务不可用")));
+        QVERIFY(retry->toolTipText().endsWith(QStringLiteral("，点击重试")));
+        QVERIFY(!spinner->isVisible());
+        QVERIFY(saveScreenArtifact(world.page.get(), screenshot));
+        // The retry loads them; the picker then offers them.
+        retry->click();
+        QVERIFY(waitUntil([&] { return world.controller->projects().size() == 2 && !retry->isVisible(); }));
+        return;
+    }
+    QVERIFY(waitUntil([&] { return world.controller->projects().size() == 2; }));
+    QTest::mouseClick(input, Qt::LeftButton);
+    DesktopPickerDialog *picker = nullptr;
+    QVERIFY(waitUntil([&] {
+        return (picker = world.template find<DesktopPickerDialog>(
+                    QStringLiteral("financial-performance-project-picker"))) != nullptr;
+    }));
+    QCOMPARE(picker->shownEntries().size(), 2);
+    auto *search =
+        world.template find<DesktopTextInput>(QStringLiteral("financial-performance-project-picker-search"));
+    QVERIFY(search);
+    QCOMPARE(search->lineEdit()->placeholderText(), QStringLiteral("搜索项目名称"));
+    picker->setKeyword(QStringLiteral("城南"));
+    QCOMPARE(picker->shownEntries().size(), 1);
+    QVERIFY(saveScreenArtifact(world.page->window(), screenshot));
+    const std::size_t reads = world.service.routes->queries("performance/list").size();
+    picker->tap(QStringLiteral("302"));
+    QVERIFY(waitUntil([&] { return input->displayText() == QStringLiteral("城南项目"); }));
+    QVERIFY(clear->isVisible());
+    QCOMPARE(clear->toolTipText(), QStringLiteral("清除项目"));
+    // Picking only changes the draft; the search applies it.
+    QTest::qWait(50);
+    QCOMPARE(world.service.routes->queries("performance/list").size(), reads);
+    world.page->search();
+    QVERIFY(world.idle());
+    QCOMPARE(world.cardValue(QStringLiteral("financial-performance-summary-items")), QStringLiteral("7"));
+    clear->click();
+    QCOMPARE(input->displayText(), QStringLiteral("全部项目"));
+    QVERIFY(waitUntil([&] { return !clear->isVisible(); }));
+}
+
 void TestDesktopFinancialDetailPages::avPagesTickAcrossPagesAndPay_data()
 {
     QTest::addColumn<bool>("wages");
@@ -546,7 +641,19 @@ void TestDesktopFinancialDetailPages::bonusesKeepTheirContext()
         world.textFilter("financial-performance-user")->setText(QStringLiteral("赵六 "));
         world.page->search();
     } else if (change == QLatin1String("project")) {
-        QVERIFY(chooseOption(world.selectFilter("financial-performance-project"), QStringLiteral("302")));
+        QTest::mouseClick(
+            world.template find<DesktopChoiceInput>(QStringLiteral("financial-performance-project-input")),
+            Qt::LeftButton);
+        DesktopPickerDialog *picker = nullptr;
+        QVERIFY(waitUntil([&] {
+            return (picker = world.template find<DesktopPickerDialog>(
+                        QStringLiteral("financial-performance-project-picker"))) != nullptr;
+        }));
+        picker->tap(QStringLiteral("302"));
+        QVERIFY(waitUntil([&] {
+            return world.context.snapshot().filters().value(QStringLiteral("draft.project")) ==
+                   QStringLiteral("302");
+        }));
     } else {
         world.template find<DesktopMetricCard>(QStringLiteral("financial-performance-summary-paid"))->click();
     }

@@ -1,9 +1,14 @@
+#include "core/async/ignoring_failure.h"
 #include "core/export/desktop_list_export.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/finance_reports/pages/desktop_personal_performance_page.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_summary_card.h"
+#include "kit/select/desktop_option_list.h"
+#include "kit/select/desktop_option_select.h"
 
 #include "features/finance_reports/personal_performance_world.h"
 #include "service/fault.h"
@@ -13,9 +18,11 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 // The personal performance page over the local service: the total above the filters and its
 // failure, the six columns and their texts, the opening without a user (the profile first, then
@@ -33,6 +40,8 @@ private slots:
     void detailShowsThePaymentsApproval_data();
     void detailShowsThePaymentsApproval();
     void projectFilterKeepsItsChoice();
+    void projectSelectSearchesAndShowsItsLoad_data();
+    void projectSelectSearchesAndShowsItsLoad();
     void findShowsTheFiltersAndFocusesTheProject();
     void comesBackAsItWasLeft();
     void keepsItsContextKeys_data();
@@ -231,6 +240,89 @@ void TestDesktopPersonalPerformancePage::projectFilterKeepsItsChoice()
     QVERIFY(world.idle());
     QVERIFY(world.listReads().last().contains(QStringLiteral("projectId=1002")));
     QCOMPARE(world.controller->total(), 11);
+}
+
+void TestDesktopPersonalPerformancePage::projectSelectSearchesAndShowsItsLoad_data()
+{
+    // How the project options answer: "ok", "slow" (still loading) or "failed".
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("searched") << QStringLiteral("ok")
+                              << QStringLiteral("personal_performance_project_search.png");
+    QTest::newRow("loading") << QStringLiteral("slow")
+                             << QStringLiteral("personal_performance_project_loading.png");
+    QTest::newRow("failed") << QStringLiteral("failed")
+                            << QStringLiteral("personal_performance_project_failed.png");
+}
+
+void TestDesktopPersonalPerformancePage::projectSelectSearchesAndShowsItsLoad()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, screenshot);
+    PersonalPerformanceWorld world;
+    const char *const optionsPath = "/erp/selector/project/options";
+    if (options == QStringLiteral("failed")) {
+        world.fixture.service.fault("GET", optionsPath, Fault::envelopeCode(500, "项目服务不可用"));
+    }
+    QVERIFY(world.showPage(world.inputs(), [&] { return !world.controller->isLoading(); }));
+    if (options == QStringLiteral("slow")) {
+        // The opening waits for the options; a reload of them shows the spinner.
+        QVERIFY(world.idle());
+        world.fixture.service.fault("GET", optionsPath, Fault::delay(1500));
+        ignoringFailure(world.controller->loadProjects());
+    }
+    DesktopSelectFilter *project = world.selectFilter("performance-project-filter");
+    QVERIFY(project && project->searchSelect());
+    auto *spinner = world.find<QWidget>(QStringLiteral("performance-project-filter-loading"));
+    auto *retry = world.find<DesktopIconButton>(QStringLiteral("performance-project-filter-retry"));
+    QVERIFY(spinner && retry);
+    QCOMPARE(project->input()->displayText(), QStringLiteral("请选择项目"));
+    if (options == QStringLiteral("slow")) {
+        QVERIFY(waitUntil([&] { return world.controller->isProjectsLoading(); }));
+        QVERIFY(waitUntil([&] { return spinner->isVisible(); }));
+        QCOMPARE(spinner->size(), QSize(18, 18));
+        QVERIFY(!project->input()->isActive());
+        QVERIFY(!retry->isVisible());
+        QVERIFY(saveScreenArtifact(world.page.get(), screenshot));
+        QVERIFY(world.idle());
+        QVERIFY(waitUntil([&] { return !spinner->isVisible() && project->input()->isActive(); }));
+        return;
+    }
+    if (options == QStringLiteral("failed")) {
+        QVERIFY(world.idle());
+        QVERIFY(waitUntil([&] { return retry->isVisible(); }));
+        QCOMPARE(retry->toolTipText(), QStringLiteral("重新加载项目"));
+        QVERIFY(!spinner->isVisible());
+        // The failure shows only as the button: no notice under the filters.
+        QVERIFY(!world.find<QWidget>(QStringLiteral("performance-project-failure")));
+        QVERIFY(saveScreenArtifact(world.page.get(), screenshot));
+        retry->click();
+        QVERIFY(world.idle());
+        QVERIFY(waitUntil([&] { return !retry->isVisible() && world.controller->projects().size() == 3; }));
+        return;
+    }
+    QVERIFY(world.idle());
+    DesktopOptionSelectView *view = project->searchSelect();
+    QTest::mouseClick(project->input(), Qt::LeftButton);
+    QVERIFY(project->menu()->isOpen());
+    QVERIFY(view->filterBox());
+    // Typed as one key event with its text (the test keyboard knows only ASCII keys).
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("未命名"));
+    QApplication::sendEvent(view->filterBox()->lineEdit(), &typed);
+    QCOMPARE(view->shownIndexes().size(), 1);
+    QVERIFY(saveScreenArtifact(world.page.get(), screenshot));
+    view->listView()->pick(0);
+    QCOMPARE(project->input()->displayText(), QStringLiteral("未命名项目"));
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("draft.projectId")),
+             QStringLiteral("1003"));
+    // The clear action takes the choice back to no project.
+    QVERIFY(waitUntil([&] { return project->input()->hasFocus(); }));
+    QVERIFY(project->input()->clearButtonShown());
+    QTest::keyClick(project->input(), Qt::Key_Delete);
+    QCOMPARE(project->input()->displayText(), QStringLiteral("请选择项目"));
+    QCOMPARE(
+        world.context.snapshot().filters().value(QStringLiteral("draft.projectId"), QStringLiteral("<none>")),
+        QString());
 }
 
 void TestDesktopPersonalPerformancePage::findShowsTheFiltersAndFocusesTheProject()

@@ -2,16 +2,20 @@
 #include "core/list/desktop_query_list.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_choice_input.h"
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/forms/desktop_select_menu.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/list/desktop_list_one_dialog.h"
 #include "kit/list_page/desktop_list_page.h"
 #include "kit/select/desktop_multi_option_select.h"
 #include "kit/select/desktop_option_list.h"
+#include "kit/select/desktop_option_select.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/time/desktop_time_scope_filter.h"
 #include "kit/tree/desktop_tree.h"
@@ -21,6 +25,7 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 namespace {
 
@@ -100,6 +105,66 @@ struct ShelfWorld
         return d;
     }
 
+    // The rooms a filter offers, as a page would have loaded them.
+    static QList<DesktopListFilterSpec::Option> rooms()
+    {
+        return {{QStringLiteral("1"), QStringLiteral("一号阅览室")},
+                {QStringLiteral("2"), QStringLiteral("二号阅览室")},
+                {QStringLiteral("3"), QStringLiteral("Annex 三号")}};
+    }
+
+    // The definition with a room filter whose options load on their own (`roomsLoading`,
+    // `roomsFailure`; `roomRetries` counts the retries): a searchable select with a clear button,
+    // or a picker.
+    DesktopListPageDefinition withRooms(DesktopListPageDefinition d, bool picker)
+    {
+        const auto loading = [this] { return roomsLoading; };
+        const auto failure = [this] { return roomsFailure; };
+        const auto retry = [this] { ++roomRetries; };
+        if (picker) {
+            DesktopListFilterSpec::Picker room;
+            room.key = QStringLiteral("room");
+            room.label = QStringLiteral("阅览室");
+            room.objectName = QStringLiteral("shelf-room");
+            room.options = [] { return rooms(); };
+            room.placeholder = QStringLiteral("全部阅览室");
+            room.pendingLabel = QStringLiteral("已选阅览室（待加载）");
+            room.clearTooltip = QStringLiteral("清除阅览室");
+            room.loading = loading;
+            room.failure = failure;
+            room.retryTooltip = [](const QString &text) { return QStringLiteral("加载失败：") + text; };
+            room.retry = retry;
+            room.changeable = [this] { return roomsChangeable; };
+            room.pickerTitle = QStringLiteral("选择阅览室");
+            room.pickerWidth = 700;
+            room.pickerHeight = 500;
+            room.searchHint = QStringLiteral("搜索阅览室");
+            d.filters.pickers = {room};
+        } else {
+            DesktopListFilterSpec::Select room = DesktopListFilterSpec::Select::of(
+                QStringLiteral("room"), QStringLiteral("阅览室"), QStringLiteral("shelf-room"), rooms(), 220);
+            room.searchable = true;
+            room.clearable = true;
+            room.loading = loading;
+            room.failure = failure;
+            room.retryTooltip = [](const QString &) { return QStringLiteral("重新加载阅览室"); };
+            room.retry = retry;
+            d.filters.selects = {room};
+        }
+        return d;
+    }
+
+    // Searches with the drafts and answers the room applied.
+    QString searchedRoom()
+    {
+        const qsizetype asked = queries.size();
+        find<DesktopButton>(QStringLiteral("shelf-list-search"))->click();
+        if (!waitUntil([&] { return queries.size() > asked; })) {
+            return QStringLiteral("<no search>");
+        }
+        return queries.last().value(QStringLiteral("room"));
+    }
+
     // Picks the statuses' options of these indexes in the menu, in order, and closes it.
     void pickStatuses(const QList<int> &picks) const
     {
@@ -146,6 +211,10 @@ struct ShelfWorld
         return labels;
     }
 
+    bool roomsLoading = false;
+    std::optional<QString> roomsFailure;
+    bool roomsChangeable = true;
+    int roomRetries = 0;
     OwnedNotifier notifier;
     ShelfFilters applied;
     QList<ShelfFilters> queries;
@@ -191,6 +260,12 @@ private slots:
     void multiSelectAppliesItsValuesOnSearch_data();
     void multiSelectAppliesItsValuesOnSearch();
     void multiSelectComesBackAsApplied();
+    void optionsLoadShowsBesideTheFilter_data();
+    void optionsLoadShowsBesideTheFilter();
+    void searchableSelectNarrowsAndClears();
+    void pickerChoosesFromTheLoadedOptions_data();
+    void pickerChoosesFromTheLoadedOptions();
+    void pickerShowsAPendingChoiceAndClearsIt();
 };
 
 void TestDesktopListPageSlots::sideChoiceIsADraftOfTheSearch()
@@ -497,6 +572,229 @@ void TestDesktopListPageSlots::multiSelectComesBackAsApplied()
         QCOMPARE(world.statusTags(),
                  keeps ? QStringList({"已下架", "在架", "已借出"}) : QStringList({"已下架", "在架"}));
     }
+}
+
+void TestDesktopListPageSlots::optionsLoadShowsBesideTheFilter_data()
+{
+    QTest::addColumn<bool>("picker");
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<QString>("failure");
+    // What stands beside the box: "spinner", "retry" or nothing.
+    QTest::addColumn<QString>("beside");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<bool>("enabled");
+    for (const bool picker : {false, true}) {
+        const char *kind = picker ? "picker" : "select";
+        const QString failedTip =
+            picker ? QStringLiteral("加载失败：断网") : QStringLiteral("重新加载阅览室");
+        QTest::addRow("%s loaded", kind) << picker << false << QString() << QString() << QString() << true;
+        QTest::addRow("%s loading", kind)
+            << picker << true << QString() << QStringLiteral("spinner") << QString() << false;
+        QTest::addRow("%s failed", kind)
+            << picker << false << QStringLiteral("断网") << QStringLiteral("retry") << failedTip << true;
+        // A new load after a failure shows the spinner alone.
+        QTest::addRow("%s reloading", kind)
+            << picker << true << QStringLiteral("断网") << QStringLiteral("spinner") << QString() << false;
+    }
+}
+
+void TestDesktopListPageSlots::optionsLoadShowsBesideTheFilter()
+{
+    QFETCH(bool, picker);
+    QFETCH(bool, loading);
+    QFETCH(QString, failure);
+    QFETCH(QString, beside);
+    QFETCH(QString, tooltip);
+    QFETCH(bool, enabled);
+    ShelfWorld world;
+    world.roomsLoading = loading;
+    world.roomsFailure = failure.isEmpty() ? std::nullopt : std::optional<QString>(failure);
+    QVERIFY(world.open(world.withRooms(ShelfWorld::definition(), picker)));
+    auto *spinner = world.find<QWidget>(QStringLiteral("shelf-room-loading"));
+    auto *retry = world.find<DesktopIconButton>(QStringLiteral("shelf-room-retry"));
+    auto *input = world.find<DesktopChoiceInput>(QStringLiteral("shelf-room-input"));
+    QVERIFY(spinner && retry && input);
+    QCOMPARE(spinner->isVisible(), beside == QStringLiteral("spinner"));
+    QCOMPARE(spinner->size(), QSize(18, 18));
+    QCOMPARE(retry->isVisible(), beside == QStringLiteral("retry"));
+    QCOMPARE(input->isActive(), enabled);
+    // The tools stand right of the box, inside the filter's own width.
+    auto *field = world.find<QWidget>(QStringLiteral("shelf-room"));
+    QVERIFY(field);
+    if (!beside.isEmpty()) {
+        QWidget *shown = beside == QStringLiteral("spinner") ? spinner : retry;
+        const QRect box(shown->mapTo(field, QPoint()), shown->size());
+        QVERIFY(box.left() >= input->mapTo(field, QPoint()).x() + input->width());
+        QVERIFY(field->rect().contains(box));
+    }
+    if (beside == QStringLiteral("retry")) {
+        QCOMPARE(retry->toolTipText(), tooltip);
+        retry->click();
+        QCOMPARE(world.roomRetries, 1);
+    }
+    // The load ending takes the tools away.
+    world.roomsLoading = false;
+    world.roomsFailure.reset();
+    world.page->rebuild();
+    QVERIFY(!spinner->isVisible());
+    QVERIFY(!retry->isVisible());
+    QVERIFY(input->isActive());
+}
+
+void TestDesktopListPageSlots::searchableSelectNarrowsAndClears()
+{
+    ShelfWorld world;
+    QVERIFY(world.open(world.withRooms(ShelfWorld::definition(), false)));
+    auto *select = world.find<DesktopSelectFilter>(QStringLiteral("shelf-room"));
+    QVERIFY(select && select->searchSelect());
+    DesktopOptionSelectView *view = select->searchSelect();
+    // No "全部": the clear button takes the choice back.
+    QCOMPARE(select->input()->displayText(), QStringLiteral("阅览室"));
+    QTest::mouseClick(select->input(), Qt::LeftButton);
+    QVERIFY(select->menu()->isOpen());
+    QCOMPARE(view->shownIndexes().size(), 3);
+    QVERIFY(view->filterBox());
+    QTest::keyClicks(view->filterBox()->lineEdit(), QStringLiteral("annex"));
+    QCOMPARE(view->shownIndexes(), QList<int>{2});
+    view->listView()->pick(0);
+    QVERIFY(!select->menu()->isOpen());
+    QCOMPARE(select->input()->displayText(), QStringLiteral("Annex 三号"));
+    QCOMPARE(world.searchedRoom(), QStringLiteral("3"));
+
+    // Opened again, the search box starts empty over every option.
+    QTest::mouseClick(select->input(), Qt::LeftButton);
+    QCOMPARE(view->shownIndexes().size(), 3);
+    QCOMPARE(view->filterBox()->text(), QString());
+    select->menu()->close();
+    QVERIFY(waitUntil([&] { return select->input()->hasFocus(); }));
+    QVERIFY(select->input()->clearButtonShown());
+    QTest::keyClick(select->input(), Qt::Key_Delete);
+    QCOMPARE(select->input()->displayText(), QStringLiteral("阅览室"));
+    QVERIFY(!select->input()->clearButtonShown());
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("draft.room"), QStringLiteral("<none>")),
+             QString());
+    QCOMPARE(world.searchedRoom(), QString());
+}
+
+void TestDesktopListPageSlots::pickerChoosesFromTheLoadedOptions_data()
+{
+    QTest::addColumn<QString>("keyword");
+    // The picker's entries the keyword leaves, by key.
+    QTest::addColumn<QStringList>("listed");
+    // "row-<key>", "all", "beside" (a click on the barrier) or "close".
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("changeable");
+    QTest::addColumn<QString>("draft");
+    QTest::addColumn<QString>("shown");
+    const QStringList all{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    QTest::newRow("an entry") << QString() << all << QStringLiteral("row-3") << true << QStringLiteral("3")
+                              << QStringLiteral("Annex 三号");
+    QTest::newRow("searched, any case")
+        << QStringLiteral("  ANNEX ") << QStringList{QStringLiteral("3")} << QStringLiteral("row-3") << true
+        << QStringLiteral("3") << QStringLiteral("Annex 三号");
+    QTest::newRow("searched, none") << QStringLiteral("四号") << QStringList() << QStringLiteral("close")
+                                    << true << QStringLiteral("1") << QStringLiteral("一号阅览室");
+    QTest::newRow("all") << QStringLiteral("二") << QStringList{QStringLiteral("2")} << QStringLiteral("all")
+                         << true << QString() << QStringLiteral("全部阅览室");
+    QTest::newRow("beside") << QString() << all << QStringLiteral("beside") << true << QStringLiteral("1")
+                            << QStringLiteral("一号阅览室");
+    QTest::newRow("refused while held") << QString() << all << QStringLiteral("row-2") << false
+                                        << QStringLiteral("1") << QStringLiteral("一号阅览室");
+}
+
+void TestDesktopListPageSlots::pickerChoosesFromTheLoadedOptions()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, press);
+    QFETCH(bool, changeable);
+    QFETCH(QString, draft);
+    QFETCH(QString, shown);
+    ShelfWorld world;
+    QVERIFY(world.open(world.withRooms(ShelfWorld::definition(), true)));
+    auto *input = world.find<DesktopChoiceInput>(QStringLiteral("shelf-room-input"));
+    QVERIFY(input);
+    QCOMPARE(input->displayText(), QStringLiteral("全部阅览室"));
+    const auto openPicker = [&]() -> DesktopPickerDialog * {
+        QTest::mouseClick(input, Qt::LeftButton);
+        DesktopPickerDialog *picker = nullptr;
+        waitUntil([&] {
+            return (picker = world.find<DesktopPickerDialog>(QStringLiteral("shelf-room-picker"))) != nullptr;
+        });
+        return picker;
+    };
+    // First room one, through the picker.
+    DesktopPickerDialog *picker = openPicker();
+    QVERIFY(picker);
+    picker->tap(QStringLiteral("1"));
+    QVERIFY(waitUntil([&] { return input->displayText() == QStringLiteral("一号阅览室"); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const qsizetype asked = world.queries.size();
+    world.roomsChangeable = changeable;
+    picker = openPicker();
+    QVERIFY(picker);
+    auto *search = world.find<DesktopTextInput>(QStringLiteral("shelf-room-picker-search"));
+    QVERIFY(search);
+    QCOMPARE(search->lineEdit()->placeholderText(), QStringLiteral("搜索阅览室"));
+    QCOMPARE(search->text(), QString());
+    picker->setKeyword(keyword);
+    QStringList keys;
+    for (const DesktopPickerEntry &entry : picker->shownEntries()) {
+        keys.append(entry.key);
+    }
+    QCOMPARE(keys, listed);
+    if (press.startsWith(QStringLiteral("row-"))) {
+        picker->tap(press.mid(4));
+    } else if (press == QStringLiteral("all")) {
+        world.find<DesktopButton>(QStringLiteral("shelf-room-picker-all"))->click();
+    } else if (press == QStringLiteral("beside")) {
+        QTest::mouseClick(picker->parentWidget(), Qt::LeftButton, {}, QPoint(8, 8));
+    } else {
+        world.find<DesktopButton>(QStringLiteral("shelf-room-picker-cancel"))->click();
+    }
+    QVERIFY(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !world.find<DesktopPickerDialog>(QStringLiteral("shelf-room-picker"));
+    }));
+    QTest::qWait(20);
+    QCOMPARE(input->displayText(), shown);
+    // Choosing changes only the draft; the search applies it.
+    QCOMPARE(world.queries.size(), asked);
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("draft.room")), draft);
+    QCOMPARE(world.searchedRoom(), draft);
+}
+
+void TestDesktopListPageSlots::pickerShowsAPendingChoiceAndClearsIt()
+{
+    ShelfWorld world;
+    world.applied.insert(QStringLiteral("room"), QStringLiteral("9"));
+    QVERIFY(world.open(world.withRooms(ShelfWorld::definition(), true)));
+    auto *input = world.find<DesktopChoiceInput>(QStringLiteral("shelf-room-input"));
+    auto *clear = world.find<DesktopIconButton>(QStringLiteral("shelf-room-clear"));
+    QVERIFY(input && clear);
+    // A room none of the options names yet.
+    QCOMPARE(input->displayText(), QStringLiteral("已选阅览室（待加载）"));
+    QVERIFY(clear->isVisible());
+    QCOMPARE(clear->toolTipText(), QStringLiteral("清除阅览室"));
+    // The clear button stays usable while the options load, but not while the page holds changes.
+    world.roomsLoading = true;
+    world.page->rebuild();
+    QVERIFY(clear->isEnabled());
+    QVERIFY(!input->isActive());
+    world.roomsChangeable = false;
+    world.page->rebuild();
+    QVERIFY(!clear->isEnabled());
+    clear->click();
+    QCOMPARE(input->displayText(), QStringLiteral("已选阅览室（待加载）"));
+    world.roomsChangeable = true;
+    world.roomsLoading = false;
+    world.page->rebuild();
+    clear->click();
+    QCOMPARE(input->displayText(), QStringLiteral("全部阅览室"));
+    world.page->rebuild();
+    QVERIFY(!clear->isVisible());
+    QCOMPARE(world.searchedRoom(), QString());
 }
 
 APP_TEST_MAIN(TestDesktopListPageSlots)

@@ -512,11 +512,17 @@ DesktopListFilterSpec bonusFilters(QPointer<BonusController> controller)
     filters.texts = {{QStringLiteral("userName"), QStringLiteral("人员名称"),
                       QStringLiteral("financial-performance-user"), QStringLiteral("user"), 240, 68,
                       QStringLiteral("请输入人员名称")}};
-    DesktopListFilterSpec::Select project = DesktopListFilterSpec::Select::of(
-        QStringLiteral("projectId"), QStringLiteral("项目"), bonusName + QStringLiteral("-project"), {}, 220);
-    project.placeholder = QStringLiteral("全部项目");
+    DesktopListFilterSpec::Picker project;
+    project.key = QStringLiteral("projectId");
+    project.label = QStringLiteral("项目");
+    project.objectName = bonusName + QStringLiteral("-project");
+    project.inputWidth = 220;
+    project.labelWidth = 68;
     project.focusKey = QStringLiteral("project");
-    project.dynamicOptions = [controller] {
+    project.placeholder = QStringLiteral("全部项目");
+    project.pendingLabel = QStringLiteral("已选项目（待加载）");
+    project.clearTooltip = QStringLiteral("清除项目");
+    project.options = [controller] {
         QList<DesktopListFilterSpec::Option> options;
         if (controller) {
             for (const DesktopFinancialPerformanceProject &option : controller->projects()) {
@@ -527,24 +533,24 @@ DesktopListFilterSpec bonusFilters(QPointer<BonusController> controller)
         }
         return options;
     };
-    project.available = [controller] { return controller && !controller->isProjectsLoading(); };
-    DesktopListFilterSpec::Select payment = paymentSelect(QStringLiteral("financial-payment"));
-    payment.focusKey = QStringLiteral("payment");
-    filters.selects = {project, payment};
-    DesktopListFilterSpec::Note failed;
-    failed.objectName = bonusName + QStringLiteral("-projects-error");
-    failed.shown = [controller] { return controller && controller->projectsError().has_value(); };
-    failed.errorText = [controller] {
-        return QStringLiteral("项目加载失败：") +
-               (controller ? controller->projectsError().value_or(QString()) : QString()) +
-               QStringLiteral("，点击重试");
+    project.loading = [controller] { return controller && controller->isProjectsLoading(); };
+    project.failure = [controller] { return controller ? controller->projectsError() : std::nullopt; };
+    project.retryTooltip = [](const QString &failure) {
+        return QStringLiteral("项目加载失败：") + failure + QStringLiteral("，点击重试");
     };
-    failed.action = [controller] {
+    project.retry = [controller] {
         if (controller) {
             ignoringFailure(controller->loadProjects());
         }
     };
-    filters.notes = {failed};
+    // A choice or a clear while a payment runs would change the filter under the payment.
+    project.changeable = [controller] { return controller && !controller->isChanging(); };
+    project.pickerTitle = QStringLiteral("选择项目");
+    project.searchHint = QStringLiteral("搜索项目名称");
+    filters.pickers = {project};
+    DesktopListFilterSpec::Select payment = paymentSelect(QStringLiteral("financial-payment"));
+    payment.focusKey = QStringLiteral("payment");
+    filters.selects = {payment};
     filters.order = {QStringLiteral("userName"), QStringLiteral("projectId"),
                      QStringLiteral("paymentStatus")};
     return filters;

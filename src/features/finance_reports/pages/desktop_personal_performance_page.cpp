@@ -146,22 +146,18 @@ DesktopListFilterSpec filtersOf(const Bound &binding)
         return DesktopListFilterSpec::keepingChosen(options, page.selectDraft(projectKey),
                                                     kept.isEmpty() ? QStringLiteral("已选项目") : kept);
     };
-    project.available = [controller] { return controller && !controller->isProjectsLoading(); };
-    filters.selects = {project};
-    // The options that failed to load keep the ones before; the failure offers a new load.
-    DesktopListFilterSpec::Note projectsFailed;
-    projectsFailed.objectName = QStringLiteral("performance-project-failure");
-    projectsFailed.shown = [controller] { return controller && controller->projectsError().has_value(); };
-    projectsFailed.errorText = [controller] {
-        return controller ? controller->projectsError().value_or(QString()) : QString();
-    };
-    projectsFailed.retryLabel = QStringLiteral("重新加载项目");
-    projectsFailed.action = [controller] {
+    project.searchable = true;
+    project.clearable = true;
+    project.loading = [controller] { return controller && controller->isProjectsLoading(); };
+    // The options that failed to load keep the ones before; the button beside offers a new load.
+    project.failure = [controller] { return controller ? controller->projectsError() : std::nullopt; };
+    project.retryTooltip = [](const QString &) { return QStringLiteral("重新加载项目"); };
+    project.retry = [controller] {
         if (controller) {
             ignoringFailure(controller->loadProjects());
         }
     };
-    filters.notes = {projectsFailed};
+    filters.selects = {project};
     return filters;
 }
 
