@@ -532,7 +532,7 @@ void TestDemoRecords::theCalendarShowsTheListedProjects()
 
     // A seeded project never submitted may be deleted, and leaves the calendar with the list.
     const DesktopProjectListApi list(world.operations());
-    const QString seeded = QStringLiteral("临港物流园仓库钢结构");
+    const QString seeded = QStringLiteral("临港物流仓库钢结构");
     QCOMPARE(entryDays(seeded).size(), 1);
     const auto removed = awaitOutcome(list.remove(listedProjectId(list, seeded)));
     QVERIFY2(!removed.error, qPrintable(failureMessage(removed.error)));

@@ -423,7 +423,7 @@ void TestDemoStockFlows::aProjectReturnsWhatItsWarehouseOutsIssued_data()
     QTest::addColumn<QString>("materialId");
     QTest::addColumn<QString>("issued");
     QTest::addColumn<QString>("returned");
-    // 6214 issued 40 safety nets to 金桥厂区污水处理改造; 8501 issued 8 line-array speakers to
+    // 6214 issued 40 safety nets to 金桥厂区污水站改造; 8501 issued 8 line-array speakers to
     // 华影颁奖盛典扩声, whose return 8512 was sent back.
     QTest::newRow("factory safety nets") << false << "1004"
                                          << "15006"

@@ -296,6 +296,13 @@ OrderedJson demoProject(std::size_t index, bool av)
     // The demo tenants' project managers are users 101 to 107, apart from the tenants' other people.
     project["projectManagerId"] = 101 + static_cast<long long>(index % 7);
     project["projectManagerName"] = SampleNames::managerName(av, index % 7);
+    if (!project["remark"].is_null()) {
+        static const char *factoryRemarks[] = {"甲方要求春节前完成主体封顶", "夜间施工需提前报备园区",
+                                               "钢材由甲方指定供应商供货", "分两期验收，二期另行签约"};
+        static const char *avRemarks[] = {"彩排前一天完成设备进场", "场馆限高 6 米，灯架需提前确认",
+                                          "客户自带主持人及节目单"};
+        project["remark"] = av ? avRemarks[index / 7 % 3] : factoryRemarks[index / 7 % 4];
+    }
     return project;
 }
 

@@ -1105,14 +1105,14 @@ WorkflowSeed sampleWorkflowSeed()
         f.formPath = "/project/form";
         f.nodeName = "总经理审批";
         f.createTime = "2026-12-09 16:20:00";
-        f.card = workflowCard("{项目立项}张江科技园三号楼装修-XM202612-000031", "演示管理员", f.createTime,
+        f.card = workflowCard("{项目立项}张江三号楼精装修-XM202612-000031", "演示管理员", f.createTime,
                               "项目立项", f.flowCode,
-                              {{"项目名称", "张江科技园三号楼装修"},
+                              {{"项目名称", "张江三号楼精装修"},
                                {"客户名称", "上海张江科技园开发有限公司"},
                                {"初始立项金额", "10002.00"},
                                {"项目编号", "XM1003"}});
         f.variable = {
-            {"projectName", "张江科技园三号楼装修"}, {"initialProjectAmount", 10002.0}, {"projectId", 1003}};
+            {"projectName", "张江三号楼精装修"}, {"initialProjectAmount", 10002.0}, {"projectId", 1003}};
         f.wait = true;
         f.mine = "waiting";
         flow(f);
@@ -1128,8 +1128,8 @@ WorkflowSeed sampleWorkflowSeed()
         f.applicantId = "2";
         f.applicantName = "张伟";
         f.createTime = "2026-12-09 10:15:00";
-        f.card = workflowCard("项目付款-嘉定汽配厂房扩建工程", "张伟", f.createTime, "项目付款", f.flowCode,
-                              {{"项目名称", "嘉定汽配厂房扩建工程"},
+        f.card = workflowCard("项目付款-嘉定汽配厂房扩建", "张伟", f.createTime, "项目付款", f.flowCode,
+                              {{"项目名称", "嘉定汽配厂房扩建"},
                                {"收款人", "上海恒信建材有限公司"},
                                {"付款金额", "28600.00"},
                                {"付款编号", "FK202612-0031"}});
@@ -1241,11 +1241,9 @@ WorkflowSeed sampleWorkflowSeed()
         f.approverName = "李娜";
         f.createTime = "2026-12-04 15:10:00";
         f.updateTime = "2026-12-05 10:02:00";
-        f.card =
-            workflowCard("项目付款-宝山钢材仓库屋面改造", "演示管理员", f.createTime, "项目付款", f.flowCode,
-                         {{"项目名称", "宝山钢材仓库屋面改造"},
-                          {"收款人", "南京宏远劳务有限公司"},
-                          {"付款金额", "15000.00"}});
+        f.card = workflowCard(
+            "项目付款-宝山仓库屋面改造", "演示管理员", f.createTime, "项目付款", f.flowCode,
+            {{"项目名称", "宝山仓库屋面改造"}, {"收款人", "南京宏远劳务有限公司"}, {"付款金额", "15000.00"}});
         f.mine = "back";
         flow(f);
     }
@@ -1291,8 +1289,8 @@ WorkflowSeed sampleWorkflowSeed()
         f.approverName = "陈杰";
         f.createTime = "2026-11-20 09:30:00";
         f.updateTime = "2026-11-20 11:00:00";
-        f.card = workflowCard("项目结算-临港物流园仓库钢结构", "演示管理员", f.createTime, "项目结算",
-                              f.flowCode, {{"项目名称", "临港物流园仓库钢结构"}, {"结算金额", "12000.00"}});
+        f.card = workflowCard("项目结算-临港物流仓库钢结构", "演示管理员", f.createTime, "项目结算",
+                              f.flowCode, {{"项目名称", "临港物流仓库钢结构"}, {"结算金额", "12000.00"}});
         f.mine = "cancel";
         flow(f);
     }
@@ -1351,7 +1349,7 @@ WorkflowSeed sampleWorkflowSeed()
                               {{"物料名称", "C30 商品混凝土"},
                                {"数量", "18"},
                                {"单位", "立方米"},
-                               {"项目", "金桥厂区污水处理改造"}});
+                               {"项目", "金桥厂区污水站改造"}});
         f.done = true;
         flow(f);
     }
@@ -1428,7 +1426,7 @@ WorkflowSeed sampleWorkflowSeed()
     records["/erp/project/payment/5101"] = {{"paymentId", "5101"},
                                             {"billNo", "FK202612-0031"},
                                             {"projectId", 1005},
-                                            {"projectNameSnapshot", "嘉定汽配厂房扩建工程"},
+                                            {"projectNameSnapshot", "嘉定汽配厂房扩建"},
                                             {"clientNameSnapshot", "上海嘉定汽车配件有限公司"},
                                             {"clientPrincipalSnapshot", "钱文博"},
                                             {"projectManagerNameSnapshot", "马俊峰"},
@@ -1455,7 +1453,7 @@ WorkflowSeed sampleWorkflowSeed()
     records["/erp/project/payment/5102"] = {{"paymentId", "5102"},
                                             {"billNo", "FK202612-0027"},
                                             {"projectId", 1009},
-                                            {"projectNameSnapshot", "宝山钢材仓库屋面改造"},
+                                            {"projectNameSnapshot", "宝山仓库屋面改造"},
                                             {"clientNameSnapshot", "上海宝山金属仓储有限公司"},
                                             {"clientPrincipalSnapshot", "吴振华"},
                                             {"projectManagerNameSnapshot", "孙永辉"},
@@ -1626,7 +1624,7 @@ WorkflowSeed sampleWorkflowSeed()
         {"settlementId", "7201"},
         {"billNo", "JS202611-0003"},
         {"projectId", 1002},
-        {"projectNameSnapshot", "临港物流园仓库钢结构"},
+        {"projectNameSnapshot", "临港物流仓库钢结构"},
         {"clientNameSnapshot", "上海临港物流发展有限公司"},
         {"clientPrincipalSnapshot", "陈国良"},
         {"projectManagerNameSnapshot", "孙永辉"},
@@ -1706,7 +1704,7 @@ WorkflowSeed sampleWorkflowSeed()
                                                {"unitPrice", "465.00"},
                                                {"totalAmount", "8370.00"},
                                                {"projectId", 1004},
-                                               {"projectNameSnapshot", "金桥厂区污水处理改造"},
+                                               {"projectNameSnapshot", "金桥厂区污水站改造"},
                                                {"supplierName", "上海城建商砼有限公司"},
                                                {"status", "completed"},
                                                {"approveStatus", "approved"},
@@ -1726,8 +1724,7 @@ WorkflowSeed sampleWorkflowSeed()
         {"invoiceAmount", "18800.00"},
         {"approveStatus", "approved"},
         {"remark", ""},
-        {"relationItems",
-         OrderedJson::array({{{"projectId", 1004}, {"projectName", "金桥厂区污水处理改造"}}})},
+        {"relationItems", OrderedJson::array({{{"projectId", 1004}, {"projectName", "金桥厂区污水站改造"}}})},
         {"items", OrderedJson::array({{{"invoiceItem", "钢结构安装服务"},
                                        {"invoiceAmount", "18800.00"},
                                        {"invoiceType", "special"},
@@ -1740,7 +1737,7 @@ WorkflowSeed sampleWorkflowSeed()
         {"businessType", "wage"},
         {"businessName", "2026年11月工资"},
         {"payeeNames", "刘强、赵敏等 3 人"},
-        {"projectNames", "滨江花园二期主体工程、金桥厂区污水处理改造"},
+        {"projectNames", "滨江花园二期主体工程、金桥厂区污水站改造"},
         {"totalAmount", "9650.00"},
         {"itemCount", 3},
         {"status", "submitted"},
@@ -1760,7 +1757,7 @@ WorkflowSeed sampleWorkflowSeed()
                                             {"amount", 2940.0},
                                             {"businessDate", "2026-11-30"}},
                                            {{"userName", "孙浩"},
-                                            {"projectNameSnapshot", "金桥厂区污水处理改造"},
+                                            {"projectNameSnapshot", "金桥厂区污水站改造"},
                                             {"normalShiftCount", 6},
                                             {"overtimeShiftCount", 2},
                                             {"amount", "2870.00"},

@@ -119,9 +119,8 @@ void TestApprovalCardSummary::fixedFieldSummaries_data()
         << R"({"projectName":"一号楼","clientName":"甲方","initialProjectAmount":2000000.0})"
         << QStringList{"项目=一号楼", "客户=甲方", "立项金额=2000000.00"};
     QTest::newRow("a float amount reads as the card's own text")
-        << AppBusinessType::project << QString() << QStringList{"项目名称=张江科技园三号楼装修"}
-        << R"({"initialProjectAmount":10002.0})"
-        << QStringList{"项目=张江科技园三号楼装修", "立项金额=10002.00"};
+        << AppBusinessType::project << QString() << QStringList{"项目名称=张江三号楼精装修"}
+        << R"({"initialProjectAmount":10002.0})" << QStringList{"项目=张江三号楼精装修", "立项金额=10002.00"};
     QTest::newRow("settlement by snapshots")
         << AppBusinessType::projectSettlement << QString() << QStringList{}
         << R"({"projectNameSnapshot":"一号楼","clientNameSnapshot":"甲方","finalReceivableAmount":"1500"})"

@@ -89,13 +89,12 @@ void TestApprovalDetailDialog::informationRows_data()
     QTest::addColumn<QList<QStringList>>("cells");
     QTest::newRow("two pairs a row") << qreal(1.0)
                                      << QList<QStringList>{
-                                            {"业务标题", "张江科技园三号楼装修", "流程名称", "项目立项审批"},
+                                            {"业务标题", "张江三号楼精装修", "流程名称", "项目立项审批"},
                                             {"创建时间", "2026-12-09", "", ""}};
     QTest::newRow("one pair a row at a large text scale")
         << qreal(2.0)
-        << QList<QStringList>{{"业务标题", "张江科技园三号楼装修"},
-                              {"流程名称", "项目立项审批"},
-                              {"创建时间", "2026-12-09"}};
+        << QList<QStringList>{
+               {"业务标题", "张江三号楼精装修"}, {"流程名称", "项目立项审批"}, {"创建时间", "2026-12-09"}};
 }
 
 void TestApprovalDetailDialog::informationRows()
@@ -107,7 +106,7 @@ void TestApprovalDetailDialog::informationRows()
     QWidget host;
     host.resize(900, 400);
     DesktopApprovalTaskInformation information(
-        {{QStringLiteral("业务标题"), QStringLiteral("张江科技园三号楼装修")},
+        {{QStringLiteral("业务标题"), QStringLiteral("张江三号楼精装修")},
          {QStringLiteral("流程名称"), QStringLiteral("项目立项审批")},
          {QStringLiteral("创建时间"), QStringLiteral("2026-12-09")}},
         false, &host);
@@ -171,7 +170,7 @@ void TestApprovalDetailDialog::recordLayoutAndHistoryFailure()
     QVERIFY(!panel->usesTaskLayout());
     // The record's subtitle: the payment's project.
     QCOMPARE(shownDialogChild<QLabel>(panel, QStringLiteral("desktop-approval-detail-title"))->text(),
-             QStringLiteral("嘉定汽配厂房扩建工程"));
+             QStringLiteral("嘉定汽配厂房扩建"));
     QCOMPARE(
         shownDialogChild<QLabel>(panel, QStringLiteral("desktop-approval-detail-workflow-heading"))->text(),
         QStringLiteral("流程记录"));

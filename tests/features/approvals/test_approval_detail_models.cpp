@@ -323,9 +323,9 @@ void TestApprovalDetailModels::headerSummary_data()
     QTest::addColumn<QString>("flowName");
     QTest::addColumn<QString>("title");
     QTest::newRow("reimbursement of a project")
-        << AppBusinessType::reimbursement << "基本|报销人=张伟;项目基础信息|项目名称=张江科技园三号楼装修"
+        << AppBusinessType::reimbursement << "基本|报销人=张伟;项目基础信息|项目名称=张江三号楼精装修"
         << "报销审批"
-        << "张江科技园三号楼装修";
+        << "张江三号楼精装修";
     QTest::newRow("reimbursement without project") << AppBusinessType::reimbursement << "基本|报销人=张伟"
                                                    << "报销审批"
                                                    << "张伟";

@@ -136,7 +136,7 @@ void TestApprovalScreensScreenshot::businessContentAndPreviewRefusal()
     presentation.sections = {
         {QStringLiteral("付款信息"),
          {{QStringLiteral("付款单号"), QStringLiteral("FK202612-0031")},
-          {QStringLiteral("所属项目"), QStringLiteral("嘉定汽配厂房扩建工程")},
+          {QStringLiteral("所属项目"), QStringLiteral("嘉定汽配厂房扩建")},
           {QStringLiteral("收款单位"), QStringLiteral("上海恒信建材有限公司")},
           {QStringLiteral("付款金额"), QStringLiteral("128000.00"), BusinessDetailValueKind::amount,
            BusinessDetailTone::danger},

@@ -141,7 +141,7 @@ DesktopApprovalTask sampleTask(const QString &id, const QString &taskType)
     source.id = id;
     source.taskType = taskType;
     source.title = QStringLiteral("项目付款");
-    source.cardTitle = QStringLiteral("项目付款-嘉定汽配厂房扩建工程");
+    source.cardTitle = QStringLiteral("项目付款-嘉定汽配厂房扩建");
     source.statusLabel = QStringLiteral("审批中");
     source.applicantName = QStringLiteral("张伟");
     source.businessId = QStringLiteral("5101");
@@ -278,7 +278,7 @@ void TestApprovalTaskPages::waitingCardContent()
     QCOMPARE(shownToolTip(fields.at(1)), QStringLiteral("字段2：-"));
     QCOMPARE(fields.at(5)->text(), QStringLiteral("字段6：值6"));
     QCOMPARE(card->findChild<DesktopApprovalCardTitle *>()->titleText(),
-             QStringLiteral("项目付款-嘉定汽配厂房扩建工程"));
+             QStringLiteral("项目付款-嘉定汽配厂房扩建"));
 
     DesktopApprovalTask named = sampleTask(QStringLiteral("t2"), wait);
     named.applicant = QStringLiteral("🇨🇳张伟");

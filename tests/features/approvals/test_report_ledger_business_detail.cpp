@@ -101,7 +101,7 @@ QString fieldValue(const BusinessDetailPresentation &presentation, const char *l
 
 const char *stockEntry = R"({
     "ledgerId": 7301, "materialId": 55, "materialName": "C30 商品混凝土", "unitName": "立方米",
-    "projectId": 1004, "projectNo": "XM1004", "projectNameSnapshot": " 金桥厂区污水处理改造 ", "clientNameSnapshot": "上海嘉定汽车配件有限公司",
+    "projectId": 1004, "projectNo": "XM1004", "projectNameSnapshot": " 金桥厂区污水站改造 ", "clientNameSnapshot": "上海嘉定汽车配件有限公司",
     "clientPrincipalSnapshot": null, "projectManagerId": "", "projectManagerNameSnapshot": "马俊峰",
     "operationType": "inbound", "refBillNo": null, "quantity": 18, "currentStock": 42000, "unitPrice": "465.00",
     "totalAmount": "8370.00", "status": "completed", "approveStatus": "rejected", "flowInstanceId": "9901",
@@ -452,7 +452,7 @@ void TestReportLedgerBusinessDetail::ledgerRecordReading()
     QCOMPARE(entry.projectId, std::optional<QString>(QStringLiteral("1004")));
     QVERIFY(!entry.projectManagerId);
     QVERIFY(!entry.clientPrincipalSnapshot);
-    QCOMPARE(entry.projectNameSnapshot, std::optional<QString>(QStringLiteral(" 金桥厂区污水处理改造 ")));
+    QCOMPARE(entry.projectNameSnapshot, std::optional<QString>(QStringLiteral(" 金桥厂区污水站改造 ")));
     QCOMPARE(entry.refBillNo, QString());
     QCOMPARE(entry.createBy, QStringLiteral("3"));
     QCOMPARE(entry.flowInstanceId, std::optional<QString>(QStringLiteral("9901")));
@@ -535,7 +535,7 @@ void TestReportLedgerBusinessDetail::resolvesWholeEntry()
 
     InventoryFlowDetailPresentation expected;
     expected.title = QStringLiteral("库存详情");
-    expected.headerTitle = QStringLiteral("金桥厂区污水处理改造");
+    expected.headerTitle = QStringLiteral("金桥厂区污水站改造");
     expected.status = {QStringLiteral("已驳回"), Tone::danger};
     expected.headerMeta = {{QStringLiteral("操作类型"), QStringLiteral("入库")},
                            {QStringLiteral("创建人"), QStringLiteral("陈杰")}};
@@ -552,7 +552,7 @@ void TestReportLedgerBusinessDetail::resolvesWholeEntry()
           item("当前库存", "42,000 立方米", Type::plain, Tone::normal, true), item("库存单价", "¥465.00"),
           item("总金额", "¥8370.00", Type::amount, Tone::primary, true)}},
         {QStringLiteral("项目基础信息"),
-         {item("项目名称", "金桥厂区污水处理改造", Type::plain, Tone::normal, false, true),
+         {item("项目名称", "金桥厂区污水站改造", Type::plain, Tone::normal, false, true),
           item("客户名称", "上海嘉定汽车配件有限公司"), item("客户负责人", "-"),
           item("项目负责人", "马俊峰")}},
         {QStringLiteral("状态信息"),
@@ -822,7 +822,7 @@ void TestReportLedgerBusinessDetail::ledgerEntryPresentedFromItsOwnDetail()
 
     BusinessDetailPresentation expected;
     expected.title = QStringLiteral("库存详情");
-    expected.subtitle = QStringLiteral("金桥厂区污水处理改造");
+    expected.subtitle = QStringLiteral("金桥厂区污水站改造");
     expected.statusLabel = QStringLiteral("已驳回");
     expected.statusTone = BusinessDetailTone::danger;
     expected.metadata = {{QStringLiteral("操作类型"), QStringLiteral("入库")},
@@ -837,8 +837,8 @@ void TestReportLedgerBusinessDetail::ledgerEntryPresentedFromItsOwnDetail()
           field("当前库存", "42,000 立方米"), field("库存单价", "¥465.00"),
           field("总金额", "¥8370.00", BusinessDetailValueKind::amount, BusinessDetailTone::primary)}},
         {QStringLiteral("项目基础信息"),
-         {field("项目名称", "金桥厂区污水处理改造", BusinessDetailValueKind::plain,
-                BusinessDetailTone::normal, true),
+         {field("项目名称", "金桥厂区污水站改造", BusinessDetailValueKind::plain, BusinessDetailTone::normal,
+                true),
           field("客户名称", "上海嘉定汽车配件有限公司"), field("客户负责人", "-"),
           field("项目负责人", "马俊峰")}},
         {QStringLiteral("状态信息"),

@@ -269,9 +269,9 @@ void TestCalendarApi::factoryDayBodies_data()
         << "";
     QTest::newRow("entries, exits, to-dos whatever the key order")
         << R"({"code":200,"data":{"todoItems":[{"id":"t9","title":"交底","status":"done"}],
-              "exitProjects":[{"projectId":1002,"projectName":"临港物流园仓库钢结构"},"x"],
-              "entryProjects":[{"projectId":"1001","projectName":"滨江花园二期主体工程"},{"projectId":"1003","projectName":"张江科技园三号楼装修"}]}})"
-        << "entry:1001:滨江花园二期主体工程 entry:1003:张江科技园三号楼装修 exit:1002:临港物流园仓库钢结构 "
+              "exitProjects":[{"projectId":1002,"projectName":"临港物流仓库钢结构"},"x"],
+              "entryProjects":[{"projectId":"1001","projectName":"滨江花园二期主体工程"},{"projectId":"1003","projectName":"张江三号楼精装修"}]}})"
+        << "entry:1001:滨江花园二期主体工程 entry:1003:张江三号楼精装修 exit:1002:临港物流仓库钢结构 "
            "personal:t9:交底+"
         << "none"
         << "";

@@ -296,14 +296,14 @@ void TestCalendarController::dayClickedDuringTheMonthKeepsItsEvents()
     QVERIFY(calendar.isDayLoading());
 
     world.script->days[0].setValue({projectEvent(ScheduleEventType::exit, "1003")});
-    QCOMPARE(titlesOf(calendar.events()), QStringList({"张江科技园三号楼装修"}));
+    QCOMPARE(titlesOf(calendar.events()), QStringList({"张江三号楼精装修"}));
 
     world.script->months[0].setValue({monthDay("2026-12-03", 0, 1, 0)});
     QVERIFY(!calendar.isLoading());
     QCOMPARE(datesOf(calendar.days()), QStringList({"2026-12-03"}));
     // The month's reply does not load the selected day again.
     QCOMPARE(world.script->dateKeys, QStringList({"2026-12-03"}));
-    QCOMPARE(titlesOf(calendar.events()), QStringList({"张江科技园三号楼装修"}));
+    QCOMPARE(titlesOf(calendar.events()), QStringList({"张江三号楼精装修"}));
     QVERIFY(!calendar.isDayLoading());
     QCOMPARE(calendar.selectedDate(), std::optional(at(2026, 12, 3)));
 }
@@ -330,7 +330,7 @@ void TestCalendarController::monthLoadMakesRunningDayLoadsStale()
     world.script->months[1].setValue({monthDay("2027-01-01", 1, 0, 0)});
     QCOMPARE(world.script->dateKeys.last(), QStringLiteral("2027-01-01"));
     world.script->days[2].setValue({projectEvent(ScheduleEventType::entry, "1004")});
-    QCOMPARE(titlesOf(calendar.events()), QStringList({"金桥厂区污水处理改造"}));
+    QCOMPARE(titlesOf(calendar.events()), QStringList({"金桥厂区污水站改造"}));
 }
 
 void TestCalendarController::newerMonthLoadWins()

@@ -224,7 +224,7 @@ void TestDesktopFinancialReimbursementController::exportsTheFilterAsText()
                             "发票情况|发放状态"));
     QCOMPARE(lines.size(), 14);
     // 7202: a project one of 2026-12-13 with its time after "T", unpaid, its amount as sent.
-    QCOMPARE(lines.value(2), QStringLiteral("项目报销|临港物流园仓库钢结构|上海临港物流发展有限公司|陈国良|"
+    QCOMPARE(lines.value(2), QStringLiteral("项目报销|临港物流仓库钢结构|上海临港物流发展有限公司|陈国良|"
                                             "孙永辉|李娜|2026-12-13|111.50|已开|未付"));
     // 7206: a general one, bound, no project.
     QCOMPARE(lines.value(4), QStringLiteral("综合报销|||||李娜|2026-11-23|155.50|已开|未付"));

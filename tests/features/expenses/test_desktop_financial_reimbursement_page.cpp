@@ -336,19 +336,19 @@ void TestDesktopFinancialReimbursementPage::aReopenedTabComesBackAsItWas()
     QCOMPARE(world.controller->total(), qint64(12));
     // Typed and not searched: a draft only.
     DesktopTextInput *project = world.textFilter("financial-reimbursement-project")->input();
-    project->setText(QStringLiteral("临港物流园仓库钢结构"));
+    project->setText(QStringLiteral("临港物流仓库钢结构"));
     emit project->textEdited(project->text());
     // Closing the tab keeps the applied filters and the drafts.
     world.page.reset();
     const DesktopWorkspaceContextSnapshot::Filters kept = world.context.snapshot().filters();
     QCOMPARE(kept.value(QStringLiteral("user")), QStringLiteral("李娜"));
-    QCOMPARE(kept.value(QStringLiteral("draft.project")), QStringLiteral("临港物流园仓库钢结构"));
+    QCOMPARE(kept.value(QStringLiteral("draft.project")), QStringLiteral("临港物流仓库钢结构"));
     QCOMPARE(kept.value(QStringLiteral("project")), QString());
     QVERIFY(world.open());
     QCOMPARE(world.controller->query().reimbursementUserName, QStringLiteral("李娜"));
     QCOMPARE(world.controller->query().projectNameSnapshot, QString());
     QCOMPARE(world.textFilter("financial-reimbursement-project")->text(),
-             QStringLiteral("临港物流园仓库钢结构"));
+             QStringLiteral("临港物流仓库钢结构"));
     QCOMPARE(world.controller->total(), qint64(12));
 }
 

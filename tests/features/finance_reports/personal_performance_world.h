@@ -99,7 +99,7 @@ struct PersonalPerformanceWorld : ListPageWorldSupport<DesktopPersonalPerformanc
         bonuses.push_back(earlier);
         seed.av.bonusItems = {bonus(0)};
         seed.factory.projects = {{{"projectId", "1001"}, {"projectName", "滨江花园二期主体工程"}},
-                                 {{"id", 1002}, {"label", "临港物流园仓库钢结构"}},
+                                 {{"id", 1002}, {"label", "临港物流仓库钢结构"}},
                                  {{"projectId", "1003"}, {"projectName", ""}}};
         seed.av.projects = seed.factory.projects;
         return seed;

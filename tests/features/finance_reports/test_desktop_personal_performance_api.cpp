@@ -243,7 +243,7 @@ void TestDesktopPersonalPerformanceApi::readsTheProjects_data()
     QTest::addColumn<QString>("projects");
     QTest::newRow("the service's, by either key")
         << ""
-        << "1001=滨江花园二期主体工程;1002=临港物流园仓库钢结构;1003=";
+        << "1001=滨江花园二期主体工程;1002=临港物流仓库钢结构;1003=";
     QTest::newRow("data's rows, the name of name")
         << R"({"code":200,"data":{"rows":[{"id":" 5 ","name":"五"}]}})"
         << "5=五";

@@ -193,9 +193,8 @@ void TestDesktopPersonalPerformanceController::exportsTheWholeFilter()
     QCOMPARE(lines.at(0), QStringLiteral("个人绩效"));
     QCOMPARE(lines.at(1), QStringLiteral("结算日期|项目名称|客户名称|客户负责人|项目负责人|绩效奖金"));
     // The day of a date with a time; the amount as read; the empty project name as sent.
-    QCOMPARE(
-        lines.at(3),
-        QStringLiteral("2026-12-05|临港物流园仓库钢结构|上海临港物流发展有限公司|陈国良|孙永辉|110.125"));
+    QCOMPARE(lines.at(3),
+             QStringLiteral("2026-12-05|临港物流仓库钢结构|上海临港物流发展有限公司|陈国良|孙永辉|110.125"));
     QCOMPARE(lines.at(6).section('|', 1, 1), QString());
     QCOMPARE(lines.at(9).section('|', 5, 5), QStringLiteral("1200.5"));
     // The reads went one after the other with the user's id and the query's page size.

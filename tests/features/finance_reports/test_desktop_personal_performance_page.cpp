@@ -194,7 +194,7 @@ void TestDesktopPersonalPerformancePage::detailShowsThePaymentsApproval()
     QCOMPARE(fields.size(), 8);
     QCOMPARE(fields.at(0),
              QStringLiteral("项目名称=") + (row == "950001" ? QStringLiteral("滨江花园二期主体工程")
-                                                            : QStringLiteral("临港物流园仓库钢结构")));
+                                                            : QStringLiteral("临港物流仓库钢结构")));
     QVERIFY(fields.at(5).startsWith(QStringLiteral("绩效奖金=¥")));
     QFETCH(QString, status);
     QCOMPARE(fields.at(6), QStringLiteral("发放状态=") + status);
@@ -222,7 +222,7 @@ void TestDesktopPersonalPerformancePage::projectFilterKeepsItsChoice()
         labels.append(value + '=' + label);
     }
     QVERIFY(labels.contains(QStringLiteral("1003=未命名项目")));
-    QVERIFY(labels.contains(QStringLiteral("1002=临港物流园仓库钢结构")));
+    QVERIFY(labels.contains(QStringLiteral("1002=临港物流仓库钢结构")));
     // Choosing does not search; the search applies it.
     const std::size_t reads = world.listReads().size();
     QVERIFY(chooseOption(project, QStringLiteral("1002")));

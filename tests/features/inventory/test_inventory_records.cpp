@@ -23,7 +23,7 @@ Json recordsJsonOf(const QString &text)
 // A stock entry with every snapshot, in 箱.
 const char *baseLedgerRow = R"({
     "ledgerId": 7301, "materialId": 55, "materialName": "C30 商品混凝土", "unitName": "箱",
-    "projectId": 1004, "projectNo": "XM1004", "projectNameSnapshot": "金桥厂区污水处理改造", "clientNameSnapshot": "上海嘉定汽车配件有限公司",
+    "projectId": 1004, "projectNo": "XM1004", "projectNameSnapshot": "金桥厂区污水站改造", "clientNameSnapshot": "上海嘉定汽车配件有限公司",
     "clientPrincipalSnapshot": "钱文博", "projectManagerId": 9, "projectManagerNameSnapshot": "马俊峰",
     "operationType": "inbound", "refBillNo": null, "quantity": 18, "currentStock": 42000, "unitPrice": "465.00",
     "totalAmount": "8370.00", "status": "completed", "approveStatus": "approved", "flowInstanceId": "9901",
@@ -204,15 +204,12 @@ void TestInventoryRecords::ledgerMirror_data()
     QTest::addColumn<QString>("patch");
     QTest::addColumn<QStringList>("shown");
     // operation code, operation label, approval label, project, client, manager.
-    QTest::newRow("entry, approved") << "{}" << QStringList{"inbound",
-                                                            "入库",
-                                                            "已通过",
-                                                            "金桥厂区污水处理改造",
-                                                            "上海嘉定汽车配件有限公司",
-                                                            "马俊峰"};
+    QTest::newRow("entry, approved")
+        << "{}" << QStringList{"inbound", "入库", "已通过", "金桥厂区污水站改造", "上海嘉定汽车配件有限公司",
+                               "马俊峰"};
     QTest::newRow("consumption, pending")
         << R"({"operationType": "outbound", "approveStatus": "pending"})"
-        << QStringList{"outbound", "出库", "审批中", "金桥厂区污水处理改造", "上海嘉定汽车配件有限公司",
+        << QStringList{"outbound", "出库", "审批中", "金桥厂区污水站改造", "上海嘉定汽车配件有限公司",
                        "马俊峰"};
     QTest::newRow("not submitted, no snapshots")
         << R"({"approveStatus": "not_submitted", "projectNameSnapshot": null, "clientNameSnapshot": null,
@@ -221,14 +218,13 @@ void TestInventoryRecords::ledgerMirror_data()
     QTest::newRow("rejected") << R"({"approveStatus": "rejected"})" << QStringList{"inbound",
                                                                                    "入库",
                                                                                    "已驳回",
-                                                                                   "金桥厂区污水处理改造",
+                                                                                   "金桥厂区污水站改造",
                                                                                    "上海嘉定汽车配件有限公司",
                                                                                    "马俊峰"};
     QTest::newRow("unknown codes show themselves")
         << R"({"operationType": "transfer", "approveStatus": "withdrawn"})"
-        << QStringList{
-               "transfer", "transfer", "withdrawn", "金桥厂区污水处理改造", "上海嘉定汽车配件有限公司",
-               "马俊峰"};
+        << QStringList{"transfer", "transfer", "withdrawn", "金桥厂区污水站改造", "上海嘉定汽车配件有限公司",
+                       "马俊峰"};
 }
 
 void TestInventoryRecords::ledgerMirror()

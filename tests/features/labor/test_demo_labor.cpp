@@ -104,7 +104,7 @@ void TestDemoLabor::theFormHasItsChoices()
     QVERIFY(!first.projectManagerName.isEmpty());
     QVERIFY(first.establishDate && !first.establishDate->isEmpty());
     QVERIFY(first.entryDate);
-    const auto found = awaitOutcome(form.loadProjectPage(QStringLiteral("金桥厂区污水处理改造"), 50));
+    const auto found = awaitOutcome(form.loadProjectPage(QStringLiteral("金桥厂区污水站改造"), 50));
     QVERIFY2(found.value, qPrintable(failureOf(found.error)));
     QCOMPARE(found.value->size(), 1);
     QCOMPARE(found.value->front().projectId, QStringLiteral("1004"));

@@ -34,7 +34,7 @@ ordered_json paymentNotice()
     row["businessId"] = "5101";
     row["businessType"] = "project_payment";
     row["flowCode"] = "erp_project_payment_add";
-    row["businessTitle"] = "项目付款-嘉定汽配厂房扩建工程";
+    row["businessTitle"] = "项目付款-嘉定汽配厂房扩建";
     row["initiatorName"] = "张伟";
     row["fields"] = ordered_json::array({{{"label", "收款人"}, {"value", "上海恒信建材有限公司"}},
                                          {{"label", "付款金额"}, {"value", "28600.00"}}});

@@ -39,9 +39,8 @@ MessageSeed startingSeed()
 {
     MessageSeed seed;
     // Unread when the shell opens, and never announced for it.
-    seed.notices = {
-        messages_shell_world::notice("n2", "项目付款审批", "嘉定汽配厂房扩建工程的付款申请待你审批"),
-        messages_shell_world::notice("n1", "已读通知", "", 1)};
+    seed.notices = {messages_shell_world::notice("n2", "项目付款审批", "嘉定汽配厂房扩建的付款申请待你审批"),
+                    messages_shell_world::notice("n1", "已读通知", "", 1)};
     seed.warnings = {messages_shell_world::warning("w1"), messages_shell_world::warning("w2"),
                      messages_shell_world::warning("w3")};
     return seed;

@@ -191,7 +191,7 @@ void TestWarningNotices::factoryRows()
     QFETCH(QString, readFlag);
     MessageSeed seed;
     ordered_json row =
-        systemMessageRow("9001", "erp_warning", "项目付款超期", "张江科技园三号楼装修付款已超期 3 天",
+        systemMessageRow("9001", "erp_warning", "项目付款超期", "张江三号楼精装修付款已超期 3 天",
                          "2026-12-10 08:00:00", "/finance/project-payment");
     row["readFlag"] = ServiceBody::parse(readFlag.toStdString());
     seed.warnings = {row, "not a row"};
@@ -299,7 +299,7 @@ void TestWarningNotices::factoryWrites()
     MessageSeed seed;
     seed.warnings = {
         systemMessageRow("a/1", "erp_warning", "库存预警", "膨胀螺栓 M12 库存不足", "2026-12-10 08:00:00"),
-        systemMessageRow("9002", "erp_warning", "付款预警", "张江科技园三号楼装修付款超期",
+        systemMessageRow("9002", "erp_warning", "付款预警", "张江三号楼精装修付款超期",
                          "2026-12-09 08:00:00")};
     WarningWorld world(seed);
     QVERIFY(world.signedIn);

@@ -79,7 +79,7 @@ QStringList noticeQueryOf(const ServiceRequest &request)
 
 ordered_json pendingNotice(const std::string &id)
 {
-    ordered_json row = workNoticeRow(id, "approval", "项目付款审批", "张江科技园三号楼装修付款 1,200.00 元",
+    ordered_json row = workNoticeRow(id, "approval", "项目付款审批", "张江三号楼精装修付款 1,200.00 元",
                                      "2026-12-10 09:30:00");
     row["status"] = "pending";
     row["statusText"] = "待审批";
@@ -404,9 +404,9 @@ void TestWorkNoticeApi::summary_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("text");
     QTest::newRow("three fields, blank content: first two")
-        << R"({"content":"  ","fields":[{"label":"项目","value":"张江科技园三号楼装修"},{"label":"金额","value":"1200.0"},{"label":"收款人","value":"陈杰"}]})"
-        << QStringList{"项目=张江科技园三号楼装修", "金额=1200.0", "收款人=陈杰"}
-        << "项目：张江科技园三号楼装修 · 金额：1200.0";
+        << R"({"content":"  ","fields":[{"label":"项目","value":"张江三号楼精装修"},{"label":"金额","value":"1200.0"},{"label":"收款人","value":"陈杰"}]})"
+        << QStringList{"项目=张江三号楼精装修", "金额=1200.0", "收款人=陈杰"}
+        << "项目：张江三号楼精装修 · 金额：1200.0";
     QTest::newRow("only field blank: no fallback to the title")
         << R"({"businessTitle":"付款单","fields":[{"label":"项目","value":" "}]})" << QStringList() << "";
     QTest::newRow("a field labelled 内容 shows its value")
@@ -752,7 +752,7 @@ void TestWorkNoticeApi::repositoryForwards()
              QStringList({"pageNum=1", "pageSize=20"}));
     const auto detail = awaitOutcome(repository.detail(QStringLiteral("n-1")));
     QVERIFY(!detail.error);
-    QCOMPARE(detail.value->summaryText(), QStringLiteral("张江科技园三号楼装修付款 1,200.00 元"));
+    QCOMPARE(detail.value->summaryText(), QStringLiteral("张江三号楼精装修付款 1,200.00 元"));
     QCOMPARE(detail.value->fields.size(), 1);
     QCOMPARE(awaitOutcome(repository.summary()).value->lastNoticeId, QStringLiteral("n-1"));
 }

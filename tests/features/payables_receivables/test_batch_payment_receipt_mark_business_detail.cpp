@@ -47,7 +47,7 @@ QList<DictItem> itemsOf(const std::string &type)
 
 const char *wageBatch = R"({
     "paymentApplyId": "7001", "billNo": "PL202611-0005", "businessType": "wage",
-    "businessName": " 2026年11月工资 ", "payeeNames": "刘强、赵敏等 3 人", "projectNames": "滨江花园二期主体工程、金桥厂区污水处理改造",
+    "businessName": " 2026年11月工资 ", "payeeNames": "刘强、赵敏等 3 人", "projectNames": "滨江花园二期主体工程、金桥厂区污水站改造",
     "totalAmount": "9650.00", "itemCount": 3, "status": "submitted", "approveStatus": "pending",
     "remark": null, "createTime": "2026-11-29 09:40:00",
     "detailList": [
@@ -248,7 +248,7 @@ void TestBatchPaymentReceiptMarkBusinessDetail::presentsWholeWageBatch()
     expected.sections = {
         {QStringLiteral("付款批次"),
          {field("业务名称", "2026年11月工资"), field("人员摘要", "刘强、赵敏等 3 人"),
-          field("项目摘要", "滨江花园二期主体工程、金桥厂区污水处理改造"), field("明细条数", "3"),
+          field("项目摘要", "滨江花园二期主体工程、金桥厂区污水站改造"), field("明细条数", "3"),
           amountField("合计金额", "9650.00"), mutedField("创建时间", "2026-11-29 09:40")}},
         {QStringLiteral("状态信息"),
          {statusField("单据状态", "已提交", BusinessDetailTone::warning),
@@ -370,10 +370,9 @@ void TestBatchPaymentReceiptMarkBusinessDetail::payableLine_data()
     QTest::addColumn<QStringList>("row");
     QTest::newRow("every value") << R"({"payeeName": " 王五 ", "userName": "刘强", "payableType": "project",
         "supplierName": "城建商砼", "bankAccount": "6222 0001", "bankName": "交通银行",
-        "projectNameSnapshot": "金桥厂区污水处理改造", "paymentAmount": "66.00", "amount": "88.00", "remark": "首付"})"
-                                 << QStringList{"王五",      "项目挂账", "城建商砼",
-                                                "6222 0001", "交通银行", "金桥厂区污水处理改造",
-                                                "66.00",     "首付"};
+        "projectNameSnapshot": "金桥厂区污水站改造", "paymentAmount": "66.00", "amount": "88.00", "remark": "首付"})"
+                                 << QStringList{"王五",     "项目挂账",           "城建商砼", "6222 0001",
+                                                "交通银行", "金桥厂区污水站改造", "66.00",    "首付"};
     QTest::newRow("missing payee falls back to the user and the amount to amount")
         << R"({"userName": "刘强", "payableType": " ADMIN ", "amount": "88.00"})"
         << QStringList{"刘强", "综合挂账", "-", "-", "-", "-", "88.00", "-"};

@@ -289,7 +289,7 @@ void TestDemoSettlements::theCostEntrySearchNarrowsTheProjectList_data()
 {
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<int>("count");
-    QTest::newRow("several") << QStringLiteral("工程") << 4;
+    QTest::newRow("several") << QStringLiteral("改造") << 3;
     QTest::newRow("one") << QStringLiteral("苏州工业园厂房加固") << 1;
     QTest::newRow("none") << QStringLiteral("没有这个项目") << 0;
 }

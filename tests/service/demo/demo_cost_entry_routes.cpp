@@ -36,7 +36,7 @@ OrderedJson factoryApprovedEntry()
             {"entryType", "project_payment"},
             {"projectId", "1004"},
             {"projectNo", "XM1004"},
-            {"projectNameSnapshot", "金桥厂区污水处理改造"},
+            {"projectNameSnapshot", "金桥厂区污水站改造"},
             {"clientNameSnapshot", "上海金桥水务有限公司"},
             {"clientPrincipalSnapshot", "赵国庆"},
             {"projectManagerNameSnapshot", "徐明"},

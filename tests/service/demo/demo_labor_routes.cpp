@@ -487,9 +487,9 @@ void addDemoReturnedLaborReport(WorkflowSeed &seed)
     f.approverName = "徐明";
     f.createTime = "2026-12-05 18:20:00";
     f.updateTime = "2026-12-06 09:05:00";
-    f.card = workflowCard(
-        "用工核算-金桥厂区污水处理改造", "演示管理员", f.createTime, "用工核算", f.flowCode,
-        {{"项目名称", "金桥厂区污水处理改造"}, {"人员", "王磊等 2 人"}, {"合计金额", "1065.50"}});
+    f.card =
+        workflowCard("用工核算-金桥厂区污水站改造", "演示管理员", f.createTime, "用工核算", f.flowCode,
+                     {{"项目名称", "金桥厂区污水站改造"}, {"人员", "王磊等 2 人"}, {"合计金额", "1065.50"}});
     f.mine = "back";
     addWorkflowFlow(seed, f);
 }
@@ -512,7 +512,7 @@ void addDemoLaborReportUnderApproval(WorkflowSeed &seed, bool av)
     f.applicantId = av ? "12" : "2";
     f.applicantName = av ? "周敏" : "张伟";
     f.createTime = av ? "2026-12-09 18:00:00" : "2026-12-08 18:00:00";
-    const std::string project = av ? "华影颁奖盛典扩声" : "临港物流园仓库钢结构";
+    const std::string project = av ? "华影颁奖盛典扩声" : "临港物流仓库钢结构";
     f.card = workflowCard("用工核算-" + project, f.applicantName, f.createTime, "用工核算", f.flowCode,
                           {{"项目名称", project}, {"人员", "刘强等 2 人"}});
     f.wait = true;

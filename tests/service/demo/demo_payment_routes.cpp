@@ -88,6 +88,8 @@ struct DemoVocabulary
     // The applicants, people of `tenant`.
     std::vector<const char *> people;
     const DemoTenantPeople *tenant = nullptr;
+    // Who is paid in cash or by transfer: subcontractors, carriers and people of the sites.
+    std::vector<const char *> payees;
 };
 
 DemoVocabulary factoryVocabulary()
@@ -98,7 +100,10 @@ DemoVocabulary factoryVocabulary()
             {"special", "normal", "not_required"},
             {"13", "6", "none"},
             {"演示管理员", "张伟", "李娜", "王芳"},
-            &demoPeople(false)};
+            &demoPeople(false),
+            {"上海安泰劳务有限公司", "赵德明", "江苏顺达运输有限公司", "钱晓燕", "南京宏远劳务有限公司",
+             "上海宏途吊装有限公司", "周婷", "上海浦联电力工程有限公司", "王磊", "上海捷运机械租赁有限公司",
+             "刘强", "上海申城环卫服务有限公司"}};
 }
 
 DemoVocabulary avVocabulary()
@@ -109,18 +114,22 @@ DemoVocabulary avVocabulary()
             {"special", "normal", "not_required"},
             {"13", "6", "none"},
             {"演示管理员", "周敏", "吴静", "黄涛"},
-            &demoPeople(true)};
+            &demoPeople(true),
+            {"深圳声联音响科技有限公司", "何俊", "深圳市速达物流有限公司", "林悦", "广州舞美搭建服务有限公司",
+             "唐明", "深圳市鸿运发电机租赁有限公司", "韩雪", "马超", "东莞市创意展览工程有限公司",
+             "深圳市安保卫士服务有限公司", "谭晓东"}};
 }
 
 // Who is paid: the supplier on credit (its bank details), else a payee of its own.
-void payTo(OrderedJson &record, const OrderedJson &supplier, const std::string &method, std::size_t index)
+void payTo(OrderedJson &record, const OrderedJson &supplier, const std::string &method, std::size_t index,
+           const DemoVocabulary &words)
 {
     const bool credit = method == "credit";
     record["centralSupplierFlag"] = credit ? "Y" : "N";
     record["supplierId"] = credit ? OrderedJson(fieldText(supplier, "partnerId")) : OrderedJson();
     record["supplierName"] = credit ? fieldText(supplier, "partnerName") : "";
     record["payeeName"] =
-        credit ? fieldText(supplier, "partnerName") : "收款人 " + std::to_string(index % 12);
+        credit ? fieldText(supplier, "partnerName") : std::string(words.payees[index % words.payees.size()]);
     const bool bank = method != "cash";
     record["bankName"] = credit ? fieldText(supplier, "bankName") : bank ? "中国建设银行上海分行" : "";
     record["bankAccount"] = credit ? fieldText(supplier, "bankAccount")
@@ -165,7 +174,7 @@ OrderedJson demoProjectPayment(long long id, std::size_t index, const std::vecto
     record["paymentAmount"] = demoAmount(index);
     record["paymentMethod"] = method;
     record["paymentStage"] = stages[index % 4];
-    payTo(record, suppliers[index % suppliers.size()], method, index);
+    payTo(record, suppliers[index % suppliers.size()], method, index, words);
     fillStates(record, words, index);
     record["remark"] =
         index % 3 == 0 ? OrderedJson("第 " + std::to_string(index / 3 + 1) + " 期款项") : OrderedJson();
@@ -184,7 +193,7 @@ OrderedJson demoGeneralPayment(long long id, std::size_t index, const std::vecto
     record["feeType"] = feeTypes[index % 4];
     record["paymentAmount"] = demoAmount(index + 5);
     record["paymentMethod"] = method;
-    payTo(record, suppliers[index % suppliers.size()], method, index);
+    payTo(record, suppliers[index % suppliers.size()], method, index, words);
     fillStates(record, words, index + 1);
     record["remark"] = remarks[index % 4];
     record["createTime"] = demoDate(index + 2, "09:15:00");

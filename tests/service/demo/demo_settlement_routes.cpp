@@ -123,8 +123,8 @@ void addDemoReturnedSettlement(WorkflowSeed &seed)
     f.approverName = "陈杰";
     f.createTime = "2026-12-05 16:20:00";
     f.updateTime = "2026-12-06 09:15:00";
-    f.card = workflowCard("项目结算-青浦会展中心幕墙工程", "演示管理员", f.createTime, "项目结算", f.flowCode,
-                          {{"项目名称", "青浦会展中心幕墙工程"}, {"结算金额", "16800.00"}});
+    f.card = workflowCard("项目结算-青浦会展中心幕墙", "演示管理员", f.createTime, "项目结算", f.flowCode,
+                          {{"项目名称", "青浦会展中心幕墙"}, {"结算金额", "16800.00"}});
     f.mine = "back";
     addWorkflowFlow(seed, f);
 }

@@ -466,8 +466,8 @@ WorkflowSeed demoFactoryWorkflowSeed()
     f.approverName = "李娜";
     f.createTime = "2026-12-07 10:00:00";
     f.updateTime = "2026-12-08 16:30:00";
-    f.card = workflowCard("项目立项-嘉定汽配厂房扩建工程", "演示管理员", f.createTime, "项目立项", f.flowCode,
-                          {{"项目名称", "嘉定汽配厂房扩建工程"},
+    f.card = workflowCard("项目立项-嘉定汽配厂房扩建", "演示管理员", f.createTime, "项目立项", f.flowCode,
+                          {{"项目名称", "嘉定汽配厂房扩建"},
                            {"客户名称", "上海嘉定汽车配件有限公司"},
                            {"初始立项金额", "10004.00"}});
     f.mine = "back";
