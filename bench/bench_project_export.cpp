@@ -9,7 +9,8 @@
 // the client was not given (--service-cores to choose), so that the client's figures are its own
 // work on its own cores: `taskset -c 0-3 bench_project_export` measures a four-core client.
 // --rounds N repeats the 100,000-row comparison and prints each round and the medians;
-// --exports-only N runs only that export, N times (for a profiler).
+// --exports-only N runs only that export, N times (for a profiler); --pages-in-flight N reads it with
+// that many page requests out at once instead of the export's own number.
 #include "core/export/desktop_list_export.h"
 #include "core/export/desktop_xlsx_sheet_writer.h"
 #include "core/net/api_client.h"
@@ -355,6 +356,7 @@ int main(int argc, char **argv)
     std::vector<int> serviceCores = otherCores(clientCores);
     int rounds = 1;
     int exportsOnly = 0;
+    int pagesInFlight = DesktopListExportDefinition().pagesInFlight;
     for (qsizetype at = 1; at + 1 < arguments.size(); at += 2) {
         if (arguments.at(at) == QStringLiteral("--service-cores")) {
             serviceCores = parseCores(arguments.at(at + 1));
@@ -362,10 +364,13 @@ int main(int argc, char **argv)
             rounds = std::clamp(arguments.at(at + 1).toInt(), 1, 50);
         } else if (arguments.at(at) == QStringLiteral("--exports-only")) {
             exportsOnly = std::clamp(arguments.at(at + 1).toInt(), 1, 50);
+        } else if (arguments.at(at) == QStringLiteral("--pages-in-flight")) {
+            pagesInFlight = std::clamp(arguments.at(at + 1).toInt(), 1, 64);
         }
     }
     if (serviceCores.empty()) {
-        std::printf("usage: bench_project_export [--service-cores LIST] [--rounds N] [--exports-only N]\n");
+        std::printf("usage: bench_project_export [--service-cores LIST] [--rounds N] [--exports-only N] "
+                    "[--pages-in-flight N]\n");
         return 2;
     }
     ServiceProcess service;
@@ -385,7 +390,8 @@ int main(int argc, char **argv)
     // For a profiler: the 100,000-row export alone, N times.
     if (exportsOnly > 0) {
         for (int run = 0; run < exportsOnly; ++run) {
-            const ExportRun exported = exportFromService(fixture.client.get(), service, {100000});
+            const ExportRun exported =
+                exportFromService(fixture.client.get(), service, {100000, 100, pagesInFlight});
             std::printf("export: %.2f s (GUI thread busy %.2f s)\n", exported.seconds,
                         exported.guiThreadSeconds);
         }
