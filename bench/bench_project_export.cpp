@@ -9,7 +9,10 @@
 // the client was not given (--service-cores to choose), so that the client's figures are its own
 // work on its own cores: `taskset -c 0-3 bench_project_export` measures a four-core client.
 // --rounds N repeats the 100,000-row comparison and prints each round and the medians;
-// --exports-only N runs only that export, N times (for a profiler).
+// --exports-only N runs only that export, N times (for a profiler); --pages-in-flight N reads it with
+// that many page requests out at once instead of the export's own number; --cached-service keeps
+// each list answer in the service once made (until the row count changes), so that every export but
+// the first of a row count measures the client alone, also where the service's cores are busy.
 #include "core/export/desktop_list_export.h"
 #include "core/export/desktop_xlsx_sheet_writer.h"
 #include "core/net/api_client.h"
@@ -30,6 +33,8 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,7 +120,14 @@ std::vector<int> otherCores(const std::vector<int> &client)
 
 // The service side: the project routes on a free port, told by lines on standard input what to
 // serve ("rows N", "delay MS", "clear"), each answered "ok"; ends with its input.
-int serve(const std::vector<int> &cores)
+struct ListReplies
+{
+    std::mutex mutex;
+    std::map<std::string, std::string> bodies;
+    long long rows = -1;
+};
+
+int serve(const std::vector<int> &cores, bool cached)
 {
     if (!cores.empty() && !pinTo(cores)) {
         std::printf("cannot pin the service to %s\n", qPrintable(coresText(cores)));
@@ -123,6 +135,21 @@ int serve(const std::vector<int> &cores)
     }
     LocalService service(LocalService::Protocol::Http);
     const auto routes = installProjectRoutes(service);
+    const auto replies = std::make_shared<ListReplies>();
+    if (cached) {
+        service.on("GET", "/erp/project/list", [routes, replies](const ServiceRequest &request) {
+            {
+                const std::lock_guard lock(replies->mutex);
+                if (const auto found = replies->bodies.find(request.target); found != replies->bodies.end()) {
+                    return ServiceReply::raw(found->second);
+                }
+            }
+            ServiceReply reply(routes->list(false, request));
+            const std::lock_guard lock(replies->mutex);
+            replies->bodies.emplace(request.target, reply.body);
+            return reply;
+        });
+    }
     service.start();
     std::printf("port %d\n", service.port());
     std::fflush(stdout);
@@ -133,6 +160,11 @@ int serve(const std::vector<int> &cores)
         long long value = 0;
         words >> command >> value;
         if (command == "rows") {
+            const std::lock_guard lock(replies->mutex);
+            if (replies->rows != value) {
+                replies->bodies.clear();
+                replies->rows = value;
+            }
             routes->change(false, [value](ProjectRoutesSeed &seed) {
                 seed.projects.clear();
                 seed.generated = std::size_t(value);
@@ -154,11 +186,14 @@ int serve(const std::vector<int> &cores)
 class ServiceProcess final
 {
 public:
-    bool start(const std::vector<int> &cores)
+    bool start(const std::vector<int> &cores, bool cached)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--serve"), coresText(cores)});
+        QStringList arguments{QStringLiteral("--serve"), coresText(cores)};
+        if (cached) {
+            arguments.append(QStringLiteral("cached"));
+        }
+        m_process.start(QCoreApplication::applicationFilePath(), arguments);
         const QByteArray first = line();
         if (!first.startsWith("port ")) {
             return false;
@@ -349,33 +384,46 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() > 2 && arguments.at(1) == QStringLiteral("--serve")) {
-        return serve(parseCores(arguments.at(2)));
+        return serve(parseCores(arguments.at(2)),
+                     arguments.size() > 3 && arguments.at(3) == QStringLiteral("cached"));
     }
     const std::vector<int> clientCores = ownCores();
     std::vector<int> serviceCores = otherCores(clientCores);
     int rounds = 1;
     int exportsOnly = 0;
-    for (qsizetype at = 1; at + 1 < arguments.size(); at += 2) {
-        if (arguments.at(at) == QStringLiteral("--service-cores")) {
+    int pagesInFlight = DesktopListExportDefinition().pagesInFlight;
+    bool cachedService = false;
+    for (qsizetype at = 1; at < arguments.size(); at += 2) {
+        if (arguments.at(at) == QStringLiteral("--cached-service")) {
+            cachedService = true;
+            // A flag without a value.
+            --at;
+        } else if (at + 1 >= arguments.size()) {
+            break;
+        } else if (arguments.at(at) == QStringLiteral("--service-cores")) {
             serviceCores = parseCores(arguments.at(at + 1));
         } else if (arguments.at(at) == QStringLiteral("--rounds")) {
             rounds = std::clamp(arguments.at(at + 1).toInt(), 1, 50);
         } else if (arguments.at(at) == QStringLiteral("--exports-only")) {
             exportsOnly = std::clamp(arguments.at(at + 1).toInt(), 1, 50);
+        } else if (arguments.at(at) == QStringLiteral("--pages-in-flight")) {
+            pagesInFlight = std::clamp(arguments.at(at + 1).toInt(), 1, 64);
         }
     }
     if (serviceCores.empty()) {
-        std::printf("usage: bench_project_export [--service-cores LIST] [--rounds N] [--exports-only N]\n");
+        std::printf("usage: bench_project_export [--service-cores LIST] [--rounds N] [--exports-only N] "
+                    "[--pages-in-flight N] [--cached-service]\n");
         return 2;
     }
     ServiceProcess service;
-    if (!service.start(serviceCores)) {
+    if (!service.start(serviceCores, cachedService)) {
         std::printf("the service process did not start\n");
         return 1;
     }
-    std::printf("client on cores %s, service process on cores %s%s\n", qPrintable(coresText(clientCores)),
+    std::printf("client on cores %s, service process on cores %s%s%s\n", qPrintable(coresText(clientCores)),
                 qPrintable(coresText(serviceCores)),
-                serviceCores == clientCores ? " (shared: no cores left for it)" : "");
+                serviceCores == clientCores ? " (shared: no cores left for it)" : "",
+                cachedService ? ", list answers kept once made" : "");
     ApiFixture fixture(service.baseUrl());
     if (!fixture.signIn()) {
         std::printf("sign-in failed\n");
@@ -385,7 +433,8 @@ int main(int argc, char **argv)
     // For a profiler: the 100,000-row export alone, N times.
     if (exportsOnly > 0) {
         for (int run = 0; run < exportsOnly; ++run) {
-            const ExportRun exported = exportFromService(fixture.client.get(), service, {100000});
+            const ExportRun exported =
+                exportFromService(fixture.client.get(), service, {100000, 100, pagesInFlight});
             std::printf("export: %.2f s (GUI thread busy %.2f s)\n", exported.seconds,
                         exported.guiThreadSeconds);
         }
