@@ -295,3 +295,10 @@ std::optional<Json> tryParse(const QByteArray &text)
 }
 
 } // namespace JsonText
+
+void putTrimmedText(Json &map, const char *key, const std::optional<QString> &value)
+{
+    if (value && !value->trimmed().isEmpty()) {
+        map[key] = JsonText::toStd(value->trimmed());
+    }
+}

@@ -63,3 +63,7 @@ std::optional<Json> tryParse(std::string_view text);
 std::optional<Json> tryParse(const QByteArray &text);
 
 } // namespace JsonText
+
+// Writes the trimmed text under the key only when it has text once trimmed: records that leave their
+// optional keys out rather than send blanks (payments, cost entries, settlements).
+void putTrimmedText(Json &map, const char *key, const std::optional<QString> &value);

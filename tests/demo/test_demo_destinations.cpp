@@ -34,13 +34,14 @@ QCoro::Task<void> destinationSignOut()
 }
 
 // The texts a failed read or parse leaves on a page: the list and form failure forms and the
-// reader's own parse notice.
+// reader's own parse notice; and the neutral view of a page the user may not read, since the demo
+// accounts hold every right their menu offers.
 const QStringList &destinationFailureMarks()
 {
-    static const QStringList marks{QStringLiteral("ApiException"),     QStringLiteral("Bad state"),
-                                   QStringLiteral("Invalid argument"), QStringLiteral("FormatException"),
-                                   QStringLiteral("数据解析失败"),     QStringLiteral("加载失败"),
-                                   QStringLiteral("not found"),        QStringLiteral("请求失败")};
+    static const QStringList marks{
+        QStringLiteral("ApiException"),    QStringLiteral("Bad state"),    QStringLiteral("Invalid argument"),
+        QStringLiteral("FormatException"), QStringLiteral("数据解析失败"), QStringLiteral("加载失败"),
+        QStringLiteral("not found"),       QStringLiteral("请求失败"),     QStringLiteral("当前不可读取")};
     return marks;
 }
 

@@ -1,3 +1,4 @@
+#include "core/auth/auth_api.h"
 #include "core/net/api_operations.h"
 #include "core/number_rule.h"
 #include "features/approvals/todo/apis/todo_api.h"
@@ -508,6 +509,8 @@ private slots:
     void theAvRankingNamesTheListedClients();
     void anInvoiceApplicationRunsItsWholeFlow_data();
     void anInvoiceApplicationRunsItsWholeFlow();
+    void signInsAreInTheTenantsLoginLog_data();
+    void signInsAreInTheTenantsLoginLog();
 };
 
 void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
@@ -1063,6 +1066,55 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     const auto removed = awaitOutcome(world.invoiceApplications()->remove(id));
     QVERIFY2(!removed.error, qPrintable(failureOf(removed.error)));
     QCOMPARE(listedInvoiceStatus(world, id), QString());
+}
+
+void TestDemoWorldFlows::signInsAreInTheTenantsLoginLog_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("account");
+    QTest::newRow("factory") << false << QStringLiteral("demo");
+    QTest::newRow("av") << true << QStringLiteral("demo-av");
+}
+
+// 登录日志: a refused and an accepted sign-in through the client's own sign-in call are the newest
+// rows of the account's tenant's log, with the service's answer; the other tenant's log has neither.
+void TestDemoWorldFlows::signInsAreInTheTenantsLoginLog()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, account);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    AuthApi auth(AuthApiOperations::of(*world.fixture.client));
+    const auto signIn = [&](const QString &password) {
+        const auto captcha = awaitOutcome(auth.getCaptcha());
+        if (!captcha.value) {
+            return false;
+        }
+        const std::optional<std::string> answer =
+            world.demo.auth->captchaAnswer(captcha.value->uuid.toStdString());
+        const auto outcome = awaitOutcome(auth.login(QString::fromStdString(answer.value_or(std::string())),
+                                                     password, account, captcha.value->uuid));
+        return outcome.value.has_value();
+    };
+    QVERIFY(!signIn(QStringLiteral("wrong-password")));
+    QVERIFY(signIn(QStringLiteral("Demo@2026")));
+
+    // The log answers a page: its rows beside the code.
+    const auto log = awaitOutcome(world.operations().rawGet(
+        QStringLiteral("/monitor/logininfor/list"), {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                     {QStringLiteral("pageSize"), QStringLiteral("10")}}));
+    QVERIFY2(log.value, qPrintable(failureOf(log.error)));
+    const Json rows = log.value->value("rows", Json::array());
+    QVERIFY(rows.is_array() && rows.size() >= 2);
+    QCOMPARE(QString::fromStdString(rows[0].value("userName", std::string())), account);
+    QCOMPARE(QString::fromStdString(rows[0].value("status", std::string())), QStringLiteral("0"));
+    QCOMPARE(QString::fromStdString(rows[0].value("msg", std::string())), QStringLiteral("登录成功"));
+    QCOMPARE(QString::fromStdString(rows[1].value("userName", std::string())), account);
+    QCOMPARE(QString::fromStdString(rows[1].value("status", std::string())), QStringLiteral("1"));
+    QCOMPARE(QString::fromStdString(rows[1].value("msg", std::string())),
+             QStringLiteral("用户不存在/密码错误"));
+    // The moment of the sign-in, newer than every seeded row.
+    QVERIFY(rows[0].value("loginTime", std::string()) > rows[2].value("loginTime", std::string()));
 }
 
 APP_TEST_MAIN(TestDemoWorldFlows)

@@ -127,6 +127,11 @@ void ExpenditureRouteState::record(const std::string &route, const ServiceReques
 std::vector<OrderedJson> ExpenditureRouteState::currentRows() const
 {
     std::vector<OrderedJson> rows = m_seed.rows;
+    if (m_seed.keptElsewhere) {
+        for (OrderedJson &row : m_seed.keptElsewhere()) {
+            rows.push_back(std::move(row));
+        }
+    }
     if (!m_payables) {
         return rows;
     }

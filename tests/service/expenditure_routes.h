@@ -32,6 +32,9 @@ struct ExpenditureRoutesSeed
     bool servesOptions = false;
     // Whole bodies answered instead, by "METHOD /path" as the request names it (query left out).
     std::map<std::string, OrderedJson> replies;
+    // The rows of money other modules of the service keep (wages, bonuses, reimbursements), read at
+    // every request after `rows`, so that a payment made there shows here at once.
+    std::function<std::vector<OrderedJson>()> keptElsewhere;
 
     // A row of the board; a payable's row carries its record key.
     static OrderedJson row(const std::string &rowKey, const std::string &recordKey,

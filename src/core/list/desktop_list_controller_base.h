@@ -73,6 +73,9 @@ public:
     // A controller whose feature keeps the ticks itself (in their order, say) follows them there.
     virtual void setSelectedIds(const QSet<QString> &ids);
     virtual void clearSelection();
+    // How a list page empties the ticks: `clearSelection`, unless a controller gives that name a
+    // meaning of its own (dropping the shown row) and empties its ticks here.
+    virtual void clearTicks() { clearSelection(); }
     // A controller that keeps ticks across the pages itself (in the order ticked, under its own rules of
     // what may join and when they go): a list page whose ticks span the pages shows and hands on these
     // and keeps no copy; `selectedIds` stays the current page's share of them.

@@ -185,10 +185,7 @@ public:
     // The detail's "attachmentUrl" as text, trimmed; empty when absent.
     static QString attachmentIdsOf(const Json &detail)
     {
-        if (!detail.is_object() || !detail.contains("attachmentUrl") || detail["attachmentUrl"].is_null()) {
-            return QString();
-        }
-        return JsonText::textOf(detail["attachmentUrl"]).trimmed();
+        return JsonText::memberTextOr(detail, "attachmentUrl").trimmed();
     }
 
 protected:

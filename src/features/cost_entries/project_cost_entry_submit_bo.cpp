@@ -2,48 +2,32 @@
 
 #include "core/json_fields.h"
 
-namespace {
-
-bool hasText(const std::optional<QString> &value)
-{
-    return value && !value->trimmed().isEmpty();
-}
-
-void putTrimmed(Json &map, const char *key, const std::optional<QString> &value)
-{
-    if (hasText(value)) {
-        map[key] = JsonText::toStd(value->trimmed());
-    }
-}
-
-} // namespace
-
 Json ProjectCostEntrySubmitBo::toJson() const
 {
     Json map = Json::object();
-    putTrimmed(map, "costEntryId", costEntryId);
+    putTrimmedText(map, "costEntryId", costEntryId);
     map["entryType"] = JsonText::toStd(costEntryTypeCode(entryType));
     if (entryType == CostEntryType::projectPayment) {
-        putTrimmed(map, "projectId", projectId);
+        putTrimmedText(map, "projectId", projectId);
     }
     map["costType"] = JsonText::toStd(costType);
     map["costAmount"] = JsonText::toStd(costAmount);
     map["costDate"] = JsonText::toStd(costDate);
     map["paymentMethod"] = JsonText::toStd(costPaymentMethodCode(paymentMethod));
-    putTrimmed(map, "supplierId", supplierId);
-    putTrimmed(map, "supplierName", supplierName);
+    putTrimmedText(map, "supplierId", supplierId);
+    putTrimmedText(map, "supplierName", supplierName);
     map["payeeName"] = JsonText::toStd(payeeName);
-    putTrimmed(map, "bankName", bankName);
-    putTrimmed(map, "bankAccount", bankAccount);
-    putTrimmed(map, "attachmentUrl", attachmentUrl);
-    putTrimmed(map, "remark", remark);
-    putTrimmed(map, "projectNo", projectNo);
-    putTrimmed(map, "projectNameSnapshot", projectNameSnapshot);
-    putTrimmed(map, "clientNameSnapshot", clientNameSnapshot);
-    putTrimmed(map, "clientPrincipalSnapshot", clientPrincipalSnapshot);
-    putTrimmed(map, "projectManagerNameSnapshot", projectManagerNameSnapshot);
-    putTrimmed(map, "status", status);
-    putTrimmed(map, "approveStatus", approveStatus);
+    putTrimmedText(map, "bankName", bankName);
+    putTrimmedText(map, "bankAccount", bankAccount);
+    putTrimmedText(map, "attachmentUrl", attachmentUrl);
+    putTrimmedText(map, "remark", remark);
+    putTrimmedText(map, "projectNo", projectNo);
+    putTrimmedText(map, "projectNameSnapshot", projectNameSnapshot);
+    putTrimmedText(map, "clientNameSnapshot", clientNameSnapshot);
+    putTrimmedText(map, "clientPrincipalSnapshot", clientPrincipalSnapshot);
+    putTrimmedText(map, "projectManagerNameSnapshot", projectManagerNameSnapshot);
+    putTrimmedText(map, "status", status);
+    putTrimmedText(map, "approveStatus", approveStatus);
     return map;
 }
 

@@ -89,7 +89,7 @@ void DesktopPersonalPerformanceController::selectRow(const DesktopPersonalPerfor
     ignoringFailure(loadDetail(row.bonusItemId));
 }
 
-void DesktopPersonalPerformanceController::clearSelectedRow()
+void DesktopPersonalPerformanceController::clearSelection()
 {
     forgetDetail();
 }

@@ -62,9 +62,10 @@ public:
     std::optional<DesktopPersonalPerformanceRow> selectedRow() const { return detail(); }
     // Shows the row's detail; the same row again changes nothing.
     void selectRow(const DesktopPersonalPerformanceRow &row);
-    // Drops the selected row without a notification; the caller rebuilds. (The shared list's
-    // `clearSelection` empties the ticks, which the page asks for on its own.)
-    void clearSelectedRow();
+    // Drops the selected row without a notification; the caller rebuilds.
+    void clearSelection() override;
+    // The list page empties the ticks on row clicks and loads: they must not take the shown row.
+    void clearTicks() override { DesktopPersonalPerformanceControllerBase::clearSelection(); }
 
     // The workbook of the whole applied filter for the user signed in now: StateError without one. The
     // export stops once `mayExport` says no, the controller is disposed or another user signs in.

@@ -2,7 +2,6 @@
 
 #include "core/list/desktop_list_controller.h"
 #include "core/list/paged_list_bodies.h"
-#include "features/payments/payment_json.h"
 
 template class PagedListApi<DesktopGeneralPaymentListTraits>;
 
@@ -22,7 +21,7 @@ PagedListRouteTexts DesktopGeneralPaymentListTraits::routeTexts()
 
 QString DesktopGeneralPaymentListTraits::detailIdOf(const Detail &detail)
 {
-    return desktopPaymentDetailIdOf(detail);
+    return JsonText::memberTextOr(detail, "paymentId").trimmed();
 }
 
 DesktopListSortRule DesktopGeneralPaymentListTraits::sortRule()

@@ -1,5 +1,6 @@
 #include "features/payments/desktop_project_payment_controller.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/net/api_client.h"
 #include "core/profile/user_api.h"
 #include "core/text_values.h"
@@ -17,15 +18,6 @@ QCoro::Task<ProfileVo> loadProfileFromService()
 {
     const UserRepository users(ApiClient::forRealm());
     co_return co_await users.getUserProfile();
-}
-
-QCoro::Task<void> ignoringListFailure(QCoro::Task<void> load)
-{
-    try {
-        co_await std::move(load);
-    } catch (...) {
-        // The select offers an empty list; the user can reopen the form.
-    }
 }
 
 const QString advanceStage = QStringLiteral("advance");
@@ -53,11 +45,12 @@ DesktopProjectPaymentController::~DesktopProjectPaymentController() = default;
 
 QCoro::Task<void> DesktopProjectPaymentController::loadFormOptions()
 {
-    QCoro::Task<void> departments = ignoringListFailure(loadDepartments());
-    QCoro::Task<void> methods = ignoringListFailure(loadPaymentMethods());
-    QCoro::Task<void> stages = ignoringListFailure(loadPaymentTypes());
-    QCoro::Task<void> types = ignoringListFailure(loadInvoiceTypes());
-    QCoro::Task<void> rates = ignoringListFailure(loadTaxRates());
+    // A list that fails to load leaves its select empty; the user can reopen the form.
+    QCoro::Task<void> departments = ignoringFailure(loadDepartments());
+    QCoro::Task<void> methods = ignoringFailure(loadPaymentMethods());
+    QCoro::Task<void> stages = ignoringFailure(loadPaymentTypes());
+    QCoro::Task<void> types = ignoringFailure(loadInvoiceTypes());
+    QCoro::Task<void> rates = ignoringFailure(loadTaxRates());
     co_await std::move(departments);
     co_await std::move(methods);
     co_await std::move(stages);

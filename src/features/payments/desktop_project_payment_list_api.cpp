@@ -2,7 +2,6 @@
 
 #include "core/list/desktop_list_controller.h"
 #include "core/list/paged_list_bodies.h"
-#include "features/payments/payment_json.h"
 
 template class PagedListApi<DesktopProjectPaymentListTraits>;
 
@@ -16,7 +15,7 @@ PagedListRouteTexts DesktopProjectPaymentListTraits::routeTexts()
 
 QString DesktopProjectPaymentListTraits::detailIdOf(const Detail &detail)
 {
-    return desktopPaymentDetailIdOf(detail);
+    return JsonText::memberTextOr(detail, "paymentId").trimmed();
 }
 
 DesktopListSortRule DesktopProjectPaymentListTraits::sortRule()

@@ -1,7 +1,6 @@
 #include "features/payments/erp_general_payment_bo.h"
 
 #include "core/json_fields.h"
-#include "features/payments/payment_json.h"
 
 ErpGeneralPaymentBo ErpGeneralPaymentBo::withAttachmentUrl(std::optional<QString> url) const
 {

@@ -2,7 +2,6 @@
 
 #include "core/json_fields.h"
 #include "core/time/app_clock.h"
-#include "features/payments/payment_json.h"
 
 namespace {
 

@@ -38,17 +38,6 @@ Decimal amountOf(const Json &map, const char *key)
     return optionalAmountOf(map, key).value_or(Decimal());
 }
 
-void putNonBlank(Json &map, const char *key, const std::optional<QString> &text)
-{
-    if (!text) {
-        return;
-    }
-    const QString trimmed = text->trimmed();
-    if (!trimmed.isEmpty()) {
-        map[key] = JsonText::toStd(trimmed);
-    }
-}
-
 void putAmount(Json &map, const char *key, const std::optional<Decimal> &amount)
 {
     if (amount) {
@@ -160,16 +149,16 @@ SettlementBonusItemBo SettlementBonusItemBo::fromJson(const Json &map)
 Json SettlementSubmitBo::toJson() const
 {
     Json map = Json::object();
-    putNonBlank(map, "settlementId", settlementId);
+    putTrimmedText(map, "settlementId", settlementId);
     map["projectId"] = JsonText::toStd(projectId);
     map["settlementDate"] = settlementDate ? JsonText::toStd(settlementDateText(*settlementDate)) : "";
     putAmount(map, "finalReceivableAmount", finalReceivableAmount);
     putAmount(map, "laborCost", laborCost);
     putAmount(map, "materialCost", materialCost);
     putAmount(map, "otherCost", otherCost);
-    putNonBlank(map, "laborAttachmentUrl", laborAttachmentUrl);
-    putNonBlank(map, "materialAttachmentUrl", materialAttachmentUrl);
-    putNonBlank(map, "otherAttachmentUrl", otherAttachmentUrl);
+    putTrimmedText(map, "laborAttachmentUrl", laborAttachmentUrl);
+    putTrimmedText(map, "materialAttachmentUrl", materialAttachmentUrl);
+    putTrimmedText(map, "otherAttachmentUrl", otherAttachmentUrl);
     if (bonusRate) {
         map["bonusRate"] = JsonText::toStd(settlementRatioText(*bonusRate));
     }
@@ -178,16 +167,16 @@ Json SettlementSubmitBo::toJson() const
         items.push_back(item.toJson());
     }
     map["bonusItems"] = std::move(items);
-    putNonBlank(map, "remark", remark);
+    putTrimmedText(map, "remark", remark);
     putAmount(map, "allocatedCost", allocatedCost);
-    putNonBlank(map, "projectNo", projectNo);
-    putNonBlank(map, "projectNameSnapshot", projectNameSnapshot);
-    putNonBlank(map, "clientNameSnapshot", clientNameSnapshot);
-    putNonBlank(map, "clientPrincipalSnapshot", clientPrincipalSnapshot);
-    putNonBlank(map, "projectManagerId", projectManagerId);
-    putNonBlank(map, "projectManagerNameSnapshot", projectManagerNameSnapshot);
-    putNonBlank(map, "status", status);
-    putNonBlank(map, "approveStatus", approveStatus);
+    putTrimmedText(map, "projectNo", projectNo);
+    putTrimmedText(map, "projectNameSnapshot", projectNameSnapshot);
+    putTrimmedText(map, "clientNameSnapshot", clientNameSnapshot);
+    putTrimmedText(map, "clientPrincipalSnapshot", clientPrincipalSnapshot);
+    putTrimmedText(map, "projectManagerId", projectManagerId);
+    putTrimmedText(map, "projectManagerNameSnapshot", projectManagerNameSnapshot);
+    putTrimmedText(map, "status", status);
+    putTrimmedText(map, "approveStatus", approveStatus);
     return map;
 }
 

@@ -6,12 +6,44 @@
 #include "kit/style/desktop_shadow.h"
 #include "kit/style/desktop_theme_fonts.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 
+#include <cmath>
+
+namespace {
+
+// A wrapping message that asks for the width of its text on one line: the label's own hint of a
+// wrapping text falls a little short of the text's fractional advance, so a line that fits the notice
+// still lost its last characters to a second line. Narrower, the flow layout wraps it by its height
+// for the width it gets.
+class NoticeMessage final : public QLabel
+{
+public:
+    NoticeMessage(const QString &text, QWidget *parent)
+        : QLabel(text, parent)
+    {}
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QLabel::sizeHint();
+        qreal line = 0;
+        for (const QString &part : text().split(QLatin1Char('\n'))) {
+            line = qMax(line, QFontMetricsF(font()).horizontalAdvance(part));
+        }
+        const QMargins margins = contentsMargins();
+        hint.setWidth(
+            qMax(hint.width(), int(std::ceil(line)) + 1 + margins.left() + margins.right() + 2 * margin()));
+        return hint;
+    }
+};
+
+} // namespace
+
 DesktopErrorNotice::DesktopErrorNotice(const QString &message, QWidget *parent)
     : QWidget(parent)
-    , m_message(new QLabel(message, this))
+    , m_message(new NoticeMessage(message, this))
     , m_retry(new DesktopButton(QStringLiteral("重试"), DesktopButton::Variant::Text, this))
 {
     setObjectName(QStringLiteral("desktop-error-notice"));

@@ -62,6 +62,15 @@ DesktopListFilterBar::Values DesktopListFilterBar::appliedFrom(const Values &sto
     return applied;
 }
 
+QList<DesktopListFilterKeys> DesktopListFilterBar::keys() const
+{
+    QList<DesktopListFilterKeys> all;
+    for (const std::unique_ptr<DesktopListFilter> &filter : m_filters) {
+        all.append(filter->keys());
+    }
+    return all;
+}
+
 void DesktopListFilterBar::restore(const Values &stored, const Current &current)
 {
     for (const std::unique_ptr<DesktopListFilter> &filter : m_filters) {

@@ -33,6 +33,8 @@ public:
     // The applied values the page context holds, by query field.
     Values appliedFrom(const Values &stored) const;
     void restore(const Values &stored, const Current &current);
+    // The keys of every value of every filter.
+    QList<DesktopListFilterKeys> keys() const;
     void clear();
     std::optional<QString> focusKeyOf(const QWidget *now) const;
     QWidget *focusTarget(const QString &key) const;

@@ -1,5 +1,7 @@
 #include "kit/list/desktop_list_range_filter.h"
 
+#include <QtCore/QRegularExpression>
+
 DesktopListRangeFilter::DesktopListRangeFilter(QString orderKey, QString focusKey)
     : DesktopListRangeFilter(std::move(orderKey), std::move(focusKey), Ends())
 {}
@@ -27,19 +29,27 @@ void DesktopListRangeFilter::draftInto(Values &) const {}
 
 void DesktopListRangeFilter::saveInto(Values &stored) const
 {
-    stored.insert(m_ends.begin.draft, begin().value_or(QString()));
-    stored.insert(m_ends.end.draft, end().value_or(QString()));
+    const auto kept = [this](const std::optional<QString> &end) {
+        return m_ends.draftsAsDays ? dayOf(end.value_or(QString())).toString(QStringLiteral("yyyy-MM-dd"))
+                                   : end.value_or(QString());
+    };
+    stored.insert(m_ends.begin.draft, kept(begin()));
+    stored.insert(m_ends.end.draft, kept(end()));
 }
 
 void DesktopListRangeFilter::clear() {}
 
+QDate DesktopListRangeFilter::dayOf(const QString &end)
+{
+    const QString text = end.trimmed();
+    const qsizetype time = text.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+    return QDate::fromString(time < 0 ? text : text.left(time), QStringLiteral("yyyy-MM-dd"));
+}
+
 std::optional<DesktopDateRange> DesktopListRangeFilter::rangeOf(const QString &begin, const QString &end)
 {
-    const auto dateOf = [](const QString &text) {
-        return QDate::fromString(text.section(QLatin1Char(' '), 0, 0), QStringLiteral("yyyy-MM-dd"));
-    };
-    const QDate start = dateOf(begin);
-    const QDate last = dateOf(end);
+    const QDate start = dayOf(begin);
+    const QDate last = dayOf(end);
     if (!start.isValid() || !last.isValid()) {
         return std::nullopt;
     }

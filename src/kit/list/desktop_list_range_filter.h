@@ -18,6 +18,8 @@ public:
     {
         DesktopListFilterKeys begin = DesktopListFilterKeys::of(beginKey, {});
         DesktopListFilterKeys end = DesktopListFilterKeys::of(endKey, {});
+        // The drafts kept as their days ("2026-03-01") rather than as the wire's ends.
+        bool draftsAsDays = false;
     };
 
     // With the list page's keys, or the page's own.
@@ -43,8 +45,11 @@ public:
     // Nothing: a reset shows the range the page's reset applies (see showApplied).
     void clear() override;
 
-    // The days of two wire ends ("yyyy-MM-dd hh:mm:ss"), none unless both are dates.
+    // The days of two wire ends ("yyyy-MM-dd hh:mm:ss", a day alone or with an ISO time after "T"),
+    // none unless both are dates.
     static std::optional<DesktopDateRange> rangeOf(const QString &begin, const QString &end);
+    // The day of one such end; invalid when it is none.
+    static QDate dayOf(const QString &end);
     static std::optional<QString> beginOf(const std::optional<DesktopDateRange> &range);
     static std::optional<QString> endOf(const std::optional<DesktopDateRange> &range);
 

@@ -41,7 +41,7 @@ QList<DesktopListFilterKeys> DesktopListTextFilter::keys() const
 
 void DesktopListTextFilter::draftInto(Values &values) const
 {
-    values.insert(m_spec.keys.query, draft());
+    values.insert(m_spec.keys.query, m_spec.appliesTrimmed ? draft().trimmed() : draft());
 }
 
 void DesktopListTextFilter::saveInto(Values &stored) const

@@ -15,6 +15,8 @@ public:
         // The inner input's object name.
         QString inputKey;
         DesktopTextFilter::Options options = {};
+        // The search applies the text trimmed; the input and its kept draft stay as typed.
+        bool appliesTrimmed = false;
     };
 
     DesktopListTextFilter(Spec spec, std::function<void()> submitted);

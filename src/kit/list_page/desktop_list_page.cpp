@@ -87,7 +87,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     m_openingEnd = m_controller->rangeEnd();
     // A new page starts with nothing ticked, whatever an earlier page of the controller left; before
     // the page follows the controller, as it has nothing built to show yet.
-    m_controller->clearSelection();
+    m_controller->clearTicks();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopListPage::onControllerChanged);
     m_exportRun = new DesktopListExportRun(this);
     connect(m_exportRun, &ChangeNotifier::changed, this, &DesktopListPage::rebuildToolbar);
@@ -152,6 +152,19 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
         }
         storedFilters = applied;
     }
+    storedFilters = m_definition.kept.queryNamesOf(storedFilters);
+    if (const QString &mark = m_definition.kept.appliedMark; !mark.isEmpty()) {
+        // The kept state is whole: what it lacks is empty rather than the controller's.
+        applies = held && m_definition.kept.marked(snapshot.filters());
+        storedFilters.remove(mark);
+        if (m_controller) {
+            for (const QString &key : appliedFilters().keys()) {
+                if (!storedFilters.contains(key)) {
+                    storedFilters.insert(key, QString());
+                }
+            }
+        }
+    }
     if (held && m_definition.restoring) {
         m_definition.restoring(storedFilters, storedSortColumn, storedSortDirection);
     }
@@ -183,7 +196,7 @@ void DesktopListPage::setActions(DesktopListPageActions actions)
     }
     m_actions = std::move(actions);
     if (m_controller && !selectionEnabled()) {
-        m_controller->clearSelection();
+        m_controller->clearTicks();
     }
     rebuild();
 }
@@ -315,7 +328,7 @@ void DesktopListPage::restoreView()
 {
     const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
     const Filters &filters = snapshot.filters();
-    m_filters->bar.restore(filters, [this](const QString &query) { return currentValue(query); });
+    m_filters->bar.restore(draftsKept(filters), [this](const QString &query) { return currentValue(query); });
     m_ticks->restore(filters);
     m_tree->restore(filters);
     if (m_filters->timeScope && m_definition.filters.timeScope->startsAtCurrentYear &&
@@ -587,7 +600,10 @@ void DesktopListPage::save()
     Filters filters;
     const Filters applied = appliedFilters();
     for (auto it = applied.cbegin(); it != applied.cend(); ++it) {
-        filters.insert(m_definition.kept.appliedPrefix + it.key(), it.value());
+        filters.insert(m_definition.kept.appliedPrefix + m_definition.kept.nameOf(it.key()), it.value());
+    }
+    if (!m_definition.kept.appliedMark.isEmpty()) {
+        filters.insert(m_definition.kept.appliedMark, QStringLiteral("true"));
     }
     m_ticks->saveInto(filters);
     m_tree->saveInto(filters);
@@ -602,6 +618,27 @@ void DesktopListPage::save()
     m_columns->writeInto(filters);
     m_core.keepQuery(filters, m_controller->pageNum(), m_controller->sortColumn(),
                      m_controller->sortDirection());
+}
+
+// What the filters restore their drafts from, by the list's rule for a draft the context lacks.
+DesktopListPage::Filters DesktopListPage::draftsKept(const Filters &stored) const
+{
+    using Drafts = DesktopListPageDefinition::ContextKept::Drafts;
+    const DesktopListPageDefinition::ContextKept &kept = m_definition.kept;
+    if (kept.drafts == Drafts::draftThenApplied) {
+        return stored;
+    }
+    if (kept.drafts == Drafts::markedOnly && !kept.marked(stored)) {
+        return {};
+    }
+    Filters drafts = stored;
+    for (const DesktopListFilterKeys &keys : m_filters->bar.keys()) {
+        drafts.remove(keys.applied);
+        if (kept.drafts == Drafts::markedOnly && !drafts.contains(keys.draft)) {
+            drafts.insert(keys.draft, QString());
+        }
+    }
+    return drafts;
 }
 
 DesktopListPage::Filters DesktopListPage::appliedFilters() const
@@ -915,7 +952,7 @@ void DesktopListPage::deleted()
 {
     m_core.setHighlighted(std::nullopt);
     if (m_controller) {
-        m_controller->clearSelection();
+        m_controller->clearTicks();
     }
     save();
     m_context->setSelectedRow(std::nullopt);

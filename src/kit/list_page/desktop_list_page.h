@@ -200,6 +200,7 @@ private:
     void save();
     // The controller's applied filters by their page-context names, range ends included.
     Filters appliedFilters() const;
+    Filters draftsKept(const Filters &stored) const;
     void clearHighlight();
 
     // Actions.

@@ -66,6 +66,36 @@ DesktopListPageDefinition::ContextKept DesktopListPageDefinition::ContextKept::o
     return kept;
 }
 
+QString DesktopListPageDefinition::ContextKept::nameOf(const QString &query) const
+{
+    return names.value(query, query);
+}
+
+QMap<QString, QString>
+DesktopListPageDefinition::ContextKept::queryNamesOf(const QMap<QString, QString> &kept) const
+{
+    if (names.isEmpty()) {
+        return kept;
+    }
+    QMap<QString, QString> values = kept;
+    // A renamed field counts only under its kept name.
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        values.remove(it.key());
+        values.remove(it.value());
+    }
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (kept.contains(it.value())) {
+            values.insert(it.key(), kept.value(it.value()));
+        }
+    }
+    return values;
+}
+
+bool DesktopListPageDefinition::ContextKept::marked(const QMap<QString, QString> &kept) const
+{
+    return appliedMark.isEmpty() || kept.value(appliedMark) == QLatin1String("true");
+}
+
 int DesktopListPageDefinition::bodyHeightShowing(int rows) const
 {
     return desktopListBodyHeightShowing(rows, rowHeight.value_or(DesktopDataTable::defaultRowHeight));

@@ -96,6 +96,8 @@ struct DesktopListFilterSpec
         int labelWidth = 68;
         // The input's placeholder; "请输入" and the label without it.
         QString hint = {};
+        // The search applies the text trimmed; the input and its kept draft stay as typed.
+        bool appliesTrimmed = false;
 
         // The filter of `key` named after its focus key ("<focusKey>-filter").
         static Text of(QString key, QString label, QString focusKey, int inputWidth = 240, QString hint = {});
@@ -337,8 +339,37 @@ struct DesktopListPageDefinition
         // The filters' shown state too ("showFilters": "true" or "false"), so a rebuilt page shows or
         // hides them as before.
         bool filtersShown = false;
+        // The names the context keeps filters under, for a list whose context names them otherwise
+        // than its query: the query's field (or a range end, "beginTime" and "endTime") to the name of
+        // its applied value, its draft standing under the draft prefix and that name ("userName" kept
+        // as "user" and "draft.user"). The query's names without it.
+        QMap<QString, QString> names = {};
+        // The range's drafts as their days ("2026-03-01") rather than as the query's ends.
+        bool rangeDraftsAsDays = false;
+        // Non-empty: this key is written as "true" with the rest, and a page built again applies what
+        // the context holds only while it reads "true" (an applied value it lacks being empty);
+        // otherwise the page loads the controller's query.
+        QString appliedMark = {};
+        // Where a page built again takes a draft from.
+        enum class Drafts
+        {
+            // The kept draft, else the kept applied value, else the controller's.
+            draftThenApplied,
+            // The kept draft, else the controller's.
+            draftThenController,
+            // With the applied mark the kept drafts, one not kept being empty; without it the
+            // controller's.
+            markedOnly,
+        };
+        Drafts drafts = Drafts::draftThenApplied;
         // Only the applied values of `keys`.
         static ContextKept only(QStringList keys);
+        // The context's name of a query's field.
+        QString nameOf(const QString &query) const;
+        // Kept values under the query's names again; the others as they are.
+        QMap<QString, QString> queryNamesOf(const QMap<QString, QString> &kept) const;
+        // Whether the context holds the applied mark (always without one).
+        bool marked(const QMap<QString, QString> &kept) const;
     };
     ContextKept kept;
     // The key of the text filter (or, without one of that key, the select) that Ctrl+F (Cmd+F)

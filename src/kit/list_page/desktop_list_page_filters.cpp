@@ -28,11 +28,21 @@
 
 namespace {
 
-// The range ends under the list's query names, their drafts under the list's prefix.
-DesktopListRangeFilter::Ends rangeEnds(const QString &draftPrefix)
+// Where the context keeps a filter: its applied value under the list's name of the query's field, its
+// draft under the list's prefix and that name.
+DesktopListFilterKeys keysOf(const DesktopListPageDefinition &definition, const QString &query,
+                             const QString &focus)
 {
-    return {DesktopListFilterKeys::of(DesktopListRangeFilter::beginKey, {}, draftPrefix),
-            DesktopListFilterKeys::of(DesktopListRangeFilter::endKey, {}, draftPrefix)};
+    const QString name = definition.kept.nameOf(query);
+    return DesktopListFilterKeys{query, definition.filters.draftPrefix + name, name, focus};
+}
+
+DesktopListRangeFilter::Ends rangeEnds(const DesktopListPageDefinition &definition)
+{
+    DesktopListRangeFilter::Ends ends{keysOf(definition, DesktopListRangeFilter::beginKey, {}),
+                                      keysOf(definition, DesktopListRangeFilter::endKey, {})};
+    ends.draftsAsDays = definition.kept.rangeDraftsAsDays;
+    return ends;
 }
 
 } // namespace
@@ -50,7 +60,7 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
         timeScope = bar.add(std::make_unique<DesktopListTimeScopeFilter>(
             DesktopListTimeScopeFilter::Spec{spec->label, spec->customLabel, spec->objectName, spec->focusKey,
                                              spec->labelWidth, spec->keepsMode, spec->modes,
-                                             rangeEnds(filters.draftPrefix)},
+                                             rangeEnds(m_definition)},
             [this](const DesktopTimeScope &) { m_calls.applyRange(); }));
         range = timeScope;
         // The time scope stands first unless the order places it.
@@ -64,41 +74,39 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
         options.labelWidth = spec.labelWidth;
         options.hint = spec.hint;
         texts.append(bar.add(std::make_unique<DesktopListTextFilter>(
-            DesktopListTextFilter::Spec{
-                DesktopListFilterKeys::of(spec.key, spec.focusKey, filters.draftPrefix), spec.label,
-                spec.objectName, spec.objectName + QStringLiteral("-input"), options},
+            DesktopListTextFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey), spec.label,
+                                        spec.objectName, spec.objectName + QStringLiteral("-input"), options,
+                                        spec.appliesTrimmed},
             [this] { m_calls.search(); })));
     }
     for (const DesktopListFilterSpec::Select &spec : filters.selects) {
         const auto changed = spec.changed;
         selects.append(bar.add(std::make_unique<DesktopListSelectFilter>(
-            DesktopListSelectFilter::Spec{
-                DesktopListFilterKeys::of(spec.key, spec.focusKey, filters.draftPrefix), spec.label,
-                spec.objectName, spec.objectName + QStringLiteral("-input"), spec.options, spec.inputWidth,
-                spec.labelWidth, spec.placeholder, spec.keptLabelKey, spec.defaultValue},
+            DesktopListSelectFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey), spec.label,
+                                          spec.objectName, spec.objectName + QStringLiteral("-input"),
+                                          spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder,
+                                          spec.keptLabelKey, spec.defaultValue},
             [this, changed](const QString &value) { m_calls.selectChanged(changed, value); })));
     }
     for (const DesktopListFilterSpec::PagedSelect &spec : filters.pagedSelects) {
         DesktopListPagedSelectFilter *filter =
             bar.add(std::make_unique<DesktopListPagedSelectFilter>(DesktopListPagedSelectFilter::Spec{
-                DesktopListFilterKeys::of(spec.key, spec.focusKey, filters.draftPrefix), spec.label,
-                spec.objectName, spec.inputWidth, spec.labelWidth, spec.make}));
+                keysOf(m_definition, spec.key, spec.focusKey), spec.label, spec.objectName, spec.inputWidth,
+                spec.labelWidth, spec.make}));
         pagedSelects.append(filter);
     }
     for (const DesktopListFilterSpec::MultiSelect &spec : filters.multiSelects) {
         multiSelects.append(bar.add(std::make_unique<DesktopListMultiSelectFilter>(
-            DesktopListMultiSelectFilter::Spec{
-                DesktopListFilterKeys::of(spec.key, spec.focusKey, filters.draftPrefix), spec.label,
-                spec.objectName, spec.objectName + QStringLiteral("-input"), spec.options, spec.width,
-                spec.labelWidth},
+            DesktopListMultiSelectFilter::Spec{keysOf(m_definition, spec.key, spec.focusKey), spec.label,
+                                               spec.objectName, spec.objectName + QStringLiteral("-input"),
+                                               spec.options, spec.width, spec.labelWidth},
             nullptr)));
     }
     if (const std::optional<DesktopListFilterSpec::NumberRange> &spec = filters.numberRange) {
         numberRange = bar.add(std::make_unique<DesktopListNumberRangeFilter>(
-            DesktopListNumberRangeFilter::Spec{
-                spec->label, spec->objectName,
-                DesktopListFilterKeys::of(spec->minimumKey, spec->minimumFocusKey, filters.draftPrefix),
-                DesktopListFilterKeys::of(spec->maximumKey, spec->maximumFocusKey, filters.draftPrefix)},
+            DesktopListNumberRangeFilter::Spec{spec->label, spec->objectName,
+                                               keysOf(m_definition, spec->minimumKey, spec->minimumFocusKey),
+                                               keysOf(m_definition, spec->maximumKey, spec->maximumFocusKey)},
             [this] { m_calls.search(); }));
         // Typing in either bound takes a refusal away.
         for (DesktopTextFilter *bound :
@@ -114,7 +122,7 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
     // The range box stands after the other fields, just before the actions.
     if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
         DesktopListDateRangeFilter::Spec dated = *spec;
-        dated.ends = rangeEnds(filters.draftPrefix);
+        dated.ends = rangeEnds(m_definition);
         dateRange =
             bar.add(std::make_unique<DesktopListDateRangeFilter>(dated, [this] { m_calls.applyRange(); }));
         range = dateRange;

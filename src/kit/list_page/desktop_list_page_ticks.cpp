@@ -26,7 +26,7 @@ Own controllerTicks(QPointer<DesktopListControllerBase> controller)
     };
     own.clear = [controller] {
         if (controller) {
-            controller->clearSelection();
+            controller->clearTicks();
         }
     };
     return own;
@@ -88,7 +88,7 @@ bool DesktopListPageTicks::prune()
 {
     if (!m_enabled() && !m_controller->selectedIds().isEmpty()) {
         // Clearing notifies, which rebuilds.
-        m_controller->clearSelection();
+        m_controller->clearTicks();
         return false;
     }
     if (m_definition.selectable && !own()) {

@@ -49,7 +49,7 @@ struct DemoExpenditureBoard
 DesktopExpenditureQuery everything()
 {
     DesktopExpenditureQuery query;
-    query.pageSize = 100;
+    query.pageSize = 500;
     return query;
 }
 
@@ -67,6 +67,8 @@ private slots:
     void eachTenantsMenuLeadsToItsBoard();
     void summaryAddsUpAndInvoicesChange_data();
     void summaryAddsUpAndInvoicesChange();
+    void everyPagesOutgoingMoneyIsOnTheBoard_data();
+    void everyPagesOutgoingMoneyIsOnTheBoard();
 };
 
 void TestDemoExpenditure::eachTenantsMenuLeadsToItsBoard_data()
@@ -147,6 +149,102 @@ void TestDemoExpenditure::summaryAddsUpAndInvoicesChange()
         if (row.rowKey == editable->rowKey) {
             QCOMPARE(row.invoiceStatus, QStringLiteral("issued"));
         }
+    }
+}
+
+void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// The board's wages, bonuses, reimbursements and payments are the records 工资明细, 绩效明细, 报销明细,
+// 项目付款 and 综合付款 list: the same totals, none dated after today; what is in approval awaits it on
+// the board, and drafts and rejected payments are not on it.
+void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoExpenditureBoard board(world);
+    const ApiOperations operations = world.operations();
+    const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    const auto total = [&](const QString &path, const QueryParameters &query, const char *key) {
+        const auto body = awaitOutcome(operations.rawGet(root + path, query));
+        if (!body.value) {
+            return Decimal::fromText(QStringLiteral("-1"));
+        }
+        const Json value = body.value->value("data", Json::object()).value(key, Json());
+        return Decimal::fromText(
+            QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump()));
+    };
+    const Decimal wages = total(QStringLiteral("/finance/query/worker-wage/summary"), {}, "totalAmount");
+    const Decimal bonuses =
+        total(QStringLiteral("/finance/query/worker-performance/summary"), {}, "totalAmount");
+    const QString reimbursementSummary =
+        av ? QStringLiteral("/reimbursement/amount-summary") : QStringLiteral("/reimbursement/summary");
+    const Decimal approved = total(
+        reimbursementSummary, {{QStringLiteral("approveStatus"), QStringLiteral("approved")}}, "totalAmount");
+    QVERIFY(wages > Decimal() && bonuses > Decimal() && approved > Decimal());
+
+    const auto summary = awaitOutcome(board.repository->loadSummary(everything()));
+    QVERIFY2(summary.value, qPrintable(failureOf(summary.error)));
+    QCOMPARE(Decimal::fromText(*summary.value->value(QStringLiteral("wagePaymentAmount"))), wages);
+    const auto page = awaitOutcome(board.repository->loadPage(everything()));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    Decimal boardBonuses;
+    Decimal boardApproved;
+    int awaiting = 0;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const DesktopExpenditureRow &row : page.value->rows) {
+        // Work is reported and bonuses settled on days past.
+        QVERIFY2(row.businessDate.left(10) <= today,
+                 qPrintable(row.rowKey + QLatin1Char(' ') + row.businessDate));
+        if (row.sourceType == QLatin1String("performance")) {
+            boardBonuses += Decimal::fromText(*row.expenseAmount);
+        } else if (row.sourceType == QLatin1String("reimbursement")) {
+            if (row.paymentStatus == QLatin1String("pending")) {
+                ++awaiting;
+            } else {
+                boardApproved += Decimal::fromText(*row.expenseAmount);
+            }
+        }
+    }
+    QCOMPARE(boardBonuses, bonuses);
+    QCOMPARE(boardApproved, approved);
+    for (const bool project : {true, false}) {
+        const QString kind = project ? QStringLiteral("project") : QStringLiteral("admin");
+        const auto listed =
+            awaitOutcome(operations.rawGet(root + QLatin1Char('/') + kind + QStringLiteral("/payment/list"),
+                                           {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                            {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+        QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+        QMap<QString, Decimal> expected;
+        for (const Json &payment : listed.value->value("rows", Json::array())) {
+            const std::string approval = payment.value("approveStatus", std::string());
+            const Json amount = payment.value("paymentAmount", Json());
+            if (approval == "approved" || approval == "pending" || approval == "approving") {
+                const Json id = payment.value("paymentId", Json());
+                expected.insert(
+                    kind + QStringLiteral("-payment-") +
+                        QString::fromStdString(id.is_string() ? id.get<std::string>() : id.dump()),
+                    Decimal::fromText(QString::fromStdString(amount.is_string() ? amount.get<std::string>()
+                                                                                : amount.dump())));
+            }
+        }
+        QVERIFY(!expected.isEmpty());
+        QMap<QString, Decimal> onBoard;
+        for (const DesktopExpenditureRow &row : page.value->rows) {
+            if (row.rowKey.startsWith(kind + QStringLiteral("-payment-"))) {
+                onBoard.insert(row.rowKey, Decimal::fromText(*row.expenseAmount));
+            }
+        }
+        QCOMPARE(onBoard, expected);
+    }
+    if (!av) {
+        // 6602 waits for its approval today.
+        QVERIFY(awaiting > 0);
     }
 }
 

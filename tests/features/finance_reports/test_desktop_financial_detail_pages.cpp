@@ -1,5 +1,6 @@
 #include "core/async/ignoring_failure.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
+#include "features/finance_details/av_financial_detail_repositories.h"
 #include "features/finance_reports/desktop_financial_performance_controller.h"
 #include "features/finance_reports/desktop_financial_wage_controller.h"
 #include "features/finance_reports/pages/desktop_financial_detail_pages.h"
@@ -13,6 +14,7 @@
 #include "service/receivable_routes.h"
 #include "support/list_page_world.h"
 #include "support/screen_artifact.h"
+#include "support/select_filter_choice.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -27,8 +29,8 @@ namespace {
 const QDateTime pageNow = QDateTime(QDate(2026, 12, 19), QTime(10, 0));
 
 // 25 wage items (every fifth paid, one without a normal price) and 14 bonuses over two projects, with
-// the batch payment of details marking them paid.
-FinanceDetailRoutesSeed pageSeed()
+// the batch payment of details marking them paid; the av tenant's routes hold them in an av world.
+FinanceDetailRoutesSeed pageSeed(bool av)
 {
     FinanceDetailRoutesSeed seed;
     for (int i = 0; i < 25; ++i) {
@@ -58,30 +60,49 @@ FinanceDetailRoutesSeed pageSeed()
     }
     seed.factory.projects = {{{"projectId", "301"}, {"projectName", "滨江项目"}},
                              {{"projectId", "302"}, {"projectName", "城南项目"}}};
+    if (av) {
+        std::swap(seed.factory, seed.av);
+    }
     return seed;
 }
 
 template <typename Page, typename Controller, typename Row, typename Repository, typename Api>
 struct DetailPageWorld : ListPageWorldSupport<Page>
 {
-    FinanceDetailWorld service{pageSeed()};
+    static constexpr bool wages = std::is_same_v<Row, DesktopFinancialWageRow>;
+
+    bool av;
+    FinanceDetailWorld service;
     std::shared_ptr<FinancialBatchPaymentState> payments;
+    // An av world reads and pays through the finance details' av adapter, every right granted.
+    std::unique_ptr<AvFinancialDetailRepositories> adapter;
     std::unique_ptr<Controller> controller;
     DesktopWorkspaceContextController context;
     bool mayRead = true;
     bool mayPay = true;
 
-    DetailPageWorld()
+    explicit DetailPageWorld(bool inAv = false)
+        : av(inAv)
+        , service(pageSeed(inAv), inAv ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory)
     {
         FinancialBatchPaymentSeed seed;
-        seed.details = service.routes->payableDetails(false);
-        seed.onPaid = [routes = service.routes](const std::string &type,
-                                                const std::vector<std::string> &ids) {
-            routes->markPaid(false, type, ids);
+        seed.details = service.routes->payableDetails(av);
+        seed.onPaid = [routes = service.routes, inAv](const std::string &type,
+                                                      const std::vector<std::string> &ids) {
+            routes->markPaid(inAv, type, ids);
         };
         payments = installFinancialBatchPaymentRoutes(service.fixture.service, std::move(seed));
-        controller = std::make_unique<Controller>(
-            nullptr, std::make_shared<const Repository>(Api(service.read())), [] { return pageNow; });
+        ApiOperations::RawGet read = service.read();
+        if (av) {
+            const auto granted = [](const QString &) { return true; };
+            adapter = std::make_unique<AvFinancialDetailRepositories>(
+                AvFinancialDetailChecks{granted, granted, granted, granted}, *service.fixture.scope(),
+                *service.fixture.registry, service.fixture.client.get());
+            read = adapter->readFunction(wages ? AvFinancialDetailCodes::wage
+                                               : AvFinancialDetailCodes::performance);
+        }
+        controller = std::make_unique<Controller>(nullptr, std::make_shared<const Repository>(Api(read)),
+                                                  [] { return pageNow; });
     }
     ~DetailPageWorld() { this->page.reset(); }
 
@@ -94,9 +115,14 @@ struct DetailPageWorld : ListPageWorldSupport<Page>
         result.mayRead = mayRead;
         result.mayPay = mayPay;
         // The world's client pays, as the shell's would.
-        const auto type = std::is_same_v<Row, DesktopFinancialWageRow>
-                              ? DesktopFinancialBatchPaymentType::wage
-                              : DesktopFinancialBatchPaymentType::performance;
+        const auto type =
+            wages ? DesktopFinancialBatchPaymentType::wage : DesktopFinancialBatchPaymentType::performance;
+        if (adapter) {
+            result.paymentRepository = std::make_shared<const DesktopFinancialBatchPaymentRepository>(
+                type, DesktopFinancialBatchPaymentApi(type, adapter->paymentPostFunction(),
+                                                      adapter->paymentDownloadFunction()));
+            return result;
+        }
         const ApiOperations operations = ApiOperations::of(*service.fixture.client, service.fixture.scope());
         result.paymentRepository = std::make_shared<const DesktopFinancialBatchPaymentRepository>(
             type, DesktopFinancialBatchPaymentApi(type, operations.post,
@@ -179,6 +205,37 @@ using BonusWorld = DetailPageWorld<DesktopFinancialPerformancePage, DesktopFinan
                                    DesktopFinancialPerformanceRow, DesktopFinancialPerformanceRepository,
                                    DesktopFinancialPerformanceApi>;
 
+// The page context's filters as "key=value", sorted.
+QStringList keptFilters(const DesktopWorkspaceContextController &context)
+{
+    QStringList kept;
+    const DesktopWorkspaceContextSnapshot::Filters filters = context.snapshot().filters();
+    for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
+        kept.append(it.key() + QLatin1Char('=') + it.value());
+    }
+    return kept;
+}
+
+QStringList keysOf(const QStringList &kept)
+{
+    QStringList keys;
+    for (const QString &entry : kept) {
+        keys.append(entry.section(QLatin1Char('='), 0, 0));
+    }
+    return keys;
+}
+
+// Every key the pages keep whatever the change, beside the filters of their own.
+QStringList withCommonKeys(QStringList keys)
+{
+    keys << QStringLiteral("applied") << QStringLiteral("pageSize") << QStringLiteral("beginDate")
+         << QStringLiteral("endDate") << QStringLiteral("draft.beginDate") << QStringLiteral("draft.endDate")
+         << QStringLiteral("timeScope.mode") << QStringLiteral("timeScope.anchor")
+         << QStringLiteral("showFilters") << QStringLiteral("hiddenColumns");
+    keys.sort();
+    return keys;
+}
+
 } // namespace
 
 // The wage and performance pages: their cards, cells and tags, the ticks across pages with the
@@ -194,6 +251,14 @@ private slots:
     void aFailedDictionaryHoldsTheDownload();
     void withoutTheReadRightNothingIsRead();
     void bonusesShowTheirDetailAndPay();
+    void avPagesTickAcrossPagesAndPay_data();
+    void avPagesTickAcrossPagesAndPay();
+    void wagesKeepTheirContext_data();
+    void wagesKeepTheirContext();
+    void bonusesKeepTheirContext_data();
+    void bonusesKeepTheirContext();
+    void pagesComeBackFromTheirContext_data();
+    void pagesComeBackFromTheirContext();
 };
 
 void TestDesktopFinancialDetailPages::wagesShowCardsCellsAndTags()
@@ -338,6 +403,215 @@ void TestDesktopFinancialDetailPages::bonusesShowTheirDetailAndPay()
                             QStringLiteral("financial_performance_batch_payment.png")));
     QCOMPARE(world.payments->bodies("save").front()["businessType"].get<std::string>(),
              std::string("performance"));
+}
+
+void TestDesktopFinancialDetailPages::avPagesTickAcrossPagesAndPay_data()
+{
+    QTest::addColumn<bool>("wages");
+    QTest::newRow("wages") << true;
+    QTest::newRow("bonuses") << false;
+}
+
+// In the av domain both pages read the av twins through the adapter, tick across pages and pay them
+// through the adapter's payment routes.
+void TestDesktopFinancialDetailPages::avPagesTickAcrossPagesAndPay()
+{
+    QFETCH(bool, wages);
+    const auto run = [](auto &world, const QString &name, const QString &first, const QString &second) {
+        const QString shot = QString(name).replace(QLatin1Char('-'), QLatin1Char('_'));
+        QVERIFY(world.open());
+        world.tick(first);
+        ignoringFailure(world.controller->changePage(2, 10));
+        QVERIFY(world.idle());
+        world.tick(second);
+        QCOMPARE(world.controller->selection(), (QStringList{first, second}));
+        QCOMPARE(world.label(name + QStringLiteral("-selection-pages")),
+                 QStringLiteral("当前页已选 1 条 · 跨页共已选 2 条"));
+        QVERIFY(saveScreenArtifact(world.page.get(), shot + QStringLiteral("_av_cross_page_selection.png")));
+        for (const ServiceRequest &request : world.service.fixture.service.requests()) {
+            if (request.path.find("/finance/query/") != std::string::npos) {
+                QVERIFY2(request.path.rfind("/av/", 0) == 0, request.path.c_str());
+            }
+        }
+        QVERIFY(world.payTicked(name, shot + QStringLiteral("_av_batch_payment.png")));
+        QVERIFY(world.controller->selection().isEmpty());
+        QCOMPARE(world.cell(second, QStringLiteral("paymentStatus")), QStringLiteral("已付"));
+        QCOMPARE(world.payments->bodies("save").size(), std::size_t(1));
+    };
+    if (wages) {
+        WageWorld world(true);
+        run(world, QStringLiteral("financial-wage"), QStringLiteral("300"), QStringLiteral("311"));
+    } else {
+        BonusWorld world(true);
+        run(world, QStringLiteral("financial-performance"), QStringLiteral("600"), QStringLiteral("610"));
+    }
+}
+
+void TestDesktopFinancialDetailPages::wagesKeepTheirContext_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("kept");
+    const QString year = QStringLiteral("beginDate=2026-01-01 00:00:00");
+    QTest::newRow("search") << "search"
+                            << QStringList{"applied=true",
+                                           "userName=王",
+                                           "draft.userName= 王",
+                                           "projectNameSnapshot=",
+                                           "draft.employmentType=",
+                                           year,
+                                           "endDate=2026-12-31 23:59:59",
+                                           "draft.beginDate=2026-01-01 00:00:00",
+                                           "draft.endDate=2026-12-31 23:59:59",
+                                           "timeScope.mode=year",
+                                           "pageSize=10"};
+    QTest::newRow("draft only") << "draft"
+                                << QStringList{"applied=true", "sceneType=", "draft.sceneType=team_report"};
+    QTest::newRow("payment card") << "card"
+                                  << QStringList{"paymentStatus=unpaid", "draft.paymentStatus=unpaid", year};
+    QTest::newRow("filters hidden") << "hide" << QStringList{"showFilters=false", "hiddenColumns="};
+}
+
+// Every change writes the same whole set of the page's keys: the applied filters, their drafts, the
+// range as "beginDate" and "endDate", the applied mark, and never the list core's own range names.
+void TestDesktopFinancialDetailPages::wagesKeepTheirContext()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, kept);
+    WageWorld world;
+    QVERIFY(world.open());
+    if (change == QLatin1String("search")) {
+        world.textFilter("wage-user")->setText(QStringLiteral(" 王"));
+        world.page->search();
+    } else if (change == QLatin1String("draft")) {
+        QVERIFY(waitUntil([&] { return world.controller->dictionariesLoaded(); }));
+        QVERIFY(chooseOption(world.selectFilter("financial-wage-sceneType"), QStringLiteral("team_report")));
+    } else if (change == QLatin1String("card")) {
+        world.template find<DesktopMetricCard>(QStringLiteral("financial-wage-summary-unpaid"))->click();
+    } else {
+        world.button(QStringLiteral("financial-wage-toggle-filters"))->click();
+    }
+    QVERIFY(world.idle());
+    const QStringList written = keptFilters(world.context);
+    QCOMPARE(keysOf(written),
+             withCommonKeys({"userName", "projectNameSnapshot", "employmentType", "sceneType",
+                             "paymentStatus", "draft.userName", "draft.projectNameSnapshot",
+                             "draft.employmentType", "draft.sceneType", "draft.paymentStatus"}));
+    for (const QString &entry : kept) {
+        QVERIFY2(written.contains(entry), qPrintable(entry + QStringLiteral(" in ") + written.join(", ")));
+    }
+}
+
+void TestDesktopFinancialDetailPages::bonusesKeepTheirContext_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("search") << "search"
+                            << QStringList{"applied=true",
+                                           "user=赵六 ",
+                                           "draft.user=赵六 ",
+                                           "project=",
+                                           "draft.beginDate=2026-01-01 00:00:00",
+                                           "endDate=2026-12-31 23:59:59"};
+    QTest::newRow("project drafted") << "project" << QStringList{"project=", "draft.project=302", "payment="};
+    QTest::newRow("payment card") << "card" << QStringList{"payment=paid", "draft.payment=paid"};
+}
+
+// The performance page keeps its filters as "user", "project" and "payment" with their drafts.
+void TestDesktopFinancialDetailPages::bonusesKeepTheirContext()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, kept);
+    BonusWorld world;
+    QVERIFY(world.open());
+    QVERIFY(waitUntil([&] { return world.controller->projects().size() == 2; }));
+    if (change == QLatin1String("search")) {
+        world.textFilter("financial-performance-user")->setText(QStringLiteral("赵六 "));
+        world.page->search();
+    } else if (change == QLatin1String("project")) {
+        QVERIFY(chooseOption(world.selectFilter("financial-performance-project"), QStringLiteral("302")));
+    } else {
+        world.template find<DesktopMetricCard>(QStringLiteral("financial-performance-summary-paid"))->click();
+    }
+    QVERIFY(world.idle());
+    const QStringList written = keptFilters(world.context);
+    QCOMPARE(keysOf(written),
+             withCommonKeys({"user", "project", "payment", "draft.user", "draft.project", "draft.payment"}));
+    for (const QString &entry : kept) {
+        QVERIFY2(written.contains(entry), qPrintable(entry + QStringLiteral(" in ") + written.join(", ")));
+    }
+}
+
+void TestDesktopFinancialDetailPages::pagesComeBackFromTheirContext_data()
+{
+    QTest::addColumn<bool>("wages");
+    QTest::addColumn<bool>("marked");
+    // Applied: the worker (or user) "王"/"赵六" with the unpaid filter in March, 20 a page; drafted:
+    // other texts and February; widths of 200 and 40.
+    QTest::newRow("wages applied") << true << true;
+    QTest::newRow("wages without the mark") << true << false;
+    QTest::newRow("bonuses applied") << false << true;
+    QTest::newRow("bonuses without the mark") << false << false;
+}
+
+// A reopened page applies what its context holds only under the applied mark; its drafts come from
+// the kept drafts (wages: only with the mark), widths below 48 are dropped, and the kept state is
+// written back under the same keys.
+void TestDesktopFinancialDetailPages::pagesComeBackFromTheirContext()
+{
+    QFETCH(bool, wages);
+    QFETCH(bool, marked);
+    const QString name = wages ? QStringLiteral("userName") : QStringLiteral("user");
+    const QString payment = wages ? QStringLiteral("paymentStatus") : QStringLiteral("payment");
+    DesktopWorkspaceContextSnapshot::Filters filters{
+        {name, QStringLiteral("王")},
+        {QStringLiteral("draft.") + name, QStringLiteral("李 ")},
+        {payment, QStringLiteral("unpaid")},
+        {QStringLiteral("beginDate"), QStringLiteral("2026-03-01 00:00:00")},
+        {QStringLiteral("endDate"), QStringLiteral("2026-03-31 23:59:59")},
+        {QStringLiteral("draft.beginDate"), QStringLiteral("2026-02-01 00:00:00")},
+        {QStringLiteral("draft.endDate"), QStringLiteral("2026-02-28 23:59:59")},
+        {QStringLiteral("pageSize"), QStringLiteral("20")},
+        {QStringLiteral("showFilters"), QStringLiteral("false")},
+        {QStringLiteral("columnWidth.userName"), QStringLiteral("200")},
+        {QStringLiteral("columnWidth.paymentStatus"), QStringLiteral("40")},
+    };
+    if (marked) {
+        filters.insert(QStringLiteral("applied"), QStringLiteral("true"));
+    }
+    const auto check = [&](auto &world, const char *userFilter) {
+        storeListState(world.context, filters, 1);
+        QVERIFY(world.open());
+        const auto &query = world.controller->query();
+        QCOMPARE(query.userName, marked ? QStringLiteral("王") : QString());
+        QCOMPARE(query.paymentStatus, marked ? QStringLiteral("unpaid") : QString());
+        QCOMPARE(query.pageSize, marked ? 20 : 10);
+        QCOMPARE(query.beginTime.value_or(QString()),
+                 marked ? QStringLiteral("2026-03-01 00:00:00") : QStringLiteral("2026-01-01 00:00:00"));
+        // Drafts: the wages only beside the mark; the bonuses always, else the controller's.
+        const bool drafted = marked || !wages;
+        QCOMPARE(world.textFilter(userFilter)->text(), drafted ? QStringLiteral("李 ") : QString());
+        QCOMPARE(world.page->timeScope().mode(), drafted ? QStringLiteral("custom") : QStringLiteral("year"));
+        QVERIFY(!world.page->filtersShown());
+        QCOMPARE(world.page->table()->columnWidths().value(QStringLiteral("userName")), qreal(200));
+        QVERIFY(!world.page->table()->columnWidths().contains(QStringLiteral("paymentStatus")));
+        world.page->savePageState();
+        const QStringList written = keptFilters(world.context);
+        const QByteArray shown = written.join(QStringLiteral(", ")).toUtf8();
+        QVERIFY2(written.contains(QStringLiteral("applied=true")), shown.constData());
+        QVERIFY2(written.contains(QStringLiteral("columnWidth.userName=200.0")), shown.constData());
+        QVERIFY(!keysOf(written).contains(QStringLiteral("columnWidth.paymentStatus")));
+        QVERIFY(!keysOf(written).contains(QStringLiteral("beginTime")));
+        QVERIFY(!keysOf(written).contains(QStringLiteral("draft.beginTime")));
+        QVERIFY(written.contains(QStringLiteral("draft.") + name + QStringLiteral("=") +
+                                 (drafted ? QStringLiteral("李 ") : QString())));
+    };
+    if (wages) {
+        WageWorld world;
+        check(world, "wage-user");
+    } else {
+        BonusWorld world;
+        check(world, "financial-performance-user");
+    }
 }
 
 APP_TEST_MAIN(TestDesktopFinancialDetailPages)

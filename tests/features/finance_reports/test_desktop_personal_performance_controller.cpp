@@ -147,7 +147,10 @@ void TestDesktopPersonalPerformanceController::selectsARowOnce()
     world.controller->selectRow(row);
     QCOMPARE(changed.count(), once);
     QCOMPARE(world.controller->selectedRow()->bonusItemId, row.bonusItemId);
-    world.controller->clearSelectedRow();
+    // Emptying the ticks, as the list page does on a row click, keeps the shown row.
+    world.controller->clearTicks();
+    QVERIFY(world.controller->selectedRow());
+    world.controller->clearSelection();
     QVERIFY(!world.controller->selectedRow());
     QCOMPARE(changed.count(), once);
 }

@@ -35,6 +35,10 @@ private slots:
     void projectFilterKeepsItsChoice();
     void findShowsTheFiltersAndFocusesTheProject();
     void comesBackAsItWasLeft();
+    void keepsItsContextKeys_data();
+    void keepsItsContextKeys();
+    void restoresFromItsContext_data();
+    void restoresFromItsContext();
     void exportsUnderWay();
 };
 
@@ -44,6 +48,17 @@ QString visibleNotice(const PersonalPerformanceWorld &world, const char *name)
 {
     auto *notice = world.find<DesktopErrorNotice>(QString::fromLatin1(name));
     return notice && notice->isVisible() ? notice->message() : QStringLiteral("<hidden>");
+}
+
+// The page context's filters as "key=value", sorted.
+QStringList keptFilters(const PersonalPerformanceWorld &world)
+{
+    QStringList kept;
+    const DesktopWorkspaceContextSnapshot::Filters filters = world.context.snapshot().filters();
+    for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
+        kept.append(it.key() + QLatin1Char('=') + it.value());
+    }
+    return kept;
 }
 
 QString cardAmount(const PersonalPerformanceWorld &world)
@@ -246,6 +261,117 @@ void TestDesktopPersonalPerformancePage::comesBackAsItWasLeft()
     QCOMPARE(snapshot.filters().value(QStringLiteral("pageSize")), QStringLiteral("10"));
     QVERIFY(snapshot.filters().contains(QStringLiteral("draft.projectId")));
     QCOMPARE(snapshot.filters().value(QStringLiteral("showFilters")), QStringLiteral("true"));
+}
+
+void TestDesktopPersonalPerformancePage::keepsItsContextKeys_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("search") << "search"
+                            << QStringList{
+                                   "projectId=1002",
+                                   "draft.projectId=1002",
+                                   "beginDate=2026-01-01 00:00:00",
+                                   "endDate=2026-12-31 23:59:59",
+                                   "draft.beginDate=2026-01-01",
+                                   "draft.endDate=2026-12-31",
+                                   "timeScope.mode=year",
+                                   "pageSize=10",
+                                   "visibleColumns=settlementDate,projectName,clientName,clientPrincipal,"
+                                   "projectManagerName,bonusAmount"};
+    QTest::newRow("project drafted") << "project" << QStringList{"projectId=", "draft.projectId=1002"};
+    QTest::newRow("filters hidden") << "hide" << QStringList{"showFilters=false", "draft.projectId="};
+}
+
+// Every change writes the page's whole set of keys: the applied project and dates (the query's ends),
+// the drafts with their days alone, the columns shown, never the list core's range names.
+void TestDesktopPersonalPerformancePage::keepsItsContextKeys()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, kept);
+    PersonalPerformanceWorld world;
+    QVERIFY(world.show());
+    if (change != QLatin1String("hide")) {
+        QVERIFY(chooseOption(world.selectFilter("performance-project-filter"), QStringLiteral("1002")));
+    }
+    if (change == QLatin1String("search")) {
+        world.page->search();
+    } else if (change == QLatin1String("hide")) {
+        world.find<QAbstractButton>(QStringLiteral("personal-performance-toggle-filters"))->click();
+    }
+    QVERIFY(world.idle());
+    const QStringList written = keptFilters(world);
+    QStringList keys;
+    for (const QString &entry : written) {
+        keys.append(entry.section(QLatin1Char('='), 0, 0));
+    }
+    // The chosen project's name is kept beside its draft, so a choice no longer offered still shows.
+    QCOMPARE(keys, (QStringList{"beginDate", "draft.beginDate", "draft.endDate", "draft.projectId",
+                                "draft.projectName", "endDate", "pageSize", "projectId", "showFilters",
+                                "timeScope.anchor", "timeScope.mode", "visibleColumns"}));
+    for (const QString &entry : kept) {
+        QVERIFY2(written.contains(entry), qPrintable(entry + QStringLiteral(" in ") + written.join(", ")));
+    }
+}
+
+void TestDesktopPersonalPerformancePage::restoresFromItsContext_data()
+{
+    QTest::addColumn<QString>("draftBegin");
+    QTest::addColumn<QString>("draftEnd");
+    QTest::addColumn<QString>("scope");
+    // The drafts' days as kept, with a time part, or missing (then the applied dates).
+    QTest::newRow("days") << "2026-02-01"
+                          << "2026-02-28"
+                          << "custom:2026-02-01~2026-02-28";
+    QTest::newRow("with times") << "2026-02-01T08:00:00"
+                                << "2026-02-28 23:59:59"
+                                << "custom:2026-02-01~2026-02-28";
+    QTest::newRow("missing") << QString() << QString() << "custom:2026-03-01~2026-03-31";
+}
+
+// A reopened page applies the kept project and dates, shows the kept drafts (else the applied
+// values), the columns kept in their fixed order and widths of at least 48.
+void TestDesktopPersonalPerformancePage::restoresFromItsContext()
+{
+    QFETCH(QString, draftBegin);
+    QFETCH(QString, draftEnd);
+    QFETCH(QString, scope);
+    PersonalPerformanceWorld world;
+    DesktopWorkspaceContextSnapshot::Filters filters{
+        {QStringLiteral("projectId"), QStringLiteral("1001")},
+        {QStringLiteral("draft.projectId"), QStringLiteral("1002")},
+        {QStringLiteral("beginDate"), QStringLiteral("2026-03-01 00:00:00")},
+        {QStringLiteral("endDate"), QStringLiteral("2026-03-31 23:59:59")},
+        {QStringLiteral("pageSize"), QStringLiteral("20")},
+        {QStringLiteral("visibleColumns"), QStringLiteral("bonusAmount,projectName,unknown")},
+        {QStringLiteral("columnWidth.projectName"), QStringLiteral("300")},
+        {QStringLiteral("columnWidth.bonusAmount"), QStringLiteral("47")},
+    };
+    if (!draftBegin.isEmpty()) {
+        filters.insert(QStringLiteral("draft.beginDate"), draftBegin);
+        filters.insert(QStringLiteral("draft.endDate"), draftEnd);
+    }
+    storeListState(world.context, filters);
+    QVERIFY(world.show());
+    const DesktopPersonalPerformanceQuery &query = world.controller->query();
+    QCOMPARE(query.projectId, QStringLiteral("1001"));
+    QCOMPARE(query.beginDate.value_or(QString()), QStringLiteral("2026-03-01 00:00:00"));
+    QCOMPARE(query.endDate.value_or(QString()), QStringLiteral("2026-03-31 23:59:59"));
+    QCOMPARE(query.pageSize, 20);
+    QVERIFY(world.listReads().last().contains(QStringLiteral("beginDate=2026-03-01 00:00:00")));
+    QCOMPARE(world.page->selectDraft(QStringLiteral("projectId")), QStringLiteral("1002"));
+    const DesktopTimeScope &shown = world.page->timeScope();
+    const std::optional<DesktopDateRange> range = shown.range();
+    QVERIFY(range);
+    QCOMPARE(shown.mode() + ':' + range->start.toString(Qt::ISODate) + '~' + range->end.toString(Qt::ISODate),
+             scope);
+    QCOMPARE(world.columnTitles(), (QStringList{"项目名称", "绩效奖金"}));
+    QCOMPARE(world.page->table()->columnWidths().value(QStringLiteral("projectName")), qreal(300));
+    QVERIFY(!world.page->table()->columnWidths().contains(QStringLiteral("bonusAmount")));
+    world.page->savePageState();
+    const QStringList written = keptFilters(world);
+    QVERIFY(written.contains(QStringLiteral("visibleColumns=bonusAmount,projectName")));
+    QVERIFY(written.contains(QStringLiteral("draft.beginDate=") + scope.mid(7, 10)));
 }
 
 void TestDesktopPersonalPerformancePage::exportsUnderWay()

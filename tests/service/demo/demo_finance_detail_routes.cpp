@@ -52,7 +52,8 @@ std::vector<OrderedJson> demoWageItems(bool av, int count)
     std::vector<OrderedJson> items;
     for (int i = 0; i < count; ++i) {
         const int month = 12 - (i * 11 / count);
-        const int day = 25 - (i * 3) % 24;
+        // Work is reported once done: December's days end before the 19th.
+        const int day = month == 12 ? 18 - (i * 3) % 18 : 25 - (i * 3) % 24;
         const long long price = priceCents[i % 3];
         const long long overtime = overtimeCents[(i + 1) % 3];
         const int normal = normalHalves[i % 4];
@@ -86,12 +87,14 @@ std::vector<OrderedJson> demoBonusItems(bool av, int count)
     std::vector<OrderedJson> items;
     for (int i = 0; i < count; ++i) {
         const int month = 12 - (i * 10 / count);
+        // A bonus is settled on a day past: December's settlements end before the 19th.
+        const int day = month == 12 ? 18 - i % 18 : 28 - i % 20;
         const bool paid = i % 4 == 3;
         const long long cents = 80000 + static_cast<long long>((i * 37) % 23) * 10050;
         OrderedJson item = {
             {"bonusItemId", std::to_string((av ? 88000 : 87000) + i)},
             {"userName", demoWorkers()[static_cast<std::size_t>(i * 3) % demoWorkers().size()]},
-            {"settlementDate", "2026-" + twoDigits(month) + "-" + twoDigits(28 - i % 20) + "T00:00:00"},
+            {"settlementDate", "2026-" + twoDigits(month) + "-" + twoDigits(day) + "T00:00:00"},
             {"paymentStatus", paid ? "paid" : "unpaid"},
             {"paymentApplyId", paid ? OrderedJson(std::to_string(9500 + i)) : OrderedJson()},
             {"remark", i % 2 ? "项目结算绩效" : "季度考核奖金"},

@@ -491,6 +491,8 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
     installAvSave(context.service, context.prefix + "/av/admin/payment/save", generalPayments, "演示管理员",
                   starts(true, false));
 
+    context.shared->projectPayments = projectPayments;
+    context.shared->generalPayments = generalPayments;
     // The approvals of payments read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/payment/");
     context.shared->recordKindsServedElsewhere.push_back("admin/payment/");

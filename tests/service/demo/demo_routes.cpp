@@ -214,32 +214,49 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
                                                              [](const EncryptedRequestDecoder *) {})
             : std::make_shared<const EncryptedRequestDecoder>(options.rsaPrivateKeyPem);
     auto serialised = std::make_shared<std::mutex>();
-    service.on(
-        "POST", options.prefix + "/auth/login", [auth, decoder, serialised](const ServiceRequest &request) {
-            std::lock_guard lock(*serialised);
-            try {
-                const auto body = nlohmann::ordered_json::parse(decoder->decrypt(request).body);
-                if (body.is_object() && body.contains("username") && body["username"].is_string()) {
-                    if (const DemoAccount *account = accountNamed(body["username"].get<std::string>())) {
-                        auth->change([account](AuthRoutesConfig &c) {
-                            c.username = account->username;
-                            c.password = account->password;
-                            c.businessType = account->businessType;
-                            c.openid = account->openid;
-                        });
-                    }
-                }
-            } catch (const std::exception &) {
-                // The sign-in route itself answers a body it cannot read.
-            }
-            return auth->login(request);
-        });
+    auto shared = std::make_shared<DemoShared>();
+    service.on("POST", options.prefix + "/auth/login",
+               [auth, decoder, serialised, shared](const ServiceRequest &request) {
+                   std::lock_guard lock(*serialised);
+                   const DemoAccount *account = nullptr;
+                   try {
+                       const auto body = nlohmann::ordered_json::parse(decoder->decrypt(request).body);
+                       if (body.is_object() && body.contains("username") && body["username"].is_string()) {
+                           account = accountNamed(body["username"].get<std::string>());
+                           if (account) {
+                               auth->change([account](AuthRoutesConfig &c) {
+                                   c.username = account->username;
+                                   c.password = account->password;
+                                   c.businessType = account->businessType;
+                                   c.openid = account->openid;
+                               });
+                           }
+                       }
+                   } catch (const std::exception &) {
+                       // The sign-in route itself answers a body it cannot read.
+                   }
+                   ServiceReply reply = auth->login(request);
+                   // The service writes every sign-in of its accounts, refused or not, into the tenant's
+                   // login log.
+                   if (account && shared->recordSignIn) {
+                       const auto answer = nlohmann::ordered_json::parse(reply.body, nullptr, false);
+                       const bool succeeded =
+                           answer.is_object() && answer.value("code", nlohmann::ordered_json()) == 200;
+                       const std::string message =
+                           answer.is_object() && answer.contains("msg") && answer["msg"].is_string()
+                               ? answer["msg"].get<std::string>()
+                               : std::string();
+                       shared->recordSignIn(account->businessType == "av", account->username, succeeded,
+                                            message, request.remoteAddress);
+                   }
+                   return reply;
+               });
 
     auto tokens = std::make_shared<DemoTokenAccounts>(auth);
     auto tenant =
         installTenantRoutes(service, demoTenantSeed(), options.prefix,
                             [tokens](const ServiceRequest &request) { return tokens->isAv(request); });
-    DemoContext context{service, options.prefix, auth, tenant, decoder};
+    DemoContext context{service, options.prefix, auth, tenant, decoder, shared};
     for (auto &[key, module] : registeredModules()) {
         module(context);
     }

@@ -91,6 +91,8 @@ struct WorkflowFlow;
 // What one module lends the others, filled as the modules run; read it when a request comes, not
 // while the modules are installed.
 class PayableRouteState;
+class ProjectPaymentRoutesState;
+class GeneralPaymentRoutesState;
 
 struct DemoShared
 {
@@ -148,6 +150,14 @@ struct DemoShared
     // Each tenant's payable ledger, whose invoice statuses the expenditure board shows.
     std::shared_ptr<PayableRouteState> factoryPayables;
     std::shared_ptr<PayableRouteState> avPayables;
+    // Both tenants' project and general payments, which the expenditure board lists once submitted.
+    std::shared_ptr<ProjectPaymentRoutesState> projectPayments;
+    std::shared_ptr<GeneralPaymentRoutesState> generalPayments;
+    // Writes a sign-in of an account into its tenant's login log: who, whether it was let in, the
+    // service's answer and the address it came from.
+    std::function<void(bool av, const std::string &userName, bool succeeded, const std::string &message,
+                       const std::string &address)>
+        recordSignIn;
 };
 
 // Installs `create` again on the method and path (a route installed again replaces the earlier one)

@@ -7,6 +7,7 @@
 #include "service/service_workbook.h"
 #include "service/system_tools_routes.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -286,6 +287,35 @@ const DemoRouteRegistration systemToolsRoutesRegistration("system_tools", [](Dem
     }
     auto factory = std::make_shared<SystemToolsRouteState>(demoTools(false, *files), files);
     auto av = std::make_shared<SystemToolsRouteState>(demoTools(true, *files), files);
+    // The client names no system or browser of its own, so the service has none to write.
+    const auto recordIn = [](SystemToolsRouteState &tools, bool avTenant, const std::string &userName,
+                             bool succeeded, const std::string &message, const std::string &address) {
+        tools.change([&](SystemToolsRoutesSeed &seed) {
+            long long next = 0;
+            for (const OrderedJson &row : seed.loginLogs) {
+                next = std::max(next, row.value("infoId", 0LL));
+            }
+            seed.loginLogs.insert(
+                seed.loginLogs.begin(),
+                OrderedJson{{"infoId", next + 1},
+                            {"tenantId", demoPeople(avTenant).tenantId},
+                            {"userName", userName},
+                            {"clientKey", "pc"},
+                            {"deviceType", "pc"},
+                            {"ipaddr", address.empty() ? "127.0.0.1" : address},
+                            {"loginLocation", "内网IP"},
+                            {"os", "未知"},
+                            {"browser", "未知"},
+                            {"status", succeeded ? "0" : "1"},
+                            {"msg", message.empty() ? (succeeded ? "登录成功" : "登录失败") : message},
+                            {"loginTime", demoNow()}});
+        });
+    };
+    context.shared->recordSignIn = [factory, av, recordIn](bool avTenant, const std::string &userName,
+                                                           bool succeeded, const std::string &message,
+                                                           const std::string &address) {
+        recordIn(avTenant ? *av : *factory, avTenant, userName, succeeded, message, address);
+    };
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     installSystemToolsRoutes(
         context.service,

@@ -138,7 +138,7 @@ DesktopExpenditurePageInputs DesktopExpensesShellFeature::expenditurePageInputs(
         return inputs;
     }
     const DesktopFormFeatureAccess rights = access(expenditureCode);
-    inputs.mayRead = rights.enters(expenditureCode);
+    inputs.mayRead = rights.enters(rights.feature());
     inputs.mayEdit = rights.allows(DesktopFeatureAction::edit);
     const CapabilityContext *capabilities = CapabilityContextHolder::tryInstance();
     // Only the codes of this shell's own scope count; another scope's snapshot offers nothing.

@@ -165,6 +165,21 @@ DesktopListFilterSpec::Select paymentSelect(const QString &name)
     return select;
 }
 
+// The page context of a finance detail page: its range under the query's wire names, the applied
+// mark, and the applied filters and their drafts under the page's own names where it has them.
+DesktopListPageDefinition::ContextKept keptOf(QMap<QString, QString> names,
+                                              DesktopListPageDefinition::ContextKept::Drafts drafts)
+{
+    DesktopListPageDefinition::ContextKept kept;
+    kept.filtersShown = true;
+    kept.names = std::move(names);
+    kept.names.insert(QStringLiteral("beginTime"), QStringLiteral("beginDate"));
+    kept.names.insert(QStringLiteral("endTime"), QStringLiteral("endDate"));
+    kept.appliedMark = QStringLiteral("applied");
+    kept.drafts = drafts;
+    return kept;
+}
+
 DesktopListFilterSpec::TimeScope timeScopeOf(const QString &label, const QString &name, int labelWidth)
 {
     DesktopListFilterSpec::TimeScope scope;
@@ -190,7 +205,6 @@ void defineCommon(DesktopListPageDefinition &definition, QPointer<Controller> co
     definition.loadingMaskLabel = QStringLiteral("加载中");
     definition.noColumnsText = QStringLiteral("请通过列设置选择显示列");
     definition.columnStorage = DesktopColumnStorage::HiddenColumns;
-    definition.kept.filtersShown = true;
     definition.summaryBeforeFilters = true;
     definition.upperAreaCap = 0.55;
     definition.ticksAcrossPages = true;
@@ -351,10 +365,23 @@ DesktopListFilterSpec wageFilters(QPointer<WageController> controller)
     filters.timeScope = timeScopeOf(QStringLiteral("用工日期"), wageName, 96);
     filters.rangeApplies = DesktopListFilterSpec::RangeApplies::withDrafts;
     filters.resetTo = DesktopListFilterSpec::ResetTo::initialQueryKeepingPageSize;
-    filters.texts = {{QStringLiteral("userName"), QStringLiteral("人员名称"), QStringLiteral("wage-user"),
-                      QStringLiteral("userName"), 240, 68},
-                     {QStringLiteral("projectNameSnapshot"), QStringLiteral("项目名称"),
-                      QStringLiteral("wage-project"), QStringLiteral("projectNameSnapshot"), 240, 68}};
+    // A search applies the names trimmed; the context keeps them as typed beside.
+    filters.texts = {{QStringLiteral("userName"),
+                      QStringLiteral("人员名称"),
+                      QStringLiteral("wage-user"),
+                      QStringLiteral("userName"),
+                      240,
+                      68,
+                      {},
+                      true},
+                     {QStringLiteral("projectNameSnapshot"),
+                      QStringLiteral("项目名称"),
+                      QStringLiteral("wage-project"),
+                      QStringLiteral("projectNameSnapshot"),
+                      240,
+                      68,
+                      {},
+                      true}};
     filters.selects = {dictionarySelect(controller, "employmentType", "用工类型"),
                        dictionarySelect(controller, "sceneType", "用工场景"), paymentSelect(wageName)};
     DesktopListFilterSpec::Note loading;
@@ -379,6 +406,14 @@ DesktopListPageDefinition wageDefinition(const WageBound &bound)
     QPointer<WageController> controller = bound->inputs.controller;
     DesktopListPageDefinition definition;
     defineCommon(definition, controller, wageName, QStringLiteral("工资明细"));
+    // Drafts come back only with the applied state they were kept beside.
+    definition.kept = keptOf({}, DesktopListPageDefinition::ContextKept::Drafts::markedOnly);
+    definition.restoring = [](QMap<QString, QString> &, QString &sortColumn, QString &sortDirection) {
+        if (sortColumn.isEmpty()) {
+            sortColumn = QStringLiteral("reportDate");
+            sortDirection = QStringLiteral("descending");
+        }
+    };
     definition.findTextKey = QStringLiteral("userName");
     definition.noAccess = DesktopListPageDefinition::NoAccess{wageName + QStringLiteral("-no-access"),
                                                               QStringLiteral("当前不可读取工资明细"),
@@ -531,6 +566,10 @@ DesktopListPageDefinition bonusDefinition(const BonusBound &bound)
     QPointer<BonusController> controller = bound->inputs.controller;
     DesktopListPageDefinition definition;
     defineCommon(definition, controller, bonusName, QStringLiteral("绩效明细"));
+    definition.kept = keptOf({{QStringLiteral("userName"), QStringLiteral("user")},
+                              {QStringLiteral("projectId"), QStringLiteral("project")},
+                              {QStringLiteral("paymentStatus"), QStringLiteral("payment")}},
+                             DesktopListPageDefinition::ContextKept::Drafts::draftThenController);
     definition.findTextKey = QStringLiteral("userName");
     definition.summary = [bound](DesktopListPage &page) -> QWidget * {
         return cardsOf<BonusController, DesktopFinancialPerformancePageBase>(

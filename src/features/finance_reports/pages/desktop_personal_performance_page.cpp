@@ -43,6 +43,20 @@ void showPageError(const Bound &binding, std::optional<QString> text)
     }
 }
 
+// The page context keeps the applied range under the query's wire names and its drafts as days.
+const DesktopListPageDefinition::ContextKept &keptContext()
+{
+    static const DesktopListPageDefinition::ContextKept kept = [] {
+        DesktopListPageDefinition::ContextKept made;
+        made.filtersShown = true;
+        made.names = {{QStringLiteral("beginTime"), QStringLiteral("beginDate")},
+                      {QStringLiteral("endTime"), QStringLiteral("endDate")}};
+        made.rangeDraftsAsDays = true;
+        return made;
+    }();
+    return kept;
+}
+
 // Whether a page built again has something of the user's to come back to.
 bool hasContext(const DesktopWorkspaceContextSnapshot &snapshot)
 {
@@ -79,8 +93,9 @@ QCoro::Task<void> openPage(Bound binding)
         }
         const DesktopWorkspaceContextSnapshot snapshot = binding->inputs.context->snapshot();
         if (hasContext(snapshot)) {
-            QCoro::Task<void> stored = controller->applyStored(
-                snapshot.filters(), snapshot.page(), snapshot.sortColumn(), snapshot.sortDirection());
+            QCoro::Task<void> stored =
+                controller->applyStored(keptContext().queryNamesOf(snapshot.filters()), snapshot.page(),
+                                        snapshot.sortColumn(), snapshot.sortDirection());
             co_await std::move(stored);
         } else {
             QCoro::Task<void> load = controller->load();
@@ -198,7 +213,7 @@ DesktopListPageDefinition personalPerformanceDefinition(const Bound &binding)
     definition.emptyLabel = QStringLiteral("暂无个人绩效");
     definition.noColumnsText = QStringLiteral("请选择要显示的列");
     definition.summaryBeforeFilters = true;
-    definition.kept.filtersShown = true;
+    definition.kept = keptContext();
     definition.findTextKey = projectKey;
     definition.actionsColumn = DesktopListPageDefinition::ActionsColumn::none;
     definition.summary = [binding](DesktopListPage &) -> QWidget * {
