@@ -61,10 +61,10 @@ OrderedJson avStoredReport()
                                                                   {"overtimeUnitPrice", 420}}})},
                                    {"projectNo", "XM1001"},
                                    {"projectNameSnapshot", "华东展厅"},
-                                   {"clientNameSnapshot", "客户公司 0"},
-                                   {"clientPrincipalSnapshot", "负责人 0"},
+                                   {"clientNameSnapshot", "星河文化"},
+                                   {"clientPrincipalSnapshot", "林志华"},
                                    {"projectManagerId", "3"},
-                                   {"projectManagerNameSnapshot", "经理 0"},
+                                   {"projectManagerNameSnapshot", "郑家乐"},
                                    {"status", "submitted"},
                                    {"approveStatus", "back"}});
 }
@@ -780,9 +780,9 @@ void TestAvLaborAccounting::createSendsTheAvPayload()
                  R"("workType":"welder","employmentType":"daily","skillLevel":"senior",)"
                  R"("normalShiftCount":1.5,"normalUnitPrice":350.0,"overtimeHours":3.0,)"
                  R"("overtimeShiftCount":0.5,"overtimeUnitPrice":350.0,"remark":""}],"projectNo":"XM1001",)"
-                 R"("projectNameSnapshot":"华东展厅","clientNameSnapshot":"客户公司 0",)"
-                 R"("clientPrincipalSnapshot":"负责人 0","projectManagerId":"3",)"
-                 R"("projectManagerNameSnapshot":"经理 0"})"));
+                 R"("projectNameSnapshot":"华东展厅","clientNameSnapshot":"上海浦江置业有限公司",)"
+                 R"("clientPrincipalSnapshot":"黄志明","projectManagerId":"3",)"
+                 R"("projectManagerNameSnapshot":"刘志军"})"));
     // A project option without its number leaves the snapshot incomplete.
     LaborReportSubmitBo other = avNewReport(form->rule());
     other.projectId = QStringLiteral("1002");

@@ -162,10 +162,10 @@ DesktopLaborProject laborProject()
     project.projectId = QStringLiteral("1001");
     project.projectNo = QStringLiteral("XM1001");
     project.projectName = QStringLiteral("华东展厅");
-    project.clientName = QStringLiteral("客户公司 0");
-    project.clientPrincipal = QStringLiteral("负责人 0");
+    project.clientName = QStringLiteral("上海浦江置业有限公司");
+    project.clientPrincipal = QStringLiteral("黄志明");
     project.projectManagerId = QStringLiteral("3");
-    project.projectManagerName = QStringLiteral("经理 0");
+    project.projectManagerName = QStringLiteral("刘志军");
     return project;
 }
 
@@ -342,8 +342,8 @@ void TestLaborAccountingController::buildDraft_data()
         R"("overtimeHours":"2.50","overtimeShiftCount":%2,"overtimeUnitPrice":150.0,"remark":"夜班"}],)");
     const QString project =
         QStringLiteral(R"("projectNo":"XM1001","projectNameSnapshot":"华东展厅",)"
-                       R"("clientNameSnapshot":"客户公司 0","clientPrincipalSnapshot":"负责人 0",)"
-                       R"("projectManagerId":"3","projectManagerNameSnapshot":"经理 0")");
+                       R"("clientNameSnapshot":"上海浦江置业有限公司","clientPrincipalSnapshot":"黄志明",)"
+                       R"("projectManagerId":"3","projectManagerNameSnapshot":"刘志军")");
     const QString report = QStringLiteral(R"("projectId":"1001","reportDate":"2025-06-03 00:00:00",)"
                                           R"("sceneType":"team_report","remark":"备注",)");
     QTest::newRow("new factory report")
@@ -548,8 +548,8 @@ void TestLaborAccountingController::storedForm()
     QVERIFY(world.load());
     LaborReportSubmitBo report = LaborReportSubmitBo::fromJson(OrderedJson::parse(R"({
         "reportId": "9", "projectId": "2050", "projectNo": "XM2050", "projectNameSnapshot": "已结项目",
-        "clientNameSnapshot": "客户公司 9", "clientPrincipalSnapshot": "负责人 9", "projectManagerId": "4",
-        "projectManagerNameSnapshot": "经理 4", "reportDate": "2026-12-02 00:00:00", "sceneType": "night_shift",
+        "clientNameSnapshot": "上海闵行产业园投资有限公司", "clientPrincipalSnapshot": "郑永刚", "projectManagerId": "4",
+        "projectManagerNameSnapshot": "马俊峰", "reportDate": "2026-12-02 00:00:00", "sceneType": "night_shift",
         "remark": "夜班", "items": [{"itemId": 7, "userId": "15", "userName": "刘强", "workType": "welder",
         "employmentType": "daily", "skillLevel": "master", "normalShiftCount": "1.005", "overtimeHours": 2,
         "normalUnitPrice": "两百", "remark": "补录"}]})"));
@@ -559,10 +559,10 @@ void TestLaborAccountingController::storedForm()
     snapshot.projectId = QStringLiteral("2050");
     snapshot.projectNo = QStringLiteral("XM2050");
     snapshot.projectName = QStringLiteral("已结项目");
-    snapshot.clientName = QStringLiteral("客户公司 9");
-    snapshot.clientPrincipal = QStringLiteral("负责人 9");
+    snapshot.clientName = QStringLiteral("上海闵行产业园投资有限公司");
+    snapshot.clientPrincipal = QStringLiteral("郑永刚");
     snapshot.projectManagerId = QStringLiteral("4");
-    snapshot.projectManagerName = QStringLiteral("经理 4");
+    snapshot.projectManagerName = QStringLiteral("马俊峰");
     QCOMPARE(form.project, snapshot);
     QCOMPARE(form.scene, (std::optional<DesktopLaborOption>(
                              {QStringLiteral("night_shift"), QStringLiteral("night_shift")})));

@@ -32,9 +32,9 @@ Json laborListRow(const std::string &id, const std::string &scene = "team_report
 {
     return {{"reportId", id},
             {"projectNameSnapshot", "华东展厅"},
-            {"clientNameSnapshot", "客户公司 0"},
-            {"clientPrincipalSnapshot", "负责人 0"},
-            {"projectManagerNameSnapshot", "经理 0"},
+            {"clientNameSnapshot", "上海浦江置业有限公司"},
+            {"clientPrincipalSnapshot", "黄志明"},
+            {"projectManagerNameSnapshot", "刘志军"},
             {"reportDate", "2026-12-02 00:00:00"},
             {"sceneType", scene},
             {"totalSalaryAmount", "1560.00"},
@@ -565,13 +565,14 @@ void TestLaborAccountingList::exportWritesTheSheet()
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
-    QCOMPARE(lines, (QStringList{
-                        "用工核算",
-                        "项目名称|客户名称|客户负责人|项目经理|用工日期|用工场景|合计金额|审批状态",
-                        "华东展厅|客户公司 0|负责人 0|经理 0|2026-12-02 00:00:00|工人打卡|1560.00|已通过",
-                        "华东展厅|客户公司 0|负责人 0|经理 0|2026-12-02 00:00:00|team_report|1560.00|审批中",
-                        "华东展厅|客户公司 0|负责人 0|经理 0|2026-12-02 00:00:00|-|1560.00|已驳回",
-                    }));
+    QCOMPARE(lines,
+             (QStringList{
+                 "用工核算",
+                 "项目名称|客户名称|客户负责人|项目经理|用工日期|用工场景|合计金额|审批状态",
+                 "华东展厅|上海浦江置业有限公司|黄志明|刘志军|2026-12-02 00:00:00|工人打卡|1560.00|已通过",
+                 "华东展厅|上海浦江置业有限公司|黄志明|刘志军|2026-12-02 00:00:00|team_report|1560.00|审批中",
+                 "华东展厅|上海浦江置业有限公司|黄志明|刘志军|2026-12-02 00:00:00|-|1560.00|已驳回",
+             }));
 }
 
 APP_TEST_MAIN(TestLaborAccountingList)

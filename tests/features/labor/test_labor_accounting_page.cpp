@@ -35,7 +35,7 @@ OrderedJson laborPageStoredReport(bool empty, bool badDate)
             {"projectId", 1003},
             {"projectNo", "XM1003"},
             {"projectNameSnapshot", "已关闭展厅"},
-            {"clientNameSnapshot", "客户公司 3"},
+            {"clientNameSnapshot", "上海金桥水务有限公司"},
             {"reportDate", badDate ? "昨天" : "2026-11-30 00:00:00"},
             {"sceneType", "worker_clock"},
             {"status", "submitted"},
@@ -470,7 +470,7 @@ void TestLaborAccountingPage::storedReportIsShownFromItsSnapshots()
     QVERIFY(waitUntil([&] { return page->successNotice().has_value(); }));
     const OrderedJson sent = world.routes->updated().front();
     QCOMPARE(sent["projectNameSnapshot"], OrderedJson("已关闭展厅"));
-    QCOMPARE(sent["clientNameSnapshot"], OrderedJson("客户公司 3"));
+    QCOMPARE(sent["clientNameSnapshot"], OrderedJson("上海金桥水务有限公司"));
     QCOMPARE(sent["items"][0]["skillLevel"], OrderedJson("master"));
     QCOMPARE(sent["items"][0]["itemId"], OrderedJson("81"));
 }
