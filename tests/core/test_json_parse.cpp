@@ -191,7 +191,9 @@ void TestJsonParse::everyParseGoesThroughTheBound()
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (path.endsWith(QLatin1String("/src/core/json.cpp"))) {
+        // The bounded parse and the readers built on it.
+        if (path.endsWith(QLatin1String("/src/core/json.cpp")) ||
+            path.endsWith(QLatin1String("/src/core/json_bounded_builder.h"))) {
             continue;
         }
         QFile file(path);

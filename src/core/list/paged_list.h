@@ -22,7 +22,10 @@ struct DesktopListSortRule;
 //   static QString summaryTextOf(const Decimal &)  where the list has an amount total, its text;
 //   static constexpr qsizetype readRowsOnPoolFrom  where long pages are read on the thread pool, the
 //                                                  row count from which they are.
-// Row and Detail are read with `fromJson` (a Detail that is `Json` is the service's map as sent); the query
+// Row and Detail are read with `fromJson` (a Detail that is `Json` is the service's map as sent); a Row that
+// also reads itself from streamed texts (`static Row fromTexts(const JsonRowTexts &)` over the keys of
+// `static std::vector<std::string_view> textKeys()`) is read so, straight from the answer's parse, where
+// the GET is the client's own. The query
 // sends itself (`toQueryParameters`). The API, repository, controller and export of the list are templates
 // over it; a list's named types are thin final subclasses of them, instantiated once in the list's own source
 // (paged_list_bodies.h).

@@ -9,6 +9,7 @@
 #include "core/list/paged_list.h"
 #include "core/list/paged_list_export.h"
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -33,11 +34,37 @@ QCoro::Task<Result> pagedListPageReadOnPool(PagedListRoutes routes, QueryParamet
     co_return co_await std::move(read);
 }
 
+// A page whose rows are read as its answer is parsed (on the thread pool for a long one, beside the
+// parse): no tree is built for them and none is left to free.
+template <typename Result, typename Row>
+QCoro::Task<Result> pagedListPageStreamed(PagedListRoutes routes, QueryParameters parameters)
+{
+    auto rows = std::make_shared<QList<Row>>();
+    PagedListRowStream stream;
+    stream.keys = Row::textKeys();
+    stream.restart = [rows] { rows->clear(); };
+    stream.read = [rows](const JsonRowTexts &row) { rows->append(Row::fromTexts(row)); };
+    QCoro::Task<qint64> load = routes.listStreamed(std::move(parameters), std::move(stream));
+    Result result;
+    result.total = co_await std::move(load);
+    result.rows = std::move(*rows);
+    co_return result;
+}
+
 template <typename ListTraits>
 requires PagedListTraits<ListTraits> QCoro::Task<typename PagedListApi<ListTraits>::Page>
 PagedListApi<ListTraits>::list(Query query)
 const
 {
+    // A row that reads its fields from a streamed answer's texts is read so wherever the GET allows.
+    if constexpr (requires(const JsonRowTexts &texts) {
+                      Row::fromTexts(texts);
+                      Row::textKeys();
+                  }) {
+        if (m_routes.streamsRows()) {
+            return pagedListPageStreamed<Page, Row>(m_routes, query.toQueryParameters());
+        }
+    }
     if constexpr (requires { Traits::readRowsOnPoolFrom; }) {
         return pagedListPageReadOnPool<Page, Row>(m_routes, query.toQueryParameters(),
                                                   Traits::readRowsOnPoolFrom);

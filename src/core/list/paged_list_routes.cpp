@@ -21,10 +21,11 @@ int checkedCode(const Json &body, const QString &fallback)
     return code;
 }
 
-QCoro::Task<PagedListAnswer> listWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters)
+// The answer's envelope and shape checked; its rows not read yet.
+PagedListAnswer checkedListAnswer(Json body, const Texts &texts)
 {
     PagedListAnswer answer;
-    answer.body = co_await get(texts.prefix + QStringLiteral("list"), std::move(parameters));
+    answer.body = std::move(body);
     answer.code = checkedCode(answer.body, texts.listFailed);
     const std::optional<qint64> total = Envelope::total(JsonFields::member(answer.body, "total"));
     if (!answer.rows().is_array() || !total) {
@@ -33,7 +34,60 @@ QCoro::Task<PagedListAnswer> listWith(ApiOperations::RawGet get, Texts texts, Qu
     answer.total = *total;
     answer.rowMalformed = texts.rowMalformed;
     answer.skipsRowsOfNoObject = texts.skipsRowsOfNoObject;
-    co_return answer;
+    return answer;
+}
+
+QCoro::Task<PagedListAnswer> listWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters)
+{
+    Json body = co_await get(texts.prefix + QStringLiteral("list"), std::move(parameters));
+    co_return checkedListAnswer(std::move(body), texts);
+}
+
+// The first row the stream refused, kept until the envelope passed its checks.
+struct StreamedRowRefusal
+{
+    QString message;
+    std::exception_ptr error;
+};
+
+QCoro::Task<qint64> listStreamedWith(ReadingRawGet get, Texts texts, QueryParameters parameters,
+                                     PagedListRowStream stream)
+{
+    auto refusal = std::make_shared<std::optional<StreamedRowRefusal>>();
+    JsonRowStream rows;
+    rows.keys = std::move(stream.keys);
+    rows.restart = [refusal, restart = std::move(stream.restart)] {
+        refusal->reset();
+        restart();
+    };
+    rows.row = [refusal, read = std::move(stream.read), malformed = texts.rowMalformed,
+                skips = texts.skipsRowsOfNoObject](const JsonRowTexts *row) {
+        if (*refusal) {
+            return;
+        }
+        if (!row) {
+            if (!skips) {
+                refusal->emplace(
+                    StreamedRowRefusal{malformed, std::make_exception_ptr(FormatError(malformed))});
+            }
+            return;
+        }
+        try {
+            read(*row);
+        } catch (const FormatError &error) {
+            refusal->emplace(StreamedRowRefusal{error.message(), std::current_exception()});
+        }
+    };
+    JsonBodyReader reader = [rows = std::move(rows)](std::string_view text) {
+        return JsonText::parseStreamingRows(text, "rows", rows);
+    };
+    Json body =
+        co_await get.read(texts.prefix + QStringLiteral("list"), std::move(parameters), std::move(reader));
+    const PagedListAnswer answer = checkedListAnswer(std::move(body), texts);
+    if (*refusal) {
+        throw ApiException((*refusal)->message, std::nullopt, answer.code, (*refusal)->error);
+    }
+    co_return answer.total;
 }
 
 QCoro::Task<qint64> readListWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters,
@@ -181,6 +235,20 @@ QCoro::Task<PagedListAnswer> PagedListRoutes::listAnswer(QueryParameters paramet
 QCoro::Task<qint64> PagedListRoutes::list(QueryParameters parameters, RowReader readRow) const
 {
     return readListWith(m_operations.rawGet, m_texts, std::move(parameters), std::move(readRow));
+}
+
+bool PagedListRoutes::streamsRows() const
+{
+    return ReadingRawGet::of(m_operations.rawGet) != nullptr;
+}
+
+QCoro::Task<qint64> PagedListRoutes::listStreamed(QueryParameters parameters, PagedListRowStream stream) const
+{
+    const ReadingRawGet *get = ReadingRawGet::of(m_operations.rawGet);
+    if (!get) {
+        throw StateError(QStringLiteral("The list's GET cannot read answers as they are parsed."));
+    }
+    return listStreamedWith(*get, m_texts, std::move(parameters), std::move(stream));
 }
 
 QCoro::Task<Decimal> PagedListRoutes::summary(QueryParameters parameters) const

@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/json.h"
+#include "core/json_row_stream.h"
 #include "core/net/api_operations.h"
 #include "core/net/http_types.h"
 
@@ -11,6 +12,8 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <string_view>
+#include <vector>
 
 // The texts one business list's factory routes fail with, the prefix they share and the key of a
 // record's id.
@@ -59,6 +62,18 @@ struct PagedListRouteTexts
 // Reads one row of a list body into the caller's page; a FormatError fails the page.
 using PagedListRowReader = std::function<void(const Json &row)>;
 
+// How a list answer's rows are read straight from its text as it is parsed, with no tree built for them.
+struct PagedListRowStream
+{
+    // The keys `read` reads.
+    std::vector<std::string_view> keys;
+    // Drops what was read: called before each parse of an answer (a request sent again is parsed again).
+    std::function<void()> restart;
+    // Each object row in the order received; a FormatError fails the page as a malformed row does. It
+    // runs where the answer is parsed: on the thread pool for a long one.
+    std::function<void(const JsonRowTexts &row)> read;
+};
+
 // A list answer whose envelope and shape passed the checks: its rows are read where the caller
 // chooses (a long page on the thread pool).
 struct PagedListAnswer
@@ -89,6 +104,13 @@ public:
     QCoro::Task<PagedListAnswer> listAnswer(QueryParameters parameters) const;
     // The rows, each handed to the reader in the order received, and the total.
     QCoro::Task<qint64> list(QueryParameters parameters, RowReader readRow) const;
+    // Whether listStreamed can be used: the routes' GET is a client's own (an adapter's answers are
+    // handed through it parsed whole).
+    bool streamsRows() const;
+    // The total of a page whose rows were handed to the stream as its answer was parsed, with the
+    // checks, their order and the texts of `list`: a refused row fails the page only once the envelope
+    // passed. Only where streamsRows().
+    QCoro::Task<qint64> listStreamed(QueryParameters parameters, PagedListRowStream stream) const;
     // The total of the filters: paging and sort are left out unless the texts send them.
     QCoro::Task<Decimal> summary(QueryParameters parameters) const;
     // The "data" object, whose trimmed id must be the trimmed id; ArgumentError named by the id key

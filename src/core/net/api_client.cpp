@@ -222,6 +222,15 @@ QCoro::Task<Json> ApiClient::getRawMap(QString path, HttpHeaders headers, QueryP
     co_return co_await rawMap(std::move(request), false);
 }
 
+QCoro::Task<Json> ApiClient::getRawMapReading(QString path, QueryParameters query, Scope scope,
+                                              JsonBodyReader reader)
+{
+    HttpRequest request = buildRequest(QStringLiteral("GET"), std::move(path), std::move(scope));
+    request.query = std::move(query);
+    request.jsonReader = std::move(reader);
+    co_return co_await rawMap(std::move(request), false);
+}
+
 QCoro::Task<Json> ApiClient::postRawMap(QString path, Json body, Scope scope)
 {
     HttpRequest request = buildRequest(QStringLiteral("POST"), std::move(path), std::move(scope));

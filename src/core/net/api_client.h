@@ -49,6 +49,9 @@ public:
     // The body as a JSON object, envelope unchecked; "响应不是 Map: <type>" otherwise.
     QCoro::Task<Json> getRawMap(QString path, HttpHeaders headers = {}, QueryParameters query = {},
                                 Scope scope = std::nullopt);
+    // The same, a successful JSON answer read by the reader instead of parsed whole.
+    QCoro::Task<Json> getRawMapReading(QString path, QueryParameters query, Scope scope,
+                                       JsonBodyReader reader);
     // One shared write; "写入响应格式异常" when the body is not an object.
     QCoro::Task<Json> postRawMap(QString path, Json body, Scope scope = std::nullopt);
     QCoro::Task<Json> putRawMap(QString path, Json body, Scope scope = std::nullopt);

@@ -15,9 +15,13 @@ ApiOperations operationsOver(ClientSource client, std::optional<ManagementDomain
     operations.get = [client, scope](QString path, QueryParameters query) {
         return client().get(std::move(path), std::move(query), scope);
     };
-    operations.rawGet = [client, scope](QString path, QueryParameters query) {
-        return client().getRawMap(std::move(path), {}, std::move(query), scope);
-    };
+    operations.rawGet =
+        ReadingRawGet{[client, scope](QString path, QueryParameters query, JsonBodyReader reader) {
+            if (reader) {
+                return client().getRawMapReading(std::move(path), std::move(query), scope, std::move(reader));
+            }
+            return client().getRawMap(std::move(path), {}, std::move(query), scope);
+        }};
     operations.post = [client, scope](QString path, Json body) {
         return client().post(std::move(path), std::move(body), scope);
     };

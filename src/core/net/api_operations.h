@@ -36,10 +36,27 @@ struct ApiOperations
     Delete del;
     Multipart multipart;
 
-    // The operations of a client, bound to the scope when one is given. Fails with a StateError when
-    // called after the client is gone.
+    // The operations of a client, bound to the scope when one is given; its rawGet is a ReadingRawGet. Fails
+    // with a StateError when called after the client is gone.
     static ApiOperations of(ApiClient &client, std::optional<ManagementDomainScope> scope = std::nullopt);
     // The management realm's client, read at the moment of each call, bound to the scope when one
     // is given.
     static ApiOperations management(std::optional<ManagementDomainScope> scope = std::nullopt);
+};
+
+// A client's own RawGet, which can also hand a successful JSON answer to the caller's reader instead
+// of parsing it whole. Found through the RawGet it is stored in (`of`): an adapter's RawGet (a path
+// mapped, a right checked) is a function of another type that `of` does not see through, so answers
+// that pass an adapter are always parsed whole and handed through it.
+struct ReadingRawGet
+{
+    using Read = std::function<QCoro::Task<Json>(QString path, QueryParameters query, JsonBodyReader reader)>;
+    Read read;
+
+    QCoro::Task<Json> operator()(QString path, QueryParameters query) const
+    {
+        return read(std::move(path), std::move(query), {});
+    }
+    // The reading form of the RawGet, when it is a client's own; null otherwise.
+    static const ReadingRawGet *of(const ApiOperations::RawGet &get) { return get.target<ReadingRawGet>(); }
 };

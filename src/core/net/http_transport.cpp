@@ -84,15 +84,19 @@ bool isJsonContentType(const QString &contentType)
            type == QLatin1String("text/json");
 }
 
-// A JSON answer is decoded (an empty one is null); anything else arrives as its text, as does, unless
-// strict, a JSON answer that does not parse.
-Json decodeBody(const QByteArray &bytes, const QString &contentType, bool strict)
+// A JSON answer is decoded (an empty one is null), by the reader when one is given; anything else
+// arrives as its text, as does, unless strict, a JSON answer that does not parse.
+Json decodeBody(const QByteArray &bytes, const QString &contentType, bool strict,
+                const JsonBodyReader &reader = {})
 {
     if (isJsonContentType(contentType)) {
         if (bytes.trimmed().isEmpty()) {
             return nullptr;
         }
         try {
+            if (reader) {
+                return reader(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            }
             return JsonText::parse(bytes);
         } catch (const FormatError &e) {
             if (strict) {
@@ -319,11 +323,12 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         response.bytes = bytes;
         response.body = parseIfJson(bytes);
     } else if (bytes.size() >= decodeOnPoolFrom) {
-        QCoro::Task<Json> decoded =
-            onThreadPool([bytes, contentType] { return decodeBody(bytes, contentType, true); });
+        QCoro::Task<Json> decoded = onThreadPool([bytes, contentType, reader = request.jsonReader] {
+            return decodeBody(bytes, contentType, true, reader);
+        });
         response.body = co_await std::move(decoded);
     } else {
-        response.body = decodeBody(bytes, contentType, true);
+        response.body = decodeBody(bytes, contentType, true, request.jsonReader);
     }
     response.request = std::move(request);
     co_return std::move(response);

@@ -8,7 +8,9 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <variant>
 
 // Ordered, because the service and the log both see parameters and headers in the caller's order.
@@ -34,6 +36,10 @@ struct MultipartFile
     QString fileName;
 };
 
+// Reads the text of a JSON answer in place of the whole-tree parse, failing as JsonText::parse does: a
+// caller that takes part of the answer straight from the parser (a long list page's rows).
+using JsonBodyReader = std::function<Json(std::string_view text)>;
+
 // No body, a JSON value (a JSON text is sent as the text itself), raw bytes, or a multipart form.
 using RequestBody = std::variant<std::monostate, Json, QByteArray, MultipartFile>;
 
@@ -52,6 +58,9 @@ struct HttpRequest
     bool encrypted = false;
     // Downloads: the answer's bytes are kept as they came, in HttpResponse::bytes.
     bool rawBody = false;
+    // A successful JSON answer is read by this, when given (on the thread pool for a long one); an
+    // error answer is parsed whole, as every other.
+    JsonBodyReader jsonReader;
     QString traceId;
     qint64 startMs = 0;
 };

@@ -42,6 +42,16 @@ DesktopWarehouseFormController::DesktopWarehouseFormController(Texts texts, Ware
 
 DesktopWarehouseFormController::~DesktopWarehouseFormController() = default;
 
+WarehouseInController &DesktopWarehouseFormController::delegate() const
+{
+    return *m_delegate;
+}
+
+WarehouseProfileLoader &DesktopWarehouseFormController::userController() const
+{
+    return *m_user;
+}
+
 QList<DesktopWarehouseProject> DesktopWarehouseFormController::projects() const
 {
     return desktopProjectsOf(m_delegate->projectOptions());

@@ -24,8 +24,9 @@ class DesktopWarehouseFormController : public ChangeNotifier
 public:
     ~DesktopWarehouseFormController() override;
 
-    WarehouseInController &delegate() const { return *m_delegate; }
-    WarehouseProfileLoader &userController() const { return *m_user; }
+    // Defined with the controllers' own headers, so this one stays light for its includers.
+    WarehouseInController &delegate() const;
+    WarehouseProfileLoader &userController() const;
     bool preserveEmptyApplicant() const { return m_preserveEmptyApplicant; }
 
     QList<DesktopWarehouseProject> projects() const;

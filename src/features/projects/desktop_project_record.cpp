@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/json_row_stream.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ std::optional<QString> strictIdentity(const JsonFields &fields, const char *key)
     return text;
 }
 
-} // namespace
-
-DesktopProjectListRow DesktopProjectListRow::fromJson(const Json &map)
+// One reading for both sources (a tree's JsonFields, a streamed row's JsonRowTexts), so that the
+// two cannot differ.
+template <typename Fields>
+DesktopProjectListRow projectListRowOf(const Fields &fields)
 {
-    const JsonFields fields(map);
     DesktopProjectListRow row;
     row.projectId = fields.text("projectId").trimmed();
     if (row.projectId.isEmpty()) {
@@ -58,6 +59,43 @@ DesktopProjectListRow DesktopProjectListRow::fromJson(const Json &map)
     row.receiptStatus = fields.text("receiptStatus");
     row.remark = fields.nonEmptyText("remark");
     return row;
+}
+
+// The keys a reading asks for, in its order: the keys a streamed row is read under, taken from the
+// reading itself so that no list of them can drift from it.
+struct ProjectRowKeys
+{
+    mutable std::vector<std::string_view> keys;
+
+    QString text(const char *key) const
+    {
+        keys.emplace_back(key);
+        // Never blank, so a reading that refuses a blank identity asks for every key.
+        return QStringLiteral("-");
+    }
+    std::optional<QString> nonEmptyText(const char *key) const { return text(key); }
+};
+
+} // namespace
+
+DesktopProjectListRow DesktopProjectListRow::fromJson(const Json &map)
+{
+    return projectListRowOf(JsonFields(map));
+}
+
+DesktopProjectListRow DesktopProjectListRow::fromTexts(const JsonRowTexts &texts)
+{
+    return projectListRowOf(texts);
+}
+
+std::vector<std::string_view> DesktopProjectListRow::textKeys()
+{
+    static const std::vector<std::string_view> keys = [] {
+        ProjectRowKeys asked;
+        projectListRowOf(asked);
+        return asked.keys;
+    }();
+    return keys;
 }
 
 DesktopProjectDetail DesktopProjectDetail::fromJson(const Json &map)

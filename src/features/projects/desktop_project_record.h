@@ -6,6 +6,10 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <string_view>
+#include <vector>
+
+class JsonRowTexts;
 
 // One project as the project list, its detail dialog and its export show it, in both business
 // domains. Read leniently: any value is accepted and kept in its text form.
@@ -40,6 +44,9 @@ struct DesktopProjectListRow
 
     // Throws FormatError "项目列表行缺少 projectId" when the trimmed id is empty.
     static DesktopProjectListRow fromJson(const Json &map);
+    // The same from the texts of a row streamed from a list answer, under the keys of textKeys().
+    static DesktopProjectListRow fromTexts(const JsonRowTexts &texts);
+    static std::vector<std::string_view> textKeys();
 
     friend bool operator==(const DesktopProjectListRow &, const DesktopProjectListRow &) = default;
 };

@@ -28,6 +28,52 @@ QString argumentOf(const std::exception_ptr &error)
     }
 }
 
+// A list answer of these rows (JSON texts), with the envelope of a good page.
+QString listBody(const QStringList &rows, qint64 total = -1)
+{
+    return QStringLiteral(R"({"code":200,"msg":"ok","rows":[%1],"total":%2})")
+        .arg(rows.join(QLatin1Char(',')))
+        .arg(total < 0 ? rows.size() : total);
+}
+
+// A row with its id and members as written.
+QString rowWith(int id, const QString &members)
+{
+    return QStringLiteral(R"({"projectId":"p%1",%2})").arg(id).arg(members);
+}
+
+// One row per key the row reads and per kind of value the service might send under it.
+QString everyFieldOfEveryType()
+{
+    const QStringList values{QStringLiteral("12"),
+                             QStringLiteral("-7"),
+                             QStringLiteral("18446744073709551615"),
+                             QStringLiteral("1200.0"),
+                             QStringLiteral("0.1"),
+                             QStringLiteral("1.5e300"),
+                             QStringLiteral("-0.0"),
+                             QStringLiteral("true"),
+                             QStringLiteral("false"),
+                             QStringLiteral("null"),
+                             QStringLiteral(R"("")"),
+                             QStringLiteral(R"(" 二 ")"),
+                             QStringLiteral(R"({"a":[1,{"b":null}]})"),
+                             QStringLiteral("[]"),
+                             QStringLiteral("\"\\u4e2d\\n\\ud83d\\ude00\\\"\"")};
+    QStringList rows;
+    int id = 0;
+    for (const std::string_view key : DesktopProjectListRow::textKeys()) {
+        if (key == "projectId") {
+            continue;
+        }
+        const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+        for (const QString &value : values) {
+            rows.append(rowWith(++id, QStringLiteral(R"("%1":%2)").arg(name, value)));
+        }
+    }
+    return listBody(rows);
+}
+
 } // namespace
 
 class TestDesktopProjectListApi final : public QObject
@@ -44,6 +90,8 @@ private slots:
     void removeRefusesBadIds();
     void dictionaryLabels();
     void overTheLocalService();
+    void streamedRowsReadAsTheTree_data();
+    void streamedRowsReadAsTheTree();
 };
 
 void TestDesktopProjectListApi::listFailures_data()
@@ -227,6 +275,120 @@ void TestDesktopProjectListApi::overTheLocalService()
     QVERIFY(removed.done && !removed.error);
     QCOMPARE(fixture.service.requests("DELETE", "/erp/project/2,3").size(), std::size_t(1));
     QCOMPARE(routes->count(false), std::size_t(21));
+}
+
+// The client's own GET reads a page's rows straight from the parser; through an adapter's GET the
+// answer is parsed whole and the rows read from the tree. Both give the same page, or the same
+// failure, for every answer.
+void TestDesktopProjectListApi::streamedRowsReadAsTheTree_data()
+{
+    QTest::addColumn<QString>("body");
+    // The failure's text, or empty for a page.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("rows");
+    const QString full = QStringLiteral(
+        R"({"projectId":" 7 ","projectNo":"X-1","projectName":"项目\t甲","clientName":"客户",)"
+        R"("clientProfileId":3,"peerProfileId":null,"peerName":"","clientPrincipal":"王",)"
+        R"("projectManagerName":"李","laborCost":1200.0,"materialCost":"15.50","paymentAmount":0,)"
+        R"("reimbursementAmount":-3.25,"establishDate":"2026-01-01 08:00:00","initialProjectAmount":"9",)"
+        R"("entryDate":"2026-01-02","exitDate":"","contractFinalPaymentTime":"2026-03-01","projectStatus":"1",)"
+        R"("approveStatus":"2","attachmentUrl":"/f/a b.pdf","finalReceivableAmount":12000.5,)"
+        R"("totalCostAmount":"1550.50","profitAmount":10449.5,"invoiceStatus":"issued","receiptStatus":0,)"
+        R"("remark":{"k":[1,2.0,"x"]},"extra":{"deep":[[[]]]},"createTime":"2026-01-01"})");
+    const auto nested = [](const QString &key, int depth) {
+        return rowWith(
+            1, QStringLiteral(R"("%1":%2)").arg(key, QString::fromStdString(nestedJsonArrays(depth))));
+    };
+    const QString deep = QStringLiteral("响应不是合法的 JSON: 嵌套超过 128 层");
+    const QString beyondDouble = QStringLiteral("响应不是合法的 JSON: 数字超出范围");
+    const QString noId = QStringLiteral("项目列表行缺少 projectId");
+    const QString badRow = QStringLiteral("项目列表行格式异常");
+    const QString badList = QStringLiteral("项目列表响应格式异常");
+
+    QTest::newRow("good rows") << listBody({full, rowWith(8, QStringLiteral(R"("projectName":"乙")"))}) << ""
+                               << 2;
+    QTest::newRow("every field of every type") << everyFieldOfEveryType() << "" << 25 * 15;
+    QTest::newRow("only the id") << listBody({QStringLiteral(R"({"projectId":5})")}) << "" << 1;
+    QTest::newRow("a key twice: its last value")
+        << listBody({rowWith(1, QStringLiteral(R"("projectName":"a","remark":"r","projectName":"b")"))}) << ""
+        << 1;
+    QTest::newRow("a value, then null")
+        << listBody({rowWith(1, QStringLiteral(R"("projectName":"a","projectName":null)"))}) << "" << 1;
+    QTest::newRow("no rows") << listBody({}, 0) << "" << 0;
+    QTest::newRow("rows twice: the last")
+        << QStringLiteral(
+               R"({"code":200,"rows":[{"projectId":1},{"projectId":2}],"total":1,"rows":[{"projectId":3}]})")
+        << "" << 1;
+    QTest::newRow("a hundred full rows, parsed on the pool") << listBody(QStringList(100, full)) << "" << 100;
+    QTest::newRow("a huge string")
+        << listBody({rowWith(
+               1, QStringLiteral(R"("projectName":"%1")").arg(QString(2 * 1024 * 1024, QLatin1Char('x'))))})
+        << "" << 1;
+    QTest::newRow("a value nested to the bound")
+        << listBody({nested(QStringLiteral("remark"), 125)}) << "" << 1;
+    QTest::newRow("a value nested beyond the bound")
+        << listBody({nested(QStringLiteral("remark"), 126)}) << deep << 0;
+    QTest::newRow("an unread member nested beyond the bound")
+        << listBody({nested(QStringLiteral("other"), 126)}) << deep << 0;
+    QTest::newRow("an element nested beyond the bound")
+        << listBody({QString::fromStdString(nestedJsonArrays(127))}) << deep << 0;
+    QTest::newRow("a number beyond a double")
+        << listBody({rowWith(1, QStringLiteral(R"("laborCost":1e400)"))}) << beyondDouble << 0;
+    QTest::newRow("a number beyond a double, unread")
+        << listBody({rowWith(1, QStringLiteral(R"("other":[-1e400])"))}) << beyondDouble << 0;
+    QTest::newRow("no id") << listBody({rowWith(1, QStringLiteral(R"("x":1)")),
+                                        QStringLiteral(R"({"projectName":"a"})")})
+                           << noId << 0;
+    QTest::newRow("a blank id") << listBody({QStringLiteral(R"({"projectId":" "})")}) << noId << 0;
+    QTest::newRow("a null id") << listBody({QStringLiteral(R"({"projectId":null})")}) << noId << 0;
+    QTest::newRow("a row of another type")
+        << listBody({rowWith(1, QStringLiteral(R"("x":1)")), QStringLiteral("[1]")}) << badRow << 0;
+    QTest::newRow("a text row") << listBody({QStringLiteral(R"("p1")")}) << badRow << 0;
+    QTest::newRow("a bad row, then a syntax error")
+        << QStringLiteral(R"({"code":200,"rows":[5,{"projectId":1} x],"total":2})")
+        << "响应不是合法的 JSON: 第 39 个字节处格式错误" << 0;
+    QTest::newRow("a failed code before bad rows")
+        << QStringLiteral(R"({"code":500,"msg":"忙","rows":[5],"total":1})") << "忙" << 0;
+    QTest::newRow("bad rows and no total") << QStringLiteral(R"({"code":200,"rows":[5]})") << badList << 0;
+    QTest::newRow("rows that are no list")
+        << QStringLiteral(R"({"code":200,"rows":{"projectId":1},"total":1})") << badList << 0;
+    QTest::newRow("rows, then rows that are no list")
+        << QStringLiteral(R"({"code":200,"rows":[{"projectId":1}],"total":1,"rows":"x"})") << badList << 0;
+    QTest::newRow("rows deeper down only")
+        << QStringLiteral(R"({"code":200,"data":{"rows":[{"projectId":1}]},"total":1})") << badList << 0;
+    QTest::newRow("an answer that is no object")
+        << QStringLiteral(R"([{"projectId":1}])") << "响应不是 Map: List<dynamic>" << 0;
+}
+
+void TestDesktopProjectListApi::streamedRowsReadAsTheTree()
+{
+    QFETCH(QString, body);
+    QFETCH(int, rows);
+    ApiFixture fixture(LocalService::Protocol::Http);
+    const std::string answer = body.toStdString();
+    fixture.service.on("GET", "/erp/project/list",
+                       [answer](const ServiceRequest &) { return ServiceReply::raw(answer); });
+    QVERIFY(fixture.signIn());
+    const ApiOperations own = ApiOperations::of(*fixture.client);
+    QVERIFY(ReadingRawGet::of(own.rawGet));
+    ApiOperations adapted = own;
+    adapted.rawGet = [get = own.rawGet](QString path, QueryParameters query) {
+        return get(std::move(path), std::move(query));
+    };
+    QVERIFY(!ReadingRawGet::of(adapted.rawGet));
+
+    const auto streamed = awaitOutcome(DesktopProjectListApi(own).list(DesktopProjectListQuery{}));
+    const auto whole = awaitOutcome(DesktopProjectListApi(adapted).list(DesktopProjectListQuery{}));
+    QVERIFY(streamed.done && whole.done);
+    QTEST(failureMessage(streamed.error), "message");
+    QCOMPARE(failureMessage(whole.error), failureMessage(streamed.error));
+    if (streamed.error) {
+        QCOMPARE(bodyCodeOf(whole.error), bodyCodeOf(streamed.error));
+    } else {
+        QCOMPARE(streamed.value->rows.size(), rows);
+        QCOMPARE(streamed.value->total, whole.value->total);
+        QVERIFY(streamed.value->rows == whole.value->rows);
+    }
 }
 
 APP_TEST_MAIN(TestDesktopProjectListApi)
