@@ -583,8 +583,8 @@ void TestApiClient::logLinesAreRedacted()
     f.service.on("POST", "/auth/login", [](const ServiceRequest &) -> ServiceReply {
         return ordered{{"code", 200}};
     });
-    const Json body =
-        Json::parse(R"({"name":"a","password":"hunter2","Code":"9999","people":[{"phone":"13800000000"}]})");
+    const Json body = Json::parse(
+        R"({"name":"a","password":"hunter2","Code":"captcha-7Q4Z","people":[{"phone":"13800000000"}]})");
     QVERIFY(!awaitOutcome(f.client->post(QStringLiteral("/p"), body)).error);
     QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/q"),
                                         {{QStringLiteral("phone"), QStringLiteral("13900000000")}}))
@@ -592,7 +592,8 @@ void TestApiClient::logLinesAreRedacted()
     QVERIFY(!awaitOutcome(f.client->postEncrypted(Json{{"password", "hunter2"}})).error);
     log.stop();
     const QString all = log.text();
-    for (const char *secret : {"hunter2", "9999", "13800000000", "13900000000", "secret-token"}) {
+    // Secrets no port, time or encrypted text in the log could spell by chance.
+    for (const char *secret : {"hunter2", "captcha-7Q4Z", "13800000000", "13900000000", "secret-token"}) {
         QVERIFY2(!all.contains(QString::fromLatin1(secret)), secret);
     }
     QVERIFY(all.contains(QStringLiteral("\"password\": \"<redacted>\"")));
