@@ -102,7 +102,8 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
                                               rebuildFilters();
                                           }
                                           save();
-                                      }});
+                                      },
+                                      [this] { save(); }});
     m_bar = std::make_unique<DesktopListPageToolbar>(
         *this, m_definition, m_exportRun, m_actionSlots.buttons(),
         DesktopListPageToolbar::Calls{[this] { create(); }, [this] { editTicked(); },

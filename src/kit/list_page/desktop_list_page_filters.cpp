@@ -91,6 +91,10 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
                                         spec.objectName, spec.objectName + QStringLiteral("-input"), options,
                                         spec.appliesTrimmed},
             [this] { m_calls.search(); })));
+        if (m_calls.typed) {
+            QObject::connect(texts.back()->filter(), &DesktopTextFilter::textEdited, texts.back()->filter(),
+                             [this] { m_calls.typed(); });
+        }
     }
     for (const DesktopListFilterSpec::Select &spec : filters.selects) {
         const auto changed = spec.changed;

@@ -45,6 +45,8 @@ public:
         std::function<void(const std::function<void(DesktopListPage &, const QString &)> &changed,
                            const QString &value)>
             selectChanged;
+        // A text filter's draft was typed: the page keeps it at once, before any search.
+        std::function<void()> typed;
     };
 
     // The page and the definition outlive the filters.

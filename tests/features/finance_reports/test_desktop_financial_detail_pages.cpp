@@ -577,6 +577,8 @@ void TestDesktopFinancialDetailPages::wagesKeepTheirContext_data()
                                            "draft.endDate=2026-12-31 23:59:59",
                                            "timeScope.mode=year",
                                            "pageSize=10"};
+    // Typing is kept at once, before any search, and applies nothing.
+    QTest::newRow("typed") << "typed" << QStringList{"userName=", "draft.userName= li"};
     QTest::newRow("draft only") << "draft"
                                 << QStringList{"applied=true", "sceneType=", "draft.sceneType=team_report"};
     QTest::newRow("payment card") << "card"
@@ -595,6 +597,8 @@ void TestDesktopFinancialDetailPages::wagesKeepTheirContext()
     if (change == QLatin1String("search")) {
         world.textFilter("wage-user")->setText(QStringLiteral(" 王"));
         world.page->search();
+    } else if (change == QLatin1String("typed")) {
+        QTest::keyClicks(world.textFilter("wage-user")->input()->lineEdit(), QStringLiteral(" li"));
     } else if (change == QLatin1String("draft")) {
         QVERIFY(waitUntil([&] { return world.controller->dictionariesLoaded(); }));
         QVERIFY(chooseOption(world.selectFilter("wage-sceneType"), QStringLiteral("team_report")));
