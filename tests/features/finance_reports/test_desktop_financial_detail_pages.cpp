@@ -422,19 +422,23 @@ void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject_data()
     // How the project options answer: "ok", "slow" (still loading) or "failed".
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("screenshot");
+    QTest::addColumn<bool>("av");
     QTest::newRow("loaded") << QStringLiteral("ok")
-                            << QStringLiteral("financial_performance_project_picker.png");
+                            << QStringLiteral("financial_performance_project_picker.png") << false;
+    QTest::newRow("loaded (av)") << QStringLiteral("ok")
+                                 << QStringLiteral("financial_performance_av_project_picker.png") << true;
     QTest::newRow("loading") << QStringLiteral("slow")
-                             << QStringLiteral("financial_performance_project_loading.png");
+                             << QStringLiteral("financial_performance_project_loading.png") << false;
     QTest::newRow("failed") << QStringLiteral("failed")
-                            << QStringLiteral("financial_performance_project_failed.png");
+                            << QStringLiteral("financial_performance_project_failed.png") << false;
 }
 
 void TestDesktopFinancialDetailPages::bonusProjectFilterPicksAProject()
 {
     QFETCH(QString, options);
     QFETCH(QString, screenshot);
-    BonusWorld world;
+    QFETCH(bool, av);
+    BonusWorld world(av);
     const char *const optionsPath = "/erp/selector/project/options";
     if (options == QStringLiteral("slow")) {
         world.service.fixture.service.fault("GET", optionsPath, Fault::delay(1500));
