@@ -213,6 +213,9 @@ public:
         const int size = filters.value(QStringLiteral("pageSize")).toInt(&ok);
         if (ok && size > 0) {
             query.pageSize = size;
+        } else if constexpr (requires { Query::storedPageSizeFallback; }) {
+            // Such a list restores an unreadable kept size as its own size, not the current one.
+            query.pageSize = Query::storedPageSizeFallback;
         }
         for (const QString &key : Query::filterKeys()) {
             if (filters.contains(key)) {

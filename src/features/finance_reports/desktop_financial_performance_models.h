@@ -17,6 +17,8 @@
 // the bonus. The range ends travel as "beginDate" and "endDate".
 struct DesktopFinancialPerformanceQuery : DesktopRangedListQuery<DesktopFinancialPerformanceQuery>
 {
+    // A kept page size that does not read as a whole number comes back as 10.
+    static constexpr int storedPageSizeFallback = 10;
     QString userName;
     // The id of one project of the options; empty for all.
     QString projectId;

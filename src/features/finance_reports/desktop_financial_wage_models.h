@@ -20,6 +20,8 @@
 // ends travel as "beginDate" and "endDate".
 struct DesktopFinancialWageQuery : DesktopRangedListQuery<DesktopFinancialWageQuery>
 {
+    // A kept page size that does not read as a whole number comes back as 10.
+    static constexpr int storedPageSizeFallback = 10;
     QString userName;
     QString projectNameSnapshot;
     // Codes of "erp_employment_type" and "erp_report_scene_type", compared exactly by the service.

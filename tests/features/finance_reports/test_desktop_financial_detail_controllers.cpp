@@ -85,6 +85,8 @@ private slots:
     void wageWorkbook();
     void performanceWorkbook();
     void payKeepsOrEmptiesTheSelection();
+    void keptPageSizeComesBack_data();
+    void keptPageSizeComesBack();
 };
 
 void TestDesktopFinancialDetailControllers::wageSortCycles()
@@ -331,6 +333,49 @@ void TestDesktopFinancialDetailControllers::payKeepsOrEmptiesTheSelection()
     QCOMPARE(world.routes->queries("wage/summary").size(), reads + 1);
     QCOMPARE(wages.summary()->paidAmount.value_or(QString()), QStringLiteral("204.00"));
     QVERIFY(!wages.rowWithId(QStringLiteral("101"))->canPay());
+}
+
+void TestDesktopFinancialDetailControllers::keptPageSizeComesBack_data()
+{
+    QTest::addColumn<bool>("wages");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("size");
+    for (const bool wages : {true, false}) {
+        const char *const list = wages ? "wages" : "bonuses";
+        QTest::addRow("%s: a whole number", list) << wages << QStringLiteral("20") << 20;
+        QTest::addRow("%s: not a number", list) << wages << QStringLiteral("abc") << 10;
+        QTest::addRow("%s: zero", list) << wages << QStringLiteral("0") << 10;
+        QTest::addRow("%s: missing", list) << wages << QString() << 10;
+    }
+}
+
+// A page restored from its context takes the kept page size, and 10 where it does not read, not the
+// size the controller had before.
+void TestDesktopFinancialDetailControllers::keptPageSizeComesBack()
+{
+    QFETCH(bool, wages);
+    QFETCH(QString, kept);
+    QFETCH(int, size);
+    FinanceDetailWorld world(seedOf(3, 3));
+    QMap<QString, QString> filters;
+    if (!kept.isNull()) {
+        filters.insert(QStringLiteral("pageSize"), kept);
+    }
+    const auto check = [&](auto &controller) {
+        awaitOutcome(controller.load());
+        awaitOutcome(controller.changePage(1, 50));
+        QCOMPARE(controller.query().pageSize, 50);
+        awaitOutcome(controller.applyStored(filters, 1, QString(), QString()));
+        QCOMPARE(controller.query().pageSize, size);
+    };
+    if (wages) {
+        DesktopFinancialWageController controller({}, wageRepository(world), [] { return listNow; });
+        check(controller);
+    } else {
+        DesktopFinancialPerformanceController controller({}, performanceRepository(world),
+                                                         [] { return listNow; });
+        check(controller);
+    }
 }
 
 APP_TEST_MAIN(TestDesktopFinancialDetailControllers)
