@@ -17,11 +17,11 @@ set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 set(CMAKE_AUTORCC ON)
 
 # moc reads every header a file includes, to learn the macros it may need: for a file of ours that is
-# mostly Qt's own headers (QtWidgets, QtTest), about 0.2 s of each moc run, four minutes of CPU time
+# mostly Qt's own headers (QtWidgets, QtTest), about 0.2 s of each moc run, three minutes of CPU time
 # in a cold build. Qt's macros are known to moc itself, so moc follows the project's own headers
-# (the source and build folders) and skips Qt's and the system's; the only difference in its output
-# is that it no longer repeats the includes some Qt headers ask for (Q_MOC_INCLUDE) in the moc file
-# of a class that never names those types. Set OFF to give moc every include folder again.
+# (the source and build folders) and skips Qt's and the system's. The only difference in its output:
+# it no longer repeats the includes some Qt headers ask for (Q_MOC_INCLUDE), so a header includes
+# what its own signals, slots and properties name, as it should anyway. OFF gives moc every folder.
 option(APP_MOC_PROJECT_HEADERS_ONLY "moc reads the project's own headers only, not Qt's and the system's" ON)
 if(APP_MOC_PROJECT_HEADERS_ONLY)
     get_target_property(APP_MOC_EXECUTABLE Qt6::moc LOCATION)
