@@ -140,6 +140,7 @@ std::string operationTitle(const std::string &path)
         {"/system/client", "客户端管理"},
         {"/system/app-push", "推送发送记录"},
         {"/monitor/operlog", "操作日志"},
+        {"/monitor/logininfor/unlock", "账户解锁"},
         {"/monitor/logininfor", "登录日志"},
         {"/resource/oss", "文件管理"},
         {"/workflow/category", "流程分类"},
@@ -166,6 +167,13 @@ bool pathEndsWith(const std::string &path, const std::string &end)
 // (a preview, a list asked for by POST).
 std::optional<std::string> operationType(const std::string &method, const std::string &path)
 {
+    // The one write the service takes by GET.
+    if (path.find("/logininfor/unlock/") != std::string::npos) {
+        return "0";
+    }
+    if (method != "POST" && method != "PUT" && method != "DELETE") {
+        return std::nullopt;
+    }
     for (const char *read : {"/preview", "/list", "/options", "/listByIds", "/download"}) {
         if (pathEndsWith(path, read)) {
             return std::nullopt;
@@ -267,9 +275,6 @@ std::string operationParameters(const ServiceRequest &request)
 std::optional<OrderedJson> operationRow(const ServiceRequest &request, const ServiceReply &reply,
                                         const std::string &prefix, bool av)
 {
-    if (request.method != "POST" && request.method != "PUT" && request.method != "DELETE") {
-        return std::nullopt;
-    }
     const std::string path =
         request.path.rfind(prefix, 0) == 0 ? request.path.substr(prefix.size()) : request.path;
     const std::string title = operationTitle(path);
@@ -550,7 +555,7 @@ const DemoRouteRegistration systemToolsRoutesRegistration("system_tools", [](Dem
     // service's operation log does.
     context.service.observe([tokens, factory, av, prefix = context.prefix](const ServiceRequest &request,
                                                                            const ServiceReply &reply) {
-        if (request.method == "GET") {
+        if (request.method == "GET" && request.path.find("/logininfor/unlock/") == std::string::npos) {
             return;
         }
         const bool avTenant = tokens->isAv(request);
