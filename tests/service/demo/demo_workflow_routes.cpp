@@ -508,8 +508,16 @@ const DemoRouteRegistration workflowRoutesRegistration(
                 seed.dictionaries.emplace(type, entries);
             }
         });
-        context.shared->factoryWorkflow = std::make_shared<WorkflowRoutesState>(demoFactoryWorkflowSeed());
-        context.shared->avWorkflow = std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeedWithFiles());
+        WorkflowSeed factorySeed = demoFactoryWorkflowSeed();
+        WorkflowSeed avSeed = demoAvWorkflowSeedWithFiles();
+        for (const auto &add : context.shared->seededFlows) {
+            add(false, factorySeed);
+            add(true, avSeed);
+        }
+        nameApplicants(factorySeed, demoPeople(false));
+        nameApplicants(avSeed, demoPeople(true));
+        context.shared->factoryWorkflow = std::make_shared<WorkflowRoutesState>(std::move(factorySeed));
+        context.shared->avWorkflow = std::make_shared<WorkflowRoutesState>(std::move(avSeed));
         // The module that keeps a record settles it when its approval ends.
         const std::weak_ptr<const DemoShared> world = context.shared;
         for (const bool av : {false, true}) {
