@@ -7,37 +7,34 @@
 #include <algorithm>
 #include <utility>
 
-template class AvPaymentListApi<AvAdminPaymentQuery, AvAdminPaymentRecord, AvAdminPaymentResult>;
+template class AvPaymentListApi<AvAdminPaymentQuery>;
 
 namespace {
 
-using Field = std::optional<QString> AvAdminPaymentRecord::*;
-using Record = AvAdminPaymentRecord;
-
-const AvPaymentListTexts texts{QStringLiteral("AV 综合付款"),
-                               QStringLiteral("AV 综合付款详情与当前付款不一致")};
-
 // The fields after "paymentId", in the record's order; "supplierId" is read as an id.
-const std::pair<const char *, Field> fields[] = {
-    {"supplierId", &Record::supplierId},
-    {"billNo", &Record::billNo},
-    {"feeType", &Record::feeType},
-    {"paymentAmount", &Record::paymentAmount},
-    {"paymentMethod", &Record::paymentMethod},
-    {"supplierName", &Record::supplierName},
-    {"payeeName", &Record::payeeName},
-    {"bankName", &Record::bankName},
-    {"bankAccount", &Record::bankAccount},
-    {"invoiceStatus", &Record::invoiceStatus},
-    {"invoiceType", &Record::invoiceType},
-    {"taxRate", &Record::taxRate},
-    {"attachmentUrl", &Record::attachmentUrl},
-    {"status", &Record::status},
-    {"approveStatus", &Record::approveStatus},
-    {"remark", &Record::remark},
-    {"createTime", &Record::createTime},
-    {"createByName", &Record::createByName},
-};
+const AvPaymentListKind adminListKind{QStringLiteral("AV 综合付款"),
+                                      QStringLiteral("AV 综合付款详情与当前付款不一致"),
+                                      QStringLiteral("/av/admin/payment/"),
+                                      {{"supplierId", true},
+                                       {"billNo"},
+                                       {"feeType"},
+                                       {"paymentAmount"},
+                                       {"paymentMethod"},
+                                       {"supplierName"},
+                                       {"payeeName"},
+                                       {"bankName"},
+                                       {"bankAccount"},
+                                       {"invoiceStatus"},
+                                       {"invoiceType"},
+                                       {"taxRate"},
+                                       {"attachmentUrl"},
+                                       {"status"},
+                                       {"approveStatus"},
+                                       {"remark"},
+                                       {"createTime"},
+                                       {"createByName"}},
+                                      {},
+                                      true};
 
 // The options of a dictionary reply: data that is a list, else the "rows" (or, without them, the
 // "data") of data that is a map.
@@ -70,7 +67,7 @@ QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> feeTypeLabelsWith(AvPaymentListR
 
 QueryParameters AvAdminPaymentQuery::toQueryParameters() const
 {
-    checkAvPaymentListPaging(texts, pageNum, pageSize, beginTime, endTime);
+    checkAvPaymentListPaging(adminListKind, pageNum, pageSize, beginTime, endTime);
     QueryParameters parameters;
     appendDesktopListPaging(parameters, pageNum, pageSize);
     appendTrimmedListParameter(parameters, "billNo", billNo);
@@ -87,32 +84,10 @@ QueryParameters AvAdminPaymentQuery::toQueryParameters() const
     return parameters;
 }
 
-AvAdminPaymentRecord AvAdminPaymentRecord::fromJson(const Json &map)
-{
-    const AvPaymentRecordReader reader(map, texts);
-    AvAdminPaymentRecord record;
-    record.paymentId = reader.requiredId("paymentId");
-    for (const auto &[key, field] : fields) {
-        record.*field = field == &Record::supplierId ? reader.id(key) : reader.text(key);
-    }
-    return record;
-}
-
-Json AvAdminPaymentRecord::toDetailJson() const
-{
-    Json detail = Json::object();
-    detail["paymentId"] = JsonText::toStd(paymentId);
-    for (const auto &[key, field] : fields) {
-        const std::optional<QString> &value = this->*field;
-        detail[key] = value ? Json(JsonText::toStd(*value)) : Json();
-    }
-    return detail;
-}
-
 AvAdminPaymentApi::AvAdminPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
                                      Check canDelete, ApiClient *client)
-    : AvPaymentListApi(AvPaymentListRoutes(texts, QStringLiteral("/av/admin/payment/"), std::move(canRead),
-                                           std::move(scope), registry, std::move(canDelete), client))
+    : AvPaymentListApi(AvPaymentListRoutes(adminListKind, std::move(canRead), std::move(scope), registry,
+                                           std::move(canDelete), client))
 {}
 
 QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> AvAdminPaymentApi::feeTypeLabels() const

@@ -13,8 +13,6 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <optional>
-
 class ApiClient;
 class SessionRegistry;
 
@@ -29,36 +27,14 @@ struct AvAdminPaymentQuery : AvPaymentQuery
     QueryParameters toQueryParameters() const;
 };
 
-// One av general payment as read; absent values stay absent.
-struct AvAdminPaymentRecord : AvPaymentRecord
-{
-    // Text form, untrimmed.
-    std::optional<QString> feeType;
-
-    // FormatError "AV 综合付款缺少 paymentId", or "AV 综合付款 <key> 格式异常" for an id that is
-    // neither text nor an integer and for a text that is neither text nor a number.
-    static AvAdminPaymentRecord fromJson(const Json &map);
-
-    // The nineteen fields under their keys in the record's order, absent ones as null: the detail map
-    // of the factory list has the same keys.
-    Json toDetailJson() const;
-
-    friend bool operator==(const AvAdminPaymentRecord &, const AvAdminPaymentRecord &) = default;
-};
-
-struct AvAdminPaymentResult
-{
-    QList<AvAdminPaymentRecord> records;
-    qint64 total = 0;
-};
-
-extern template class AvPaymentListApi<AvAdminPaymentQuery, AvAdminPaymentRecord, AvAdminPaymentResult>;
+extern template class AvPaymentListApi<AvAdminPaymentQuery>;
 
 // The av general payment routes, bound to one av management session: the scope and the read right
-// are checked before and after every request, replies are read strictly. Useless once the scope
-// changes; never rebound.
-class AvAdminPaymentApi final
-    : public AvPaymentListApi<AvAdminPaymentQuery, AvAdminPaymentRecord, AvAdminPaymentResult>
+// are checked before and after every request, replies are read strictly (a field of the wrong type
+// fails as "AV 综合付款 <key> 格式异常"). A record's detail map holds its nineteen fields in the
+// record's order, absent ones as null: the detail map of the factory list has the same keys. Useless
+// once the scope changes; never rebound.
+class AvAdminPaymentApi final : public AvPaymentListApi<AvAdminPaymentQuery>
 {
 public:
     // Throws ArgumentError "AV 综合付款读取需要 AV 管理会话" unless the scope is of the av domain and

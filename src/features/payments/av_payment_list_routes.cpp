@@ -12,6 +12,9 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 // An integer, or a text holding one; none otherwise.
@@ -38,73 +41,108 @@ bool isDigits(const QString &text)
 
 } // namespace
 
-void checkAvPaymentListPaging(const AvPaymentListTexts &texts, int pageNum, int pageSize,
+void checkAvPaymentListPaging(const AvPaymentListKind &kind, int pageNum, int pageSize,
                               const QString &beginTime, const QString &endTime)
 {
     if (pageNum <= 0 || pageSize <= 0 || beginTime.trimmed().isEmpty() != endTime.trimmed().isEmpty()) {
-        throw ArgumentError(QStringLiteral("query"), texts.name + QStringLiteral("分页或时间范围无效"));
+        throw ArgumentError(QStringLiteral("query"), kind.name + QStringLiteral("分页或时间范围无效"));
     }
 }
 
-AvPaymentRecordReader::AvPaymentRecordReader(const Json &value, AvPaymentListTexts texts)
-    : m_value(value)
-    , m_texts(std::move(texts))
+namespace {
+
+// One record read strictly by the kind's fields; failures are FormatErrors with the kind's name.
+class RecordReader final
 {
-    if (!m_value.is_object()) {
-        throw FormatError(m_texts.name + QStringLiteral("数据格式异常"));
+public:
+    RecordReader(const Json &value, const AvPaymentListKind &kind)
+        : m_value(value)
+        , m_kind(kind)
+    {
+        if (!m_value.is_object()) {
+            throw FormatError(m_kind.name + QStringLiteral("数据格式异常"));
+        }
     }
+
+    std::optional<QString> id(const char *key) const
+    {
+        const Json &value = JsonFields::member(m_value, key);
+        if (value.is_null()) {
+            return std::nullopt;
+        }
+        if (!value.is_string() && !value.is_number_integer()) {
+            fail(key);
+        }
+        const QString id = readOptionalStringId(value).value_or(QString()).trimmed();
+        return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    }
+
+    std::optional<QString> text(const char *key) const
+    {
+        const Json &value = JsonFields::member(m_value, key);
+        if (value.is_null()) {
+            return std::nullopt;
+        }
+        if (!value.is_string() && !value.is_number()) {
+            fail(key);
+        }
+        return JsonText::textOf(value);
+    }
+
+private:
+    [[noreturn]] void fail(const char *key) const
+    {
+        throw FormatError(m_kind.name + QLatin1Char(' ') + QLatin1String(key) + QStringLiteral(" 格式异常"));
+    }
+
+    const Json &m_value;
+    const AvPaymentListKind &m_kind;
+};
+
+// The record's detail map, and its trimmed payment id.
+std::pair<Json, QString> readRecord(const AvPaymentListKind &kind, const Json &value)
+{
+    const RecordReader reader(value, kind);
+    const std::optional<QString> paymentId = reader.id("paymentId");
+    if (!paymentId) {
+        throw FormatError(kind.name + QStringLiteral("缺少 paymentId"));
+    }
+    Json read = Json::object();
+    read["paymentId"] = JsonText::toStd(*paymentId);
+    for (const AvPaymentListKind::Field &field : kind.fields) {
+        const std::optional<QString> text = field.id ? reader.id(field.key) : reader.text(field.key);
+        read[field.key] = text ? Json(JsonText::toStd(*text)) : Json();
+    }
+    Json detail = Json::object();
+    const auto put = [&detail, &read, &kind](const char *key) {
+        if (const Json &value = read[key]; !value.is_null() || kind.absentAsNull) {
+            detail[key] = value;
+        }
+    };
+    if (kind.detailKeys.empty()) {
+        put("paymentId");
+        for (const AvPaymentListKind::Field &field : kind.fields) {
+            put(field.key);
+        }
+    } else {
+        for (const char *key : kind.detailKeys) {
+            put(key);
+        }
+    }
+    return {std::move(detail), *paymentId};
 }
 
-std::optional<QString> AvPaymentRecordReader::id(const char *key) const
-{
-    const Json &value = JsonFields::member(m_value, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    if (!value.is_string() && !value.is_number_integer()) {
-        fail(key);
-    }
-    const QString id = readOptionalStringId(value).value_or(QString()).trimmed();
-    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-}
-
-QString AvPaymentRecordReader::requiredId(const char *key) const
-{
-    const std::optional<QString> value = id(key);
-    if (!value) {
-        throw FormatError(m_texts.name + QStringLiteral("缺少 ") + QLatin1String(key));
-    }
-    return *value;
-}
-
-std::optional<QString> AvPaymentRecordReader::text(const char *key) const
-{
-    const Json &value = JsonFields::member(m_value, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    if (!value.is_string() && !value.is_number()) {
-        fail(key);
-    }
-    return JsonText::textOf(value);
-}
-
-void AvPaymentRecordReader::fail(const char *key) const
-{
-    throw FormatError(m_texts.name + QLatin1Char(' ') + QLatin1String(key) + QStringLiteral(" 格式异常"));
-}
+} // namespace
 
 struct AvPaymentListRoutes::State
 {
-    AvPaymentListTexts texts;
-    QString prefix;
+    const AvPaymentListKind *kind;
     std::shared_ptr<AvScopedReader> reader;
 };
 
 namespace {
 
 using State = AvPaymentListRoutes::State;
-using RecordReader = AvPaymentListRoutes::RecordReader;
 
 QCoro::Task<Json> getWith(std::shared_ptr<State> state, QString path, QueryParameters query)
 {
@@ -117,28 +155,31 @@ QCoro::Task<Json> getWith(std::shared_ptr<State> state, QString path, QueryParam
     }
     throw ApiException(
         Envelope::message(JsonFields::member(body, "msg"),
-                          QStringLiteral("读取 ") + state->texts.name + QStringLiteral("失败")),
+                          QStringLiteral("读取 ") + state->kind->name + QStringLiteral("失败")),
         std::nullopt, code ? std::optional<int>(int(*code)) : std::nullopt);
 }
 
-QCoro::Task<qint64> listWith(std::shared_ptr<State> state, QueryParameters parameters,
-                             RecordReader readRecord)
+QCoro::Task<AvPaymentResult> listWith(std::shared_ptr<State> state, QueryParameters parameters)
 {
-    const Json body = co_await getWith(state, state->prefix + QStringLiteral("list"), std::move(parameters));
+    const Json body =
+        co_await getWith(state, state->kind->prefix + QStringLiteral("list"), std::move(parameters));
     const Json &rows = JsonFields::member(body, "rows");
     const std::optional<qint64> total = integerOf(JsonFields::member(body, "total"));
     if (!rows.is_array() || !total || *total < 0) {
-        throw ApiException(state->texts.name + QStringLiteral("列表响应格式异常"));
+        throw ApiException(state->kind->name + QStringLiteral("列表响应格式异常"));
     }
+    AvPaymentResult result;
+    result.total = *total;
     try {
-        const QString identityBroken = state->texts.name + QStringLiteral("列表身份或总数异常");
+        const QString identityBroken = state->kind->name + QStringLiteral("列表身份或总数异常");
         QSet<QString> seen;
         for (const Json &row : rows) {
-            const QString id = readRecord(row);
+            auto [record, id] = readRecord(*state->kind, row);
             if (seen.contains(id)) {
                 throw FormatError(identityBroken);
             }
             seen.insert(id);
+            result.records.append(std::move(record));
         }
         if (*total < seen.size()) {
             throw FormatError(identityBroken);
@@ -146,36 +187,40 @@ QCoro::Task<qint64> listWith(std::shared_ptr<State> state, QueryParameters param
     } catch (const FormatError &error) {
         throw ApiException(error.message(), std::nullopt, std::nullopt, std::current_exception());
     }
-    co_return *total;
+    co_return result;
 }
 
 QCoro::Task<QString> summaryWith(std::shared_ptr<State> state, QueryParameters parameters)
 {
-    const Json body =
-        co_await getWith(state, state->prefix + QStringLiteral("amount-summary"), std::move(parameters));
+    const Json body = co_await getWith(state, state->kind->prefix + QStringLiteral("amount-summary"),
+                                       std::move(parameters));
     const Json &data = JsonFields::member(body, "data");
     static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
     const QString text = data.is_string() || data.is_number() ? JsonText::textOf(data).trimmed() : QString();
     if (!plain.match(text).hasMatch()) {
-        throw ApiException(state->texts.name + QStringLiteral("合计响应格式异常"));
+        throw ApiException(state->kind->name + QStringLiteral("合计响应格式异常"));
     }
     co_return text;
 }
 
-QCoro::Task<void> detailWith(std::shared_ptr<State> state, QString paymentId, RecordReader readRecord)
+QCoro::Task<Json> detailWith(std::shared_ptr<State> state, QString paymentId)
 {
     const QString id = paymentId.trimmed();
     if (id.isEmpty() || id.contains(QLatin1Char(','))) {
-        throw ArgumentError(QStringLiteral("paymentId"), state->texts.name + QStringLiteral("身份无效"));
+        throw ArgumentError(QStringLiteral("paymentId"), state->kind->name + QStringLiteral("身份无效"));
     }
-    const Json body = co_await getWith(state, state->prefix + encodePathSegment(id), {});
+    const Json body = co_await getWith(state, state->kind->prefix + encodePathSegment(id), {});
+    Json record;
     try {
-        if (readRecord(JsonFields::member(body, "data")) != id) {
-            throw FormatError(state->texts.detailMismatch);
+        QString answeredId;
+        std::tie(record, answeredId) = readRecord(*state->kind, JsonFields::member(body, "data"));
+        if (answeredId != id) {
+            throw FormatError(state->kind->detailMismatch);
         }
     } catch (const FormatError &error) {
         throw ApiException(error.message(), std::nullopt, std::nullopt, std::current_exception());
     }
+    co_return record;
 }
 
 QCoro::Task<QList<UploadResult>> attachmentsWith(std::shared_ptr<State> state, QString ids)
@@ -207,7 +252,7 @@ QCoro::Task<void> removeManyWith(std::shared_ptr<State> state, QStringList payme
     if (ids.isEmpty()) {
         throw ArgumentError(QStringLiteral("ids"), QStringLiteral("付款身份无效"));
     }
-    const QString path = state->prefix + ids.join(QLatin1Char(','));
+    const QString path = state->kind->prefix + ids.join(QLatin1Char(','));
     std::function<void()> before = [reader] { reader->guardWrite(); };
     std::function<void()> after = [reader] { reader->guard(); };
     std::function<QCoro::Task<ApiResponse>(ApiClient &, const ManagementDomainScope &)> remove =
@@ -226,12 +271,12 @@ QCoro::Task<void> removeManyWith(std::shared_ptr<State> state, QStringList payme
 
 } // namespace
 
-AvPaymentListRoutes::AvPaymentListRoutes(AvPaymentListTexts texts, QString prefix, Check canRead,
+AvPaymentListRoutes::AvPaymentListRoutes(const AvPaymentListKind &kind, Check canRead,
                                          ManagementDomainScope scope, SessionRegistry &registry,
                                          Check canDelete, ApiClient *client)
 {
-    const AvScopedReadTexts readTexts{texts.name + QStringLiteral("读取需要 AV 管理会话"),
-                                      QStringLiteral("登录状态已变化，请重新进入 ") + texts.name,
+    const AvScopedReadTexts readTexts{kind.name + QStringLiteral("读取需要 AV 管理会话"),
+                                      QStringLiteral("登录状态已变化，请重新进入 ") + kind.name,
                                       QStringLiteral("当前无删除权限"), QStringLiteral("当前无读取权限")};
     const std::optional<ManagementDomainScope> current = registry.managementDomainScope();
     // Without a read check every read is allowed.
@@ -241,7 +286,7 @@ AvPaymentListRoutes::AvPaymentListRoutes(AvPaymentListTexts texts, QString prefi
     if (!current || !(*current == scope)) {
         throw StateError(readTexts.changed);
     }
-    m_state = std::make_shared<State>(State{std::move(texts), std::move(prefix), std::move(reader)});
+    m_state = std::make_shared<State>(State{&kind, std::move(reader)});
 }
 
 QCoro::Task<Json> AvPaymentListRoutes::get(QString path, QueryParameters parameters) const
@@ -249,9 +294,9 @@ QCoro::Task<Json> AvPaymentListRoutes::get(QString path, QueryParameters paramet
     return getWith(m_state, std::move(path), std::move(parameters));
 }
 
-QCoro::Task<qint64> AvPaymentListRoutes::list(QueryParameters parameters, RecordReader readRecord) const
+QCoro::Task<AvPaymentResult> AvPaymentListRoutes::list(QueryParameters parameters) const
 {
-    return listWith(m_state, std::move(parameters), std::move(readRecord));
+    return listWith(m_state, std::move(parameters));
 }
 
 QCoro::Task<QString> AvPaymentListRoutes::summary(QueryParameters parameters) const
@@ -259,9 +304,9 @@ QCoro::Task<QString> AvPaymentListRoutes::summary(QueryParameters parameters) co
     return summaryWith(m_state, std::move(parameters));
 }
 
-QCoro::Task<void> AvPaymentListRoutes::detail(QString paymentId, RecordReader readRecord) const
+QCoro::Task<Json> AvPaymentListRoutes::detail(QString paymentId) const
 {
-    return detailWith(m_state, std::move(paymentId), std::move(readRecord));
+    return detailWith(m_state, std::move(paymentId));
 }
 
 QCoro::Task<QList<UploadResult>> AvPaymentListRoutes::attachments(QString ids) const

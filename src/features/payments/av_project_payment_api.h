@@ -35,46 +35,13 @@ struct AvProjectPaymentQuery : AvPaymentQuery
     QueryParameters toQueryParameters() const;
 };
 
-// One av project payment as read; absent values stay absent.
-struct AvProjectPaymentRecord : AvPaymentRecord
-{
-    // Trimmed ids.
-    std::optional<QString> projectId;
-    std::optional<QString> projectManagerId;
-    // Text forms, untrimmed.
-    std::optional<QString> projectNo;
-    std::optional<QString> projectNameSnapshot;
-    std::optional<QString> clientNameSnapshot;
-    std::optional<QString> clientPrincipalSnapshot;
-    std::optional<QString> projectManagerNameSnapshot;
-    std::optional<QString> submitDate;
-    std::optional<QString> deptName;
-    std::optional<QString> centralSupplierFlag;
-    std::optional<QString> paymentStage;
-
-    // FormatError "AV 项目付款缺少 paymentId", or "AV 项目付款 <key> 格式异常" for an id that is
-    // neither text nor an integer and for a text that is neither text nor a number.
-    static AvProjectPaymentRecord fromJson(const Json &map);
-
-    // The detail map the list and the dialog read, absent fields left out.
-    Json toDetailJson() const;
-
-    friend bool operator==(const AvProjectPaymentRecord &, const AvProjectPaymentRecord &) = default;
-};
-
-struct AvProjectPaymentResult
-{
-    QList<AvProjectPaymentRecord> records;
-    qint64 total = 0;
-};
-
-extern template class AvPaymentListApi<AvProjectPaymentQuery, AvProjectPaymentRecord, AvProjectPaymentResult>;
+extern template class AvPaymentListApi<AvProjectPaymentQuery>;
 
 // The av project payment routes, bound to one av management session: the scope and the read right
-// are checked before and after every request, replies are read strictly. Useless once the scope
-// changes; never rebound.
-class AvProjectPaymentApi final
-    : public AvPaymentListApi<AvProjectPaymentQuery, AvProjectPaymentRecord, AvProjectPaymentResult>
+// are checked before and after every request, replies are read strictly (a field of the wrong type
+// fails as "AV 项目付款 <key> 格式异常"); a record's detail map leaves absent fields out. Useless once
+// the scope changes; never rebound.
+class AvProjectPaymentApi final : public AvPaymentListApi<AvProjectPaymentQuery>
 {
 public:
     // Throws ArgumentError "AV 项目付款读取需要 AV 管理会话" unless the scope is of the av domain

@@ -45,7 +45,7 @@ public:
     }
     QCoro::Task<Json> loadDetail(QString paymentId) const override
     {
-        return avPaymentDetailMapOf(m_avApi.detail(std::move(paymentId)));
+        return m_avApi.detail(std::move(paymentId));
     }
     QCoro::Task<QList<AttachmentRow>> loadAttachments(QString ids) const override
     {

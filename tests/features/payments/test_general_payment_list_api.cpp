@@ -478,7 +478,7 @@ void TestGeneralPaymentListApi::avChecks()
     // A call already waiting for its reply fails too once the scope has changed.
     AvAdminPaymentApi api = world.avApi();
     world.fixture.service.fault("GET", "/av/admin/payment/list", Fault::delay(1500));
-    QCoro::Task<AvAdminPaymentResult> waiting = api.list(AvAdminPaymentQuery());
+    QCoro::Task<AvPaymentResult> waiting = api.list(AvAdminPaymentQuery());
     QVERIFY(world.fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av));
     QCOMPARE(failureOf(awaitOutcome(std::move(waiting)).error),
              QStringLiteral("state: 登录状态已变化，请重新进入 AV 综合付款"));
