@@ -148,8 +148,6 @@ QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormContro
 // The supplier a payment loaded for an edit names; none when its id is blank.
 template <typename Payment>
 std::optional<DesktopPaymentSupplier> storedSupplierOf(const Payment &payment);
-// Ends `listener`'s connections to the delegate and disposes it.
-void releaseDelegate(QObject *listener, PaymentFormController *delegate);
 // A progress callback that reports nowhere: the desktop saves report no progress.
 void ignoreAttachments(const QList<UploadResult> &entries);
 
@@ -237,7 +235,7 @@ public:
         if (isDisposed()) {
             return;
         }
-        DesktopPaymentForm::releaseDelegate(this, m_delegate);
+        releaseChangeNotifier(this, m_delegate);
         ChangeNotifier::dispose();
     }
 
