@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QString>
 
-#include <type_traits>
+#include <exception>
 #include <utility>
 
 // A task that is already done: what an operation that has nothing to do (after disposal, say) returns
@@ -23,15 +23,20 @@ QCoro::Task<T> completedTask(T value)
     co_return std::move(value);
 }
 
-// A task already failed with StateError(text): what an operation refused before anything starts
-// returns, so that its callers meet the refusal where they await it.
+// A task that fails with `failure` when awaited: a call refused before anything was sent, handed to
+// callers that await it like any other.
+template <typename T = void>
+QCoro::Task<T> failedTask(std::exception_ptr failure)
+{
+    std::rethrow_exception(failure);
+    // Never reached; it makes the function a coroutine (`T()` is void for a void task).
+    co_return T();
+}
+
+// A task that fails with StateError(text) when awaited: the refusal of an operation that sends
+// nothing, met where its callers await it.
 template <typename T = void>
 QCoro::Task<T> refusedTask(QString text)
 {
-    throw StateError(text);
-    if constexpr (std::is_void_v<T>) {
-        co_return;
-    } else {
-        co_return T{};
-    }
+    return failedTask<T>(std::make_exception_ptr(StateError(std::move(text))));
 }
