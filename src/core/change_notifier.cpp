@@ -17,3 +17,11 @@ void ChangeNotifier::notifyListeners()
         emit changed();
     }
 }
+
+void releaseChangeNotifier(const QObject *listener, ChangeNotifier *notifier)
+{
+    if (notifier) {
+        QObject::disconnect(notifier, nullptr, listener, nullptr);
+        notifier->dispose();
+    }
+}

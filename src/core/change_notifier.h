@@ -27,6 +27,10 @@ private:
     bool m_disposed = false;
 };
 
+// Ends every connection of `listener` to `notifier` and disposes it: what a controller does with the
+// notifier it took over when it is disposed itself. Nothing for none.
+void releaseChangeNotifier(const QObject *listener, ChangeNotifier *notifier);
+
 // A change notifier that another object owns and notifies (the registry's identity notifier).
 class OwnedNotifier final : public ChangeNotifier
 {

@@ -396,9 +396,6 @@ Json DesktopProjectCostEntryController::resubmitSnapshot() const
 
 void DesktopProjectCostEntryController::dispose()
 {
-    if (m_delegate) {
-        disconnect(m_delegate, nullptr, this, nullptr);
-        m_delegate->dispose();
-    }
+    releaseChangeNotifier(this, m_delegate);
     ChangeNotifier::dispose();
 }

@@ -58,10 +58,7 @@ void DesktopExpenseApplyController::dispose()
     if (isDisposed()) {
         return;
     }
-    if (m_delegate) {
-        disconnect(m_delegate, nullptr, this, nullptr);
-        m_delegate->dispose();
-    }
+    releaseChangeNotifier(this, m_delegate);
     disconnect(m_profiles, nullptr, this, nullptr);
     m_profiles->dispose();
     ChangeNotifier::dispose();

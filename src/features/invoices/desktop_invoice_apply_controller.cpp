@@ -169,10 +169,7 @@ void DesktopInvoiceApplyController::dispose()
     if (isDisposed()) {
         return;
     }
-    if (m_delegate) {
-        disconnect(m_delegate, nullptr, this, nullptr);
-        m_delegate->dispose();
-    }
+    releaseChangeNotifier(this, m_delegate);
     ChangeNotifier::dispose();
 }
 

@@ -309,8 +309,5 @@ void DesktopLaborAccountingController::dispose()
         return;
     }
     ChangeNotifier::dispose();
-    if (m_delegate) {
-        disconnect(m_delegate.data(), nullptr, this, nullptr);
-        m_delegate->dispose();
-    }
+    releaseChangeNotifier(this, m_delegate.data());
 }

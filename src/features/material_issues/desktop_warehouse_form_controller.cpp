@@ -138,10 +138,7 @@ DesktopWarehouseFormController::resultOf(QPointer<DesktopWarehouseFormController
 
 void DesktopWarehouseFormController::dispose()
 {
-    if (m_delegate) {
-        disconnect(m_delegate, nullptr, this, nullptr);
-        m_delegate->dispose();
-    }
+    releaseChangeNotifier(this, m_delegate);
     if (m_user) {
         disconnect(m_user, nullptr, this, nullptr);
         if (m_ownsUser) {

@@ -133,14 +133,6 @@ void takeInvoiceStatus(DesktopPaymentFormValues &values, const DesktopPaymentOpt
     }
 }
 
-void releaseDelegate(QObject *listener, PaymentFormController *delegate)
-{
-    if (delegate) {
-        QObject::disconnect(delegate, nullptr, listener, nullptr);
-        delegate->dispose();
-    }
-}
-
 void ignoreAttachments(const QList<UploadResult> &) {}
 
 } // namespace DesktopPaymentForm

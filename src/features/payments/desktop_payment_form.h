@@ -148,8 +148,6 @@ QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormContro
 // The supplier a payment loaded for an edit names; none when its id is blank.
 template <typename Payment>
 std::optional<DesktopPaymentSupplier> storedSupplierOf(const Payment &payment);
-// Ends `listener`'s connections to the delegate and disposes it.
-void releaseDelegate(QObject *listener, PaymentFormController *delegate);
 // A progress callback that reports nowhere: the desktop saves report no progress.
 void ignoreAttachments(const QList<UploadResult> &entries);
 
@@ -210,7 +208,7 @@ public:
     QCoro::Task<DesktopPaymentSubmitResult> submit(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
         if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-            return completedTask(DesktopPaymentSubmitResult{false, *refusal});
+            return completedTaskOf(DesktopPaymentSubmitResult{false, *refusal});
         }
         return DesktopPaymentForm::submitOutcome(
             m_delegate.data(), delegateSave(&Delegate::submit, draft, attachments), submitFailedText());
@@ -218,7 +216,7 @@ public:
     QCoro::Task<DesktopPaymentSubmitResult> update(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
         if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-            return completedTask(DesktopPaymentSubmitResult{false, *refusal});
+            return completedTaskOf(DesktopPaymentSubmitResult{false, *refusal});
         }
         return DesktopPaymentForm::updateOutcome(m_delegate.data(),
                                                  delegateSave(&Delegate::update, draft, attachments));
@@ -237,7 +235,7 @@ public:
         if (isDisposed()) {
             return;
         }
-        DesktopPaymentForm::releaseDelegate(this, m_delegate);
+        releaseChangeNotifier(this, m_delegate);
         ChangeNotifier::dispose();
     }
 
