@@ -42,7 +42,11 @@ std::optional<qint64> rowFileSize(lxw_worksheet *sheet, bool flush)
     if ((flush && std::fflush(rows) != 0) || std::ferror(rows)) {
         return std::nullopt;
     }
-    const off_t at = ftello(rows);
+#if defined(_WIN32)
+    const qint64 at = _ftelli64(rows);
+#else
+    const qint64 at = ftello(rows);
+#endif
     return at < 0 ? std::nullopt : std::optional<qint64>(at);
 }
 
