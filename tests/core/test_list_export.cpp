@@ -162,6 +162,8 @@ private slots:
     void workbookCutShortFails_data();
     void workbookCutShortFails();
     void fullDiskFailsTheExport();
+    void overlongCellFails_data();
+    void overlongCellFails();
 };
 
 void TestListExport::readsPageByPage()
@@ -540,6 +542,35 @@ void TestListExport::fullDiskFailsTheExport()
     QVERIFY(outcome.done);
     QCOMPARE(failureMessage(outcome.error), incompleteWorkbook);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A cell holds at most 32,767 characters; a longer text fails the sheet with the row and column it
+// stands in, not with the library's English text.
+void TestListExport::overlongCellFails_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("at the limit") << 32767 << QString();
+    QTest::newRow("one over") << 32768
+                              << QStringLiteral(
+                                     "文件保存失败：第 3 行第 2 列的内容超过 32767 个字符，无法写入工作表");
+}
+
+void TestListExport::overlongCellFails()
+{
+    QFETCH(int, length);
+    QString failure;
+    try {
+        DesktopXlsxSheetWriter writer(QStringLiteral("项目立项"), {});
+        writer.appendRow({QStringLiteral("项目名称"), QStringLiteral("备注")});
+        writer.appendRows(
+            DesktopXlsxRows(QList<QStringList>{{QStringLiteral("甲"), QStringLiteral("短")},
+                                               {QStringLiteral("乙"), QString(length, QChar(u'长'))}}));
+        QVERIFY(!writer.finish().isEmpty());
+    } catch (const FileSystemError &error) {
+        failure = error.message();
+    }
+    QTEST(failure, "message");
 }
 
 APP_TEST_MAIN(TestListExport)

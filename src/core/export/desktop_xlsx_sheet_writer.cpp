@@ -18,9 +18,18 @@
 
 namespace {
 
-QString reasonOf(lxw_error error)
+// The library's own texts are English; a user sees what went wrong in the sheet, in the UI's language.
+QString reasonOf(lxw_error error, qint64 row, int column)
 {
-    return QString::fromUtf8(lxw_strerror(error));
+    if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+        return QStringLiteral("第 %1 行第 %2 列的内容超过 32767 个字符，无法写入工作表")
+            .arg(row + 1)
+            .arg(column + 1);
+    }
+    return QStringLiteral("第 %1 行第 %2 列写入工作表失败（错误 %3）")
+        .arg(row + 1)
+        .arg(column + 1)
+        .arg(int(error));
 }
 
 // The library writes each sheet's rows to a temporary file, and the whole sheet to another one when the
@@ -172,13 +181,13 @@ void DesktopXlsxSheetWriter::appendRows(const DesktopXlsxRows &rows)
                 const lxw_error error =
                     worksheet_write_number(m_sheet, row, lxw_col_t(column), number->toDouble(), nullptr);
                 if (error != LXW_NO_ERROR) {
-                    throw FileSystemError(m_path, reasonOf(error));
+                    throw FileSystemError(m_path, reasonOf(error, m_row, column));
                 }
             } else if (length > 0) {
                 const lxw_error error =
                     worksheet_write_string(m_sheet, row, lxw_col_t(column), cell, nullptr);
                 if (error != LXW_NO_ERROR) {
-                    throw FileSystemError(m_path, reasonOf(error));
+                    throw FileSystemError(m_path, reasonOf(error, m_row, column));
                 }
             }
             cell += length + 1;
