@@ -1,17 +1,11 @@
 #include "core/list/desktop_query_list.h"
+#include "core/async/completed_task.h"
 
 #include "core/errors.h"
 
 #include <algorithm>
 
-namespace {
-
-QCoro::Task<void> queryListDone()
-{
-    co_return;
-}
-
-} // namespace
+namespace {} // namespace
 
 DesktopQueryList::DesktopQueryList(Source source, QObject *parent)
     : DesktopListControllerBase(parent)
@@ -138,7 +132,7 @@ DesktopListControllerBase::StoredFilters DesktopQueryList::withRange(StoredFilte
 QCoro::Task<void> DesktopQueryList::startQuery(StoredFilters filters, int page, int pageSize)
 {
     if (isDisposed() || !m_controller || !m_source.loadQuery) {
-        return queryListDone();
+        return completedTask();
     }
     StoredFilters known;
     QStringList keys = m_source.filterKeys;
@@ -159,14 +153,14 @@ QCoro::Task<void> DesktopQueryList::startQuery(StoredFilters filters, int page, 
 QCoro::Task<void> DesktopQueryList::load()
 {
     if (isDisposed() || !m_controller || !m_source.load) {
-        return queryListDone();
+        return completedTask();
     }
     return m_source.load();
 }
 
 QCoro::Task<void> DesktopQueryList::setOrderBy(QString)
 {
-    return queryListDone();
+    return completedTask();
 }
 
 QCoro::Task<void> DesktopQueryList::changePage(int page, int pageSize)
@@ -220,7 +214,7 @@ QCoro::Task<void> DesktopQueryList::loadDetail(QString id)
     if (!isDisposed() && m_controller && m_source.showDetail) {
         m_source.showDetail(id);
     }
-    return queryListDone();
+    return completedTask();
 }
 
 QCoro::Task<void> DesktopQueryList::remove(QString)

@@ -1,23 +1,11 @@
 #include "features/access_control/desktop_system_access_controller.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 
 #include <QtCore/QSet>
 
-namespace {
-
-QCoro::Task<void> failed(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return;
-}
-
-QCoro::Task<void> done()
-{
-    co_return;
-}
-
-} // namespace
+namespace {} // namespace
 
 DesktopSystemAccessController::DesktopSystemAccessController(DesktopSystemAccessRepository repository,
                                                              QObject *parent)
@@ -35,7 +23,7 @@ bool DesktopSystemAccessController::isIdleAndEmpty() const
 QCoro::Task<void> DesktopSystemAccessController::load()
 {
     if (m_busy) {
-        return done();
+        return completedTask();
     }
     return runLoad(this);
 }
@@ -43,12 +31,12 @@ QCoro::Task<void> DesktopSystemAccessController::load()
 QCoro::Task<void> DesktopSystemAccessController::apply(SystemAccessQuery query)
 {
     if (m_disposed || m_busy) {
-        return done();
+        return completedTask();
     }
     try {
         query.toJson();
     } catch (...) {
-        return failed(std::current_exception());
+        return failedTask(std::current_exception());
     }
     m_query = std::move(query);
     m_rows.clear();
@@ -89,7 +77,7 @@ QCoro::Task<void> DesktopSystemAccessController::runLoad(QPointer<DesktopSystemA
 QCoro::Task<void> DesktopSystemAccessController::prepare(QString id, bool dataScope)
 {
     if (m_disposed || m_busy) {
-        return done();
+        return completedTask();
     }
     return runPrepare(this, std::move(id), dataScope);
 }
@@ -113,7 +101,7 @@ QCoro::Task<void> DesktopSystemAccessController::runPrepare(QPointer<DesktopSyst
 QCoro::Task<void> DesktopSystemAccessController::save(SystemAccessForm form)
 {
     if (!m_formOpen || m_editor.isLoading() || !m_editor.value() || systemFormId(form) != m_formId) {
-        return failed(std::make_exception_ptr(StateError(reloadForm)));
+        return failedTask(std::make_exception_ptr(StateError(reloadForm)));
     }
     const DesktopSystemAccessRepository repository = m_repository;
     const bool dataScope = m_dataScope;
@@ -126,7 +114,7 @@ QCoro::Task<void> DesktopSystemAccessController::save(SystemAccessForm form)
 QCoro::Task<void> DesktopSystemAccessController::mutate(Change change, QStringList deleted)
 {
     if (m_disposed || m_busy) {
-        return failed(std::make_exception_ptr(StateError(cannotSave)));
+        return failedTask(std::make_exception_ptr(StateError(cannotSave)));
     }
     return runMutate(this, std::move(change), std::move(deleted));
 }
@@ -210,7 +198,7 @@ QCoro::Task<void> DesktopSystemAccessController::remove(QStringList ids)
         valid = valid && allowed.contains(id);
     }
     if (!valid) {
-        return failed(std::make_exception_ptr(StateError(reselect)));
+        return failedTask(std::make_exception_ptr(StateError(reselect)));
     }
     const DesktopSystemAccessRepository repository = m_repository;
     Change change = [repository, ids] { return repository.remove(ids); };
@@ -223,7 +211,7 @@ QCoro::Task<void> DesktopSystemAccessController::status(SystemAccessRecordPtr re
     const QString current = record ? record->status() : QString();
     if (!canPick() || !loaded || record->isProtected() ||
         (current != QStringLiteral("0") && current != QStringLiteral("1"))) {
-        return failed(std::make_exception_ptr(StateError(reselect)));
+        return failedTask(std::make_exception_ptr(StateError(reselect)));
     }
     const DesktopSystemAccessRepository repository = m_repository;
     const QString id = record->id();

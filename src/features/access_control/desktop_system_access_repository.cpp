@@ -1,5 +1,6 @@
 #include "features/access_control/desktop_system_access_repository.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 
 namespace {
@@ -14,12 +15,6 @@ QCoro::Task<SystemAccessEditor> roleEditorOf(DesktopSystemAccessApi api, QString
 {
     QCoro::Task<SystemRoleEditor> loading = api.roleEditor(std::move(id), dataScope);
     co_return std::make_shared<SystemRoleEditor>(co_await std::move(loading));
-}
-
-QCoro::Task<void> refused(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return;
 }
 
 } // namespace
@@ -67,7 +62,7 @@ QCoro::Task<void> DesktopSystemAccessRepository::save(SystemAccessForm form, boo
         }
         throw ArgumentError(QStringLiteral("form"), QStringLiteral("当前表单与管理业务不一致"));
     } catch (...) {
-        return refused(std::current_exception());
+        return failedTask(std::current_exception());
     }
 }
 

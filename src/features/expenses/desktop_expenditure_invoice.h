@@ -1,11 +1,7 @@
 #pragma once
 
-#include "core/async/desktop_latest_load.h"
-#include "core/change_notifier.h"
 #include "features/expenses/desktop_expenditure_models.h"
 #include "features/payables_receivables/desktop_payable_invoice.h"
-
-#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -24,7 +20,7 @@ struct DesktopExpenditureInvoiceAccess
 // repository: the read check asked before and after the records load ("当前不可读取发票记录"), the read
 // and edit checks and the row's own editability before a save ("当前不可修改发票状态"). A controller
 // saves at most once, and the status the row already has is never sent.
-class DesktopExpenditureInvoiceController final : public ChangeNotifier
+class DesktopExpenditureInvoiceController final : public DesktopInvoiceStatusController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopExpenditureInvoiceController)
@@ -38,25 +34,7 @@ public:
     ~DesktopExpenditureInvoiceController() override;
 
     const DesktopExpenditureRow &row() const { return m_row; }
-    QList<DesktopPayableInvoiceRecord> records() const;
-    bool isLoading() const { return m_records.isLoading(); }
-    const std::optional<QString> &loadError() const { return m_records.error(); }
-    bool isSaving() const { return m_saving; }
-    bool isSaved() const { return m_saved; }
-    const std::optional<QString> &saveError() const { return m_saveError; }
-
-    QCoro::Task<void> load();
-    // True when the new status was saved.
-    QCoro::Task<bool> save(QString status);
-    void dispose() override;
 
 private:
-    Check m_mayEdit;
-    Check m_mayRead;
-    std::shared_ptr<const DesktopPayableInvoiceRepository> m_repository;
     DesktopExpenditureRow m_row;
-    DesktopLatestLoad<QList<DesktopPayableInvoiceRecord>> m_records;
-    bool m_saving = false;
-    bool m_saved = false;
-    std::optional<QString> m_saveError;
 };

@@ -1,5 +1,6 @@
 #include "features/invoices/desktop_invoice_apply_list_controller.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
 
@@ -22,11 +23,6 @@ DesktopListSortRule invoiceSortRule()
     rule.cyclesThroughUnsorted = true;
     rule.clearsDetail = true;
     return rule;
-}
-
-QCoro::Task<void> noRead()
-{
-    co_return;
 }
 
 bool filtersIssuer(const DesktopInvoiceApplyListQuery &query)
@@ -144,7 +140,7 @@ QCoro::Task<void> DesktopInvoiceApplyListController::loadSummary()
     QCoro::Task<void> main = readTotals(ticket, applied, false);
     QCoro::Task<void> issuerWide =
         filtersIssuer(applied) ? readTotals(ticket, applied.copyWith({.invoiceIssuerId = QString()}), true)
-                               : noRead();
+                               : completedTask();
     co_await std::move(main);
     co_await std::move(issuerWide);
     if (!self || isDisposed() || !m_summaryStamp.isCurrent(ticket)) {

@@ -51,17 +51,18 @@ QCoro::Task<void> writePayableInvoiceStatus(ApiOperations::Write write, QString 
     }
 }
 
-// The records, the edit right asked again once they came.
+// The records, the read rule asked again once they came: a reply that comes after the right went is
+// a refusal, not records.
 QCoro::Task<QList<DesktopPayableInvoiceRecord>>
-readPayableInvoiceRecordsChecked(std::shared_ptr<const DesktopPayableInvoiceRepository> repository,
-                                 DesktopPayableInvoiceController::Check mayEdit, QString recordKey)
+readInvoiceRecordsChecked(std::shared_ptr<const DesktopPayableInvoiceRepository> repository,
+                          std::function<bool()> mayRead, QString unreadable, QString recordKey)
 {
-    if (!mayEdit()) {
-        throw StateError(noEditRight);
+    if (!mayRead()) {
+        throw StateError(unreadable);
     }
     QList<DesktopPayableInvoiceRecord> records = co_await repository->records(std::move(recordKey));
-    if (!mayEdit()) {
-        throw StateError(noEditRight);
+    if (!mayRead()) {
+        throw StateError(unreadable);
     }
     co_return records;
 }
@@ -158,57 +159,60 @@ QCoro::Task<void> DesktopPayableInvoiceRepository::save(QString recordKey, QStri
     return m_api.save(std::move(recordKey), std::move(invoiceStatus));
 }
 
-DesktopPayableInvoiceController::DesktopPayableInvoiceController(
-    Check mayEdit, QString recordKey, std::shared_ptr<const DesktopPayableInvoiceRepository> repository,
-    QObject *parent)
+DesktopInvoiceStatusController::DesktopInvoiceStatusController(
+    DesktopInvoiceStatusRules rules, QString recordKey,
+    std::shared_ptr<const DesktopPayableInvoiceRepository> repository, QObject *parent)
     : ChangeNotifier(parent)
-    , m_mayEdit(std::move(mayEdit))
+    , m_rules(std::move(rules))
     , m_recordKey(std::move(recordKey))
     , m_repository(repository ? std::move(repository)
                               : std::make_shared<const DesktopPayableInvoiceRepository>())
 {}
 
-DesktopPayableInvoiceController::~DesktopPayableInvoiceController() = default;
+DesktopInvoiceStatusController::~DesktopInvoiceStatusController() = default;
 
-QList<DesktopPayableInvoiceRecord> DesktopPayableInvoiceController::records() const
+QList<DesktopPayableInvoiceRecord> DesktopInvoiceStatusController::records() const
 {
     return m_records.value().value_or(QList<DesktopPayableInvoiceRecord>());
 }
 
-QCoro::Task<void> DesktopPayableInvoiceController::load()
+QCoro::Task<void> DesktopInvoiceStatusController::load()
 {
     if (isDisposed()) {
         co_return;
     }
-    QPointer<DesktopPayableInvoiceController> self(this);
+    QPointer<DesktopInvoiceStatusController> self(this);
     const quint64 stamp = m_records.start();
     notifyListeners();
     std::function<QCoro::Task<QList<DesktopPayableInvoiceRecord>>()> fetch =
-        [repository = m_repository, mayEdit = m_mayEdit, key = m_recordKey] {
-            return readPayableInvoiceRecordsChecked(repository, mayEdit, key);
-        };
+        [repository = m_repository, mayRead = m_rules.mayRead, refusal = m_rules.unreadable,
+         key = m_recordKey] { return readInvoiceRecordsChecked(repository, mayRead, refusal, key); };
     const bool counted = co_await m_records.await(QPointer<QObject>(this), stamp, std::move(fetch));
     if (self && counted) {
         notifyListeners();
     }
 }
 
-QCoro::Task<bool> DesktopPayableInvoiceController::save(QString status)
+QCoro::Task<bool> DesktopInvoiceStatusController::save(QString status)
 {
     if (isDisposed() || m_saving || m_saved) {
         co_return false;
     }
-    QPointer<DesktopPayableInvoiceController> self(this);
+    QPointer<DesktopInvoiceStatusController> self(this);
     m_saving = true;
     m_saveError.reset();
     notifyListeners();
     std::exception_ptr failure;
+    bool sent = false;
     try {
-        if (!m_mayEdit()) {
-            throw StateError(noEditRight);
+        if (!m_rules.maySave(status)) {
+            throw StateError(m_rules.unsaveable);
         }
-        QCoro::Task<void> saving = m_repository->save(m_recordKey, std::move(status));
-        co_await std::move(saving);
+        if (!m_rules.unchanged || !m_rules.unchanged(status)) {
+            sent = true;
+            QCoro::Task<void> saving = m_repository->save(m_recordKey, std::move(status));
+            co_await std::move(saving);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -218,15 +222,14 @@ QCoro::Task<bool> DesktopPayableInvoiceController::save(QString status)
     m_saving = false;
     if (failure) {
         m_saveError = failureListText(failure);
-        notifyListeners();
-        co_return false;
+    } else if (sent) {
+        m_saved = true;
     }
-    m_saved = true;
     notifyListeners();
-    co_return true;
+    co_return sent && !failure;
 }
 
-void DesktopPayableInvoiceController::dispose()
+void DesktopInvoiceStatusController::dispose()
 {
     if (isDisposed()) {
         return;
@@ -234,3 +237,26 @@ void DesktopPayableInvoiceController::dispose()
     m_records.drop();
     ChangeNotifier::dispose();
 }
+
+namespace {
+
+DesktopInvoiceStatusRules payableInvoiceRules(std::function<bool()> mayEdit)
+{
+    DesktopInvoiceStatusRules rules;
+    rules.mayRead = mayEdit;
+    rules.unreadable = noEditRight;
+    rules.maySave = [mayEdit = std::move(mayEdit)](const QString &) { return mayEdit(); };
+    rules.unsaveable = noEditRight;
+    return rules;
+}
+
+} // namespace
+
+DesktopPayableInvoiceController::DesktopPayableInvoiceController(
+    Check mayEdit, QString recordKey, std::shared_ptr<const DesktopPayableInvoiceRepository> repository,
+    QObject *parent)
+    : DesktopInvoiceStatusController(payableInvoiceRules(std::move(mayEdit)), std::move(recordKey),
+                                     std::move(repository), parent)
+{}
+
+DesktopPayableInvoiceController::~DesktopPayableInvoiceController() = default;

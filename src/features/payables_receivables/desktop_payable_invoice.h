@@ -69,10 +69,58 @@ private:
     DesktopPayableInvoiceApi m_api;
 };
 
+// One records dialog or one save of one invoice status, over the payable invoice repository: the
+// records asked for only while `mayRead` holds, before and after the call (else `unreadable`); a save
+// sent only while `maySave` holds for the status (else `unsaveable`) and not sent at all where the
+// status is `unchanged`; only the latest records load counts, and a controller that saved once saves
+// no more. Each page's own rules are only these values.
+struct DesktopInvoiceStatusRules
+{
+    std::function<bool()> mayRead;
+    QString unreadable;
+    std::function<bool(const QString &status)> maySave;
+    QString unsaveable;
+    // Absent: every allowed status is sent.
+    std::function<bool(const QString &status)> unchanged;
+};
+
+class DesktopInvoiceStatusController : public ChangeNotifier
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopInvoiceStatusController)
+
+public:
+    DesktopInvoiceStatusController(DesktopInvoiceStatusRules rules, QString recordKey,
+                                   std::shared_ptr<const DesktopPayableInvoiceRepository> repository,
+                                   QObject *parent = nullptr);
+    ~DesktopInvoiceStatusController() override;
+
+    const QString &recordKey() const { return m_recordKey; }
+    bool isLoading() const { return m_records.isLoading(); }
+    bool isSaving() const { return m_saving; }
+    bool isSaved() const { return m_saved; }
+    const std::optional<QString> &error() const { return m_records.error(); }
+    const std::optional<QString> &saveError() const { return m_saveError; }
+    QList<DesktopPayableInvoiceRecord> records() const;
+
+    QCoro::Task<void> load();
+    // True when the new status was sent and saved.
+    QCoro::Task<bool> save(QString status);
+    void dispose() override;
+
+private:
+    DesktopInvoiceStatusRules m_rules;
+    QString m_recordKey;
+    std::shared_ptr<const DesktopPayableInvoiceRepository> m_repository;
+    DesktopLatestLoad<QList<DesktopPayableInvoiceRecord>> m_records;
+    bool m_saving = false;
+    bool m_saved = false;
+    std::optional<QString> m_saveError;
+};
+
 // One records dialog or one save of one payable's invoice status: the edit right asked before and
-// after every call ("当前无发票状态编辑权限"); only the latest records load counts, and a controller
-// that saved once saves no more.
-class DesktopPayableInvoiceController final : public ChangeNotifier
+// after the records load and before a save ("当前无发票状态编辑权限").
+class DesktopPayableInvoiceController final : public DesktopInvoiceStatusController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopPayableInvoiceController)
@@ -85,26 +133,4 @@ public:
         std::shared_ptr<const DesktopPayableInvoiceRepository> repository = nullptr,
         QObject *parent = nullptr);
     ~DesktopPayableInvoiceController() override;
-
-    const QString &recordKey() const { return m_recordKey; }
-    bool isLoading() const { return m_records.isLoading(); }
-    bool isSaving() const { return m_saving; }
-    bool isSaved() const { return m_saved; }
-    const std::optional<QString> &error() const { return m_records.error(); }
-    const std::optional<QString> &saveError() const { return m_saveError; }
-    QList<DesktopPayableInvoiceRecord> records() const;
-
-    QCoro::Task<void> load();
-    // True once the status was saved.
-    QCoro::Task<bool> save(QString status);
-    void dispose() override;
-
-private:
-    Check m_mayEdit;
-    QString m_recordKey;
-    std::shared_ptr<const DesktopPayableInvoiceRepository> m_repository;
-    DesktopLatestLoad<QList<DesktopPayableInvoiceRecord>> m_records;
-    bool m_saving = false;
-    bool m_saved = false;
-    std::optional<QString> m_saveError;
 };

@@ -1,18 +1,12 @@
 #include "features/system_config/desktop_system_config_api.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 #include "core/net/api_client.h"
 
 namespace {
 
 const QString operationFailed = QStringLiteral("参数设置操作失败");
-
-// Fails when awaited: an argument refused before anything was sent.
-QCoro::Task<void> refused(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return;
-}
 
 } // namespace
 
@@ -68,7 +62,7 @@ QCoro::Task<void> DesktopSystemConfigApi::create(DesktopSystemConfigForm form) c
         return DesktopBaseDataApi::write(operations().post, routes().createPath, form.toJson(),
                                          texts().createFailed);
     } catch (...) {
-        return refused(std::current_exception());
+        return failedTask(std::current_exception());
     }
 }
 
@@ -79,7 +73,7 @@ QCoro::Task<void> DesktopSystemConfigApi::update(DesktopSystemConfigForm form) c
         return DesktopBaseDataApi::write(operations().put, routes().updatePath, form.toJson(),
                                          texts().updateFailed);
     } catch (...) {
-        return refused(std::current_exception());
+        return failedTask(std::current_exception());
     }
 }
 

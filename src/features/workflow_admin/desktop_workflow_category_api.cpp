@@ -1,6 +1,7 @@
 #include "features/workflow_admin/desktop_workflow_category_api.h"
 
 #include "core/api_response.h"
+#include "core/async/completed_task.h"
 #include "core/base_data/desktop_base_data_api.h"
 #include "core/errors.h"
 #include "core/list/desktop_list_query_fields.h"
@@ -41,13 +42,6 @@ QCoro::Task<QList<DesktopWorkflowCategory>> readCategories(ApiOperations::RawGet
     co_return categories;
 }
 
-// Fails when awaited: an argument refused before anything was sent.
-QCoro::Task<void> refused(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return;
-}
-
 } // namespace
 
 DesktopWorkflowCategoryApi::DesktopWorkflowCategoryApi(ApiOperations operations)
@@ -77,7 +71,7 @@ QCoro::Task<void> DesktopWorkflowCategoryApi::create(DesktopWorkflowCategoryForm
         return DesktopBaseDataApi::write(m_operations.post, QStringLiteral("/workflow/category"),
                                          form.toJson(), writeFailed);
     } catch (...) {
-        return refused(std::current_exception());
+        return failedTask(std::current_exception());
     }
 }
 
@@ -88,7 +82,7 @@ QCoro::Task<void> DesktopWorkflowCategoryApi::update(DesktopWorkflowCategoryForm
         return DesktopBaseDataApi::write(m_operations.put, QStringLiteral("/workflow/category"),
                                          form.toJson(), writeFailed);
     } catch (...) {
-        return refused(std::current_exception());
+        return failedTask(std::current_exception());
     }
 }
 

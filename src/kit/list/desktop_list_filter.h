@@ -65,3 +65,37 @@ protected:
     // Whether `now` is `area` or inside it.
     static bool holds(const QWidget *area, const QWidget *now);
 };
+
+// A filter whose draft is one chosen value (empty: all), kept under its one set of keys until a search
+// applies it: saved, restored (else from the controller) and cleared by value, its focus kept while
+// its widget holds it. A filter shows its draft in `draftChanged` and names the input that takes the
+// focus back.
+class DesktopListChoiceFilter : public DesktopListFilter
+{
+public:
+    const QString &draft() const { return m_draft; }
+    // Keeps `value` as the draft and shows it.
+    void setDraft(const QString &value);
+
+    QString orderKey() const override;
+    QList<DesktopListFilterKeys> keys() const override;
+    void draftInto(Values &values) const override;
+    void saveInto(Values &stored) const override;
+    void restore(const Values &stored, const Current &current) override;
+    void clear() override;
+    std::optional<QString> focusKeyOf(const QWidget *now) const override;
+    QWidget *focusTarget(const QString &key) const override;
+
+protected:
+    explicit DesktopListChoiceFilter(DesktopListFilterKeys keys);
+
+    const DesktopListFilterKeys &filterKeys() const { return m_keys; }
+    // The draft was set: shows it.
+    virtual void draftChanged() = 0;
+    // The input that takes the kept focus; nullptr while it cannot.
+    virtual QWidget *focusInput() const = 0;
+
+private:
+    DesktopListFilterKeys m_keys;
+    QString m_draft;
+};

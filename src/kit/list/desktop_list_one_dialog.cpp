@@ -45,6 +45,18 @@ QCoro::Task<void> DesktopListOneDialog::show(int right, Show show)
     return run(this, ++m_turn, std::move(show));
 }
 
+QCoro::Task<void> DesktopListOneDialog::showThen(QPointer<DesktopListOneDialog> dialogs, int right, Show show,
+                                                 std::function<void()> closed)
+{
+    if (!dialogs) {
+        co_return;
+    }
+    co_await dialogs->show(right, std::move(show));
+    if (closed) {
+        closed();
+    }
+}
+
 QCoro::Task<void> DesktopListOneDialog::run(QPointer<DesktopListOneDialog> self, quint64 turn, Show show)
 {
     std::function<void(DesktopModalRoute *)> opened = [self, turn](DesktopModalRoute *route) {

@@ -34,6 +34,9 @@ public:
     // Runs `show` unless a dialog is open, and completes once the dialog has closed; what the
     // dialog throws is dropped.
     QCoro::Task<void> show(int right, Show show);
+    // As `show`, then runs `closed` once the dialog has gone (nothing without the slot).
+    static QCoro::Task<void> showThen(QPointer<DesktopListOneDialog> dialogs, int right, Show show,
+                                      std::function<void()> closed);
     void dismiss();
 
 private:

@@ -10,7 +10,8 @@
 #include <QtWidgets/QHBoxLayout>
 
 DesktopListPickerFilter::DesktopListPickerFilter(Spec spec, std::function<void(const QString &value)> chosen)
-    : m_spec(std::move(spec))
+    : DesktopListChoiceFilter(spec.keys)
+    , m_spec(std::move(spec))
     , m_chosen(std::move(chosen))
     , m_alive(std::make_unique<QObject>())
     , m_input(new DesktopSelectInput(m_spec.placeholder))
@@ -43,22 +44,21 @@ bool DesktopListPickerFilter::changeable() const
     return !m_spec.changeable || m_spec.changeable();
 }
 
-void DesktopListPickerFilter::setDraft(const QString &value)
+void DesktopListPickerFilter::draftChanged()
 {
-    m_draft = value;
     showDraft();
     // The clear button comes and goes with the draft.
-    m_tools->showState(m_loading, m_retryTooltip, !m_draft.isEmpty(), changeable());
+    m_tools->showState(m_loading, m_retryTooltip, !draft().isEmpty(), changeable());
 }
 
 void DesktopListPickerFilter::showDraft()
 {
     QString shown;
-    if (!m_draft.isEmpty()) {
+    if (!draft().isEmpty()) {
         shown = m_spec.pendingLabel;
         const QList<Option> options = m_spec.options ? m_spec.options() : QList<Option>();
         for (const Option &option : options) {
-            if (option.first == m_draft) {
+            if (option.first == draft()) {
                 shown = option.second;
                 break;
             }
@@ -74,7 +74,7 @@ void DesktopListPickerFilter::sync(bool enabled, bool loading, const std::option
     m_loading = loading;
     m_retryTooltip = retryTooltip;
     m_input->setChoiceEnabled(enabled && !loading);
-    m_tools->showState(loading, retryTooltip, !m_draft.isEmpty(), changeable());
+    m_tools->showState(loading, retryTooltip, !draft().isEmpty(), changeable());
     showDraft();
 }
 
@@ -132,48 +132,7 @@ QWidget *DesktopListPickerFilter::widget() const
     return m_field;
 }
 
-QString DesktopListPickerFilter::orderKey() const
+QWidget *DesktopListPickerFilter::focusInput() const
 {
-    return m_spec.keys.query;
-}
-
-QList<DesktopListFilterKeys> DesktopListPickerFilter::keys() const
-{
-    return {m_spec.keys};
-}
-
-void DesktopListPickerFilter::draftInto(Values &values) const
-{
-    values.insert(m_spec.keys.query, m_draft);
-}
-
-void DesktopListPickerFilter::saveInto(Values &stored) const
-{
-    stored.insert(m_spec.keys.draft, m_draft);
-}
-
-void DesktopListPickerFilter::restore(const Values &stored, const Current &current)
-{
-    setDraft(m_spec.keys.restored(stored, current(m_spec.keys.query)));
-}
-
-void DesktopListPickerFilter::clear()
-{
-    setDraft(QString());
-}
-
-std::optional<QString> DesktopListPickerFilter::focusKeyOf(const QWidget *now) const
-{
-    if (!m_spec.keys.focus.isEmpty() && holds(m_field, now)) {
-        return m_spec.keys.focus;
-    }
-    return std::nullopt;
-}
-
-QWidget *DesktopListPickerFilter::focusTarget(const QString &key) const
-{
-    if (m_spec.keys.focus.isEmpty() || key != m_spec.keys.focus) {
-        return nullptr;
-    }
     return m_input;
 }

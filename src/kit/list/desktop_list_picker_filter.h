@@ -19,7 +19,7 @@ struct DesktopPickerSpec;
 // The box shows the chosen option's label, a pending label for an id none of the options names, or the
 // placeholder. Beside it: a spinner while the options load, else a retry button after a failed load,
 // and a clear button while a draft is chosen.
-class DesktopListPickerFilter final : public DesktopListFilter
+class DesktopListPickerFilter final : public DesktopListChoiceFilter
 {
 public:
     using Option = QPair<QString, QString>;
@@ -52,8 +52,6 @@ public:
 
     DesktopSelectInput *input() const { return m_input; }
     DesktopFilterStatusTools *statusTools() const { return m_tools; }
-    const QString &draft() const { return m_draft; }
-    void setDraft(const QString &value);
     // The box enabled or not, the tools as the options' load stands (the retry's tool tip as given), the
     // clear button's state, and the label of the draft among the options now.
     void sync(bool enabled, bool loading, const std::optional<QString> &retryTooltip);
@@ -63,16 +61,10 @@ public:
     DesktopPickerSpec pickerSpec() const;
 
     QWidget *widget() const override;
-    QString orderKey() const override;
-    QList<DesktopListFilterKeys> keys() const override;
-    void draftInto(Values &values) const override;
-    void saveInto(Values &stored) const override;
-    void restore(const Values &stored, const Current &current) override;
-    void clear() override;
-    std::optional<QString> focusKeyOf(const QWidget *now) const override;
-    QWidget *focusTarget(const QString &key) const override;
 
 private:
+    void draftChanged() override;
+    QWidget *focusInput() const override;
     static QCoro::Task<void> runPicker(QPointer<QObject> alive, DesktopListPickerFilter *self);
     bool changeable() const;
     void choose(const QString &value);
@@ -85,7 +77,6 @@ private:
     DesktopSelectInput *m_input;
     DesktopFilterStatusTools *m_tools;
     DesktopFilterField *m_field;
-    QString m_draft;
     // The options' load as the last sync saw it, for the tools a new draft shows again.
     bool m_loading = false;
     std::optional<QString> m_retryTooltip;

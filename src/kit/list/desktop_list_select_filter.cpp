@@ -6,7 +6,8 @@
 #include <algorithm>
 
 DesktopListSelectFilter::DesktopListSelectFilter(Spec spec, std::function<void(const QString &value)> chosen)
-    : m_spec(std::move(spec))
+    : DesktopListChoiceFilter(spec.keys)
+    , m_spec(std::move(spec))
     , m_filter(new DesktopSelectFilter(m_spec.label, m_spec.options, m_spec.searchable))
 {
     m_filter->setObjectName(m_spec.objectName);
@@ -24,7 +25,7 @@ DesktopListSelectFilter::DesktopListSelectFilter(Spec spec, std::function<void(c
             m_draftLabel.clear();
             setDraft(m_spec.defaultValue);
             if (chosen) {
-                chosen(m_draft);
+                chosen(draft());
             }
         });
     }
@@ -52,18 +53,17 @@ DesktopListSelectFilter::DesktopListSelectFilter(Spec spec, std::function<void(c
     });
 }
 
-void DesktopListSelectFilter::setDraft(const QString &value)
+void DesktopListSelectFilter::draftChanged()
 {
-    m_draft = value;
-    m_filter->setValue(value);
+    m_filter->setValue(draft());
 }
 
 void DesktopListSelectFilter::showDraft(bool onlyOffered)
 {
     const bool offered =
         !onlyOffered || std::any_of(m_spec.options.cbegin(), m_spec.options.cend(),
-                                    [this](const Option &option) { return option.first == m_draft; });
-    const QString shown = offered ? m_draft : QString();
+                                    [this](const Option &option) { return option.first == draft(); });
+    const QString shown = offered ? draft() : QString();
     if (m_filter->value() != shown) {
         m_filter->setValue(shown);
     }
@@ -82,24 +82,9 @@ QWidget *DesktopListSelectFilter::widget() const
     return m_filter;
 }
 
-QString DesktopListSelectFilter::orderKey() const
-{
-    return m_spec.keys.query;
-}
-
-QList<DesktopListFilterKeys> DesktopListSelectFilter::keys() const
-{
-    return {m_spec.keys};
-}
-
-void DesktopListSelectFilter::draftInto(Values &values) const
-{
-    values.insert(m_spec.keys.query, m_draft);
-}
-
 void DesktopListSelectFilter::saveInto(Values &stored) const
 {
-    stored.insert(m_spec.keys.draft, m_draft);
+    DesktopListChoiceFilter::saveInto(stored);
     if (!m_spec.labelKey.isEmpty()) {
         stored.insert(QStringLiteral("draft.") + m_spec.labelKey, m_draftLabel);
     }
@@ -121,18 +106,7 @@ void DesktopListSelectFilter::clear()
     m_draftLabel.clear();
 }
 
-std::optional<QString> DesktopListSelectFilter::focusKeyOf(const QWidget *now) const
+QWidget *DesktopListSelectFilter::focusInput() const
 {
-    if (!m_spec.keys.focus.isEmpty() && holds(m_filter, now)) {
-        return m_spec.keys.focus;
-    }
-    return std::nullopt;
-}
-
-QWidget *DesktopListSelectFilter::focusTarget(const QString &key) const
-{
-    if (m_spec.keys.focus.isEmpty() || key != m_spec.keys.focus || m_filter->isHidden()) {
-        return nullptr;
-    }
-    return m_filter->input();
+    return m_filter->isHidden() ? nullptr : m_filter->input();
 }

@@ -7,7 +7,7 @@ class DesktopFilterStatusTools;
 
 // A choice filter of a list: its draft is the chosen value (empty: all), kept until a search applies
 // it. A choice sets the draft and the shown value, then runs `chosen`.
-class DesktopListSelectFilter final : public DesktopListFilter
+class DesktopListSelectFilter final : public DesktopListChoiceFilter
 {
 public:
     using Option = QPair<QString, QString>;
@@ -45,11 +45,8 @@ public:
     // The spinner and retry beside the select; nullptr unless the spec asks for them.
     DesktopFilterStatusTools *statusTools() const { return m_tools; }
     const QList<Option> &fixedOptions() const { return m_spec.options; }
-    const QString &draft() const { return m_draft; }
     // The label the draft was chosen under (empty without a label key or a choice).
     const QString &draftLabel() const { return m_draftLabel; }
-    // Keeps `value` as the draft and shows it.
-    void setDraft(const QString &value);
     // Shows the draft where it differs from the shown value; with `onlyOffered`, a draft none of the
     // fixed options offers (one kept from before) shows as all.
     void showDraft(bool onlyOffered = false);
@@ -57,20 +54,18 @@ public:
     void setEnabled(bool enabled);
 
     QWidget *widget() const override;
-    QString orderKey() const override;
-    QList<DesktopListFilterKeys> keys() const override;
-    void draftInto(Values &values) const override;
+    // With the chosen label where the spec keeps it, and back to the default value.
     void saveInto(Values &stored) const override;
     void restore(const Values &stored, const Current &current) override;
     void clear() override;
-    std::optional<QString> focusKeyOf(const QWidget *now) const override;
-    QWidget *focusTarget(const QString &key) const override;
 
 private:
+    void draftChanged() override;
+    // None while the select is hidden.
+    QWidget *focusInput() const override;
     Spec m_spec;
     DesktopSelectFilter *m_filter;
     DesktopFilterStatusTools *m_tools = nullptr;
-    QString m_draft;
     QString m_draftLabel;
     std::optional<bool> m_enabled;
 };

@@ -325,14 +325,14 @@ void TestExpenditureController::readsTheInvoiceHistory()
     readable = false;
     awaitOutcome(history.load());
     QVERIFY(history.records().isEmpty());
-    QCOMPARE(history.loadError(), std::optional<QString>("Bad state: 当前不可读取发票记录"));
+    QCOMPARE(history.error(), std::optional<QString>("Bad state: 当前不可读取发票记录"));
     Outcome<bool> refused = awaitOutcome(history.save(QStringLiteral("unissued")));
     QCOMPARE(refused.value, std::optional<bool>(false));
     // A row without a record key has no history to read.
     DesktopExpenditureInvoiceController wage([] { return true; }, [] { return true; }, world.invoices(),
                                              rowOf(*controller, QStringLiteral("r4")));
     awaitOutcome(wage.load());
-    QCOMPARE(wage.loadError(), std::optional<QString>("Bad state: 当前不可读取发票记录"));
+    QCOMPARE(wage.error(), std::optional<QString>("Bad state: 当前不可读取发票记录"));
 }
 
 APP_TEST_MAIN(TestExpenditureController)

@@ -1,5 +1,6 @@
 #include "features/approvals/pages/desktop_approval_workspace.h"
 
+#include "core/async/completed_task.h"
 #include "core/async/ignoring_failure.h"
 #include "features/approvals/pages/desktop_approval_action_dialog.h"
 #include "features/approvals/pages/desktop_approval_task_detail_dialog.h"
@@ -17,11 +18,6 @@ const QString loadFailed = QStringLiteral("审批任务加载失败，请刷新�
 QCoro::Task<DesktopApprovalUrgeResult> urgeUnavailable()
 {
     co_return DesktopApprovalUrgeResult::failed();
-}
-
-QCoro::Task<void> doNothing()
-{
-    co_return;
 }
 
 QCoro::Task<bool> notResubmitted()
@@ -314,14 +310,14 @@ QCoro::Task<void> DesktopApprovalWorkspace::runOpen(QPointer<DesktopApprovalWork
     const auto select = callbacks.selectTask;
     inputs.load = [select, task]() -> QCoro::Task<void> {
         if (!select) {
-            return doNothing();
+            return completedTask();
         }
         return select(task);
     };
     const auto complete = callbacks.completeAction;
     inputs.onActionCompleted = [complete]() -> QCoro::Task<void> {
         if (!complete) {
-            return doNothing();
+            return completedTask();
         }
         return complete();
     };

@@ -1,5 +1,6 @@
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 
+#include "core/async/completed_task.h"
 #include "core/async/ignoring_failure.h"
 #include "core/dict/dict_cache.h"
 #include "core/net/api_operations.h"
@@ -23,11 +24,6 @@ namespace {
 // The task lists that tell whether the user can reach approval tasks at all.
 const QString waitingTasksCode = QStringLiteral("todo_wait");
 const QString initiatedTasksCode = QStringLiteral("todo_apply");
-
-QCoro::Task<void> nothingToDo()
-{
-    co_return;
-}
 
 } // namespace
 
@@ -268,10 +264,10 @@ DesktopApprovalWorkspaceInputs DesktopApprovalsShellFeature::workspaceInputs(QPo
     inputs.selectedTaskId = selectedTaskId(m_approvalTab);
     QPointer<DesktopApprovalsShellFeature> self(this);
     inputs.callbacks.selectTask = [self](DesktopApprovalTask task) {
-        return self ? self->selectApprovalTask(std::move(task)) : nothingToDo();
+        return self ? self->selectApprovalTask(std::move(task)) : completedTask();
     };
     inputs.callbacks.completeAction = [self]() {
-        return self ? self->completeApprovalAction() : nothingToDo();
+        return self ? self->completeApprovalAction() : completedTask();
     };
     inputs.callbacks.resubmit = [self, page]() { return resubmitFromWorkspace(self, page); };
     inputs.callbacks.clearSelection = [self] {

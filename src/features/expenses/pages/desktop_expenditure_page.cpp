@@ -664,7 +664,7 @@ QCoro::Task<void> BoardWork::showHistory(QPointer<DesktopExpenditurePage> page,
         return QStringLiteral("当前不可读取发票记录");
     };
     spec.loading = [invoice] { return invoice && invoice->isLoading(); };
-    spec.failure = [invoice] { return invoice ? invoice->loadError() : std::optional<QString>(); };
+    spec.failure = [invoice] { return invoice ? invoice->error() : std::optional<QString>(); };
     spec.retry = [invoice] {
         if (invoice) {
             ignoringFailure(invoice->load());

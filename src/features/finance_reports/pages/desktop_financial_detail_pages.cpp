@@ -1,5 +1,6 @@
 #include "features/finance_reports/pages/desktop_financial_detail_pages.h"
 
+#include "core/async/completed_task.h"
 #include "core/async/ignoring_failure.h"
 #include "features/expenses/desktop_financial_reimbursement_models.h"
 #include "features/finance_reports/desktop_financial_performance_controller.h"
@@ -275,12 +276,6 @@ void defineSelection(DesktopListPageDefinition &definition, const Bound &bound,
 
 const QString wageName = QStringLiteral("financial-wage");
 
-// The first load of a page opened without the read right: nothing is read.
-QCoro::Task<void> readNothing()
-{
-    co_return;
-}
-
 DesktopListColumnTable<WageRow> wageColumns(QPointer<WageController> controller,
                                             std::function<std::optional<WageRow>(const QString &)> rowWithId)
 {
@@ -421,7 +416,7 @@ DesktopListPageDefinition wageDefinition(const WageBound &bound)
                                                               QStringLiteral("当前不可读取工资明细"),
                                                               [bound] { return !bound->inputs.mayRead; }};
     if (!bound->inputs.mayRead) {
-        definition.openingLoad = &readNothing;
+        definition.openingLoad = [] { return completedTask(); };
     }
     definition.summary = [bound](DesktopListPage &page) -> QWidget * {
         return cardsOf<WageController, DesktopFinancialWagePageBase>(

@@ -1,60 +1,47 @@
 #include "features/system_config/directory/desktop_system_directory_api.h"
 
+#include "core/async/completed_task.h"
 #include "core/base_data/desktop_base_data_api.h"
 #include "core/errors.h"
-#include "core/files/desktop_excel_download.h"
 #include "core/files/path_segments.h"
 #include "core/net/api_client.h"
-#include "core/net/checked_api_operations.h"
+#include "features/system_config/desktop_system_requests.h"
 #include "features/system_config/directory/system_directory_kind_table.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QSet>
+
+struct DesktopSystemDirectoryApi::Bound
+{
+    DesktopSystemDirectoryOperations given;
+    DesktopSystemRequests requests;
+};
 
 namespace {
 
 using K = SystemDirectoryKind;
 using A = SystemDirectoryAction;
-using Shared = std::shared_ptr<const DesktopSystemDirectoryOperations>;
+using Shared = std::shared_ptr<const DesktopSystemDirectoryApi::Bound>;
 
 const QString readFailed = QStringLiteral("系统管理读取失败");
 const QString writeFailed = QStringLiteral("系统管理操作失败");
 
-bool allows(const Shared &shared, K kind, A action)
+// The kind's read right and the action's own.
+DesktopSystemRequests::Right rightOf(const Shared &shared, K kind, A action)
 {
-    return shared->allowed && shared->allowed(kind, A::read) && shared->allowed(kind, action);
+    return [shared, kind, action] {
+        const auto &allowed = shared->given.allowed;
+        return allowed && allowed(kind, A::read) && allowed(kind, action);
+    };
 }
 
 void require(const Shared &shared, K kind, A action)
 {
-    if (!allows(shared, kind, action)) {
-        throw StateError(DesktopSystemDirectoryApi::changedMessage);
-    }
+    shared->requests.require(rightOf(shared, kind, action));
 }
 
-// The operations with the kind's read right and `action` asked before every request and, for reads,
-// after the reply.
-ApiOperations checkedFor(const Shared &shared, K kind, A action)
+QCoro::Task<Json> readOn(const Shared &shared, K kind, QString path, A action, QueryParameters query)
 {
-    const auto right = [shared, kind, action] { return allows(shared, kind, action); };
-    return checkedApiOperations(shared->operations, {right, right, right, right},
-                                DesktopSystemDirectoryApi::changedMessage);
-}
-
-// Fails when awaited: a request refused before anything was sent.
-template <typename T>
-QCoro::Task<T> refusedWith(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return T();
-}
-
-QCoro::Task<Json> readOn(Shared shared, K kind, QString path, A action, QueryParameters query)
-{
-    const ApiOperations checked = checkedFor(shared, kind, action);
-    Json body = co_await checked.rawGet(std::move(path), std::move(query));
-    DesktopBaseDataApi::ensureSuccess(body, readFailed, true);
-    co_return body;
+    return shared->requests.read(rightOf(shared, kind, action), std::move(path), std::move(query));
 }
 
 QList<Json> mapsOf(const Json &body, const char *member)
@@ -117,38 +104,21 @@ QCoro::Task<QList<SystemTreeNode>> departmentsOn(Shared shared, K kind, A action
     co_return systemDepartmentTree(mapsOf(body, "data"));
 }
 
-QCoro::Task<void> mutateOn(Shared shared, K kind, A action, QString method, QString path,
-                           std::optional<Json> body)
-{
-    const ApiOperations checked = checkedFor(shared, kind, action);
-    ApiResponse response;
-    if (method == QLatin1String("POST")) {
-        response = co_await checked.post(std::move(path), body.value_or(Json::object()));
-    } else if (method == QLatin1String("PUT")) {
-        response = co_await checked.put(std::move(path), body.value_or(Json::object()));
-    } else if (method == QLatin1String("DELETE")) {
-        response = co_await checked.del(std::move(path));
-    } else {
-        throw ArgumentError(QStringLiteral("method"), QStringLiteral("不支持的管理操作"), method);
-    }
-    DesktopBaseDataApi::ensureWritten(response, writeFailed);
-}
-
-QCoro::Task<QByteArray> exportOn(Shared shared, K kind, SystemAccessQuery query)
+QCoro::Task<QByteArray> exportOn(const Shared &shared, K kind, const SystemAccessQuery &query)
 {
     // A kind without an export says so whatever the rights: it has no export right to ask.
     if (!SystemDirectoryKindTable::exportable(kind)) {
-        throw StateError(QStringLiteral("当前页面不支持导出"));
+        return failedTask<QByteArray>(
+            std::make_exception_ptr(StateError(QStringLiteral("当前页面不支持导出"))));
     }
-    require(shared, kind, A::export_);
-    Json fields = Json::object();
-    for (const auto &[key, value] : DesktopSystemDirectoryApi::query(kind, query, true)) {
-        fields[key.toStdString()] = value.toStdString();
+    try {
+        require(shared, kind, A::export_);
+        return shared->requests.workbook(rightOf(shared, kind, A::export_),
+                                         SystemDirectoryKindTable::base(kind) + QStringLiteral("/export"),
+                                         DesktopSystemDirectoryApi::query(kind, query, true));
+    } catch (...) {
+        return failedTask<QByteArray>(std::current_exception());
     }
-    QByteArray bytes =
-        co_await shared->download(SystemDirectoryKindTable::base(kind) + QStringLiteral("/export"), fields);
-    require(shared, kind, A::export_);
-    co_return bytes;
 }
 
 QCoro::Task<DesktopSystemDirectoryApi::Choices> choicesOn(Shared shared, A action)
@@ -229,67 +199,35 @@ QCoro::Task<SystemDirectoryEditor> editorOn(Shared shared, K kind, QString id, Q
     co_return editor;
 }
 
-// The client's own calls; a client that went away fails as a state error.
-ApiClient &clientOf(const QPointer<ApiClient> &client)
-{
-    if (!client) {
-        throw StateError(QStringLiteral("The API client is no longer available."));
-    }
-    return *client;
-}
-
-QCoro::Task<QByteArray> downloadWith(QPointer<ApiClient> client, ManagementDomainScope scope, QString path,
-                                     Json fields)
-{
-    auto download =
-        std::make_unique<DesktopExcelDownload>(DesktopDownloadClient::SessionsReader{}, &clientOf(client));
-    std::exception_ptr failure;
-    QByteArray bytes;
-    try {
-        QCoro::Task<QByteArray> posting = download->post(std::move(path), std::move(fields), true, scope);
-        bytes = co_await std::move(posting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Closed after every call, whether it succeeded or failed.
-    download->close();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return bytes;
-}
-
 } // namespace
 
 DesktopSystemDirectoryApi::DesktopSystemDirectoryApi(DesktopSystemDirectoryOperations operations)
-    : m_operations(std::make_shared<const DesktopSystemDirectoryOperations>(std::move(operations)))
+    : m_shared(std::make_shared<const Bound>(
+          Bound{operations, DesktopSystemRequests(operations.operations, operations.download,
+                                                  {changedMessage, readFailed, writeFailed,
+                                                   QStringLiteral("不支持的管理操作")})}))
 {}
 
 DesktopSystemDirectoryApi DesktopSystemDirectoryApi::scoped(std::function<bool(Kind, Action)> allowed,
                                                             ManagementDomainScope scope, ApiClient &client)
 {
-    if (client.realm() != SessionRealm::management) {
-        throw ArgumentError(QStringLiteral("client"), QStringLiteral("系统管理需要管理端会话"));
-    }
+    DesktopSystemRequests::requireManagement(client);
     DesktopSystemDirectoryOperations operations;
     operations.operations = ApiOperations::of(client, scope);
     operations.allowed = std::move(allowed);
-    const QPointer<ApiClient> pointer(&client);
-    operations.download = [pointer, scope](QString path, Json fields) {
-        return downloadWith(pointer, scope, std::move(path), std::move(fields));
-    };
+    operations.download = DesktopSystemRequests::scopedWorkbook(&client, scope);
     return DesktopSystemDirectoryApi(std::move(operations));
 }
 
 void DesktopSystemDirectoryApi::check(Kind kind, Action action) const
 {
-    require(m_operations, kind, action);
+    require(m_shared, kind, action);
 }
 
 QCoro::Task<Json> DesktopSystemDirectoryApi::read(Kind kind, QString path, Action action,
                                                   QueryParameters query) const
 {
-    return readOn(m_operations, kind, std::move(path), action, std::move(query));
+    return readOn(m_shared, kind, std::move(path), action, std::move(query));
 }
 
 QueryParameters DesktopSystemDirectoryApi::query(Kind kind, const SystemAccessQuery &query, bool exporting)
@@ -335,15 +273,15 @@ QCoro::Task<SystemDirectoryPage> DesktopSystemDirectoryApi::list(Kind kind, Syst
     try {
         DesktopSystemDirectoryApi::query(kind, query);
     } catch (...) {
-        return refusedWith<SystemDirectoryPage>(std::current_exception());
+        return failedTask<SystemDirectoryPage>(std::current_exception());
     }
-    return listOn(m_operations, kind, std::move(query));
+    return listOn(m_shared, kind, std::move(query));
 }
 
 QCoro::Task<QList<SystemTreeNode>> DesktopSystemDirectoryApi::departments(Kind kind, Action action,
                                                                           QString exclude) const
 {
-    return departmentsOn(m_operations, kind, action, std::move(exclude));
+    return departmentsOn(m_shared, kind, action, std::move(exclude));
 }
 
 QString DesktopSystemDirectoryApi::pathId(const QString &id)
@@ -369,19 +307,20 @@ QCoro::Task<void> DesktopSystemDirectoryApi::remove(Kind kind, QStringList ids) 
                       SystemDirectoryKindTable::base(kind) + QLatin1Char('/') +
                           segments.join(QLatin1Char(',')));
     } catch (...) {
-        return refusedWith<void>(std::current_exception());
+        return failedTask<void>(std::current_exception());
     }
 }
 
 QCoro::Task<void> DesktopSystemDirectoryApi::mutate(Kind kind, Action action, QString method, QString path,
                                                     std::optional<Json> body) const
 {
-    return mutateOn(m_operations, kind, action, std::move(method), std::move(path), std::move(body));
+    return m_shared->requests.write(rightOf(m_shared, kind, action), std::move(method), std::move(path),
+                                    std::move(body));
 }
 
 QCoro::Task<QByteArray> DesktopSystemDirectoryApi::exportList(Kind kind, SystemAccessQuery query) const
 {
-    return exportOn(m_operations, kind, std::move(query));
+    return exportOn(m_shared, kind, std::move(query));
 }
 
 QCoro::Task<void> DesktopSystemDirectoryApi::refreshDictionaryCache() const
@@ -393,12 +332,12 @@ QCoro::Task<void> DesktopSystemDirectoryApi::refreshDictionaryCache() const
 QCoro::Task<SystemDirectoryEditor> DesktopSystemDirectoryApi::editor(Kind kind, QString id,
                                                                      QString parent) const
 {
-    return editorOn(m_operations, kind, std::move(id), std::move(parent));
+    return editorOn(m_shared, kind, std::move(id), std::move(parent));
 }
 
 QCoro::Task<DesktopSystemDirectoryApi::Choices> DesktopSystemDirectoryApi::noticeChoices(Action action) const
 {
-    return choicesOn(m_operations, action);
+    return choicesOn(m_shared, action);
 }
 
 QCoro::Task<void> DesktopSystemDirectoryApi::save(SystemDirectoryForm form) const
@@ -410,7 +349,7 @@ QCoro::Task<void> DesktopSystemDirectoryApi::save(SystemDirectoryForm form) cons
                       existing ? QStringLiteral("PUT") : QStringLiteral("POST"),
                       SystemDirectoryKindTable::base(form.kind()), std::move(body));
     } catch (...) {
-        return refusedWith<void>(std::current_exception());
+        return failedTask<void>(std::current_exception());
     }
 }
 
@@ -438,7 +377,7 @@ QCoro::Task<SystemDirectoryEditor> DesktopSystemDirectoryRepository::editor(QStr
 QCoro::Task<void> DesktopSystemDirectoryRepository::save(SystemDirectoryForm form) const
 {
     if (form.kind() != m_kind) {
-        return refusedWith<void>(
+        return failedTask<void>(
             std::make_exception_ptr(ArgumentError(QStringLiteral("form"), QStringLiteral("表单业务不一致"))));
     }
     return m_api.save(std::move(form));

@@ -77,8 +77,11 @@ public:
     // POST of a new record, PUT of an existing one, to the kind's route with the form's body.
     QCoro::Task<void> save(SystemDirectoryForm form) const;
 
+    // What the copies of one API share: the operations given and the checked requests over them.
+    struct Bound;
+
 private:
-    std::shared_ptr<const DesktopSystemDirectoryOperations> m_operations;
+    std::shared_ptr<const Bound> m_shared;
 };
 
 // The API bound to one kind.

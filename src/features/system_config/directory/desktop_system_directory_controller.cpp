@@ -1,5 +1,6 @@
 #include "features/system_config/directory/desktop_system_directory_controller.h"
 
+#include "core/async/completed_task.h"
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 
@@ -10,17 +11,6 @@ using K = SystemDirectoryKind;
 QCoro::Task<void> refusedWith(QString text)
 {
     throw StateError(text);
-    co_return;
-}
-
-QCoro::Task<void> failedWith(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return;
-}
-
-QCoro::Task<void> nothing()
-{
     co_return;
 }
 
@@ -62,7 +52,7 @@ bool DesktopSystemDirectoryController::isIdleAndEmpty() const
 QCoro::Task<void> DesktopSystemDirectoryController::load()
 {
     if (m_busy) {
-        return nothing();
+        return completedTask();
     }
     return runLoad(this);
 }
@@ -99,12 +89,12 @@ QCoro::Task<void> DesktopSystemDirectoryController::runLoad(QPointer<DesktopSyst
 QCoro::Task<void> DesktopSystemDirectoryController::apply(SystemAccessQuery query)
 {
     if (m_disposed || m_busy) {
-        return nothing();
+        return completedTask();
     }
     try {
         DesktopSystemDirectoryApi::query(kind(), query);
     } catch (...) {
-        return failedWith(std::current_exception());
+        return failedTask(std::current_exception());
     }
     m_query = std::move(query);
     m_rows.clear();
@@ -195,7 +185,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::selectDictionary(QString dic
     suspend();
     m_query = SystemAccessQuery(1, m_query.size(), {{QStringLiteral("dictType"), dictType}});
     if (dictType.isEmpty()) {
-        return nothing();
+        return completedTask();
     }
     return load();
 }
@@ -212,7 +202,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::refreshCache()
 QCoro::Task<void> DesktopSystemDirectoryController::prepare(QString id, QString parent)
 {
     if (m_disposed || m_busy) {
-        return nothing();
+        return completedTask();
     }
     return runPrepare(this, std::move(id), std::move(parent));
 }
@@ -287,7 +277,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm for
             throw ArgumentError(QStringLiteral("deptId"), QStringLiteral("请选择有效归属部门"));
         }
     } catch (...) {
-        return failedWith(std::current_exception());
+        return failedTask(std::current_exception());
     }
     const DesktopSystemDirectoryRepository repository = m_repository;
     return mutate([repository, form] { return repository.save(form); });

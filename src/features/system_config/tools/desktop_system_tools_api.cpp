@@ -1,54 +1,51 @@
 #include "features/system_config/tools/desktop_system_tools_api.h"
 
+#include "core/async/completed_task.h"
 #include "core/base_data/desktop_base_data_api.h"
 #include "core/errors.h"
-#include "core/files/desktop_excel_download.h"
 #include "core/files/desktop_oss_download.h"
 #include "core/files/path_segments.h"
 #include "core/net/api_client.h"
-#include "core/net/checked_api_operations.h"
+#include "features/system_config/desktop_system_requests.h"
 #include "features/system_config/tools/system_tools_kind_table.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 
+struct DesktopSystemToolsApi::Bound
+{
+    DesktopSystemToolsOperations given;
+    DesktopSystemRequests requests;
+};
+
 namespace {
 
-using SystemToolsShared = std::shared_ptr<const DesktopSystemToolsOperations>;
+using SystemToolsShared = std::shared_ptr<const DesktopSystemToolsApi::Bound>;
 
 const QString toolsReadFailed = QStringLiteral("读取失败");
 const QString toolsWriteFailed = QStringLiteral("操作失败");
 
-bool toolsAllows(const SystemToolsShared &shared, SystemToolsKind kind, SystemToolsAction action)
+// The kind supports the action, and both the kind's read right and the action's own hold.
+DesktopSystemRequests::Right toolsRight(const SystemToolsShared &shared, SystemToolsKind kind,
+                                        SystemToolsAction action)
 {
-    return SystemToolsKinds::supports(kind, action) && shared->allowed &&
-           shared->allowed(kind, SystemToolsAction::read) && shared->allowed(kind, action);
+    return [shared, kind, action] {
+        const auto &allowed = shared->given.allowed;
+        return SystemToolsKinds::supports(kind, action) && allowed &&
+               allowed(kind, SystemToolsAction::read) && allowed(kind, action);
+    };
 }
 
 void toolsRequire(const SystemToolsShared &shared, SystemToolsKind kind, SystemToolsAction action)
 {
-    if (!toolsAllows(shared, kind, action)) {
-        throw StateError(DesktopSystemToolsApi::changedMessage);
-    }
+    shared->requests.require(toolsRight(shared, kind, action));
 }
 
-// The operations with the kind's read right and `action` asked before every request and, for reads,
-// after the reply.
-ApiOperations toolsChecked(const SystemToolsShared &shared, SystemToolsKind kind, SystemToolsAction action)
-{
-    const auto right = [shared, kind, action] { return toolsAllows(shared, kind, action); };
-    return checkedApiOperations(shared->operations, {right, right, right, right},
-                                DesktopSystemToolsApi::changedMessage);
-}
-
-QCoro::Task<Json> toolsRead(SystemToolsShared shared, SystemToolsKind kind, QString path,
+QCoro::Task<Json> toolsRead(const SystemToolsShared &shared, SystemToolsKind kind, QString path,
                             SystemToolsAction action, QueryParameters query)
 {
-    const ApiOperations checked = toolsChecked(shared, kind, action);
-    Json body = co_await checked.rawGet(std::move(path), std::move(query));
-    DesktopBaseDataApi::ensureSuccess(body, toolsReadFailed, true);
-    co_return body;
+    return shared->requests.read(toolsRight(shared, kind, action), std::move(path), std::move(query));
 }
 
 Json toolsBodyMember(const Json &body, const char *member)
@@ -120,47 +117,31 @@ QCoro::Task<SystemToolsRecordPtr> toolsDetail(SystemToolsShared shared, SystemTo
     co_return record;
 }
 
-QCoro::Task<void> toolsMutate(SystemToolsShared shared, SystemToolsKind kind, SystemToolsAction action,
+QCoro::Task<void> toolsMutate(const SystemToolsShared &shared, SystemToolsKind kind, SystemToolsAction action,
                               QString method, QString path, std::optional<Json> body)
 {
-    if (method != QLatin1String("POST") && method != QLatin1String("PUT") &&
-        method != QLatin1String("DELETE") && method != QLatin1String("GET")) {
-        throw ArgumentError(QStringLiteral("method"), QStringLiteral("不支持的操作"), method);
-    }
-    toolsRequire(shared, kind, action);
-    // Written through the plain operations: a write is not asked about again once it was sent.
-    const ApiOperations &plain = shared->operations;
-    ApiResponse response;
-    if (method == QLatin1String("POST")) {
-        response = co_await plain.post(std::move(path), body.value_or(Json::object()));
-    } else if (method == QLatin1String("PUT")) {
-        response = co_await plain.put(std::move(path), body.value_or(Json::object()));
-    } else if (method == QLatin1String("DELETE")) {
-        response = co_await plain.del(std::move(path));
-    } else {
-        response = co_await plain.get(std::move(path), {});
-    }
-    DesktopBaseDataApi::ensureWritten(response, toolsWriteFailed);
+    return shared->requests.write(toolsRight(shared, kind, action), std::move(method), std::move(path),
+                                  std::move(body));
 }
 
-QCoro::Task<QByteArray> toolsExport(SystemToolsShared shared, SystemToolsKind kind, SystemAccessQuery query)
+QCoro::Task<QByteArray> toolsExport(const SystemToolsShared &shared, SystemToolsKind kind,
+                                    const SystemAccessQuery &query)
 {
-    toolsRequire(shared, kind, SystemToolsAction::export_);
-    Json fields = Json::object();
-    for (const auto &[key, value] : DesktopSystemToolsApi::query(kind, query, true)) {
-        fields[key.toStdString()] = value.toStdString();
+    try {
+        toolsRequire(shared, kind, SystemToolsAction::export_);
+        return shared->requests.workbook(toolsRight(shared, kind, SystemToolsAction::export_),
+                                         SystemToolsKindTable::base(kind) + QStringLiteral("/export"),
+                                         DesktopSystemToolsApi::query(kind, query, true));
+    } catch (...) {
+        return failedTask<QByteArray>(std::current_exception());
     }
-    QByteArray bytes =
-        co_await shared->exportDownload(SystemToolsKindTable::base(kind) + QStringLiteral("/export"), fields);
-    toolsRequire(shared, kind, SystemToolsAction::export_);
-    co_return bytes;
 }
 
 QCoro::Task<QByteArray> toolsDownload(SystemToolsShared shared, QString ossId)
 {
     toolsRequire(shared, SystemToolsKind::files, SystemToolsAction::download);
     DesktopSystemToolsApi::pathId(ossId);
-    QByteArray bytes = co_await shared->fileDownload(ossId);
+    QByteArray bytes = co_await shared->given.fileDownload(ossId);
     toolsRequire(shared, SystemToolsKind::files, SystemToolsAction::download);
     co_return bytes;
 }
@@ -168,24 +149,11 @@ QCoro::Task<QByteArray> toolsDownload(SystemToolsShared shared, QString ossId)
 QCoro::Task<OssUploadResult> toolsUpload(SystemToolsShared shared, UploadResult entry)
 {
     toolsRequire(shared, SystemToolsKind::files, SystemToolsAction::upload);
-    OssUploadResult result = co_await shared->upload(std::move(entry));
+    OssUploadResult result = co_await shared->given.upload(std::move(entry));
     if (result.ossId.trimmed().isEmpty()) {
         throw FormatError(QStringLiteral("上传响应缺少文件身份"));
     }
     co_return result;
-}
-
-template <typename T>
-QCoro::Task<T> toolsRefusedWith(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return T();
-}
-
-QCoro::Task<void> toolsRefusedVoid(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return;
 }
 
 // The client's own calls; a client that went away fails as a state error.
@@ -195,27 +163,6 @@ ApiClient &toolsClientOf(const QPointer<ApiClient> &client)
         throw StateError(QStringLiteral("The API client is no longer available."));
     }
     return *client;
-}
-
-QCoro::Task<QByteArray> toolsWorkbook(QPointer<ApiClient> client, ManagementDomainScope scope, QString path,
-                                      Json fields)
-{
-    auto download = std::make_unique<DesktopExcelDownload>(DesktopDownloadClient::SessionsReader{},
-                                                           &toolsClientOf(client));
-    std::exception_ptr failure;
-    QByteArray bytes;
-    try {
-        QCoro::Task<QByteArray> posting = download->post(std::move(path), std::move(fields), true, scope);
-        bytes = co_await std::move(posting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Closed after every call, whether it succeeded or failed.
-    download->close();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return bytes;
 }
 
 QCoro::Task<QByteArray> toolsStoredFile(QPointer<ApiClient> client, ManagementDomainScope scope,
@@ -295,22 +242,21 @@ bool SystemToolsUploadMode::admits(const QString &fileName, qint64 size) const
 }
 
 DesktopSystemToolsApi::DesktopSystemToolsApi(DesktopSystemToolsOperations operations)
-    : m_operations(std::make_shared<const DesktopSystemToolsOperations>(std::move(operations)))
+    : m_shared(std::make_shared<const Bound>(
+          Bound{operations, DesktopSystemRequests(operations.operations, operations.exportDownload,
+                                                  {changedMessage, toolsReadFailed, toolsWriteFailed,
+                                                   QStringLiteral("不支持的操作"), true})}))
 {}
 
 DesktopSystemToolsApi DesktopSystemToolsApi::scoped(std::function<bool(Kind, Action)> allowed,
                                                     ManagementDomainScope scope, ApiClient &client)
 {
-    if (client.realm() != SessionRealm::management) {
-        throw ArgumentError(QStringLiteral("client"), QStringLiteral("系统管理需要管理端会话"));
-    }
+    DesktopSystemRequests::requireManagement(client);
     DesktopSystemToolsOperations operations;
     operations.operations = ApiOperations::of(client, scope);
     operations.allowed = std::move(allowed);
     const QPointer<ApiClient> pointer(&client);
-    operations.exportDownload = [pointer, scope](QString path, Json fields) {
-        return toolsWorkbook(pointer, scope, std::move(path), std::move(fields));
-    };
+    operations.exportDownload = DesktopSystemRequests::scopedWorkbook(pointer, scope);
     operations.fileDownload = [pointer, scope](QString ossId) {
         return toolsStoredFile(pointer, scope, std::move(ossId));
     };
@@ -322,13 +268,13 @@ DesktopSystemToolsApi DesktopSystemToolsApi::scoped(std::function<bool(Kind, Act
 
 void DesktopSystemToolsApi::check(Kind kind, Action action) const
 {
-    toolsRequire(m_operations, kind, action);
+    toolsRequire(m_shared, kind, action);
 }
 
 QCoro::Task<Json> DesktopSystemToolsApi::read(Kind kind, QString path, Action action,
                                               QueryParameters query) const
 {
-    return toolsRead(m_operations, kind, std::move(path), action, std::move(query));
+    return toolsRead(m_shared, kind, std::move(path), action, std::move(query));
 }
 
 QueryParameters DesktopSystemToolsApi::query(Kind kind, const SystemAccessQuery &query, bool exporting)
@@ -384,17 +330,17 @@ QueryParameters DesktopSystemToolsApi::query(Kind kind, const SystemAccessQuery 
 
 QCoro::Task<SystemToolsPage> DesktopSystemToolsApi::list(Kind kind, SystemAccessQuery query) const
 {
-    return toolsList(m_operations, kind, std::move(query));
+    return toolsList(m_shared, kind, std::move(query));
 }
 
 QCoro::Task<SystemToolsChoices> DesktopSystemToolsApi::choices(Kind kind) const
 {
-    return toolsChoices(m_operations, kind);
+    return toolsChoices(m_shared, kind);
 }
 
 QCoro::Task<SystemToolsRecordPtr> DesktopSystemToolsApi::detail(Kind kind, QString id) const
 {
-    return toolsDetail(m_operations, kind, std::move(id));
+    return toolsDetail(m_shared, kind, std::move(id));
 }
 
 QCoro::Task<void> DesktopSystemToolsApi::remove(Kind kind, QStringList ids) const
@@ -408,16 +354,16 @@ QCoro::Task<void> DesktopSystemToolsApi::remove(Kind kind, QStringList ids) cons
             segments.append(pathId(id));
         }
     } catch (...) {
-        return toolsRefusedVoid(std::current_exception());
+        return failedTask(std::current_exception());
     }
-    return toolsMutate(m_operations, kind, SystemToolsAction::delete_, QStringLiteral("DELETE"),
+    return toolsMutate(m_shared, kind, SystemToolsAction::delete_, QStringLiteral("DELETE"),
                        SystemToolsKindTable::base(kind) + QLatin1Char('/') + segments.join(QLatin1Char(',')),
                        std::nullopt);
 }
 
 QCoro::Task<void> DesktopSystemToolsApi::clean(Kind kind) const
 {
-    return toolsMutate(m_operations, kind, SystemToolsAction::clean, QStringLiteral("DELETE"),
+    return toolsMutate(m_shared, kind, SystemToolsAction::clean, QStringLiteral("DELETE"),
                        SystemToolsKindTable::base(kind) + QStringLiteral("/clean"), std::nullopt);
 }
 
@@ -427,11 +373,10 @@ QCoro::Task<void> DesktopSystemToolsApi::unlock(QString userName) const
     try {
         segment = pathId(userName);
     } catch (...) {
-        return toolsRefusedVoid(std::current_exception());
+        return failedTask(std::current_exception());
     }
-    return toolsMutate(m_operations, SystemToolsKind::loginLogs, SystemToolsAction::unlock,
-                       QStringLiteral("GET"), QStringLiteral("/monitor/logininfor/unlock/") + segment,
-                       std::nullopt);
+    return toolsMutate(m_shared, SystemToolsKind::loginLogs, SystemToolsAction::unlock, QStringLiteral("GET"),
+                       QStringLiteral("/monitor/logininfor/unlock/") + segment, std::nullopt);
 }
 
 QCoro::Task<void> DesktopSystemToolsApi::status(SystemToolsRecordPtr record, QString status) const
@@ -447,26 +392,26 @@ QCoro::Task<void> DesktopSystemToolsApi::status(SystemToolsRecordPtr record, QSt
         body["clientId"] = clientId.toStdString();
         body["status"] = status.toStdString();
     } catch (...) {
-        return toolsRefusedVoid(std::current_exception());
+        return failedTask(std::current_exception());
     }
-    return toolsMutate(m_operations, SystemToolsKind::clients, SystemToolsAction::edit, QStringLiteral("PUT"),
+    return toolsMutate(m_shared, SystemToolsKind::clients, SystemToolsAction::edit, QStringLiteral("PUT"),
                        QStringLiteral("/system/client/changeStatus"), std::move(body));
 }
 
 QCoro::Task<QByteArray> DesktopSystemToolsApi::exportList(Kind kind, SystemAccessQuery query) const
 {
-    return toolsExport(m_operations, kind, std::move(query));
+    return toolsExport(m_shared, kind, std::move(query));
 }
 
 QCoro::Task<QByteArray> DesktopSystemToolsApi::download(QString ossId) const
 {
-    return toolsDownload(m_operations, std::move(ossId));
+    return toolsDownload(m_shared, std::move(ossId));
 }
 
 QCoro::Task<void> DesktopSystemToolsApi::mutate(Kind kind, Action action, QString method, QString path,
                                                 std::optional<Json> body) const
 {
-    return toolsMutate(m_operations, kind, action, std::move(method), std::move(path), std::move(body));
+    return toolsMutate(m_shared, kind, action, std::move(method), std::move(path), std::move(body));
 }
 
 QCoro::Task<void> DesktopSystemToolsApi::saveClient(SystemClientForm form) const
@@ -475,10 +420,10 @@ QCoro::Task<void> DesktopSystemToolsApi::saveClient(SystemClientForm form) const
     try {
         body = form.toJson();
     } catch (...) {
-        return toolsRefusedVoid(std::current_exception());
+        return failedTask(std::current_exception());
     }
     const bool existing = !form.text(QStringLiteral("id")).isEmpty();
-    return toolsMutate(m_operations, SystemToolsKind::clients,
+    return toolsMutate(m_shared, SystemToolsKind::clients,
                        existing ? SystemToolsAction::edit : SystemToolsAction::create,
                        existing ? QStringLiteral("PUT") : QStringLiteral("POST"),
                        QStringLiteral("/system/client"), std::move(body));
@@ -486,7 +431,7 @@ QCoro::Task<void> DesktopSystemToolsApi::saveClient(SystemClientForm form) const
 
 QCoro::Task<OssUploadResult> DesktopSystemToolsApi::upload(UploadResult entry) const
 {
-    return toolsUpload(m_operations, std::move(entry));
+    return toolsUpload(m_shared, std::move(entry));
 }
 
 QString DesktopSystemToolsApi::pathId(const QString &id)
@@ -587,7 +532,7 @@ QCoro::Task<QList<UploadResult>> DesktopSystemToolsRepository::upload(QList<Uplo
             }
         }
     } catch (...) {
-        return toolsRefusedWith<QList<UploadResult>>(std::current_exception());
+        return failedTask<QList<UploadResult>>(std::current_exception());
     }
     const DesktopSystemToolsApi api = m_api;
     AttachmentUploader uploader = [api, mode](UploadResult entry) {

@@ -101,8 +101,11 @@ public:
     // ArgumentError "记录身份无效" for a blank id or one with a comma; the untrimmed id encoded.
     static QString pathId(const QString &id);
 
+    // What the copies of one API share: the operations given and the checked requests over them.
+    struct Bound;
+
 private:
-    std::shared_ptr<const DesktopSystemToolsOperations> m_operations;
+    std::shared_ptr<const Bound> m_shared;
 };
 
 // The tools API for the controllers of every kind; the upload's own checks of types and sizes.

@@ -1,29 +1,11 @@
 #include "features/system_config/tools/desktop_system_tools_controller.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 
 #include <QtCore/QSet>
 
-namespace {
-
-QCoro::Task<void> toolsFailedWith(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return;
-}
-
-QCoro::Task<QByteArray> toolsBytesFailedWith(std::exception_ptr failure)
-{
-    std::rethrow_exception(failure);
-    co_return QByteArray();
-}
-
-QCoro::Task<void> toolsNothing()
-{
-    co_return;
-}
-
-} // namespace
+namespace {} // namespace
 
 DesktopSystemToolsController::DesktopSystemToolsController(SystemToolsKind kind,
                                                            DesktopSystemToolsRepository repository,
@@ -50,7 +32,7 @@ void DesktopSystemToolsController::notifyUnlessDisposed()
 QCoro::Task<void> DesktopSystemToolsController::load()
 {
     if (m_busy || isDisposed()) {
-        return toolsNothing();
+        return completedTask();
     }
     return runLoad(this);
 }
@@ -58,7 +40,7 @@ QCoro::Task<void> DesktopSystemToolsController::load()
 QCoro::Task<void> DesktopSystemToolsController::apply(SystemAccessQuery query)
 {
     if (isDisposed() || m_busy) {
-        return toolsNothing();
+        return completedTask();
     }
     m_query = SystemAccessQuery(query.pageNum(), query.size(), query.filters());
     m_records.clear();
@@ -166,7 +148,7 @@ QCoro::Task<void> DesktopSystemToolsController::remove(QList<SystemToolsRecordPt
             ids.append(record->id());
         }
     } catch (...) {
-        return toolsFailedWith(std::current_exception());
+        return failedTask(std::current_exception());
     }
     const DesktopSystemToolsRepository repository = m_repository;
     const SystemToolsKind kind = m_kind;
@@ -176,7 +158,7 @@ QCoro::Task<void> DesktopSystemToolsController::remove(QList<SystemToolsRecordPt
 QCoro::Task<void> DesktopSystemToolsController::clean()
 {
     if (isDisposed() || m_busy || m_loading || m_error) {
-        return toolsFailedWith(std::make_exception_ptr(StateError(QStringLiteral("请先刷新列表"))));
+        return failedTask(std::make_exception_ptr(StateError(QStringLiteral("请先刷新列表"))));
     }
     const DesktopSystemToolsRepository repository = m_repository;
     const SystemToolsKind kind = m_kind;
@@ -193,7 +175,7 @@ QCoro::Task<void> DesktopSystemToolsController::unlock(SystemToolsRecordPtr reco
             throw ArgumentError(QStringLiteral("userName"), QStringLiteral("此记录没有用户名称"));
         }
     } catch (...) {
-        return toolsFailedWith(std::current_exception());
+        return failedTask(std::current_exception());
     }
     const DesktopSystemToolsRepository repository = m_repository;
     return runMutate(this, [repository, userName] { return repository.unlock(userName); });
@@ -210,7 +192,7 @@ QCoro::Task<void> DesktopSystemToolsController::status(SystemToolsRecordPtr reco
         }
         next = now == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("0");
     } catch (...) {
-        return toolsFailedWith(std::current_exception());
+        return failedTask(std::current_exception());
     }
     const DesktopSystemToolsRepository repository = m_repository;
     return runMutate(this, [repository, record, next] { return repository.status(record, next); });
@@ -221,7 +203,7 @@ QCoro::Task<QByteArray> DesktopSystemToolsController::download(SystemToolsRecord
     try {
         selected({record});
     } catch (...) {
-        return toolsBytesFailedWith(std::current_exception());
+        return failedTask<QByteArray>(std::current_exception());
     }
     return m_repository.download(record->text(QStringLiteral("ossId")));
 }
@@ -234,7 +216,7 @@ QCoro::Task<QByteArray> DesktopSystemToolsController::exportList()
 QCoro::Task<void> DesktopSystemToolsController::prepare(SystemToolsRecordPtr record)
 {
     if (isDisposed() || m_busy) {
-        return toolsNothing();
+        return completedTask();
     }
     return runPrepare(this, std::move(record));
 }
@@ -301,7 +283,7 @@ QCoro::Task<void> DesktopSystemToolsController::saveClient(SystemClientForm form
             }
         }
     } catch (...) {
-        return toolsFailedWith(std::current_exception());
+        return failedTask(std::current_exception());
     }
     const DesktopSystemToolsRepository repository = m_repository;
     return runMutate(this, [repository, form] { return repository.saveClient(form); });

@@ -30,19 +30,6 @@ QCoro::Task<void> directoryRefused(QString text)
     co_return;
 }
 
-// Shows one dialog of the page's own and runs `closed` once it has gone.
-QCoro::Task<void> directoryDialog(QPointer<DesktopListOneDialog> dialogs, int right,
-                                  DesktopListOneDialog::Show show, std::function<void()> closed)
-{
-    if (!dialogs) {
-        co_return;
-    }
-    co_await dialogs->show(right, std::move(show));
-    if (closed) {
-        closed();
-    }
-}
-
 Page *directoryPageOf(const Bound &bound)
 {
     return static_cast<Page *>(Page::pageOf(bound));
@@ -696,7 +683,7 @@ void DesktopSystemDirectoryPage::edit(const QString &id, const QString &parent)
             self->changed();
         }
     };
-    directoryDialog(state().dialogs, int(action), show, closed);
+    DesktopListOneDialog::showThen(state().dialogs, int(action), show, closed);
 }
 
 void DesktopSystemDirectoryPage::remove(const QStringList &ids)
@@ -726,7 +713,7 @@ void DesktopSystemDirectoryPage::remove(const QStringList &ids)
     const DesktopListOneDialog::Show show = [self, asked](std::function<void(DesktopModalRoute *)> opened) {
         return DesktopListCore::ask(self, asked, std::move(opened));
     };
-    directoryDialog(state().dialogs, int(A::delete_), show, [self] {
+    DesktopListOneDialog::showThen(state().dialogs, int(A::delete_), show, [self] {
         if (self) {
             self->changed();
         }
@@ -746,7 +733,7 @@ void DesktopSystemDirectoryPage::openDepartmentScope()
                                              controller](std::function<void(DesktopModalRoute *)> opened) {
         return showDesktopDepartmentScopeDialog(self, controller, std::move(opened));
     };
-    directoryDialog(state().dialogs, int(A::edit), show, [self] {
+    DesktopListOneDialog::showThen(state().dialogs, int(A::edit), show, [self] {
         if (self) {
             self->changed();
         }

@@ -41,19 +41,6 @@ bool toolsReady(const ToolsBound &bound)
     return page && page->isReady();
 }
 
-// Shows one dialog of the page's own and runs `closed` once it has gone.
-QCoro::Task<void> toolsDialog(QPointer<DesktopListOneDialog> dialogs, SystemToolsAction right,
-                              DesktopListOneDialog::Show show, std::function<void()> closed)
-{
-    if (!dialogs) {
-        co_return;
-    }
-    co_await dialogs->show(int(right), std::move(show));
-    if (closed) {
-        closed();
-    }
-}
-
 // "保存失败" with "重试保存": `answer` is set when the user asks to write the same bytes again.
 QCoro::Task<void> toolsAskRetry(QPointer<QWidget> place, QString failureText, QString objectName,
                                 std::shared_ptr<bool> answer, std::function<void(DesktopModalRoute *)> told)
@@ -586,7 +573,7 @@ void DesktopSystemToolsPage::confirm(SystemToolsAction action, QString title, QS
     const DesktopListOneDialog::Show show = [self, asked](std::function<void(DesktopModalRoute *)> opened) {
         return DesktopListCore::ask(self, asked, std::move(opened));
     };
-    toolsDialog(state().dialogs, action, show, [self] {
+    DesktopListOneDialog::showThen(state().dialogs, int(action), show, [self] {
         if (self) {
             self->changed();
         }
@@ -619,7 +606,7 @@ void DesktopSystemToolsPage::edit(SystemToolsRecordPtr record)
         given.opened = std::move(opened);
         return showDesktopSystemClientEditor(self, std::move(given));
     };
-    toolsDialog(state().dialogs, action, show, [guarded, self] {
+    DesktopListOneDialog::showThen(state().dialogs, int(action), show, [guarded, self] {
         if (guarded) {
             guarded->closeForm();
         }
@@ -649,7 +636,7 @@ QCoro::Task<void> DesktopSystemToolsPage::runUpload(QPointer<DesktopSystemToolsP
         given.opened = std::move(opened);
         return showDesktopSystemToolsUploadDialog(self, std::move(given));
     };
-    co_await toolsDialog(self->state().dialogs, SystemToolsAction::upload, show, {});
+    co_await DesktopListOneDialog::showThen(self->state().dialogs, int(SystemToolsAction::upload), show, {});
     // A fresh list after any close: what was uploaded shows.
     if (self && self->can(SystemToolsAction::read) && self->inputs().controller) {
         QPointer<DesktopSystemToolsController> controller = self->inputs().controller;
@@ -737,7 +724,7 @@ QCoro::Task<void> DesktopSystemToolsPage::runTransfer(QPointer<DesktopSystemTool
                                                  again](std::function<void(DesktopModalRoute *)> opened) {
             return toolsAskRetry(over, text, dialogName, again, std::move(opened));
         };
-        co_await toolsDialog(self->state().dialogs, action, show, {});
+        co_await DesktopListOneDialog::showThen(self->state().dialogs, int(action), show, {});
         if (!self || !*again) {
             break;
         }
