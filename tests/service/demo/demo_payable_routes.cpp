@@ -52,6 +52,10 @@ OrderedJson payableOf(const std::string &sourceType, const OrderedJson &record, 
     const std::string bill = fieldText(record, "billNo");
     payable["billNo"] = bill.empty() ? OrderedJson() : OrderedJson(bill);
     payable["paymentApplyId"] = fieldText(record, "paymentApplyId");
+    // When it was paid, if it was.
+    const std::string paidAt = fieldText(record, "paymentTime");
+    payable["paymentTime"] = paid && !paidAt.empty() ? OrderedJson(paidAt) : OrderedJson();
+    payable["lastPaymentTime"] = payable["paymentTime"];
     payable["remark"] = fieldText(record, "remark");
     return payable;
 }
@@ -115,8 +119,11 @@ PayableSeed demoPayables(bool av, const DemoShared &shared)
         const std::string key = fieldText(payable, "recordKey");
         const std::string day = fieldText(payable, "businessDate").substr(0, 10);
         if (fieldText(payable, "paymentStatus") == "paid") {
-            seed.paymentRecords[key] = {demoPaymentRecord(fieldText(payable, "paymentAmount"),
-                                                          day + " 09:10:00", day + " 16:00:00", clerk)};
+            // Paid on the record's payment day, else on its own day.
+            const std::string paidAt = fieldText(payable, "paymentTime");
+            const std::string paidDay = paidAt.empty() ? day : paidAt.substr(0, 10);
+            seed.paymentRecords[key] = {demoPaymentRecord(
+                fieldText(payable, "paymentAmount"), paidDay + " 09:10:00", paidDay + " 16:00:00", clerk)};
         } else if (open(payable) && !partlyPaid) {
             // Two fifths paid so far.
             const long long owed = RouteFields::centsOf(fieldText(payable, "paymentAmount"));
