@@ -1,5 +1,6 @@
 #include "core/decimal.h"
 #include "features/approvals/todo/apis/todo_api.h"
+#include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/payables_receivables/av_finance_dashboard_repositories.h"
 #include "features/payables_receivables/desktop_receivable_api.h"
 #include "features/payables_receivables/desktop_receivable_receipt_controller.h"
@@ -15,6 +16,15 @@
 #include <memory>
 
 namespace {
+
+// Whether the approvals of the tenant open a task of this flow code: a flow code of the other domain
+// is refused ("审批流程与当前业务域不一致").
+bool opensInItsDomain(const TodoApi &todo, const ApprovalTask &task, bool av)
+{
+    const std::optional<ManagementBusinessDomain> domain =
+        buildTodoBusinessDetailDirectory(todo).managementDomainForFlowCode(task.flowCode);
+    return !domain || *domain == (av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
+}
 
 // The tenant's board repository: the factory routes, or the av adapters.
 struct DemoBoard
@@ -201,6 +211,7 @@ void TestDemoReceivables::aFullReceiptWaitsAmongMyApplications()
     QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
     const ApprovalTask &newest = mine.value->items.front();
     QCOMPARE(newest.cardTitle.value_or(QString()), QStringLiteral("标记回款-") + detail.value->invoiceTitle);
+    QVERIFY2(opensInItsDomain(todo, newest, av), qPrintable(newest.flowCode.value_or(QString())));
     const QString markId = newest.businessId.value_or(QString());
     // The av approvals do not read the mark itself.
     if (!av) {
@@ -252,6 +263,7 @@ void TestDemoReceivables::anApprovedMarkMarksTheBatchAndItsProjects()
     const auto task = std::find_if(waiting.value->items.cbegin(), waiting.value->items.cend(),
                                    [&](const ApprovalTask &row) { return row.businessId == markId; });
     QVERIFY(task != waiting.value->items.cend());
+    QVERIFY2(opensInItsDomain(todo, *task, av), qPrintable(task->flowCode.value_or(QString())));
     const auto before = awaitOutcome(board.repository->loadDetail(id));
     QVERIFY2(before.value, qPrintable(failureOf(before.error)));
     QVERIFY(before.value->receiptMarkPending);

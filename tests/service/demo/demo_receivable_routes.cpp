@@ -159,7 +159,9 @@ WorkflowFlow markFlow(bool av, const OrderedJson &mark, const std::string &title
 {
     WorkflowFlow flow;
     flow.businessId = fieldText(mark, "markId");
-    flow.flowCode = "erp_receivable_receipt_mark";
+    // The standard flow codes are the factory's; the av approvals name their own.
+    flow.flowCode = av ? "av_receivable_receipt_mark" : "erp_receivable_receipt_mark";
+    flow.type = "receivable_receipt_mark";
     flow.flowName = "标记回款审批";
     flow.businessKey = "receivable_receipt_mark";
     flow.nodeName = "财务审批";
