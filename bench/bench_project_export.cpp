@@ -10,11 +10,13 @@
 // work on its own cores: `taskset -c 0-3 bench_project_export` measures a four-core client.
 // --rounds N repeats the 100,000-row comparison and prints each round and the medians;
 // --exports-only N runs only that export, N times (for a profiler); --pages-in-flight N reads it with
-// that many page requests out at once instead of the export's own number; --cached-service keeps
+// that many page requests out at once instead of the export's own number; --compare-in-flight N also
+// times each round's export, and the 20 ms one, with N page requests out; --cached-service keeps
 // each list answer in the service once made (until the row count changes), so that every export but
 // the first of a row count measures the client alone, also where the service's cores are busy.
 #include "core/export/desktop_list_export.h"
 #include "core/export/desktop_xlsx_sheet_writer.h"
+#include "core/files/excel_workbook_probe.h"
 #include "core/net/api_client.h"
 #include "features/projects/desktop_project_list_export.h"
 
@@ -320,7 +322,14 @@ ExportRun exportFromService(ApiClient *client, ServiceProcess &service, ExportSh
     return run;
 }
 
-double writeFromMemory(std::size_t rows)
+struct MemoryRun
+{
+    // The writer's whole time, and the part of it spent reading the closed workbook back.
+    double seconds = 0;
+    double readBackSeconds = 0;
+};
+
+MemoryRun writeFromMemory(std::size_t rows)
 {
     QList<QStringList> cells;
     cells.reserve(qsizetype(rows));
@@ -336,7 +345,15 @@ double writeFromMemory(std::size_t rows)
         writer.appendRow(row);
     }
     const QByteArray bytes = writer.finish();
-    return double(timer.nsecsElapsed()) / 1e9;
+    MemoryRun run;
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    // finish() read the workbook back once; the same read again tells what it cost.
+    timer.restart();
+    if (!completeExcelWorkbookParts(bytes)) {
+        std::printf("the workbook written from memory does not read back\n");
+    }
+    run.readBackSeconds = double(timer.nsecsElapsed()) / 1e9;
+    return run;
 }
 
 // openpyxl's fastest mode (write-only) with rows of the same shape; the time is taken inside Python.
@@ -392,6 +409,8 @@ int main(int argc, char **argv)
     int rounds = 1;
     int exportsOnly = 0;
     int pagesInFlight = DesktopListExportDefinition().pagesInFlight;
+    // Besides the export's own number of pages in flight, this many (0: no comparison).
+    int comparedInFlight = 0;
     bool cachedService = false;
     for (qsizetype at = 1; at < arguments.size(); at += 2) {
         if (arguments.at(at) == QStringLiteral("--cached-service")) {
@@ -408,11 +427,13 @@ int main(int argc, char **argv)
             exportsOnly = std::clamp(arguments.at(at + 1).toInt(), 1, 50);
         } else if (arguments.at(at) == QStringLiteral("--pages-in-flight")) {
             pagesInFlight = std::clamp(arguments.at(at + 1).toInt(), 1, 64);
+        } else if (arguments.at(at) == QStringLiteral("--compare-in-flight")) {
+            comparedInFlight = std::clamp(arguments.at(at + 1).toInt(), 1, 64);
         }
     }
     if (serviceCores.empty()) {
         std::printf("usage: bench_project_export [--service-cores LIST] [--rounds N] [--exports-only N] "
-                    "[--pages-in-flight N] [--cached-service]\n");
+                    "[--pages-in-flight N] [--compare-in-flight N] [--cached-service]\n");
         return 2;
     }
     ServiceProcess service;
@@ -454,17 +475,29 @@ int main(int argc, char **argv)
     std::vector<double> memories;
     std::vector<double> openpyxls;
     std::vector<double> toMemory;
+    std::vector<double> readBacks;
+    std::vector<double> compared;
+    std::vector<double> comparedToOwn;
     std::vector<double> fromOpenpyxl;
     std::printf("100000 rows, 100 per request, round by round (export s, GUI thread s, client CPU s, "
                 "libxlsxwriter s, openpyxl s):\n");
     for (int round = 0; round < rounds; ++round) {
         const ExportRun run = exportFromService(fixture.client.get(), service, {rows});
-        const double memory = writeFromMemory(rows);
+        if (comparedInFlight > 0) {
+            const ExportRun other =
+                exportFromService(fixture.client.get(), service, {rows, 100, comparedInFlight});
+            compared.push_back(other.seconds);
+            comparedToOwn.push_back(other.seconds / run.seconds);
+        }
+        // The library's own time: the writer's read-back of the closed workbook is this client's work.
+        const MemoryRun written = writeFromMemory(rows);
+        const double memory = written.seconds - written.readBackSeconds;
         const double openpyxl = writeWithOpenpyxl(rows);
         exports.push_back(run.seconds);
         guiThread.push_back(run.guiThreadSeconds);
         clientCpu.push_back(run.clientCpuSeconds);
         memories.push_back(memory);
+        readBacks.push_back(written.readBackSeconds);
         toMemory.push_back(run.seconds / memory);
         if (openpyxl > 0) {
             openpyxls.push_back(openpyxl);
@@ -479,6 +512,9 @@ int main(int argc, char **argv)
     service.command("delay 20");
     const ExportRun remote = exportFromService(fixture.client.get(), service, {rows});
     const ExportRun remoteOneByOne = exportFromService(fixture.client.get(), service, {rows, 100, 1});
+    const ExportRun remoteCompared =
+        comparedInFlight > 0 ? exportFromService(fixture.client.get(), service, {rows, 100, comparedInFlight})
+                             : ExportRun();
     service.command("clear");
 
     std::printf("100000 rows, 100 per request (medians of %d):\n", rounds);
@@ -486,6 +522,12 @@ int main(int argc, char **argv)
                 median(exports), median(guiThread), median(clientCpu));
     std::printf("  libxlsxwriter from memory:     %.2f s (export / this = %.2f, target <= 1.25)\n",
                 median(memories), median(toMemory));
+    std::printf("  the workbook read back:        %.2f s (in the export's time, not in the library's)\n",
+                median(readBacks));
+    if (comparedInFlight > 0) {
+        std::printf("  export, %d pages in flight:    %.2f s (this / export = %.2f)\n", comparedInFlight,
+                    median(compared), median(comparedToOwn));
+    }
     if (!openpyxls.empty()) {
         std::printf("  openpyxl (write-only):         %.2f s (this / export = %.2f, target >= 5)\n",
                     median(openpyxls), median(fromOpenpyxl));
@@ -499,5 +541,10 @@ int main(int argc, char **argv)
                 remote.seconds);
     std::printf("  export, one page at a time:    %.2f s (in flight / this = %.2f, target <= 0.33)\n",
                 remoteOneByOne.seconds, remote.seconds / remoteOneByOne.seconds);
+    if (comparedInFlight > 0) {
+        std::printf("  export, %d pages in flight:     %.2f s (this / one at a time = %.2f)\n",
+                    comparedInFlight, remoteCompared.seconds,
+                    remoteCompared.seconds / remoteOneByOne.seconds);
+    }
     return 0;
 }

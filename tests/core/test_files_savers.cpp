@@ -1,6 +1,7 @@
 #include "core/files/desktop_file_savers.h"
 #include "core/files/file_system_error.h"
 
+#include "support/file_size_limit.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -69,6 +70,8 @@ private slots:
     void cancellation();
     void savingReplacesTheFile();
     void failedWriteIsReportedAndLeavesNothing();
+    void fullDiskKeepsWhatWasThere_data();
+    void fullDiskKeepsWhatWasThere();
 };
 
 void TestFilesSavers::safeFileNames_data()
@@ -304,7 +307,8 @@ void TestFilesSavers::failedWriteIsReportedAndLeavesNothing()
         saveDesktopExcelExport(QByteArray("book"), QStringLiteral("付款"), {}, dialog.chooser()));
     QVERIFY(!outcome.value);
     QVERIFY_THROWS_EXCEPTION(FileSystemError, std::rethrow_exception(outcome.error));
-    QVERIFY(failureMessage(outcome.error).startsWith(QStringLiteral("文件保存失败")));
+    QCOMPARE(failureMessage(outcome.error),
+             QStringLiteral("文件保存失败：无法在所选位置创建文件，请检查文件夹和写入权限"));
     QVERIFY(!QFile::exists(target));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 
@@ -319,6 +323,47 @@ void TestFilesSavers::failedWriteIsReportedAndLeavesNothing()
     QVERIFY(onFolder.error);
     QCOMPARE(readSavedFile(folder + QStringLiteral("/keep.txt")), QByteArray("keep"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// A write cut short (a full disk; here a file size limit) fails in the application's words and
+// leaves under the chosen name what was there before: the old file, or none.
+void TestFilesSavers::fullDiskKeepsWhatWasThere_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("a new file") << QByteArray();
+    QTest::newRow("a file replaced") << QByteArray("old workbook");
+}
+
+void TestFilesSavers::fullDiskKeepsWhatWasThere()
+{
+    QFETCH(QByteArray, before);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("项目立项.xlsx"));
+    if (!before.isEmpty()) {
+        writeFile(target, before);
+    }
+    FakeSaveDialog dialog;
+    dialog.path = target;
+    Outcome<bool> outcome;
+    {
+        const FileSizeLimit limit(4096);
+        if (!limit.held()) {
+            QSKIP("no file size limit on this system");
+        }
+        outcome = awaitOutcome(saveDesktopExcelExport(QByteArray(256 * 1024, 'x'), QStringLiteral("项目立项"),
+                                                      {}, dialog.chooser()));
+    }
+    QVERIFY(outcome.done && !outcome.value);
+    QVERIFY_THROWS_EXCEPTION(FileSystemError, std::rethrow_exception(outcome.error));
+    QCOMPARE(failureMessage(outcome.error),
+             QStringLiteral("文件保存失败：写入所选文件失败，请检查磁盘空间后重试"));
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (before.isEmpty()) {
+        QCOMPARE(left, QStringList());
+    } else {
+        QCOMPARE(left, QStringList{QStringLiteral("项目立项.xlsx")});
+        QCOMPARE(readSavedFile(target), before);
+    }
 }
 
 APP_TEST_MAIN(TestFilesSavers)

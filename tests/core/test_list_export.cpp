@@ -1,11 +1,16 @@
 #include "core/async/shared_result.h"
 #include "core/errors.h"
 #include "core/export/desktop_list_export.h"
+#include "core/export/desktop_xlsx_sheet_writer.h"
+#include "core/files/excel_workbook_probe.h"
+#include "core/files/file_system_error.h"
 
+#include "support/file_size_limit.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
 #include <QtCore/QProcess>
@@ -154,6 +159,9 @@ private slots:
     void longPagesBecomeCellsOffTheGuiThread();
     void encodedRows_data();
     void encodedRows();
+    void workbookCutShortFails_data();
+    void workbookCutShortFails();
+    void fullDiskFailsTheExport();
 };
 
 void TestListExport::readsPageByPage()
@@ -444,6 +452,94 @@ void TestListExport::encodedRows()
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QCOMPARE(encoded.cellsAt(i), expected.at(i));
     }
+}
+
+namespace {
+
+const QString incompleteWorkbook = QStringLiteral("文件保存失败：导出文件未能完整写入，请检查磁盘空间后重试");
+
+// A sheet of 3,000 rows (a header first) written whole; the failure's text, or empty.
+QString writeSheet(QByteArray &bytes)
+{
+    try {
+        DesktopXlsxSheetWriter writer(QStringLiteral("项目立项"), {1});
+        writer.appendRow({QStringLiteral("项目名称"), QStringLiteral("金额")});
+        QList<QStringList> rows;
+        for (int row = 1; row <= 3000; ++row) {
+            rows.append({QStringLiteral("名称 %1").arg(row), QStringLiteral("%1.50").arg(row)});
+        }
+        writer.appendRows(DesktopXlsxRows(rows));
+        bytes = writer.finish();
+        return {};
+    } catch (const FileSystemError &error) {
+        return error.message();
+    }
+}
+
+} // namespace
+
+// The library writes the sheet to temporary files without looking at what the writes returned: a
+// file size limit (a full disk does the same) where each of its writes would be cut short must fail
+// the workbook, never hand out a short one, and leave no temporary file behind.
+void TestListExport::workbookCutShortFails_data()
+{
+    // How far below the sheet's full size the limit stands; none: half of it.
+    QTest::addColumn<qint64>("shortBy");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("the rows") << qint64(-1) << false;
+    QTest::newRow("the last rows") << qint64(2000) << false;
+    QTest::newRow("the sheet's last bytes") << qint64(10) << false;
+    QTest::newRow("its last byte") << qint64(1) << false;
+    QTest::newRow("room for it all") << qint64(0) << true;
+}
+
+void TestListExport::workbookCutShortFails()
+{
+    QFETCH(qint64, shortBy);
+    QFETCH(bool, whole);
+    QTemporaryDir folder;
+    const TemporaryFolder temporary(folder.path());
+    QByteArray complete;
+    QCOMPARE(writeSheet(complete), QString());
+    const std::optional<QHash<QString, qint64>> parts = completeExcelWorkbookParts(complete);
+    QVERIFY(parts);
+    const qint64 sheet = parts->value(QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY(sheet > 100000 && complete.size() < sheet / 2);
+
+    QByteArray bytes;
+    QString failure;
+    {
+        const FileSizeLimit limit(shortBy < 0 ? sheet / 2 : sheet - shortBy);
+        if (!limit.held()) {
+            QSKIP("no file size limit on this system");
+        }
+        failure = writeSheet(bytes);
+    }
+    QCOMPARE(failure, whole ? QString() : incompleteWorkbook);
+    QCOMPARE(bytes.isEmpty(), !whole);
+    if (whole) {
+        QCOMPARE(completeExcelWorkbookParts(bytes), parts);
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The export fails with the text, before any save dialog, and leaves no file behind.
+void TestListExport::fullDiskFailsTheExport()
+{
+    auto list = std::make_shared<FakeList>();
+    for (int i = 0; i < 30; ++i) {
+        list->pages.append(page(ids(i * 100 + 1, i * 100 + 100), 3000));
+    }
+    QTemporaryDir folder;
+    const TemporaryFolder temporary(folder.path());
+    const FileSizeLimit limit(64 * 1024);
+    if (!limit.held()) {
+        QSKIP("no file size limit on this system");
+    }
+    const auto outcome = awaitOutcome(DesktopListExport::build(definitionOf(list), {}, {}));
+    QVERIFY(outcome.done);
+    QCOMPARE(failureMessage(outcome.error), incompleteWorkbook);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 APP_TEST_MAIN(TestListExport)

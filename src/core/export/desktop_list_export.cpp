@@ -9,6 +9,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QThread>
 
 #include <algorithm>
 #include <limits>
@@ -23,6 +24,13 @@ struct PageAnswer
 };
 
 } // namespace
+
+int desktopListExportPagesInFlight()
+{
+    // The processors this process may run on (the affinity mask, where the system has one).
+    static const int pages = QThread::idealThreadCount() >= 4 ? 24 : 12;
+    return pages;
+}
 
 namespace DesktopListExport {
 

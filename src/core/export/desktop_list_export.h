@@ -67,6 +67,13 @@ QCoro::Task<DesktopListExportPage> desktopListExportPage(Result result, QString 
     co_return co_await std::move(encoded);
 }
 
+// The page requests an export keeps in flight unless its list says otherwise: twice the six
+// connections a host gets, so that a request of another screen waits behind at most six pages; four
+// times on a machine of four processors or more, where the pool decodes pages faster than the writer
+// takes them and the longer window keeps every connection busy while an earlier page is late (there
+// the 100,000-row export took 0.94 of its time with twelve, on two processors 1.05).
+int desktopListExportPagesInFlight();
+
 // What a list gives the export: its name (the worksheet's, and the save dialog's), the column
 // titles, and how to read one page of the applied query (from 1).
 struct DesktopListExportDefinition
@@ -75,9 +82,9 @@ struct DesktopListExportDefinition
     QStringList headers;
     std::function<QCoro::Task<DesktopListExportPage>(int pageNum)> loadPage;
     // Page requests in flight at once: enough to hide a remote service's delay and to keep the
-    // pool's decoding ahead of the writer. Twice the six connections a host gets, so a request of
-    // another screen waits behind at most six pages. 1 reads one page after the other.
-    int pagesInFlight = 12;
+    // pool's decoding ahead of the writer (`desktopListExportPagesInFlight`). 1 reads one page after
+    // the other.
+    int pagesInFlight = desktopListExportPagesInFlight();
     // The columns written as number cells below the header (a figure the sheet reckons with); the
     // rows still carry texts, and a cell that is no plain decimal stays text.
     QList<int> numberColumns = {};

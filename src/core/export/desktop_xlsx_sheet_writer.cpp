@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 
+#include "core/files/excel_workbook_probe.h"
 #include "core/files/file_system_error.h"
 
 #include <QtCore/QDir>
@@ -11,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +21,29 @@ namespace {
 QString reasonOf(lxw_error error)
 {
     return QString::fromUtf8(lxw_strerror(error));
+}
+
+// The library writes each sheet's rows to a temporary file, and the whole sheet to another one when the
+// workbook closes, without looking at what those writes returned: a full disk (or a file size limit)
+// would give a workbook cut short and no error. So the writer looks at the row files itself and, once
+// the workbook is closed, reads every part back.
+QString incompleteWorkbook()
+{
+    return QStringLiteral("导出文件未能完整写入，请检查磁盘空间后重试");
+}
+
+// The bytes of the sheet's rows written so far, or none when a write to its temporary file failed.
+std::optional<qint64> rowFileSize(lxw_worksheet *sheet, bool flush)
+{
+    FILE *rows = sheet->optimize_tmpfile;
+    if (!rows) {
+        return qint64(0);
+    }
+    if ((flush && std::fflush(rows) != 0) || std::ferror(rows)) {
+        return std::nullopt;
+    }
+    const off_t at = ftello(rows);
+    return at < 0 ? std::nullopt : std::optional<qint64>(at);
 }
 
 } // namespace
@@ -106,6 +131,7 @@ void DesktopXlsxSheetWriter::startSheet(const QString &sheetName)
         throw FileSystemError(m_path, QStringLiteral("无法创建工作表"));
     }
     m_sheet = sheet;
+    m_sheets.append(sheet);
     m_row = 0;
 }
 
@@ -155,6 +181,9 @@ void DesktopXlsxSheetWriter::appendRows(const DesktopXlsxRows &rows)
         }
         ++m_row;
     }
+    if (!rowFileSize(m_sheet, false)) {
+        throw FileSystemError(m_path, incompleteWorkbook());
+    }
 }
 
 QByteArray DesktopXlsxSheetWriter::finish()
@@ -162,21 +191,42 @@ QByteArray DesktopXlsxSheetWriter::finish()
     if (!m_workbook) {
         throw FileSystemError(m_path, QStringLiteral("工作簿已关闭"));
     }
+    // Each sheet's rows so far (all but its last row, written at the close) must be in the sheet's part.
+    QList<qint64> rowBytes;
+    for (lxw_worksheet *sheet : std::as_const(m_sheets)) {
+        const std::optional<qint64> size = rowFileSize(sheet, true);
+        if (!size) {
+            close();
+            throw FileSystemError(m_path, incompleteWorkbook());
+        }
+        rowBytes.append(*size);
+    }
     const lxw_error error = workbook_close(m_workbook);
     m_workbook = nullptr;
     if (error != LXW_NO_ERROR) {
         QFile::remove(m_path);
-        throw FileSystemError(m_path, reasonOf(error));
+        throw FileSystemError(m_path, incompleteWorkbook());
     }
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = file.errorString();
-        QFile::remove(m_path);
-        throw FileSystemError(m_path, reason);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        if (bytes.size() != file.size()) {
+            bytes.clear();
+        }
+        file.close();
     }
-    QByteArray bytes = file.readAll();
-    file.close();
     QFile::remove(m_path);
+    const std::optional<QHash<QString, qint64>> parts = completeExcelWorkbookParts(bytes);
+    if (!parts) {
+        throw FileSystemError(m_path, incompleteWorkbook());
+    }
+    for (qsizetype sheet = 0; sheet < rowBytes.size(); ++sheet) {
+        const QString part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet + 1);
+        if (parts->value(part, -1) <= rowBytes.at(sheet)) {
+            throw FileSystemError(m_path, incompleteWorkbook());
+        }
+    }
     return bytes;
 }
 

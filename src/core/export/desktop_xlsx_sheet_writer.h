@@ -57,7 +57,9 @@ public:
     // Adds a worksheet after the others; the rows appended next go there. The earlier worksheets
     // take no rows afterwards.
     void startSheet(const QString &sheetName);
-    // Closes the workbook and returns the file's bytes; the writer takes no rows afterwards.
+    // Closes the workbook and returns the file's bytes; the writer takes no rows afterwards. A workbook
+    // that was not written whole (a full disk) is refused, here or at appendRows, with a FileSystemError,
+    // and its file removed.
     QByteArray finish();
 
 private:
@@ -66,6 +68,7 @@ private:
     QString m_path;
     lxw_workbook *m_workbook = nullptr;
     lxw_worksheet *m_sheet = nullptr;
+    QList<lxw_worksheet *> m_sheets;
     qint64 m_row = 0;
     QList<int> m_numberColumns;
 };

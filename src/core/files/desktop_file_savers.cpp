@@ -184,16 +184,17 @@ QString desktopSafeFileName(const QString &name)
 
 void writeDesktopFile(const QString &path, const QByteArray &bytes)
 {
+    // The system's own reasons come in English; the user reads what failed in the application's words.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw FileSystemError(path, file.errorString());
+        throw FileSystemError(path, QStringLiteral("无法在所选位置创建文件，请检查文件夹和写入权限"));
     }
+    const QString writeFailed = QStringLiteral("写入所选文件失败，请检查磁盘空间后重试");
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
         file.cancelWriting();
-        throw FileSystemError(path, reason);
+        throw FileSystemError(path, writeFailed);
     }
     if (!file.commit()) {
-        throw FileSystemError(path, file.errorString());
+        throw FileSystemError(path, writeFailed);
     }
 }

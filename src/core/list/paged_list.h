@@ -25,7 +25,7 @@ struct DesktopListSortRule;
 // Row and Detail are read with `fromJson` (a Detail that is `Json` is the service's map as sent); a Row that
 // also reads itself from streamed texts (`static Row fromTexts(const JsonRowTexts &)` over the keys of
 // `static std::vector<std::string_view> textKeys()`) is read so, straight from the answer's parse, where
-// the GET is the client's own. The query
+// the GET is a reading one (the client's own, or the av route adapter's). The query
 // sends itself (`toQueryParameters`). The API, repository, controller and export of the list are templates
 // over it; a list's named types are thin final subclasses of them, instantiated once in the list's own source
 // (paged_list_bodies.h).
@@ -75,6 +75,9 @@ public:
     explicit PagedListApi(ApiOperations operations = ApiOperations::management());
 
     QCoro::Task<Page> list(Query query) const;
+    // Whether pages' rows are read straight from the parser: the Row reads itself from streamed texts
+    // and the GET is a ReadingRawGet.
+    bool readsRowsAsParsed() const;
     // The amount total of the query's filters (no paging or sort is sent).
     QCoro::Task<Decimal> summary(Query query) const requires PagedListSummary<ListTraits>
     {

@@ -51,16 +51,32 @@ QCoro::Task<Result> pagedListPageStreamed(PagedListRoutes routes, QueryParameter
     co_return result;
 }
 
+// A row that reads its fields from a streamed answer's texts.
+template <typename Row>
+concept PagedListStreamedRow = requires(const JsonRowTexts &texts)
+{
+    Row::fromTexts(texts);
+    Row::textKeys();
+};
+
+template <typename ListTraits>
+requires PagedListTraits<ListTraits>
+bool PagedListApi<ListTraits>::readsRowsAsParsed() const
+{
+    if constexpr (PagedListStreamedRow<Row>) {
+        return m_routes.streamsRows();
+    } else {
+        return false;
+    }
+}
+
 template <typename ListTraits>
 requires PagedListTraits<ListTraits> QCoro::Task<typename PagedListApi<ListTraits>::Page>
 PagedListApi<ListTraits>::list(Query query)
 const
 {
     // A row that reads its fields from a streamed answer's texts is read so wherever the GET allows.
-    if constexpr (requires(const JsonRowTexts &texts) {
-                      Row::fromTexts(texts);
-                      Row::textKeys();
-                  }) {
+    if constexpr (PagedListStreamedRow<Row>) {
         if (m_routes.streamsRows()) {
             return pagedListPageStreamed<Page, Row>(m_routes, query.toQueryParameters());
         }

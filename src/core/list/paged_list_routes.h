@@ -104,8 +104,8 @@ public:
     QCoro::Task<PagedListAnswer> listAnswer(QueryParameters parameters) const;
     // The rows, each handed to the reader in the order received, and the total.
     QCoro::Task<qint64> list(QueryParameters parameters, RowReader readRow) const;
-    // Whether listStreamed can be used: the routes' GET is a client's own (an adapter's answers are
-    // handed through it parsed whole).
+    // Whether listStreamed can be used: the routes' GET is a ReadingRawGet (a client's own or the av
+    // route adapter's; any other wrapper's answers are handed through it parsed whole).
     bool streamsRows() const;
     // The total of a page whose rows were handed to the stream as its answer was parsed, with the
     // checks, their order and the texts of `list`: a refused row fails the page only once the envelope

@@ -44,10 +44,11 @@ struct ApiOperations
     static ApiOperations management(std::optional<ManagementDomainScope> scope = std::nullopt);
 };
 
-// A client's own RawGet, which can also hand a successful JSON answer to the caller's reader instead
-// of parsing it whole. Found through the RawGet it is stored in (`of`): an adapter's RawGet (a path
-// mapped, a right checked) is a function of another type that `of` does not see through, so answers
-// that pass an adapter are always parsed whole and handed through it.
+// A RawGet that can also hand a successful JSON answer to the caller's reader instead of parsing it
+// whole: a client's own, or an adapter's that maps the path and asks its scope and rights around the
+// read itself (the av route adapter). Found through the RawGet it is stored in (`of`): any other
+// wrapper is a function of another type that `of` does not see through, so an answer that passes it
+// is parsed whole and handed through it, and a wrapper's checks can never be bypassed.
 struct ReadingRawGet
 {
     using Read = std::function<QCoro::Task<Json>(QString path, QueryParameters query, JsonBodyReader reader)>;
@@ -57,6 +58,6 @@ struct ReadingRawGet
     {
         return read(std::move(path), std::move(query), {});
     }
-    // The reading form of the RawGet, when it is a client's own; null otherwise.
+    // The reading form of the RawGet, when it has one; null otherwise.
     static const ReadingRawGet *of(const ApiOperations::RawGet &get) { return get.target<ReadingRawGet>(); }
 };

@@ -309,3 +309,18 @@ QCoro::Task<QList<UploadResult>> AvFormTransport::editAttachments(QString ids) c
     }
     co_return results;
 }
+
+namespace {
+
+QCoro::Task<OssUploadResult> uploadThrough(std::shared_ptr<const AvFormTransport> transport,
+                                           UploadResult entry)
+{
+    co_return co_await transport->upload(entry.localPath, entry.name);
+}
+
+} // namespace
+
+AttachmentUploader avFormUploader(std::shared_ptr<const AvFormTransport> transport)
+{
+    return [transport](UploadResult entry) { return uploadThrough(transport, std::move(entry)); };
+}

@@ -2,6 +2,7 @@
 
 #include "core/api_response.h"
 #include "core/files/oss_upload_api.h"
+#include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
 #include "core/json.h"
 #include "core/net/http_types.h"
@@ -151,3 +152,7 @@ private:
     RightCheck m_canCreate;
     std::optional<RightCheck> m_canEdit;
 };
+
+// A form's attachment uploader over the transport: each entry's file as it names it, kept alive by the
+// upload while it runs.
+AttachmentUploader avFormUploader(std::shared_ptr<const AvFormTransport> transport);

@@ -21,14 +21,21 @@ AvRouteRegistry::ReadTarget mappedWith(const State &state, const QString &path)
     throw StateError(state.texts.unmapped + path);
 }
 
+// With a reader, a successful answer is read by it as it is parsed (a list page's rows straight into
+// their records); the scope and rights are asked before the request and again once the read is done,
+// so nothing read reaches the caller past a right withdrawn meanwhile.
 QCoro::Task<Json> rawGetWith(std::shared_ptr<const State> state, QString right, QString path,
-                             QueryParameters query)
+                             QueryParameters query, JsonBodyReader reader = {})
 {
     state->ensureCurrent();
     const AvRouteRegistry::ReadTarget target = mappedWith(*state, path);
     const QStringList rights{right, target.right};
     state->ensureAllowed(rights);
-    Json body = co_await state->client->getRawMap(target.path, {}, std::move(query), state->scope);
+    QCoro::Task<Json> read =
+        reader
+            ? state->client->getRawMapReading(target.path, std::move(query), state->scope, std::move(reader))
+            : state->client->getRawMap(target.path, {}, std::move(query), state->scope);
+    Json body = co_await std::move(read);
     state->ensureAllowed(rights);
     co_return body;
 }
@@ -168,9 +175,10 @@ ApiOperations AvRouteAdapter::operations(QString right) const
     operations.get = [state, right](QString path, QueryParameters query) {
         return getWith(state, right, std::move(path), std::move(query));
     };
-    operations.rawGet = [state, right](QString path, QueryParameters query) {
-        return rawGetWith(state, right, std::move(path), std::move(query));
-    };
+    operations.rawGet =
+        ReadingRawGet{[state, right](QString path, QueryParameters query, JsonBodyReader reader) {
+            return rawGetWith(state, right, std::move(path), std::move(query), std::move(reader));
+        }};
     operations.del = [state, right](QString path) { return deleteWith(state, right, std::move(path)); };
     operations.post = [state](QString path, Json) {
         return refusedWrite<ApiResponse>(state, std::move(path));

@@ -93,7 +93,8 @@ public:
     // The operations a list API is given: get and raw get mapped, delete through the routes; the
     // writes are not mapped and refused. With a right named, every read and delete through them
     // needs that right too, asked with the scope before and after the request (an export that reads
-    // the list under the export right).
+    // the list under the export right). The raw GET is a ReadingRawGet: a list whose rows are read as
+    // the answer is parsed is read so through it, the checks after the read as after the request.
     ApiOperations operations(QString right = {}) const;
 
 protected:

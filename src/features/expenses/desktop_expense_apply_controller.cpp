@@ -1,5 +1,6 @@
 #include "features/expenses/desktop_expense_apply_controller.h"
 
+#include "core/async/completed_task.h"
 #include "core/forms/attachment_list_model.h"
 #include "core/profile/user_controller.h"
 #include "core/time/app_clock.h"
@@ -22,13 +23,6 @@ std::optional<DesktopExpenseOption> storedOption(const std::optional<QString> &c
         return std::nullopt;
     }
     return DesktopExpenseOption{*code, *code};
-}
-
-// A save step refused before anything is sent.
-QCoro::Task<void> refusedResubmitSave(QString text)
-{
-    throw StateError(text);
-    co_return;
 }
 
 std::optional<QString> optionValue(const std::optional<DesktopExpenseOption> &option)
@@ -312,10 +306,10 @@ DesktopExpenseApplyController::updateForResubmit(DesktopExpenseDraft draft,
                                                  QList<DesktopExpenseAttachment> attachments)
 {
     if (const std::optional<QString> refusal = notUploaded(attachments)) {
-        return refusedResubmitSave(*refusal);
+        return refusedTask(*refusal);
     }
     if (!m_delegate) {
-        return refusedResubmitSave(QStringLiteral("页面已关闭"));
+        return refusedTask(QStringLiteral("页面已关闭"));
     }
     const ExpenseApplyRequest body =
         draft.body.withAttachmentUrl(uploadedAttachmentIds(uploadsOf(attachments)));

@@ -1,21 +1,7 @@
 #include "features/expenses/expense_apply_controller.h"
 
+#include "core/async/completed_task.h"
 #include "features/expenses/expense_apply_repository.h"
-
-namespace {
-
-QCoro::Task<bool> refusedSubmit()
-{
-    co_return false;
-}
-
-QCoro::Task<void> refusedUpdate()
-{
-    throw StateError(ExpenseApplyController::savingText);
-    co_return;
-}
-
-} // namespace
 
 ExpenseApplyController::ExpenseApplyController(std::shared_ptr<ExpenseApplyGateway> gateway, QObject *parent)
     : ChangeNotifier(parent)
@@ -182,7 +168,7 @@ QCoro::Task<void> ExpenseApplyController::save(QPointer<ExpenseApplyController> 
 QCoro::Task<bool> ExpenseApplyController::submit(ExpenseApplyRequest request, QList<UploadResult> attachments)
 {
     if (isDisposed() || !tryBeginFormSubmit()) {
-        return refusedSubmit();
+        return completedTask(false);
     }
     std::shared_ptr<ExpenseApplyGateway> gateway = m_gateway;
     QPointer<ExpenseApplyController> self(this);
@@ -196,7 +182,7 @@ QCoro::Task<void> ExpenseApplyController::update(ExpenseApplyRequest request, QL
                                                  AttachmentsChanged progress)
 {
     if (isDisposed() || !tryBeginFormSubmit()) {
-        return refusedUpdate();
+        return refusedTask(savingText);
     }
     std::shared_ptr<ExpenseApplyGateway> gateway = m_gateway;
     QPointer<ExpenseApplyController> self(this);

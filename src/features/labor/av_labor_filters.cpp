@@ -1,5 +1,6 @@
 #include "features/labor/av_labor_filters.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
 #include "features/labor/labor_accounting_controller.h"
@@ -33,13 +34,6 @@ QCoro::Task<QList<Json>> avLaborOptionRows(std::shared_ptr<const AvFormTransport
         rows.append(row);
     }
     co_return rows;
-}
-
-template <typename T>
-QCoro::Task<T> refusedLaborCall(QString message)
-{
-    throw StateError(message);
-    co_return T();
 }
 
 } // namespace
@@ -110,15 +104,15 @@ QCoro::Task<QList<LaborProjectOptionVo>> AvLaborFilters::loadProjectOptions(QStr
 
 QCoro::Task<LaborReportSubmitBo> AvLaborFilters::loadForEdit(QString)
 {
-    return refusedLaborCall<LaborReportSubmitBo>(editRefused);
+    return refusedTask<LaborReportSubmitBo>(editRefused);
 }
 
 QCoro::Task<void> AvLaborFilters::submit(LaborReportSubmitBo)
 {
-    return refusedLaborCall<void>(createRefused);
+    return refusedTask<void>(createRefused);
 }
 
 QCoro::Task<void> AvLaborFilters::update(LaborReportSubmitBo)
 {
-    return refusedLaborCall<void>(editRefused);
+    return refusedTask<void>(editRefused);
 }

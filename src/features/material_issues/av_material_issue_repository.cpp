@@ -1,5 +1,6 @@
 #include "features/material_issues/av_material_issue_repository.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
 #include "features/material_issues/av_material_issue_form.h"
@@ -16,19 +17,6 @@ const QString reopenText = QStringLiteral("原单已变化，请重新打开后�
 QString dumpText(const Json &body)
 {
     return QString::fromStdString(body.dump());
-}
-
-QCoro::Task<void> refusedByClosedForm()
-{
-    throw StateError(AvMaterialIssueForm::scopeChangedText);
-    co_return;
-}
-
-template <typename T>
-QCoro::Task<T> refusedValueByClosedForm()
-{
-    throw StateError(AvMaterialIssueForm::scopeChangedText);
-    co_return T{};
 }
 
 // The row of the preview reply, after its checks against the lines of the body: its material one of
@@ -104,7 +92,7 @@ QCoro::Task<MaterialIssueBo> AvMaterialIssueRepository::loadForEdit(QString issu
 {
     const std::shared_ptr<AvMaterialIssueForm> owner = form();
     if (!owner) {
-        return refusedValueByClosedForm<MaterialIssueBo>();
+        return refusedTask<MaterialIssueBo>(AvMaterialIssueForm::scopeChangedText);
     }
     return readForEdit(shared_from_this(), owner, std::move(issueId));
 }
@@ -122,7 +110,7 @@ QCoro::Task<QList<MaterialOptionVo>> AvMaterialIssueRepository::listMaterialOpti
 {
     const std::shared_ptr<AvMaterialIssueForm> owner = form();
     if (!owner) {
-        return refusedValueByClosedForm<QList<MaterialOptionVo>>();
+        return refusedTask<QList<MaterialOptionVo>>(AvMaterialIssueForm::scopeChangedText);
     }
     return owner->materials();
 }
@@ -131,7 +119,7 @@ QCoro::Task<QList<MaterialReturnableItemVo>> AvMaterialIssueRepository::listRetu
 {
     const std::shared_ptr<AvMaterialIssueForm> owner = form();
     if (!owner) {
-        return refusedValueByClosedForm<QList<MaterialReturnableItemVo>>();
+        return refusedTask<QList<MaterialReturnableItemVo>>(AvMaterialIssueForm::scopeChangedText);
     }
     return owner->returnable(std::move(projectId));
 }
@@ -141,7 +129,7 @@ QCoro::Task<StockPreviewResult> AvMaterialIssueRepository::previewStock(Material
     m_pending.reset();
     const std::shared_ptr<AvMaterialIssueForm> owner = form();
     if (!owner) {
-        return refusedValueByClosedForm<StockPreviewResult>();
+        return refusedTask<StockPreviewResult>(AvMaterialIssueForm::scopeChangedText);
     }
     return preview(shared_from_this(), owner, std::move(bo));
 }
@@ -209,7 +197,7 @@ QCoro::Task<void> AvMaterialIssueRepository::submit(MaterialIssueBo bo)
     std::optional<PendingPreview> pending = takePending();
     const std::shared_ptr<AvMaterialIssueForm> owner = form();
     if (!owner) {
-        return refusedByClosedForm();
+        return refusedTask(AvMaterialIssueForm::scopeChangedText);
     }
     return saveNew(owner, std::move(bo), std::move(pending));
 }
@@ -238,7 +226,7 @@ QCoro::Task<void> AvMaterialIssueRepository::update(MaterialIssueBo bo)
     std::optional<PendingPreview> pending = takePending();
     const std::shared_ptr<AvMaterialIssueForm> owner = form();
     if (!owner) {
-        return refusedByClosedForm();
+        return refusedTask(AvMaterialIssueForm::scopeChangedText);
     }
     return saveEdit(owner, std::move(bo), m_stored, std::move(pending));
 }

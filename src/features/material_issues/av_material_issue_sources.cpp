@@ -1,17 +1,7 @@
 #include "features/material_issues/av_material_issue_sources.h"
 
-#include "core/errors.h"
+#include "core/async/completed_task.h"
 #include "features/material_issues/av_material_issue_form.h"
-
-namespace {
-
-QCoro::Task<QList<ExpenseProjectVo>> projectsOfClosedForm()
-{
-    throw StateError(AvMaterialIssueForm::scopeChangedText);
-    co_return QList<ExpenseProjectVo>();
-}
-
-} // namespace
 
 AvMaterialIssueProjects::AvMaterialIssueProjects(std::weak_ptr<AvMaterialIssueForm> form)
     : ExpenseApplyApi(ApiOperations{})
@@ -22,7 +12,7 @@ QCoro::Task<QList<ExpenseProjectVo>> AvMaterialIssueProjects::listProjectOptions
 {
     const std::shared_ptr<AvMaterialIssueForm> form = m_form.lock();
     if (!form) {
-        return projectsOfClosedForm();
+        return refusedTask<QList<ExpenseProjectVo>>(AvMaterialIssueForm::scopeChangedText);
     }
     return form->projects(std::move(keyword));
 }

@@ -1,5 +1,6 @@
 #include "features/material_issues/warehouse_in_controller.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 #include "features/expenses/expense_apply_api.h"
 #include "features/material_issues/material_issue_repository.h"
@@ -111,18 +112,6 @@ QCoro::Task<void> runWarehouseSave(QPointer<WarehouseInController> self,
     };
     co_await BusinessFormStateMixin::runSave<WarehouseInController, void>(
         self, std::move(work), preview ? FormSubmitPhase::validating : FormSubmitPhase::saving);
-}
-
-// A submit refused because one runs: nothing changes.
-QCoro::Task<bool> refusedSubmit()
-{
-    co_return false;
-}
-
-QCoro::Task<void> refusedUpdate()
-{
-    throw StateError(WarehouseInController::savingMessage);
-    co_return;
 }
 
 QCoro::Task<QList<ExpenseProjectVo>> searchProjects(std::shared_ptr<ExpenseApplyApi> source, QString keyword)
@@ -279,7 +268,7 @@ MaterialIssueBo WarehouseInController::buildOutboundSubmitBo(const DesktopWareho
 QCoro::Task<bool> WarehouseInController::submit(MaterialIssueBo bo)
 {
     if (isFormSubmitting()) {
-        return refusedSubmit();
+        return completedTask(false);
     }
     return BusinessFormStateMixin::answered(
         runWarehouseSave(this, m_repository, std::move(bo), false, false));
@@ -288,7 +277,7 @@ QCoro::Task<bool> WarehouseInController::submit(MaterialIssueBo bo)
 QCoro::Task<bool> WarehouseInController::submitOutbound(MaterialIssueBo bo)
 {
     if (isFormSubmitting()) {
-        return refusedSubmit();
+        return completedTask(false);
     }
     return BusinessFormStateMixin::answered(runWarehouseSave(this, m_repository, std::move(bo), true, false));
 }
@@ -296,7 +285,7 @@ QCoro::Task<bool> WarehouseInController::submitOutbound(MaterialIssueBo bo)
 QCoro::Task<void> WarehouseInController::updateForResubmit(MaterialIssueBo bo)
 {
     if (isFormSubmitting()) {
-        return refusedUpdate();
+        return refusedTask(WarehouseInController::savingMessage);
     }
     return runWarehouseSave(this, m_repository, std::move(bo), false, true);
 }
@@ -304,7 +293,7 @@ QCoro::Task<void> WarehouseInController::updateForResubmit(MaterialIssueBo bo)
 QCoro::Task<void> WarehouseInController::updateOutboundForResubmit(MaterialIssueBo bo)
 {
     if (isFormSubmitting()) {
-        return refusedUpdate();
+        return refusedTask(WarehouseInController::savingMessage);
     }
     return runWarehouseSave(this, m_repository, std::move(bo), true, true);
 }

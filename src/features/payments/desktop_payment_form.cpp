@@ -133,17 +133,6 @@ void takeInvoiceStatus(DesktopPaymentFormValues &values, const DesktopPaymentOpt
     }
 }
 
-QCoro::Task<DesktopPaymentSubmitResult> refusedOutcome(QString refusal)
-{
-    co_return DesktopPaymentSubmitResult{false, std::move(refusal)};
-}
-
-QCoro::Task<void> refusedUpdate(QString refusal)
-{
-    throw StateError(refusal);
-    co_return;
-}
-
 void releaseDelegate(QObject *listener, PaymentFormController *delegate)
 {
     if (delegate) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/completed_task.h"
 #include "core/dict/dict_option_vo.h"
 #include "core/errors.h"
 #include "core/files/upload_pending_attachments.h"
@@ -144,9 +145,6 @@ QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormContro
 // failure's own text when it has none or is gone.
 QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormController> delegate,
                                                       QCoro::Task<void> update);
-// A save refused before anything starts: the outcome with its text, or (`throws`) a StateError with it.
-QCoro::Task<DesktopPaymentSubmitResult> refusedOutcome(QString refusal);
-QCoro::Task<void> refusedUpdate(QString refusal);
 // The supplier a payment loaded for an edit names; none when its id is blank.
 template <typename Payment>
 std::optional<DesktopPaymentSupplier> storedSupplierOf(const Payment &payment);
@@ -212,7 +210,7 @@ public:
     QCoro::Task<DesktopPaymentSubmitResult> submit(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
         if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-            return DesktopPaymentForm::refusedOutcome(*refusal);
+            return completedTask(DesktopPaymentSubmitResult{false, *refusal});
         }
         return DesktopPaymentForm::submitOutcome(
             m_delegate.data(), delegateSave(&Delegate::submit, draft, attachments), submitFailedText());
@@ -220,7 +218,7 @@ public:
     QCoro::Task<DesktopPaymentSubmitResult> update(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
         if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-            return DesktopPaymentForm::refusedOutcome(*refusal);
+            return completedTask(DesktopPaymentSubmitResult{false, *refusal});
         }
         return DesktopPaymentForm::updateOutcome(m_delegate.data(),
                                                  delegateSave(&Delegate::update, draft, attachments));
@@ -229,7 +227,7 @@ public:
     QCoro::Task<void> updateForResubmit(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
         if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-            return DesktopPaymentForm::refusedUpdate(*refusal);
+            return refusedTask(*refusal);
         }
         return delegateSave(&Delegate::update, draft, attachments);
     }

@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/json.h"
 #include "core/net/api_client.h"
 #include "features/av/av_form_transport.h"
 #include "features/av/av_route_adapter.h"
@@ -232,6 +233,8 @@ void TestAvRouteAdapter::deleteAsksTheRouteRight()
 
 void TestAvRouteAdapter::routeRightsAroundTheRequest_data()
 {
+    // Whether the raw GET hands the answer to a reader (a list page's rows read as it is parsed).
+    QTest::addColumn<bool>("reading");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("sent");
@@ -240,42 +243,52 @@ void TestAvRouteAdapter::routeRightsAroundTheRequest_data()
     QTest::addColumn<QString>("failure");
     // A right missing before the request sends nothing; one withdrawn meanwhile fails after it.
     QTest::addColumn<int>("requests");
-    QTest::newRow("read with its right") << "read"
-                                         << "/erp/ledger/line/7"
-                                         << "/av/ledger/line/7"
-                                         << "" << false << "" << 1;
-    QTest::newRow("its right withheld") << "read"
-                                        << "/erp/ledger/line/7"
-                                        << "/av/ledger/line/7"
-                                        << "lines" << false << "当前无此操作权限" << 0;
-    QTest::newRow("its right withdrawn meanwhile") << "read"
-                                                   << "/erp/ledger/line/7"
-                                                   << "/av/ledger/line/7"
-                                                   << "" << true << "当前无此操作权限" << 1;
-    QTest::newRow("a path naming no right") << "read"
-                                            << "/erp/ledger/list"
-                                            << "/av/ledger/list"
-                                            << "lines" << true << "" << 1;
-    QTest::newRow("export read") << "export"
-                                 << "/erp/ledger/list"
-                                 << "/av/ledger/list"
-                                 << "" << false << "" << 1;
-    QTest::newRow("export right withheld") << "export"
-                                           << "/erp/ledger/list"
-                                           << "/av/ledger/list"
-                                           << "export" << false << "当前无此操作权限" << 0;
-    QTest::newRow("export right withdrawn meanwhile") << "export"
-                                                      << "/erp/ledger/list"
-                                                      << "/av/ledger/list"
-                                                      << "" << true << "当前无此操作权限" << 1;
-    QTest::newRow("delete right withdrawn meanwhile") << "delete"
-                                                      << "/erp/ledger/3"
-                                                      << "/av/ledger/3"
-                                                      << "" << true << "当前无此操作权限" << 1;
+    for (const bool reading : {false, true}) {
+        const auto row = [reading](const char *name) -> QTestData & {
+            return QTest::newRow(
+                       qPrintable((reading ? QStringLiteral("reading: ") : QString()) + QLatin1String(name)))
+                   << reading;
+        };
+        row("read with its right") << "read"
+                                   << "/erp/ledger/line/7"
+                                   << "/av/ledger/line/7"
+                                   << "" << false << "" << 1;
+        row("its right withheld") << "read"
+                                  << "/erp/ledger/line/7"
+                                  << "/av/ledger/line/7"
+                                  << "lines" << false << "当前无此操作权限" << 0;
+        row("its right withdrawn meanwhile") << "read"
+                                             << "/erp/ledger/line/7"
+                                             << "/av/ledger/line/7"
+                                             << "" << true << "当前无此操作权限" << 1;
+        row("a path naming no right") << "read"
+                                      << "/erp/ledger/list"
+                                      << "/av/ledger/list"
+                                      << "lines" << true << "" << 1;
+        row("export read") << "export"
+                           << "/erp/ledger/list"
+                           << "/av/ledger/list"
+                           << "" << false << "" << 1;
+        row("export right withheld") << "export"
+                                     << "/erp/ledger/list"
+                                     << "/av/ledger/list"
+                                     << "export" << false << "当前无此操作权限" << 0;
+        row("export right withdrawn meanwhile") << "export"
+                                                << "/erp/ledger/list"
+                                                << "/av/ledger/list"
+                                                << "" << true << "当前无此操作权限" << 1;
+        if (!reading) {
+            row("delete right withdrawn meanwhile") << "delete"
+                                                    << "/erp/ledger/3"
+                                                    << "/av/ledger/3"
+                                                    << "" << true << "当前无此操作权限" << 1;
+        }
+    }
 }
 
 void TestAvRouteAdapter::routeRightsAroundTheRequest()
 {
+    QFETCH(bool, reading);
     QFETCH(QString, operation);
     QFETCH(QString, path);
     QFETCH(QString, sent);
@@ -293,8 +306,19 @@ void TestAvRouteAdapter::routeRightsAroundTheRequest()
     const ApiOperations operations =
         adapter->operations(operation == QLatin1String("export") ? exportLedger : QString());
     std::exception_ptr error;
+    int read = 0;
     if (operation == QLatin1String("delete")) {
         error = awaitOutcome(operations.del(path)).error;
+    } else if (reading) {
+        const ReadingRawGet *get = ReadingRawGet::of(operations.rawGet);
+        QVERIFY(get);
+        const JsonBodyReader reader = [&read](std::string_view text) {
+            ++read;
+            return JsonText::parse(text);
+        };
+        error = awaitOutcome(get->read(path, {}, reader)).error;
+        // The reader saw the answer, and a right withdrawn meanwhile still refused it afterwards.
+        QCOMPARE(read, requests);
     } else {
         error = awaitOutcome(operations.rawGet(path, {})).error;
     }

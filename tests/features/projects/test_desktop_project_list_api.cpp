@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/desktop_project_list_repository.h"
 #include "project_test_doubles.h"
 
@@ -277,11 +278,12 @@ void TestDesktopProjectListApi::overTheLocalService()
     QCOMPARE(routes->count(false), std::size_t(21));
 }
 
-// The client's own GET reads a page's rows straight from the parser; through an adapter's GET the
-// answer is parsed whole and the rows read from the tree. Both give the same page, or the same
-// failure, for every answer.
+// The client's own GET, and the av area adapter's, read a page's rows straight from the parser;
+// through a GET wrapped in a plain function the answer is parsed whole and the rows read from the
+// tree. Both give the same page, or the same failure, for every answer, in both domains.
 void TestDesktopProjectListApi::streamedRowsReadAsTheTree_data()
 {
+    QTest::addColumn<bool>("av");
     QTest::addColumn<QString>("body");
     // The failure's text, or empty for a page.
     QTest::addColumn<QString>("message");
@@ -305,83 +307,105 @@ void TestDesktopProjectListApi::streamedRowsReadAsTheTree_data()
     const QString badRow = QStringLiteral("项目列表行格式异常");
     const QString badList = QStringLiteral("项目列表响应格式异常");
 
-    QTest::newRow("good rows") << listBody({full, rowWith(8, QStringLiteral(R"("projectName":"乙")"))}) << ""
-                               << 2;
-    QTest::newRow("every field of every type") << everyFieldOfEveryType() << "" << 25 * 15;
-    QTest::newRow("only the id") << listBody({QStringLiteral(R"({"projectId":5})")}) << "" << 1;
-    QTest::newRow("a key twice: its last value")
-        << listBody({rowWith(1, QStringLiteral(R"("projectName":"a","remark":"r","projectName":"b")"))}) << ""
-        << 1;
-    QTest::newRow("a value, then null")
-        << listBody({rowWith(1, QStringLiteral(R"("projectName":"a","projectName":null)"))}) << "" << 1;
-    QTest::newRow("no rows") << listBody({}, 0) << "" << 0;
-    QTest::newRow("rows twice: the last")
-        << QStringLiteral(
-               R"({"code":200,"rows":[{"projectId":1},{"projectId":2}],"total":1,"rows":[{"projectId":3}]})")
-        << "" << 1;
-    QTest::newRow("a hundred full rows, parsed on the pool") << listBody(QStringList(100, full)) << "" << 100;
-    QTest::newRow("a huge string")
-        << listBody({rowWith(
-               1, QStringLiteral(R"("projectName":"%1")").arg(QString(2 * 1024 * 1024, QLatin1Char('x'))))})
-        << "" << 1;
-    QTest::newRow("a value nested to the bound")
-        << listBody({nested(QStringLiteral("remark"), 125)}) << "" << 1;
-    QTest::newRow("a value nested beyond the bound")
-        << listBody({nested(QStringLiteral("remark"), 126)}) << deep << 0;
-    QTest::newRow("an unread member nested beyond the bound")
-        << listBody({nested(QStringLiteral("other"), 126)}) << deep << 0;
-    QTest::newRow("an element nested beyond the bound")
-        << listBody({QString::fromStdString(nestedJsonArrays(127))}) << deep << 0;
-    QTest::newRow("a number beyond a double")
-        << listBody({rowWith(1, QStringLiteral(R"("laborCost":1e400)"))}) << beyondDouble << 0;
-    QTest::newRow("a number beyond a double, unread")
-        << listBody({rowWith(1, QStringLiteral(R"("other":[-1e400])"))}) << beyondDouble << 0;
-    QTest::newRow("no id") << listBody({rowWith(1, QStringLiteral(R"("x":1)")),
-                                        QStringLiteral(R"({"projectName":"a"})")})
-                           << noId << 0;
-    QTest::newRow("a blank id") << listBody({QStringLiteral(R"({"projectId":" "})")}) << noId << 0;
-    QTest::newRow("a null id") << listBody({QStringLiteral(R"({"projectId":null})")}) << noId << 0;
-    QTest::newRow("a row of another type")
-        << listBody({rowWith(1, QStringLiteral(R"("x":1)")), QStringLiteral("[1]")}) << badRow << 0;
-    QTest::newRow("a text row") << listBody({QStringLiteral(R"("p1")")}) << badRow << 0;
-    QTest::newRow("a bad row, then a syntax error")
-        << QStringLiteral(R"({"code":200,"rows":[5,{"projectId":1} x],"total":2})")
-        << "响应不是合法的 JSON: 第 39 个字节处格式错误" << 0;
-    QTest::newRow("a failed code before bad rows")
-        << QStringLiteral(R"({"code":500,"msg":"忙","rows":[5],"total":1})") << "忙" << 0;
-    QTest::newRow("bad rows and no total") << QStringLiteral(R"({"code":200,"rows":[5]})") << badList << 0;
-    QTest::newRow("rows that are no list")
-        << QStringLiteral(R"({"code":200,"rows":{"projectId":1},"total":1})") << badList << 0;
-    QTest::newRow("rows, then rows that are no list")
-        << QStringLiteral(R"({"code":200,"rows":[{"projectId":1}],"total":1,"rows":"x"})") << badList << 0;
-    QTest::newRow("rows deeper down only")
-        << QStringLiteral(R"({"code":200,"data":{"rows":[{"projectId":1}]},"total":1})") << badList << 0;
-    QTest::newRow("an answer that is no object")
-        << QStringLiteral(R"([{"projectId":1}])") << "响应不是 Map: List<dynamic>" << 0;
+    for (const bool av : {false, true}) {
+        const auto row = [av](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable((av ? QStringLiteral("av: ") : QString()) + QLatin1String(name)))
+                   << av;
+        };
+        row("good rows") << listBody({full, rowWith(8, QStringLiteral(R"("projectName":"乙")"))}) << "" << 2;
+        row("every field of every type") << everyFieldOfEveryType() << "" << 25 * 15;
+        row("only the id") << listBody({QStringLiteral(R"({"projectId":5})")}) << "" << 1;
+        row("a key twice: its last value")
+            << listBody({rowWith(1, QStringLiteral(R"("projectName":"a","remark":"r","projectName":"b")"))})
+            << "" << 1;
+        row("a value, then null") << listBody({rowWith(
+                                         1, QStringLiteral(R"("projectName":"a","projectName":null)"))})
+                                  << "" << 1;
+        row("no rows") << listBody({}, 0) << "" << 0;
+        row("rows twice: the last")
+            << QStringLiteral(
+                   R"({"code":200,"rows":[{"projectId":1},{"projectId":2}],"total":1,"rows":[{"projectId":3}]})")
+            << "" << 1;
+        row("a hundred full rows, parsed on the pool") << listBody(QStringList(100, full)) << "" << 100;
+        row("a huge string") << listBody({rowWith(1, QStringLiteral(R"("projectName":"%1")")
+                                                         .arg(QString(2 * 1024 * 1024, QLatin1Char('x'))))})
+                             << "" << 1;
+        row("a value nested to the bound") << listBody({nested(QStringLiteral("remark"), 125)}) << "" << 1;
+        row("a value nested beyond the bound")
+            << listBody({nested(QStringLiteral("remark"), 126)}) << deep << 0;
+        row("an unread member nested beyond the bound")
+            << listBody({nested(QStringLiteral("other"), 126)}) << deep << 0;
+        row("an element nested beyond the bound")
+            << listBody({QString::fromStdString(nestedJsonArrays(127))}) << deep << 0;
+        row("a number beyond a double")
+            << listBody({rowWith(1, QStringLiteral(R"("laborCost":1e400)"))}) << beyondDouble << 0;
+        row("a number beyond a double, unread")
+            << listBody({rowWith(1, QStringLiteral(R"("other":[-1e400])"))}) << beyondDouble << 0;
+        row("no id") << listBody({rowWith(1, QStringLiteral(R"("x":1)")),
+                                  QStringLiteral(R"({"projectName":"a"})")})
+                     << noId << 0;
+        row("a blank id") << listBody({QStringLiteral(R"({"projectId":" "})")}) << noId << 0;
+        row("a null id") << listBody({QStringLiteral(R"({"projectId":null})")}) << noId << 0;
+        row("a row of another type") << listBody(
+                                            {rowWith(1, QStringLiteral(R"("x":1)")), QStringLiteral("[1]")})
+                                     << badRow << 0;
+        row("a text row") << listBody({QStringLiteral(R"("p1")")}) << badRow << 0;
+        row("a bad row, then a syntax error")
+            << QStringLiteral(R"({"code":200,"rows":[5,{"projectId":1} x],"total":2})")
+            << "响应不是合法的 JSON: 第 39 个字节处格式错误" << 0;
+        row("a failed code before bad rows")
+            << QStringLiteral(R"({"code":500,"msg":"忙","rows":[5],"total":1})") << "忙" << 0;
+        row("bad rows and no total") << QStringLiteral(R"({"code":200,"rows":[5]})") << badList << 0;
+        row("rows that are no list") << QStringLiteral(R"({"code":200,"rows":{"projectId":1},"total":1})")
+                                     << badList << 0;
+        row("rows, then rows that are no list")
+            << QStringLiteral(R"({"code":200,"rows":[{"projectId":1}],"total":1,"rows":"x"})") << badList
+            << 0;
+        row("rows deeper down only") << QStringLiteral(
+                                            R"({"code":200,"data":{"rows":[{"projectId":1}]},"total":1})")
+                                     << badList << 0;
+        row("an answer that is no object")
+            << QStringLiteral(R"([{"projectId":1}])") << "响应不是 Map: List<dynamic>" << 0;
+    }
 }
 
 void TestDesktopProjectListApi::streamedRowsReadAsTheTree()
 {
+    QFETCH(bool, av);
     QFETCH(QString, body);
     QFETCH(int, rows);
     ApiFixture fixture(LocalService::Protocol::Http);
     const std::string answer = body.toStdString();
-    fixture.service.on("GET", "/erp/project/list",
+    fixture.service.on("GET", av ? "/av/project/list" : "/erp/project/list",
                        [answer](const ServiceRequest &) { return ServiceReply::raw(answer); });
-    QVERIFY(fixture.signIn());
-    const ApiOperations own = ApiOperations::of(*fixture.client);
+    // The av list reads through the area's adapter, its scope asked around the read.
+    std::unique_ptr<AvProjectManagementRepositories> adapter;
+    ApiOperations own;
+    if (av) {
+        QVERIFY(fixture.signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av));
+        adapter = std::make_unique<AvProjectManagementRepositories>(
+            AvProjectManagementRights::readOnly(), *fixture.scope(), *fixture.registry, fixture.client.get());
+        own = adapter->projectOperations();
+    } else {
+        QVERIFY(fixture.signIn());
+        own = ApiOperations::of(*fixture.client);
+    }
     QVERIFY(ReadingRawGet::of(own.rawGet));
     ApiOperations adapted = own;
     adapted.rawGet = [get = own.rawGet](QString path, QueryParameters query) {
         return get(std::move(path), std::move(query));
     };
     QVERIFY(!ReadingRawGet::of(adapted.rawGet));
+    QVERIFY(DesktopProjectListApi(own).readsRowsAsParsed());
+    QVERIFY(!DesktopProjectListApi(adapted).readsRowsAsParsed());
 
     const auto streamed = awaitOutcome(DesktopProjectListApi(own).list(DesktopProjectListQuery{}));
     const auto whole = awaitOutcome(DesktopProjectListApi(adapted).list(DesktopProjectListQuery{}));
     QVERIFY(streamed.done && whole.done);
     QTEST(failureMessage(streamed.error), "message");
     QCOMPARE(failureMessage(whole.error), failureMessage(streamed.error));
+    QCOMPARE(fixture.service.requestCount("GET", av ? "/av/project/list" : "/erp/project/list"),
+             std::size_t(2));
     if (streamed.error) {
         QCOMPARE(bodyCodeOf(whole.error), bodyCodeOf(streamed.error));
     } else {

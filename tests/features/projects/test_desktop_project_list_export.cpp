@@ -1,5 +1,7 @@
 #include "core/export/desktop_list_export_run.h"
 #include "core/net/api_client.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_export.h"
 
@@ -18,36 +20,53 @@
 
 namespace {
 
+// The factory list over the client's own GET, or the av list over the area's adapter: both read
+// their pages' rows straight from the parser.
 struct ExportWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
+    bool av = false;
     std::shared_ptr<ProjectRoutesState> routes;
     std::shared_ptr<TenantRoutesState> tenant;
+    std::unique_ptr<AvProjectManagementRepositories> adapter;
     std::unique_ptr<DesktopProjectListController> controller;
     DesktopListExportRun run;
     QTemporaryDir dir;
     QList<DesktopSaveDialogRequest> dialogs;
 
-    ExportWorld()
+    explicit ExportWorld(bool avDomain = false)
+        : av(avDomain)
     {
-        ProjectRoutesSeed factory;
-        factory.projects = generateProjects(23, false, 1);
-        factory.projects[0]["invoiceStatus"] = "issued";
-        routes = installProjectRoutes(fixture.service, std::move(factory));
+        ProjectRoutesSeed projects;
+        projects.projects = generateProjects(23, av, 1);
+        projects.projects[0]["invoiceStatus"] = "issued";
+        routes = av ? installProjectRoutes(fixture.service, {}, std::move(projects))
+                    : installProjectRoutes(fixture.service, std::move(projects));
         TenantSeed seed;
         seed.dictionaries = projectStatusDictionaries();
         tenant = installTenantRoutes(fixture.service, seed);
-        fixture.signIn();
         ApiClient *client = fixture.client.get();
-        auto repository = std::make_shared<DesktopProjectListRepository>(
-            DesktopProjectListApi(ApiOperations::of(*client)),
-            [client](QString path) { return client->get(path); });
+        std::shared_ptr<DesktopProjectListRepository> repository;
+        if (av) {
+            fixture.signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av);
+            adapter = std::make_unique<AvProjectManagementRepositories>(
+                AvProjectManagementRights::readOnly(), *fixture.scope(), *fixture.registry, client);
+            repository = avProjectListRepository(*adapter);
+        } else {
+            fixture.signIn();
+            repository = std::make_shared<DesktopProjectListRepository>(
+                DesktopProjectListApi(ApiOperations::of(*client)),
+                [client](QString path) { return client->get(path); });
+        }
+        QVERIFY(repository->api().readsRowsAsParsed());
         controller = std::make_unique<DesktopProjectListController>(repository);
         DesktopProjectListQuery query;
         query.orderByColumn = QStringLiteral("projectId");
         query.isAsc = QStringLiteral("ascending");
         awaitOutcome(controller->applyQuery(query));
     }
+
+    std::string listPath() const { return av ? "/av/project/list" : "/erp/project/list"; }
 
     DesktopSaveLocationChooser chooser(std::optional<QString> path)
     {
@@ -65,15 +84,28 @@ class TestDesktopProjectListExport final : public QObject
     Q_OBJECT
 
 private slots:
+    void exportsTheWholeList_data() { domains(); }
     void exportsTheWholeList();
+    void cancelStopsQuietly_data() { domains(); }
     void cancelStopsQuietly();
+    void failedInvoiceDictionaryRefuses_data() { domains(); }
     void failedInvoiceDictionaryRefuses();
+    void changedTotalRefuses_data() { domains(); }
     void changedTotalRefuses();
+
+private:
+    static void domains()
+    {
+        QTest::addColumn<bool>("av");
+        QTest::newRow("factory") << false;
+        QTest::newRow("av") << true;
+    }
 };
 
 void TestDesktopProjectListExport::exportsTheWholeList()
 {
-    ExportWorld world;
+    QFETCH(bool, av);
+    ExportWorld world(av);
     QStringList progress;
     QObject::connect(&world.run, &ChangeNotifier::changed, [&] {
         if (!world.run.progressText().isEmpty() && !progress.contains(world.run.progressText())) {
@@ -89,7 +121,7 @@ void TestDesktopProjectListExport::exportsTheWholeList()
     QCOMPARE(progress,
              (QStringList{"正在导出", "已读取 10 / 23 条", "已读取 20 / 23 条", "已读取 23 / 23 条"}));
     QVERIFY(!world.run.isRunning());
-    QCOMPARE(world.fixture.service.requestCount("GET", "/erp/project/list"), std::size_t(3));
+    QCOMPARE(world.fixture.service.requestCount("GET", world.listPath()), std::size_t(3));
     QCOMPARE(world.dialogs.size(), 1);
     QCOMPARE(world.dialogs[0].title, QStringLiteral("保存项目立项"));
     QVERIFY(QRegularExpression(QStringLiteral("^项目立项_[0-9]+\\.xlsx$"))
@@ -113,7 +145,8 @@ void TestDesktopProjectListExport::exportsTheWholeList()
 
 void TestDesktopProjectListExport::cancelStopsQuietly()
 {
-    ExportWorld world;
+    QFETCH(bool, av);
+    ExportWorld world(av);
     QObject::connect(&world.run, &ChangeNotifier::changed, [&] {
         if (world.run.progressText() == QStringLiteral("已读取 10 / 23 条")) {
             world.run.requestCancel();
@@ -128,7 +161,8 @@ void TestDesktopProjectListExport::cancelStopsQuietly()
 
 void TestDesktopProjectListExport::failedInvoiceDictionaryRefuses()
 {
-    ExportWorld world;
+    QFETCH(bool, av);
+    ExportWorld world(av);
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_invoice_status", Fault::status(500));
     awaitOutcome(world.controller->loadInvoiceStatusLabels(true));
     const auto outcome = awaitOutcome(runDesktopProjectListExport(
@@ -139,15 +173,15 @@ void TestDesktopProjectListExport::failedInvoiceDictionaryRefuses()
 
 void TestDesktopProjectListExport::changedTotalRefuses()
 {
-    ExportWorld world;
+    QFETCH(bool, av);
+    ExportWorld world(av);
     auto routes = world.routes;
     bool added = false;
     QObject::connect(&world.run, &ChangeNotifier::changed, [&] {
         if (!added && world.run.progressText() == QStringLiteral("已读取 10 / 23 条")) {
             added = true;
-            routes->change(false, [](ProjectRoutesSeed &seed) {
-                seed.projects.push_back(generatedProject(0, false, 999));
-            });
+            routes->change(
+                av, [av](ProjectRoutesSeed &seed) { seed.projects.push_back(generatedProject(0, av, 999)); });
         }
     });
     const auto outcome = awaitOutcome(runDesktopProjectListExport(

@@ -1,5 +1,6 @@
 #include "features/access_control/pages/desktop_system_access_dialogs.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_savers.h"
 #include "features/access_control/department_scope/desktop_department_scope_dialog.h"
@@ -27,12 +28,6 @@ QString systemDialogNoun(const SystemAccessControllerRef &controller)
 QCoro::Task<std::any> systemDialogValue(std::any value)
 {
     co_return value;
-}
-
-QCoro::Task<void> systemDialogFailure(QString text)
-{
-    throw StateError(text);
-    co_return;
 }
 
 QCoro::Task<std::any> loadSystemEditor(SystemAccessControllerRef controller, QString id, bool dataScope)
@@ -98,7 +93,7 @@ DesktopActionDialogSpec systemConfirmation(const QString &title, const QString &
 // What a dialog's submit runs once its controller has gone.
 QCoro::Task<void> systemCannotSave()
 {
-    return systemDialogFailure(DesktopSystemAccessController::cannotSave);
+    return refusedTask(DesktopSystemAccessController::cannotSave);
 }
 
 DesktopActionDialogSpec systemEditorDialog(SystemAccessControllerRef controller, SystemAccessRecordPtr record,
@@ -134,7 +129,7 @@ DesktopActionDialogSpec systemEditorDialog(SystemAccessControllerRef controller,
     };
     spec.submit = [controller](std::any value) -> QCoro::Task<void> {
         if (!controller) {
-            return systemDialogFailure(DesktopSystemAccessController::reloadForm);
+            return refusedTask(DesktopSystemAccessController::reloadForm);
         }
         const SystemAccessEditor editor = std::any_cast<SystemAccessEditor>(value);
         if (const auto *user = std::get_if<std::shared_ptr<SystemUserEditor>>(&editor)) {
@@ -266,7 +261,7 @@ DesktopActionDialogSpec systemImportDialog(SystemAccessControllerRef controller,
     spec.submit = [controller, api, report](std::any value) -> QCoro::Task<void> {
         const auto draft = std::any_cast<std::shared_ptr<DesktopSystemImportDraft>>(value);
         if (!draft->file) {
-            return systemDialogFailure(QStringLiteral("请选择一个 Excel 文件"));
+            return refusedTask(QStringLiteral("请选择一个 Excel 文件"));
         }
         if (!controller) {
             return systemCannotSave();

@@ -184,10 +184,8 @@ DesktopExpenseApplyController *DesktopExpensesShellFeature::createController(std
     const std::shared_ptr<AvProjectFormTransport> transport =
         desktopAvProjectFormTransport(*shell(), std::move(check), editing);
     auto *delegate = new ExpenseApplyController(std::make_shared<AvExpenseApplyRepository>(transport));
-    return new DesktopExpenseApplyController(
-        delegate, false,
-        [transport](UploadResult entry) { return transport->upload(entry.localPath, entry.name); },
-        new UserController(&shell()->client()));
+    return new DesktopExpenseApplyController(delegate, false, avFormUploader(transport),
+                                             new UserController(&shell()->client()));
 }
 
 DesktopExpenseApplyController *

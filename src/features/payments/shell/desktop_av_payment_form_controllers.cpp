@@ -43,13 +43,6 @@ std::function<bool()> capabilityCheck(const DesktopAvPaymentCapability &capabili
     return [capability, name] { return capability(name); };
 }
 
-AttachmentUploader uploaderOver(std::shared_ptr<AvProjectFormTransport> transport)
-{
-    return [transport](UploadResult entry) -> QCoro::Task<OssUploadResult> {
-        return transport->upload(entry.localPath, entry.name);
-    };
-}
-
 } // namespace
 
 DesktopProjectPaymentController *createAvProjectPaymentController(DesktopShellState &state,
@@ -69,7 +62,7 @@ DesktopProjectPaymentController *createAvProjectPaymentController(DesktopShellSt
     options.methodPolicyByValue = true;
     QPointer<DesktopShellState> shell(&state);
     options.loadProfile = [transport, shell] { return avPaymentProfile(transport, shell); };
-    options.attachmentUploader = uploaderOver(transport);
+    options.attachmentUploader = avFormUploader(transport);
     return new DesktopProjectPaymentController(new ProjectPaymentController(repository), std::move(options));
 }
 
@@ -85,7 +78,7 @@ DesktopGeneralPaymentController *createAvGeneralPaymentController(DesktopShellSt
     DesktopGeneralPaymentControllerOptions options;
     options.attachmentOptional = capabilityCheck(capability, attachmentOptional);
     options.methodPolicyByValue = true;
-    options.attachmentUploader = uploaderOver(transport);
+    options.attachmentUploader = avFormUploader(transport);
     // The av fee types and methods keep their reserve-fund labels: the dictionary filter drops the code.
     return new DesktopGeneralPaymentController(new GeneralPaymentController(repository, false),
                                                std::move(options));

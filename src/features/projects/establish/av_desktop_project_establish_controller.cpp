@@ -12,12 +12,6 @@
 
 namespace {
 
-QCoro::Task<OssUploadResult> uploadThroughTransport(std::shared_ptr<AvProjectFormTransport> transport,
-                                                    UploadResult entry)
-{
-    co_return co_await transport->upload(entry.localPath, entry.name);
-}
-
 const QString projectSavePath = QStringLiteral("/av/project/save");
 
 std::optional<ErpDateTime> strictRecordDate(const std::optional<QString> &text)
@@ -57,10 +51,8 @@ bool sameTextOrEmpty(const std::optional<QString> &record, const Json &payload, 
 AvDesktopProjectEstablishController::AvDesktopProjectEstablishController(
     std::shared_ptr<AvProjectFormTransport> transport, std::function<bool()> attachmentOptional,
     QObject *parent)
-    : DesktopProjectEstablishController(
-          transport->session().requester->apiClient(),
-          [transport](UploadResult entry) { return uploadThroughTransport(transport, std::move(entry)); },
-          parent)
+    : DesktopProjectEstablishController(transport->session().requester->apiClient(),
+                                        avFormUploader(transport), parent)
     , m_transport(std::move(transport))
     , m_attachmentOptional(std::move(attachmentOptional))
 {}

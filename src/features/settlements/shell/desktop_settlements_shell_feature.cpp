@@ -224,6 +224,5 @@ DesktopSettlementsShellFeature::createAvController(std::function<bool()> check, 
         transport, [state] { return SettlementCapability::from(avCodesOf(state), true); });
     auto *delegate = new ProjectSettlementController(true, std::move(repository),
                                                      [state](bool) { return loadAvCodes(state); });
-    return new DesktopProjectSettlementController(
-        delegate, [transport](UploadResult entry) { return transport->upload(entry.localPath, entry.name); });
+    return new DesktopProjectSettlementController(delegate, avFormUploader(transport));
 }
