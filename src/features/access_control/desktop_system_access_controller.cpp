@@ -102,7 +102,7 @@ QCoro::Task<void> DesktopSystemAccessController::runPrepare(QPointer<DesktopSyst
 QCoro::Task<void> DesktopSystemAccessController::save(SystemAccessForm form)
 {
     if (!m_formOpen || m_editor.isLoading() || !m_editor.value() || systemFormId(form) != m_formId) {
-        return failedTask(std::make_exception_ptr(StateError(reloadForm)));
+        return refusedTask(reloadForm);
     }
     const DesktopSystemAccessRepository repository = m_repository;
     const bool dataScope = m_dataScope;
@@ -115,7 +115,7 @@ QCoro::Task<void> DesktopSystemAccessController::save(SystemAccessForm form)
 QCoro::Task<void> DesktopSystemAccessController::mutate(Change change, QStringList deleted)
 {
     if (m_disposed || m_busy) {
-        return failedTask(std::make_exception_ptr(StateError(cannotSave)));
+        return refusedTask(cannotSave);
     }
     return runMutate(this, std::move(change), std::move(deleted));
 }
@@ -177,7 +177,7 @@ QCoro::Task<void> DesktopSystemAccessController::remove(QStringList ids)
         valid = valid && allowed.contains(id);
     }
     if (!valid) {
-        return failedTask(std::make_exception_ptr(StateError(reselect)));
+        return refusedTask(reselect);
     }
     const DesktopSystemAccessRepository repository = m_repository;
     Change change = [repository, ids] { return repository.remove(ids); };
@@ -190,7 +190,7 @@ QCoro::Task<void> DesktopSystemAccessController::status(SystemAccessRecordPtr re
     const QString current = record ? record->status() : QString();
     if (!canPick() || !loaded || record->isProtected() ||
         (current != QStringLiteral("0") && current != QStringLiteral("1"))) {
-        return failedTask(std::make_exception_ptr(StateError(reselect)));
+        return refusedTask(reselect);
     }
     const DesktopSystemAccessRepository repository = m_repository;
     const QString id = record->id();

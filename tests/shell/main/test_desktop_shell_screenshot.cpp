@@ -42,6 +42,12 @@ void TestDesktopShellScreenshot::mainScreenAt1440By900()
     w.state()->workspace()->markDirty(QStringLiteral("base_ratio"));
     w.settle();
     QTest::qWait(50);
+    // A rebuild's new sidebar items show only after the next round of events; the picture waits for
+    // the last rebuild's to stand alone and shown.
+    QVERIFY(QTest::qWaitFor([page] {
+        const QList<QWidget *> items = page->findChildren<QWidget *>(QStringLiteral("desktop-sidebar-home"));
+        return items.size() == 1 && items.constFirst()->isVisible();
+    }));
     const QImage image = page->grab().toImage();
     QCOMPARE(image.size(), QSize(1440, 900));
     QVERIFY(!page->findChildren<DesktopShellSidebarGroup *>().isEmpty());

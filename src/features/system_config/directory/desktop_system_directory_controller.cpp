@@ -9,12 +9,6 @@ namespace {
 
 using K = SystemDirectoryKind;
 
-QCoro::Task<void> refusedWith(QString text)
-{
-    throw StateError(text);
-    co_return;
-}
-
 } // namespace
 
 DesktopSystemDirectoryController::DesktopSystemDirectoryController(
@@ -111,7 +105,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::remove(QStringList ids)
         known = known && rowWithId(id);
     }
     if (m_loading || m_error || !known) {
-        return refusedWith(QStringLiteral("请重新选择当前记录"));
+        return refusedTask(QStringLiteral("请重新选择当前记录"));
     }
     const DesktopSystemDirectoryRepository repository = m_repository;
     return mutate([repository, wanted] { return repository.remove(wanted); }, wanted);
@@ -120,7 +114,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::remove(QStringList ids)
 QCoro::Task<void> DesktopSystemDirectoryController::mutate(Change change, QStringList deleted)
 {
     if (m_disposed || m_busy) {
-        return refusedWith(QStringLiteral("当前有操作正在进行"));
+        return refusedTask(QStringLiteral("当前有操作正在进行"));
     }
     return runMutate(this, std::move(change), std::move(deleted));
 }
@@ -164,7 +158,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::runMutate(QPointer<DesktopSy
 QCoro::Task<void> DesktopSystemDirectoryController::selectDictionary(QString dictType)
 {
     if (m_busy && !dictType.isEmpty()) {
-        return refusedWith(QStringLiteral("请等待当前操作完成"));
+        return refusedTask(QStringLiteral("请等待当前操作完成"));
     }
     suspend();
     m_query = SystemAccessQuery(1, m_query.size(), {{QStringLiteral("dictType"), dictType}});
@@ -177,7 +171,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::selectDictionary(QString dic
 QCoro::Task<void> DesktopSystemDirectoryController::refreshCache()
 {
     if (kind() != K::dictionaryTypes) {
-        return refusedWith(QStringLiteral("当前页面不支持刷新缓存"));
+        return refusedTask(QStringLiteral("当前页面不支持刷新缓存"));
     }
     const DesktopSystemDirectoryApi api = m_repository.api();
     return mutate([api] { return api.refreshDictionaryCache(); });

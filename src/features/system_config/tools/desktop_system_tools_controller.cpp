@@ -89,7 +89,7 @@ QCoro::Task<void> DesktopSystemToolsController::runMutate(QPointer<DesktopSystem
                                                           Write write)
 {
     if (!self || self->isDisposed() || self->m_busy) {
-        return failedTask(std::make_exception_ptr(StateError(runningText)));
+        return refusedTask(runningText);
     }
     const int generation = self->m_mutationGeneration;
     DesktopReloadingWrite steps;
@@ -148,7 +148,7 @@ QCoro::Task<void> DesktopSystemToolsController::remove(QList<SystemToolsRecordPt
 QCoro::Task<void> DesktopSystemToolsController::clean()
 {
     if (isDisposed() || m_busy || m_loading || m_error) {
-        return failedTask(std::make_exception_ptr(StateError(QStringLiteral("请先刷新列表"))));
+        return refusedTask(QStringLiteral("请先刷新列表"));
     }
     const DesktopSystemToolsRepository repository = m_repository;
     const SystemToolsKind kind = m_kind;

@@ -24,12 +24,6 @@ using A = SystemDirectoryAction;
 using K = SystemDirectoryKind;
 using Option = QPair<QString, QString>;
 
-QCoro::Task<void> directoryRefused(QString text)
-{
-    throw StateError(text);
-    co_return;
-}
-
 Page *directoryPageOf(const Bound &bound)
 {
     return static_cast<Page *>(Page::pageOf(bound));
@@ -698,8 +692,7 @@ void DesktopSystemDirectoryPage::remove(const QStringList &ids)
         QStringLiteral("当前没有删除权限"), [self] { return self && self->can(A::delete_); },
         [guarded, ids]() -> QCoro::Task<std::optional<QString>> {
             return DesktopListCore::failureTextOf([guarded, ids]() -> QCoro::Task<void> {
-                return guarded ? guarded->remove(ids)
-                               : directoryRefused(QStringLiteral("请重新选择当前记录"));
+                return guarded ? guarded->remove(ids) : refusedTask(QStringLiteral("请重新选择当前记录"));
             });
         },
         false);

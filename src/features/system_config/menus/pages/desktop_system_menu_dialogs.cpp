@@ -1,5 +1,6 @@
 #include "features/system_config/menus/pages/desktop_system_menu_dialogs.h"
 
+#include "core/async/completed_task.h"
 #include "core/change_notifier.h"
 #include "core/errors.h"
 #include "features/access_control/system_tree_selection.h"
@@ -89,12 +90,6 @@ QCoro::Task<std::any> loadMenuDeletion(ControllerRef controller, std::optional<S
         draft->selection = SystemTreeSelection(*controller->deletionTree(), {}, true);
     }
     co_return std::any(draft);
-}
-
-QCoro::Task<void> refusedMenuWrite(QString text)
-{
-    throw StateError(text);
-    co_return;
 }
 
 QList<DesktopTreeItem> menuTreeItems(const QList<SystemTreeNode> &nodes)
@@ -339,7 +334,7 @@ DesktopActionDialogSpec menuFormDialog(ControllerRef controller, QString id, QSt
     };
     spec.submit = [controller](std::any value) -> QCoro::Task<void> {
         if (!controller) {
-            return refusedMenuWrite(DesktopSystemMenuController::reloadForm);
+            return refusedTask(DesktopSystemMenuController::reloadForm);
         }
         return controller->save(std::any_cast<MenuFormDraftPtr>(value)->form);
     };
@@ -395,7 +390,7 @@ DesktopActionDialogSpec menuDeletionDialog(ControllerRef controller, std::option
     };
     spec.submit = [controller](std::any value) -> QCoro::Task<void> {
         if (!controller) {
-            return refusedMenuWrite(DesktopSystemMenuController::reselect);
+            return refusedTask(DesktopSystemMenuController::reselect);
         }
         const MenuDeletionDraftPtr draft = std::any_cast<MenuDeletionDraftPtr>(value);
         return controller->remove(draft->ids(), !draft->row);

@@ -51,12 +51,6 @@ QCoro::Task<void> toolsAskRetry(QPointer<QWidget> place, QString failureText, QS
     }
 }
 
-QCoro::Task<void> toolsPageRefusal(QString text)
-{
-    throw StateError(text);
-    co_return;
-}
-
 DesktopListFilterSpec toolsFilters(SystemToolsKind kind, const QString &name, const ToolsBound &bound)
 {
     DesktopListFilterSpec filters;
@@ -252,21 +246,21 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const ToolsBound 
     if (SystemToolsKinds::supports(kind, SystemToolsAction::edit)) {
         d.rowActions.append(row(QStringLiteral("edit"), QStringLiteral("修改"), SystemToolsAction::edit,
                                 [](ToolsPage &page, SystemToolsRecordPtr record) { page.edit(record); }));
-        DesktopListPageDefinition::RowAction status = row(
-            QStringLiteral("lock_outline"), QStringLiteral("停用"), SystemToolsAction::edit,
-            [](ToolsPage &page, SystemToolsRecordPtr record) {
-                const bool active = record->text(QStringLiteral("status")) == QStringLiteral("0");
-                const QString verb = active ? QStringLiteral("停用") : QStringLiteral("启用");
-                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                page.confirm(SystemToolsAction::edit, QStringLiteral("切换客户端状态？"),
-                             QStringLiteral("确认") + verb + QStringLiteral("“") +
-                                 record->text(QStringLiteral("clientKey")) + QStringLiteral("”？"),
-                             [controller, record] {
-                                 return controller
-                                            ? controller->status(record)
-                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
-                             });
-            });
+        DesktopListPageDefinition::RowAction status =
+            row(QStringLiteral("lock_outline"), QStringLiteral("停用"), SystemToolsAction::edit,
+                [](ToolsPage &page, SystemToolsRecordPtr record) {
+                    const bool active = record->text(QStringLiteral("status")) == QStringLiteral("0");
+                    const QString verb = active ? QStringLiteral("停用") : QStringLiteral("启用");
+                    QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                    page.confirm(SystemToolsAction::edit, QStringLiteral("切换客户端状态？"),
+                                 QStringLiteral("确认") + verb + QStringLiteral("“") +
+                                     record->text(QStringLiteral("clientKey")) + QStringLiteral("”？"),
+                                 [controller, record] {
+                                     return controller
+                                                ? controller->status(record)
+                                                : refusedTask(DesktopSystemToolsController::reselectText);
+                                 });
+                });
         status.labelFor = [parts](const QString &id) {
             const SystemToolsRecordPtr record = parts->list ? parts->list->recordOf(id) : nullptr;
             return record && record->text(QStringLiteral("status")) == QStringLiteral("0")
@@ -288,9 +282,8 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const ToolsBound 
                 page.confirm(SystemToolsAction::delete_, QStringLiteral("删除记录？"),
                              QStringLiteral("确认删除这条") + label + QStringLiteral("记录？"),
                              [controller, record] {
-                                 return controller
-                                            ? controller->remove({record})
-                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
+                                 return controller ? controller->remove({record})
+                                                   : refusedTask(DesktopSystemToolsController::reselectText);
                              });
             }));
     }
@@ -352,9 +345,8 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const ToolsBound 
                              QStringLiteral("将删除选中的 ") + QString::number(records.size()) +
                                  QStringLiteral(" 条记录。"),
                              [controller, records] {
-                                 return controller
-                                            ? controller->remove(records)
-                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
+                                 return controller ? controller->remove(records)
+                                                   : refusedTask(DesktopSystemToolsController::reselectText);
                              });
             }));
     }
@@ -365,9 +357,8 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const ToolsBound 
                 QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
                 page.confirm(SystemToolsAction::clean, QStringLiteral("清空") + label + QStringLiteral("？"),
                              QStringLiteral("此操作清空全部日志，并非仅当前筛选结果。"), [controller] {
-                                 return controller
-                                            ? controller->clean()
-                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
+                                 return controller ? controller->clean()
+                                                   : refusedTask(DesktopSystemToolsController::reselectText);
                              });
             }));
     }
@@ -385,9 +376,8 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const ToolsBound 
                              QStringLiteral("确认解锁用户“") + record->text(QStringLiteral("userName")) +
                                  QStringLiteral("”？"),
                              [controller, record] {
-                                 return controller
-                                            ? controller->unlock(record)
-                                            : toolsPageRefusal(DesktopSystemToolsController::reselectText);
+                                 return controller ? controller->unlock(record)
+                                                   : refusedTask(DesktopSystemToolsController::reselectText);
                              });
             }));
     }
