@@ -18,7 +18,7 @@ inline QCoro::Task<void> completedTask()
 // A task already done with the value: an answer known before anything is sent (a refused submit's
 // outcome, say).
 template <typename T>
-QCoro::Task<T> completedTaskOf(T value)
+QCoro::Task<T> completedTask(T value)
 {
     co_return std::move(value);
 }
@@ -33,10 +33,10 @@ QCoro::Task<T> failedTask(std::exception_ptr failure)
     co_return T();
 }
 
-// A task that fails with StateError(text) when awaited: the refusal of an operation that sends
-// nothing, met where its callers await it.
+// A task already failed with StateError(text): what an operation refused before anything starts
+// returns, so that its callers meet the refusal where they await it.
 template <typename T = void>
 QCoro::Task<T> refusedTask(QString text)
 {
-    return failedTask<T>(std::make_exception_ptr(StateError(std::move(text))));
+    return failedTask<T>(std::make_exception_ptr(StateError(text)));
 }

@@ -93,6 +93,7 @@ struct WorkflowFlow;
 class PayableRouteState;
 class ProjectPaymentRoutesState;
 class GeneralPaymentRoutesState;
+class CostEntryRoutesState;
 
 struct DemoShared
 {
@@ -153,6 +154,8 @@ struct DemoShared
     // Both tenants' project and general payments, which the expenditure board lists once submitted.
     std::shared_ptr<ProjectPaymentRoutesState> projectPayments;
     std::shared_ptr<GeneralPaymentRoutesState> generalPayments;
+    // Both tenants' cost entries, which the settlements and the payable ledger reckon with.
+    std::shared_ptr<CostEntryRoutesState> costEntries;
     // Writes a sign-in of an account into its tenant's login log: who, whether it was let in, the
     // service's answer and the address it came from.
     std::function<void(bool av, const std::string &userName, bool succeeded, const std::string &message,

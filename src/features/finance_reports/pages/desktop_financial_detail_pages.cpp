@@ -416,7 +416,7 @@ DesktopListPageDefinition wageDefinition(const WageBound &bound)
                                                               QStringLiteral("当前不可读取工资明细"),
                                                               [bound] { return !bound->inputs.mayRead; }};
     if (!bound->inputs.mayRead) {
-        definition.openingLoad = &completedTask;
+        definition.openingLoad = [] { return completedTask(); };
     }
     definition.summary = [bound](DesktopListPage &page) -> QWidget * {
         return cardsOf<WageController, DesktopFinancialWagePageBase>(
