@@ -18,7 +18,7 @@ inline QCoro::Task<void> completedTask()
 // A task already done with the value: an answer known before anything is sent (a refused submit's
 // outcome, say).
 template <typename T>
-QCoro::Task<T> completedTaskOf(T value)
+QCoro::Task<T> completedTask(T value)
 {
     co_return std::move(value);
 }

@@ -168,7 +168,7 @@ QCoro::Task<void> ExpenseApplyController::save(QPointer<ExpenseApplyController> 
 QCoro::Task<bool> ExpenseApplyController::submit(ExpenseApplyRequest request, QList<UploadResult> attachments)
 {
     if (isDisposed() || !tryBeginFormSubmit()) {
-        return completedTaskOf(false);
+        return completedTask(false);
     }
     std::shared_ptr<ExpenseApplyGateway> gateway = m_gateway;
     QPointer<ExpenseApplyController> self(this);

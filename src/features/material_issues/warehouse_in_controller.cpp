@@ -268,7 +268,7 @@ MaterialIssueBo WarehouseInController::buildOutboundSubmitBo(const DesktopWareho
 QCoro::Task<bool> WarehouseInController::submit(MaterialIssueBo bo)
 {
     if (isFormSubmitting()) {
-        return completedTaskOf(false);
+        return completedTask(false);
     }
     return BusinessFormStateMixin::answered(
         runWarehouseSave(this, m_repository, std::move(bo), false, false));
@@ -277,7 +277,7 @@ QCoro::Task<bool> WarehouseInController::submit(MaterialIssueBo bo)
 QCoro::Task<bool> WarehouseInController::submitOutbound(MaterialIssueBo bo)
 {
     if (isFormSubmitting()) {
-        return completedTaskOf(false);
+        return completedTask(false);
     }
     return BusinessFormStateMixin::answered(runWarehouseSave(this, m_repository, std::move(bo), true, false));
 }

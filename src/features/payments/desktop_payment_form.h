@@ -208,7 +208,7 @@ public:
     QCoro::Task<DesktopPaymentSubmitResult> submit(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
         if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-            return completedTaskOf(DesktopPaymentSubmitResult{false, *refusal});
+            return completedTask(DesktopPaymentSubmitResult{false, *refusal});
         }
         return DesktopPaymentForm::submitOutcome(
             m_delegate.data(), delegateSave(&Delegate::submit, draft, attachments), submitFailedText());
@@ -216,7 +216,7 @@ public:
     QCoro::Task<DesktopPaymentSubmitResult> update(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
         if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-            return completedTaskOf(DesktopPaymentSubmitResult{false, *refusal});
+            return completedTask(DesktopPaymentSubmitResult{false, *refusal});
         }
         return DesktopPaymentForm::updateOutcome(m_delegate.data(),
                                                  delegateSave(&Delegate::update, draft, attachments));
