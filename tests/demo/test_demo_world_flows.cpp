@@ -288,7 +288,7 @@ std::optional<LaborReportSubmitBo> newLaborReport(LaborGateway &form)
 
 // A cost entry of the form's first project and type, paid in cash, through the form's gateway of the
 // domain; its id once the list shows it.
-QString enterCost(DemoFlowWorld &world)
+QString enterCost(DemoFlowWorld &world, bool onCredit = false)
 {
     const std::shared_ptr<ProjectCostEntryGateway> form = world.costEntryForm();
     const auto types = awaitOutcome(form->loadCostTypes(CostEntryType::projectPayment));
@@ -309,6 +309,20 @@ QString enterCost(DemoFlowWorld &world)
     entry.clientNameSnapshot = project.clientName;
     entry.clientPrincipalSnapshot = project.clientPrincipal;
     entry.projectManagerNameSnapshot = project.projectManagerName;
+    if (onCredit) {
+        // Bought on credit from the first supplier the form offers.
+        const auto suppliers = awaitOutcome(form->loadSuppliers(QString()));
+        if (!suppliers.value || suppliers.value->isEmpty()) {
+            return QString();
+        }
+        const CostEntrySupplierOption &supplier = suppliers.value->front();
+        entry.paymentMethod = CostPaymentMethod::credit;
+        entry.supplierId = supplier.id;
+        entry.supplierName = supplier.partnerName;
+        entry.payeeName = supplier.partnerName;
+        entry.bankName = supplier.bankName;
+        entry.bankAccount = supplier.bankAccount;
+    }
     if (awaitOutcome(form->create(entry)).error) {
         return QString();
     }
@@ -511,6 +525,12 @@ private slots:
     void anInvoiceApplicationRunsItsWholeFlow();
     void signInsAreInTheTenantsLoginLog_data();
     void signInsAreInTheTenantsLoginLog();
+    void payablesAreTheWorldsRecords_data();
+    void payablesAreTheWorldsRecords();
+    void settlementFiguresAreTheProjectsRecords_data();
+    void settlementFiguresAreTheProjectsRecords();
+    void writesAreInTheTenantsOperationLog_data();
+    void writesAreInTheTenantsOperationLog();
 };
 
 void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
@@ -1115,6 +1135,263 @@ void TestDemoWorldFlows::signInsAreInTheTenantsLoginLog()
              QStringLiteral("用户不存在/密码错误"));
     // The moment of the sign-in, newer than every seeded row.
     QVERIFY(rows[0].value("loginTime", std::string()) > rows[2].value("loginTime", std::string()));
+}
+
+void TestDemoWorldFlows::payablesAreTheWorldsRecords_data()
+{
+    QTest::addColumn<bool>("av");
+    // The task of a cost entry bought on credit waiting for the user's approval; none: one is entered.
+    QTest::addColumn<QString>("taskId");
+    QTest::addColumn<QString>("entryId");
+    QTest::addColumn<QString>("owed");
+    QTest::newRow("factory, entered on credit") << false << QString() << QString() << "1280.50";
+    QTest::newRow("av, approved") << true << "286110000008201"
+                                  << "8201"
+                                  << "6800.00";
+}
+
+// Every payable of 挂账明细 and every ledger row of 支出看板 names a project 项目立项 lists and a
+// supplier 供应商 lists; a cost entry bought on credit is no payable while in approval, and a payable
+// of its project and supplier once approved, unpaid, and on the board.
+void TestDemoWorldFlows::payablesAreTheWorldsRecords()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, taskId);
+    QFETCH(QString, entryId);
+    QFETCH(QString, owed);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    const QueryParameters everything = {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                        {QStringLiteral("pageSize"), QStringLiteral("500")}};
+    const auto namesOf = [&](const QString &path, const char *key) {
+        QSet<QString> names;
+        const auto listed = awaitOutcome(operations.rawGet(path, everything));
+        for (const Json &row : listed.value ? listed.value->value("rows", Json::array()) : Json::array()) {
+            names.insert(QString::fromStdString(row.value(key, std::string())));
+        }
+        return names;
+    };
+    const QSet<QString> projects = namesOf(root + QStringLiteral("/project/list"), "projectName");
+    const QSet<QString> suppliers = namesOf(QStringLiteral("/erp/base/supplier/list"), "partnerName");
+    QVERIFY(!projects.isEmpty() && !suppliers.isEmpty());
+    const QString payableList = root + QStringLiteral("/purchase/payable/list");
+    const auto checkLedger = [&]() {
+        const auto ledger = awaitOutcome(operations.rawGet(payableList, everything));
+        QVERIFY2(ledger.value, qPrintable(failureOf(ledger.error)));
+        const Json rows = ledger.value->value("rows", Json::array());
+        QVERIFY(rows.size() >= 4);
+        for (const Json &payable : rows) {
+            const QString supplier = QString::fromStdString(payable.value("supplierName", std::string()));
+            QVERIFY2(suppliers.contains(supplier), qPrintable(supplier));
+            if (payable.value("payableType", std::string()) == "project") {
+                const QString project =
+                    QString::fromStdString(payable.value("projectNameSnapshot", std::string()));
+                QVERIFY2(projects.contains(project), qPrintable(project));
+            }
+        }
+        const auto board =
+            awaitOutcome(operations.rawGet(root + QStringLiteral("/finance/query/payable/list"), everything));
+        QVERIFY2(board.value, qPrintable(failureOf(board.error)));
+        int ledgerRows = 0;
+        for (const Json &row : board.value->value("rows", Json::array())) {
+            const std::string source = row.value("sourceType", std::string());
+            if (source != "payable" && source != "project_cost_entry") {
+                continue;
+            }
+            ++ledgerRows;
+            QVERIFY2(suppliers.contains(QString::fromStdString(row.value("supplierName", std::string()))),
+                     qPrintable(QString::fromStdString(row.dump())));
+            const QString project = QString::fromStdString(row.value("projectNames", std::string()));
+            QVERIFY2(project.isEmpty() || projects.contains(project), qPrintable(project));
+        }
+        QVERIFY(ledgerRows >= 2);
+    };
+    checkLedger();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    const QString id = taskId.isEmpty() ? enterCost(world, true) : entryId;
+    QVERIFY(!id.isEmpty());
+    if (!taskId.isEmpty()) {
+        const auto approved = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
+        QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
+    }
+    const auto ledger = awaitOutcome(operations.rawGet(payableList, everything));
+    QVERIFY2(ledger.value, qPrintable(failureOf(ledger.error)));
+    std::optional<Json> payable;
+    for (const Json &row : ledger.value->value("rows", Json::array())) {
+        if (row.value("sourceId", Json()) == Json(id.toStdString())) {
+            payable = row;
+        }
+    }
+    QCOMPARE(payable.has_value(), !taskId.isEmpty());
+    if (!payable) {
+        return;
+    }
+    QCOMPARE(Decimal::fromText(QString::fromStdString(payable->value("unpaidAmount", std::string()))),
+             Decimal::fromText(owed));
+    QCOMPARE(QString::fromStdString(payable->value("paymentStatus", std::string())),
+             QStringLiteral("unpaid"));
+    checkLedger();
+    const auto board =
+        awaitOutcome(operations.rawGet(root + QStringLiteral("/finance/query/payable/list"), everything));
+    QVERIFY2(board.value, qPrintable(failureOf(board.error)));
+    int onBoard = 0;
+    for (const Json &row : board.value->value("rows", Json::array())) {
+        if (row.value("rowKey", std::string()) == "cost-entry-" + id.toStdString()) {
+            ++onBoard;
+            QCOMPARE(QString::fromStdString(row.value("paymentStatus", std::string())),
+                     QStringLiteral("unpaid"));
+        }
+    }
+    QCOMPARE(onBoard, 1);
+}
+
+void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A project's 付款金额, 报销金额 and cost entry figure in the settlement form are the sums of the
+// project's approved records that 项目付款, 报销申请 and 成本录入 list, one cost detail line each; a
+// project without such records settles none of them.
+void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    const auto textOf = [](const Json &value) {
+        return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+    };
+    // By project id, the approved records' sum and count of each list.
+    QMap<QString, QMap<QString, QPair<Decimal, int>>> expected;
+    const std::vector<std::tuple<QString, QString, const char *>> lists = {
+        {QStringLiteral("/project/payment/list"), QStringLiteral("paymentAmount"), "paymentAmount"},
+        {QStringLiteral("/reimbursement/list"), QStringLiteral("reimbursementAmount"), "reimbursementAmount"},
+        {QStringLiteral("/project/cost-entry/list"), QStringLiteral("costEntryAmount"), "costAmount"}};
+    for (const auto &[path, figure, amountKey] : lists) {
+        const auto listed = awaitOutcome(
+            operations.rawGet(root + path, {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                            {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+        QVERIFY2(listed.value, qPrintable(path + failureOf(listed.error)));
+        for (const Json &row : listed.value->value("rows", Json::array())) {
+            const bool projectCost = !path.contains(QLatin1String("cost-entry")) ||
+                                     row.value("entryType", std::string()) == "project_payment";
+            const QString project = textOf(row.value("projectId", Json()));
+            if (row.value("approveStatus", std::string()) == "approved" && projectCost &&
+                !project.isEmpty() && project != QLatin1String("null")) {
+                QPair<Decimal, int> &kept = expected[project][figure];
+                kept.first += Decimal::fromText(textOf(row.value(amountKey, Json())));
+                ++kept.second;
+            }
+        }
+    }
+    const auto options =
+        awaitOutcome(operations.rawGet(root + QStringLiteral("/selector/project/data-scope/options"), {}));
+    QVERIFY2(options.value, qPrintable(failureOf(options.error)));
+    const Json projects = options.value->value("data", Json::array());
+    QVERIFY(projects.is_array() && !projects.empty());
+    QSet<QString> figuresSeen;
+    for (const Json &option : projects) {
+        const QString id = textOf(option.value("projectId", Json()));
+        const auto detail =
+            awaitOutcome(operations.rawGet(root + QStringLiteral("/selector/project/data-scope/") + id, {}));
+        QVERIFY2(detail.value, qPrintable(id + failureOf(detail.error)));
+        const Json project = detail.value->value("data", Json::object());
+        const std::vector<std::pair<QString, QString>> kinds = {
+            {QStringLiteral("paymentAmount"), QStringLiteral("payment")},
+            {QStringLiteral("reimbursementAmount"), QStringLiteral("reimbursement")},
+            {QStringLiteral("costEntryAmount"), QStringLiteral("cost_entry")}};
+        for (const auto &[figure, costType] : kinds) {
+            const QPair<Decimal, int> want = expected.value(id).value(figure);
+            QCOMPARE(Decimal::fromText(textOf(project.value(figure.toStdString(), Json()))), want.first);
+            if (want.second > 0) {
+                figuresSeen.insert(figure);
+            }
+            const auto lines = awaitOutcome(operations.rawGet(
+                root + QStringLiteral("/project/settlement/project/") + id + QStringLiteral("/cost-detail"),
+                {{QStringLiteral("costType"), costType}}));
+            QVERIFY2(lines.value, qPrintable(id + failureOf(lines.error)));
+            const Json rows = lines.value->value(av ? "rows" : "data", Json::array());
+            QCOMPARE(int(rows.size()), want.second);
+        }
+    }
+    // Every kind of record is on some project's settlement.
+    QCOMPARE(figuresSeen.size(), 3);
+}
+
+void TestDemoWorldFlows::writesAreInTheTenantsOperationLog_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("account");
+    // An entry in approval or approved, whose delete the service refuses.
+    QTest::addColumn<QString>("heldEntry");
+    QTest::newRow("factory") << false << "demo"
+                             << "7101";
+    QTest::newRow("av") << true << "demo-av"
+                        << "8201";
+}
+
+// Every write of the signed-in user lands in the tenant's operation log, the newest first: a cost
+// entry entered, withdrawn and deleted, a refused delete with the service's text, and a refused
+// password reset whose password the log never keeps.
+void TestDemoWorldFlows::writesAreInTheTenantsOperationLog()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, account);
+    QFETCH(QString, heldEntry);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const QString before =
+        QDateTime::currentDateTime().addSecs(-2).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString id = enterCost(world);
+    QVERIFY(!id.isEmpty());
+    QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
+    QVERIFY(!awaitOutcome(world.costEntries()->remove(id)).error);
+    const auto refused = awaitOutcome(world.costEntries()->remove(heldEntry));
+    QVERIFY(refused.error);
+    const ApiOperations operations = world.operations();
+    // Sent in the clear, the service cannot decrypt it and refuses.
+    awaitOutcome(operations.put(QStringLiteral("/system/user/resetPwd"),
+                                Json{{"userId", 1}, {"password", "Secret@2027"}}));
+
+    const auto log = awaitOutcome(operations.rawGet(QStringLiteral("/monitor/operlog/list"),
+                                                    {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                     {QStringLiteral("pageSize"), QStringLiteral("10")}}));
+    QVERIFY2(log.value, qPrintable(failureOf(log.error)));
+    const Json rows = log.value->value("rows", Json::array());
+    QVERIFY(rows.is_array() && rows.size() >= 6);
+    const auto text = [&rows](std::size_t row, const char *key) {
+        const Json value = rows[row].value(key, Json());
+        return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+    };
+    // Newest first: the reset, the refused delete, the delete, the withdrawal, the entry.
+    const QStringList expected = {QStringLiteral("用户管理|2|1"), QStringLiteral("成本录入|3|1"),
+                                  QStringLiteral("成本录入|3|0"), QStringLiteral("我发起的|0|0"),
+                                  QStringLiteral("成本录入|1|0")};
+    for (std::size_t row = 0; row < std::size_t(expected.size()); ++row) {
+        QCOMPARE(text(row, "title") + QLatin1Char('|') + text(row, "businessType") + QLatin1Char('|') +
+                     text(row, "status"),
+                 expected.at(qsizetype(row)));
+        QCOMPARE(text(row, "operName"), account);
+        QVERIFY2(text(row, "operTime") >= before, qPrintable(text(row, "operTime")));
+        QVERIFY(text(row, "operId").toLongLong() > text(row + 1, "operId").toLongLong());
+    }
+    QVERIFY2(!text(0, "operParam").contains(QStringLiteral("Secret@2027")), qPrintable(text(0, "operParam")));
+    QCOMPARE(text(0, "errorMsg"), QStringLiteral("解密失败"));
+    QVERIFY(text(1, "operUrl").endsWith(heldEntry));
+    const QString refusal = failureOf(refused.error);
+    QCOMPARE(text(1, "errorMsg"), refusal.mid(refusal.indexOf(QStringLiteral(": ")) + 2));
+    QCOMPARE(text(1, "jsonResult"), QString());
+    QVERIFY2(text(4, "operParam").contains(QStringLiteral("1280.50")), qPrintable(text(4, "operParam")));
+    QCOMPARE(text(4, "requestMethod"), QStringLiteral("POST"));
 }
 
 APP_TEST_MAIN(TestDemoWorldFlows)

@@ -2,6 +2,7 @@
 
 #include "project_routes.h"
 #include "route_fields.h"
+#include "sample_names.h"
 #include "service_reply.h"
 
 #include <algorithm>
@@ -751,35 +752,31 @@ CostEntryRoutesSeed demoAvCostEntries()
                                "中国银行广州天河支行", "6446 5721 0301"),
                       supplier(403, "北京中科显示技术有限公司", "马超", "13601178823",
                                "中国建设银行北京朝阳支行", "1105 0161 3600 0008 87")};
-    seed.peers = {{{"profileId", "7000"},
-                   {"customerShortName", "上海声景视听"},
-                   {"bankName", "中国工商银行上海静安支行"},
-                   {"bankAccount", "1001 2788 0900 6621 903"},
-                   {"status", "enabled"}},
-                  {{"profileId", "7001"},
-                   {"customerShortName", "北京华影传媒"},
-                   {"bankName", "招商银行北京分行"},
-                   {"bankAccount", "1109 0688 1210 602"},
-                   {"status", "enabled"}},
-                  {{"profileId", "7002"},
-                   {"customerShortName", "杭州宏声音响"},
-                   {"bankName", "浙商银行杭州分行"},
-                   {"bankAccount", "3310 0100 1201 2000 1"},
-                   {"status", "enabled"}},
-                  {{"profileId", "7003"},
-                   {"customerShortName", "成都蓉影工程"},
-                   {"bankName", "成都银行高新支行"},
-                   {"bankAccount", "1001 3000 0077 21"},
-                   {"status", "disabled"}}};
+    // The peer branches 7000 to 7003 as every module names them (short names, and the bank account
+    // their invoice profiles keep); the last one no longer takes entries.
+    const std::vector<std::pair<const char *, const char *>> peerBanks = {
+        {"平安银行深圳分行", "6214 8502 1100"},
+        {"招商银行广州分行", "6214 8502 1153"},
+        {"中国银行深圳分行", "6214 8502 1206"},
+        {"平安银行深圳分行", "6214 8502 1259"}};
+    for (std::size_t i = 0; i < peerBanks.size(); ++i) {
+        seed.peers.push_back({{"profileId", std::to_string(7000 + i)},
+                              {"customerShortName", SampleNames::peerShortName(i)},
+                              {"bankName", peerBanks[i].first},
+                              {"bankAccount", peerBanks[i].second},
+                              {"status", i + 1 < peerBanks.size() ? "enabled" : "disabled"}});
+    }
     const OrderedJson &sound = seed.suppliers[0];
     const OrderedJson &lights = seed.suppliers[1];
-    const OrderedJson &shanghai = seed.peers[0];
-    const OrderedJson &beijing = seed.peers[1];
+    const OrderedJson &display = seed.suppliers[2];
+    const OrderedJson &soundscape = seed.peers[0];
+    const OrderedJson &hongsheng = seed.peers[1];
     const auto at = [&projects](std::size_t index) { return &projects[index % projects.size()]; };
     std::vector<DemoEntry> entries = {
         DemoEntry(at(0), "201", "设备采购费", "26800.00", dayOfYear(1, 12), "credit").owedTo(sound),
-        DemoEntry(at(0), "202", "安装调试费", "4500.00", dayOfYear(1, 26), "peer_company", "上海声景视听")
-            .through(shanghai),
+        DemoEntry(at(0), "202", "安装调试费", "4500.00", dayOfYear(1, 26), "peer_company",
+                  SampleNames::peerShortName(0))
+            .through(soundscape),
         DemoEntry(at(1), "201", "设备采购费", "15320.50", dayOfYear(2, 14), "credit")
             .owedTo(lights)
             .paid()
@@ -792,13 +789,24 @@ CostEntryRoutesSeed demoAvCostEntries()
         DemoEntry(nullptr, "204", "备用金借款", "5000.00", dayOfYear(5, 3), "cash", "唐明")
             .approval("pending")
             .note("展会出差备用金"),
-        DemoEntry(at(3), "202", "安装调试费", "3260.00", dayOfYear(6, 17), "peer_company", "北京华影传媒")
-            .through(beijing)
+        DemoEntry(at(3), "202", "安装调试费", "3260.00", dayOfYear(6, 17), "peer_company",
+                  SampleNames::peerShortName(1))
+            .through(hongsheng)
             .approval("rejected"),
         DemoEntry(nullptr, "212", "差旅费", "2318.40", dayOfYear(7, 9), "bank_transfer", "韩雪").by("韩雪"),
         DemoEntry(at(4), "201", "设备采购费", "9650.00", dayOfYear(8, 28), "credit")
             .owedTo(sound)
             .approval("not_submitted"),
+        DemoEntry(at(8), "201", "设备采购费", "9200.00", dayOfYear(9, 8), "credit").owedTo(sound),
+        DemoEntry(at(5), "201", "设备采购费", "18650.00", dayOfYear(10, 15), "credit")
+            .owedTo(sound)
+            .note("线阵音箱补货"),
+        DemoEntry(at(6), "201", "设备采购费", "12400.00", dayOfYear(11, 20), "credit")
+            .owedTo(display)
+            .note("LED 显示屏模组"),
+        DemoEntry(at(7), "203", "场地搭建费", "5600.00", dayOfYear(12, 3), "credit")
+            .owedTo(lights)
+            .note("舞台灯光耗材"),
     };
     storeDemoEntries(seed, entries, 820001, true);
     return seed;

@@ -172,6 +172,7 @@ struct LocalService::State
     mutable std::condition_variable recorded;
     std::condition_variable stateChanged;
     std::vector<Route> routes;
+    std::vector<LocalService::Observer> observers;
     std::vector<ScriptedFault> faults;
     std::vector<ServiceRequest> requests;
     // Requests received whose handling has not ended yet.
@@ -257,7 +258,16 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
         return;
     }
     try {
-        writeReply(handler(request), response);
+        const ServiceReply reply = handler(request);
+        std::vector<Observer> told;
+        {
+            std::lock_guard lock(mutex);
+            told = observers;
+        }
+        for (const Observer &observer : told) {
+            observer(request, reply);
+        }
+        writeReply(reply, response);
     } catch (const std::exception &error) {
         qWarning("local service: %s %s failed: %s", request.method.c_str(), request.path.c_str(),
                  error.what());
@@ -514,6 +524,12 @@ void LocalService::on(const std::string &method, const std::string &path, Handle
     const auto same = [&](const Route &route) { return route.method == method && route.path == path; };
     routes.erase(std::remove_if(routes.begin(), routes.end(), same), routes.end());
     routes.push_back({method, path, std::move(handler)});
+}
+
+void LocalService::observe(Observer observer)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->observers.push_back(std::move(observer));
 }
 
 void LocalService::fault(const std::string &method, const std::string &path, Fault fault)

@@ -76,6 +76,11 @@ public:
     QByteArray caCertificatePem() const;
 
     void on(const std::string &method, const std::string &path, Handler handler);
+    // Tells the observer of every request a route answered and of its answer, after the route's
+    // handler returned and before the answer is written (an audit of the requests, say). Observers
+    // run on the request's thread, outside the service's lock.
+    using Observer = std::function<void(const ServiceRequest &request, const ServiceReply &reply)>;
+    void observe(Observer observer);
     // Queues a fault for a route (same matching as routes); faults apply in the order they were
     // added, each until it is used up, so one left persistent hides those queued after it.
     void fault(const std::string &method, const std::string &path, Fault fault);

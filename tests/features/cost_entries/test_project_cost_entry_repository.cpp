@@ -628,7 +628,7 @@ void TestProjectCostEntryRepository::avReads()
     const auto peers = awaitOutcome(repository.loadPeers());
     QVERIFY2(peers.value, qPrintable(failureOf(peers.error)));
     QCOMPARE(peers.value->size(), 3);
-    QCOMPARE(peers.value->at(0).customerShortName, QStringLiteral("上海声景视听"));
+    QCOMPARE(peers.value->at(0).customerShortName, QStringLiteral("声景视听"));
     QCOMPARE(world.lastTarget(),
              QStringLiteral("/av/selector/invoice-profile/options?pageNum=1&pageSize=200&status=enabled"));
 

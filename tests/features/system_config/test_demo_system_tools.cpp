@@ -111,7 +111,11 @@ void TestDemoSystemTools::eachTenantHasItsTools()
         !awaitOutcome(api.remove(SystemToolsKind::operationLogs, {first.value->rows.front()->id()})).error);
     const auto after = awaitOutcome(api.list(SystemToolsKind::operationLogs, demoToolsPage(1)));
     QVERIFY(after.value);
-    QCOMPARE(after.value->total, first.value->total - 1);
+    // The deleted row is gone; the three writes are operations of the log themselves.
+    QCOMPARE(after.value->total, first.value->total - 1 + 3);
+    for (const auto &row : after.value->rows) {
+        QVERIFY(row->id() != first.value->rows.front()->id());
+    }
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoSystemTools)

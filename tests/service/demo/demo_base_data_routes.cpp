@@ -1,8 +1,13 @@
 #include "demo_routes.h"
 
 #include "service/base_data_routes.h"
+#include "service/cost_entry_routes.h"
+#include "service/route_fields.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,41 +52,36 @@ std::vector<OrderedJson> factoryMaterials()
     };
 }
 
+// The tenant's suppliers as every module names them (the cost entries and payments on credit pay
+// them), with the tax numbers and notes the supplier page keeps.
+std::vector<OrderedJson> suppliersOf(const std::vector<OrderedJson> &named,
+                                     const std::vector<std::pair<std::string, std::string>> &taxAndRemark)
+{
+    std::vector<OrderedJson> suppliers;
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        const OrderedJson &supplier = named[i];
+        SupplierTexts texts{.principalName = RouteFields::fieldText(supplier, "principalName"),
+                            .contactPhone = RouteFields::fieldText(supplier, "contactPhone"),
+                            .bankName = RouteFields::fieldText(supplier, "bankName"),
+                            .bankAccount = RouteFields::fieldText(supplier, "bankAccount"),
+                            .status = RouteFields::fieldText(supplier, "status")};
+        if (i < taxAndRemark.size()) {
+            texts.taxNo = taxAndRemark[i].first;
+            texts.remark = taxAndRemark[i].second;
+        }
+        suppliers.push_back(supplierRecord(std::stoll(RouteFields::fieldText(supplier, "partnerId")),
+                                           RouteFields::fieldText(supplier, "partnerName"), texts));
+    }
+    return suppliers;
+}
+
 std::vector<OrderedJson> factorySuppliers()
 {
-    return {
-        supplierRecord(15101, "上海华联建材有限公司",
-                       {.principalName = "张明",
-                        .contactPhone = "021-66001234",
-                        .bankName = "工商银行上海分行",
-                        .bankAccount = "1001202309001234",
-                        .taxNo = "91310000MA1FL1XX01",
-                        .remark = "钢材主供"}),
-        supplierRecord(15102, "恒达五金机电商行",
-                       {.principalName = "李强",
-                        .contactPhone = "13816601234",
-                        .bankName = "建设银行上海分行",
-                        .bankAccount = "31050161360000001234",
-                        .taxNo = "91310115MA1HXX2002"}),
-        supplierRecord(15103, "申江混凝土有限公司",
-                       {.principalName = "陈刚",
-                        .contactPhone = "021-58881234",
-                        .bankName = "农业银行浦东支行",
-                        .bankAccount = "03345600040012345",
-                        .taxNo = "91310115MA1KXX3003",
-                        .remark = "商砼月结"}),
-        supplierRecord(15104, "宏远劳保用品厂",
-                       {.principalName = "王芳",
-                        .contactPhone = "0512-65201234",
-                        .status = "disabled",
-                        .remark = "合作暂停"}),
-        supplierRecord(15105, "东方防水材料有限公司",
-                       {.principalName = "赵磊",
-                        .contactPhone = "021-64561234",
-                        .bankName = "招商银行徐汇支行",
-                        .bankAccount = "121909876510001",
-                        .taxNo = "91310104MA1GXX5005"}),
-    };
+    return suppliersOf(demoFactoryCostEntries().suppliers, {{"91310104MA1FL1XX01", "钢材主供"},
+                                                            {"91320505MA1HXX2002", ""},
+                                                            {"91330106MA2KXX3003", "干线运输月结"},
+                                                            {"91320106MA1GXX4004", "塔吊、升降机租赁"},
+                                                            {"91330212MA2GXX5005", "合作暂停"}});
 }
 
 // The av tenant's materials: stage and sound equipment consumables.
@@ -117,23 +117,9 @@ std::vector<OrderedJson> avMaterials()
 
 std::vector<OrderedJson> avSuppliers()
 {
-    return {
-        supplierRecord(16101, "深圳声光科技有限公司",
-                       {.principalName = "周敏",
-                        .contactPhone = "0755-26601234",
-                        .bankName = "招商银行深圳分行",
-                        .bankAccount = "755912345610001",
-                        .taxNo = "91440300MA5EXX6001",
-                        .remark = "灯光器材"}),
-        supplierRecord(16102, "广州舞美器材商行",
-                       {.principalName = "吴静",
-                        .contactPhone = "020-38881234",
-                        .bankName = "工商银行天河支行",
-                        .bankAccount = "3602000109001234",
-                        .taxNo = "91440101MA9XX7002"}),
-        supplierRecord(16103, "华南线材批发部",
-                       {.principalName = "黄涛", .contactPhone = "13902201234", .status = "disabled"}),
-    };
+    return suppliersOf(demoAvCostEntries().suppliers, {{"91440300MA5EXX6001", "音响设备"},
+                                                       {"91440101MA9XX7002", "灯光器材"},
+                                                       {"91110105MA0XX8003", "LED 显示屏"}});
 }
 
 void takeMaterials(BaseDataRouteState &state, std::vector<OrderedJson> materials,

@@ -61,7 +61,7 @@ OrderedJson factoryApprovedEntry()
 }
 
 // The av tenant's cost entry under approval in the demo workflow, so its approval shows the record
-// the list shows.
+// the list shows: lights rented on credit from a supplier of the tenant.
 OrderedJson avEntryUnderApproval()
 {
     return {{"costEntryId", "8201"},
@@ -76,15 +76,15 @@ OrderedJson avEntryUnderApproval()
             {"costTypeName", "设备采购费"},
             {"costAmount", "6800.00"},
             {"costDate", "2026-12-09 00:00:00"},
-            {"paymentMethod", "bank_transfer"},
-            {"centralSupplierFlag", "N"},
-            {"supplierId", nullptr},
-            {"supplierName", ""},
+            {"paymentMethod", "credit"},
+            {"centralSupplierFlag", "Y"},
+            {"supplierId", "402"},
+            {"supplierName", "广州星光舞台灯光工程有限公司"},
             {"peerProfileId", nullptr},
             {"peerName", ""},
-            {"payeeName", "广州光影舞台设备有限公司"},
-            {"bankName", "招商银行广州分行"},
-            {"bankAccount", "6214850200112233"},
+            {"payeeName", "广州星光舞台灯光工程有限公司"},
+            {"bankName", "中国银行广州天河支行"},
+            {"bankAccount", "6446 5721 0301"},
             {"paymentStatus", "unpaid"},
             {"paymentApplyId", nullptr},
             {"attachmentUrl", ""},
@@ -199,6 +199,22 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
     options.installPeerOptions = false;
     const std::shared_ptr<CostEntryRoutesState> entries =
         installCostEntryRoutes(context.service, std::move(factory), std::move(av), options);
+    context.shared->costEntries = entries;
+    // The forms offer the suppliers the supplier page keeps (one list for the cost entry and payment
+    // forms), new and edited ones included.
+    for (const bool isAv : {false, true}) {
+        context.service.on("GET",
+                           context.prefix + (isAv ? "/av/selector" : "/erp/selector") + "/supplier/options",
+                           [entries, shared = context.shared, isAv](const ServiceRequest &request) {
+                               const std::vector<OrderedJson> suppliers =
+                                   (isAv ? shared->avBaseData : shared->factoryBaseData)
+                                       ->records(BaseDataRouteState::Family::suppliers);
+                               entries->change(isAv, [&suppliers](CostEntryRoutesSeed &seed) {
+                                   seed.suppliers = suppliers;
+                               });
+                               return entries->supplierOptions(isAv, request);
+                           });
+    }
     // A new entry goes into approval at once: the user meets it among the own applications.
     for (const bool isAv : {false, true}) {
         installDemoCreateTelling(

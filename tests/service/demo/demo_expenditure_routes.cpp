@@ -1,5 +1,6 @@
 #include "demo_routes.h"
 
+#include "service/cost_entry_routes.h"
 #include "service/expenditure_routes.h"
 #include "service/expense_apply_routes.h"
 #include "service/finance_detail_routes.h"
@@ -8,6 +9,7 @@
 #include "service/project_payment_routes.h"
 #include "service/route_fields.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,7 +71,8 @@ std::optional<std::string> outgoingStatus(const OrderedJson &record)
 
 // The tenant's project or general payments as rows of the board, as 项目付款 and 综合付款 list them, on
 // the day they were paid, else submitted.
-void addPaymentRows(std::vector<OrderedJson> &rows, const std::vector<OrderedJson> &payments, bool project)
+void addPaymentRows(std::vector<OrderedJson> &rows, const std::vector<OrderedJson> &payments, bool project,
+                    const PayableRouteState *ledger)
 {
     for (const OrderedJson &payment : payments) {
         const std::optional<std::string> status = outgoingStatus(payment);
@@ -82,11 +85,15 @@ void addPaymentRows(std::vector<OrderedJson> &rows, const std::vector<OrderedJso
                 day = RouteFields::fieldText(payment, key);
             }
         }
+        // A payment on credit is a payable of the ledger, whose invoice status the board shows.
+        const std::string key = std::string(project ? "project_payment-" : "admin_payment-") +
+                                RouteFields::fieldText(payment, "paymentId");
         rows.push_back(ExpenditureSeed::row(
             std::string(project ? "project-payment-" : "admin-payment-") +
                 RouteFields::fieldText(payment, "paymentId"),
-            "", project ? "project_payment" : "admin_payment", RouteFields::fieldText(payment, "payeeName"),
-            project ? "项目付款" : "综合付款", "", day, RouteFields::fieldText(payment, "paymentMethod"),
+            ledger && ledger->payable(key) ? key : "", project ? "project_payment" : "admin_payment",
+            RouteFields::fieldText(payment, "payeeName"), project ? "项目付款" : "综合付款", "", day,
+            RouteFields::fieldText(payment, "paymentMethod"),
             project ? RouteFields::fieldText(payment, "projectNameSnapshot") : std::string(),
             RouteFields::fieldText(payment, "invoiceStatus"), *status,
             RouteFields::fieldText(payment, "paymentAmount")));
@@ -112,39 +119,73 @@ void addReimbursementRows(std::vector<OrderedJson> &rows, const ExpenseApplyRout
     }
 }
 
-// A tenant's outgoing money of every source: project and general payments on the ledger's payables
-// (their invoice statuses are the ledger's), cost entries and payments of payables, paid, unpaid and
-// awaiting approval, by cash and by bank transfer; the wages, performance payouts, reimbursements and
-// the payments of 项目付款 and 综合付款 are those modules' own records, read at every request.
+// The ledger's own rows of the board: the cost entries bought on credit as the payables they are
+// (their invoice status the ledger's), and every payment of a payable (挂账付款), paid once approved.
+void addLedgerRows(std::vector<OrderedJson> &rows, const PayableRouteState &ledger,
+                   const CostEntryRoutesState *costEntries, bool av)
+{
+    const PayableRoutesSeed seed = ledger.seed();
+    std::vector<OrderedJson> entries;
+    if (costEntries) {
+        entries = costEntries->seed(av).entries;
+    }
+    for (const OrderedJson &payable : seed.payables) {
+        const std::string key = RouteFields::fieldText(payable, "recordKey");
+        const std::string type = RouteFields::fieldText(payable, "payableType");
+        const std::string project = RouteFields::fieldText(payable, "projectNameSnapshot");
+        const std::string supplier = RouteFields::fieldText(payable, "supplierName");
+        if (RouteFields::fieldText(payable, "sourceType") == "project_cost_entry") {
+            const std::string id = RouteFields::fieldText(payable, "sourceId");
+            const auto entry = std::find_if(entries.begin(), entries.end(), [&id](const OrderedJson &each) {
+                return RouteFields::fieldText(each, "costEntryId") == id;
+            });
+            const std::string status = RouteFields::fieldText(payable, "paymentStatus");
+            rows.push_back(demoOutgoing(
+                ExpenditureSeed::row("cost-entry-" + id, key, "project_cost_entry", supplier,
+                                     type == "project" ? "项目付款" : "综合付款", "",
+                                     RouteFields::fieldText(payable, "businessDate"), "credit", project, "",
+                                     status == "paid"                                             ? "paid"
+                                     : !RouteFields::fieldText(payable, "paymentApplyId").empty() ? "pending"
+                                                                                                  : "unpaid",
+                                     RouteFields::fieldText(payable, "paymentAmount")),
+                entry == entries.end() ? std::string() : RouteFields::fieldText(*entry, "costType"),
+                entry == entries.end() ? std::string() : RouteFields::fieldText(*entry, "costTypeName")));
+        }
+        const auto records = seed.paymentRecords.find(key);
+        if (records == seed.paymentRecords.end()) {
+            continue;
+        }
+        int index = 0;
+        for (const OrderedJson &record : records->second) {
+            const bool approved = RouteFields::fieldText(record, "approveStatus") == "approved" ||
+                                  RouteFields::fieldText(record, "legacy") == "true";
+            std::string day = RouteFields::fieldText(record, "approvedTime");
+            if (day.empty()) {
+                day = RouteFields::fieldText(record, "applyTime");
+            }
+            if (day.empty()) {
+                day = RouteFields::fieldText(payable, "businessDate");
+            }
+            rows.push_back(ExpenditureSeed::row("payable-" + key + "-" + std::to_string(++index), key,
+                                                "payable", supplier, "挂账付款", type, day, "bank_transfer",
+                                                project, "", approved ? "paid" : "pending",
+                                                RouteFields::fieldText(record, "paymentAmount")));
+        }
+    }
+}
+
+// A tenant's outgoing money of every source, read at every request from the modules that keep it:
+// the payable ledger's cost entries on credit and payments of payables, the wages, performance
+// payouts, reimbursements and the payments of 项目付款 and 综合付款.
 ExpenditureSeed demoExpenditures(bool av, std::shared_ptr<const DemoShared> shared)
 {
-    const std::string p = av ? "AV-" : "";
-    const std::string projectA = av ? "城市音乐节主舞台" : "城南花园二期";
-    const std::string projectB = av ? "剧院灯光改造" : "滨江广场幕墙";
-    const std::string steel = av ? "深圳声光设备有限公司" : "华东钢材有限公司";
-    const std::string crew = av ? "舞美搭建班组" : "鑫达劳务班组";
-    const std::string rent = av ? "龙岗仓储服务" : "浦东物业管理处";
     ExpenditureSeed seed;
-    seed.rows = {
-        ExpenditureSeed::row(p + "EX-1012", p + "PA-2012", "project_payment", steel, "项目付款", "",
-                             "2026-12-14 10:00:00", "bank_transfer", projectA, "issued", "paid", "60000.00"),
-        ExpenditureSeed::row(p + "EX-1011", p + "PA-2011", "project_payment", steel, "项目付款", "",
-                             "2026-12-09", "bank_transfer", projectA, "unissued", "unpaid", "42800.50"),
-        ExpenditureSeed::row(p + "EX-1010", p + "PA-2009", "admin_payment", rent, "综合付款", "",
-                             "2026-11-16T15:00:00", "cash", "", "unissued", "paid", "4000.00"),
-        demoOutgoing(ExpenditureSeed::row(p + "EX-1006", p + "PA-2010", "project_cost_entry", crew,
-                                          "项目付款", "", "2026-11-28", "bank_transfer", projectB,
-                                          "not_required", "paid", "35600.00"),
-                     "2", "人工费"),
-        ExpenditureSeed::row(p + "EX-1005", p + "PA-2007", "payable", crew, "挂账付款", "project",
-                             "2026-10-20", "cash", projectB, "", "paid", "10000.00"),
-        ExpenditureSeed::row(p + "EX-1004", p + "PA-2006", "payable", rent, "挂账付款", "admin", "2026-09-05",
-                             "bank_transfer", "", "not_required", "pending", "6000.00"),
-        ExpenditureSeed::row(p + "EX-1003", p + "PA-2005", "project_payment", steel, "项目付款", "",
-                             "2026-06-20", "credit", projectA, "unissued", "pending", "15200.00"),
-    };
     seed.keptElsewhere = [av, shared] {
         std::vector<OrderedJson> rows;
+        const std::shared_ptr<PayableRouteState> ledger = av ? shared->avPayables : shared->factoryPayables;
+        if (ledger) {
+            addLedgerRows(rows, *ledger, shared->costEntries.get(), av);
+        }
         if (shared->financeDetails) {
             addFinanceDetailRows(rows, *shared->financeDetails, av);
         }
@@ -153,11 +194,11 @@ ExpenditureSeed demoExpenditures(bool av, std::shared_ptr<const DemoShared> shar
         }
         if (shared->projectPayments) {
             const ProjectPaymentRoutesSeed payments = shared->projectPayments->seed();
-            addPaymentRows(rows, av ? payments.avPayments : payments.payments, true);
+            addPaymentRows(rows, av ? payments.avPayments : payments.payments, true, ledger.get());
         }
         if (shared->generalPayments) {
             const GeneralPaymentRoutesSeed payments = shared->generalPayments->seed();
-            addPaymentRows(rows, av ? payments.avPayments : payments.payments, false);
+            addPaymentRows(rows, av ? payments.avPayments : payments.payments, false, ledger.get());
         }
         return rows;
     };

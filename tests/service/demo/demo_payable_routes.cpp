@@ -1,100 +1,159 @@
 #include "demo_routes.h"
 
+#include "service/cost_entry_routes.h"
+#include "service/general_payment_routes.h"
 #include "service/payable_routes.h"
+#include "service/project_payment_routes.h"
+#include "service/route_fields.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 using PayableSeed = PayableRoutesSeed;
+using RouteFields::fieldText;
 
 OrderedJson demoPaymentRecord(const std::string &amount, const std::string &applied,
-                              const std::string &approved, const std::string &applicant, bool legacy)
+                              const std::string &approved, const std::string &applicant)
 {
-    return {{"detailId", nullptr},
-            {"paymentApplyId", nullptr},
-            {"billNo", nullptr},
-            {"paymentAmount", amount},
-            {"applyTime", applied},
-            {"approvedTime", approved},
-            {"createBy", nullptr},
-            {"createByName", applicant.empty() ? OrderedJson() : OrderedJson(applicant)},
-            {"approveStatus", legacy ? "" : "approved"},
-            {"legacy", legacy}};
+    return {{"detailId", nullptr},     {"paymentApplyId", nullptr}, {"billNo", nullptr},
+            {"paymentAmount", amount}, {"applyTime", applied},      {"approvedTime", approved},
+            {"createBy", nullptr},     {"createByName", applicant}, {"approveStatus", "approved"},
+            {"legacy", false}};
 }
 
-OrderedJson demoInvoiceChange(const std::string &before, const std::string &after, const std::string &who,
-                              const std::string &when, const std::string &remark)
+// A payable of the ledger made from a record on credit of another module: what the tenant owes the
+// record's supplier for the record's project (none for a company cost), as much as the record
+// amounts to, paid when the record is.
+OrderedJson payableOf(const std::string &sourceType, const OrderedJson &record, const char *idKey,
+                      const char *amountKey, const char *dayKey, bool project)
 {
-    return {{"oldInvoiceStatus", before},
-            {"newInvoiceStatus", after},
-            {"createByName", who},
-            {"createTime", when},
-            {"remark", remark.empty() ? OrderedJson() : OrderedJson(remark)}};
+    const std::string id = fieldText(record, idKey);
+    const std::string owed = fieldText(record, amountKey);
+    const bool paid = fieldText(record, "paymentStatus") == "paid";
+    const std::string invoice = fieldText(record, "invoiceStatus");
+    OrderedJson payable = PayableSeed::payable(
+        sourceType + "-" + id, project ? "project" : "admin", fieldText(record, "projectNameSnapshot"),
+        fieldText(record, "supplierName"), owed, paid ? owed : "0", fieldText(record, dayKey),
+        invoice.empty() ? "unissued" : invoice);
+    payable["projectId"] = project ? fieldText(record, "projectId") : "";
+    payable["supplierId"] = fieldText(record, "supplierId");
+    const std::string payee = fieldText(record, "payeeName");
+    payable["payeeName"] = payee.empty() ? fieldText(record, "supplierName") : payee;
+    payable["bankName"] = fieldText(record, "bankName");
+    payable["bankAccount"] = fieldText(record, "bankAccount");
+    payable["sourceType"] = sourceType;
+    payable["sourceId"] = id;
+    const std::string bill = fieldText(record, "billNo");
+    payable["billNo"] = bill.empty() ? OrderedJson() : OrderedJson(bill);
+    payable["paymentApplyId"] = fieldText(record, "paymentApplyId");
+    payable["remark"] = fieldText(record, "remark");
+    return payable;
 }
 
-// A tenant's ledger: several payees, project and general payables, paid, partly paid and held ones,
-// carried-over and approved payments, invoice status changes.
-PayableSeed demoPayables(bool av)
+bool approvedOnCredit(const OrderedJson &record)
 {
-    const std::string projectA = av ? "城市音乐节主舞台" : "城南花园二期";
-    const std::string projectB = av ? "剧院灯光改造" : "滨江广场幕墙";
-    const std::string steel = av ? "深圳声光设备有限公司" : "华东钢材有限公司";
-    const std::string crew = av ? "舞美搭建班组" : "鑫达劳务班组";
-    const std::string rent = av ? "龙岗仓储服务" : "浦东物业管理处";
-    const std::string held = av ? "南山灯具租赁" : "沪东机械租赁";
+    return fieldText(record, "approveStatus") == "approved" && fieldText(record, "paymentMethod") == "credit";
+}
+
+// A tenant's ledger as the service keeps it: a payable for every approved record bought on credit
+// (cost entries, project and general payments paid to a supplier on credit), with its project and
+// supplier; the paid ones with their payment, the newest open one partly paid, one held by a payment
+// application and, in av, one settled by an offset with a peer; invoice changes of the invoiced.
+PayableSeed demoPayables(bool av, const DemoShared &shared)
+{
+    // The finance clerk who pays and books the invoices (the cost entries' approver).
+    const std::string clerk = av ? "黄涛" : "李娜";
     PayableSeed seed;
     seed.operatorName = "演示管理员";
-    seed.payables = {
-        PayableSeed::payable(av ? "AV-PA-2012" : "PA-2012", "project", projectA, steel, "186000.00",
-                             "60000.00", "2026-12-12 10:20:00", "issued"),
-        PayableSeed::payable(av ? "AV-PA-2011" : "PA-2011", "project", projectA, steel, "42800.50", "0",
-                             "2026-12-08 09:00:00", "unissued"),
-        PayableSeed::payable(av ? "AV-PA-2010" : "PA-2010", "project", projectB, crew, "35600.00", "35600.00",
-                             "2026-11-26 16:30:00", "not_required"),
-        PayableSeed::payable(av ? "AV-PA-2009" : "PA-2009", "admin", "", rent, "12000.00", "4000.00",
-                             "2026-11-15 08:00:00", "unissued"),
-        PayableSeed::payable(av ? "AV-PA-2008" : "PA-2008", "project", projectB, held, "9800.00", "0",
-                             "2026-10-30 14:00:00", "issued"),
-        PayableSeed::payable(av ? "AV-PA-2007" : "PA-2007", "project", projectB, crew, "28400.00", "10000.00",
-                             "2026-10-12 11:00:00", ""),
-        PayableSeed::payable(av ? "AV-PA-2006" : "PA-2006", "admin", "", rent, "6000.00", "0",
-                             "2026-09-01 09:00:00", "not_required"),
-        PayableSeed::payable(av ? "AV-PA-2005" : "PA-2005", "project", projectA, steel, "15200.00", "0",
-                             "2026-06-18 15:00:00", "unissued"),
-    };
-    // A payment application holds one payable already.
-    seed.payables[4]["paymentApplyId"] = av ? "8450" : "7450";
-    seed.payables[3]["remark"] = "季度租金";
-    if (av) {
-        // A settled av payable is never paid again.
-        seed.payables[6]["paymentStatus"] = "settled";
+    if (shared.costEntries) {
+        for (const OrderedJson &entry : shared.costEntries->seed(av).entries) {
+            if (approvedOnCredit(entry)) {
+                seed.payables.push_back(payableOf("project_cost_entry", entry, "costEntryId", "costAmount",
+                                                  "costDate",
+                                                  fieldText(entry, "entryType") == "project_payment"));
+            }
+        }
     }
-    const std::string &first = seed.payables[0]["recordKey"].get_ref<const std::string &>();
-    const std::string &third = seed.payables[2]["recordKey"].get_ref<const std::string &>();
-    const std::string &fourth = seed.payables[3]["recordKey"].get_ref<const std::string &>();
-    const std::string &sixth = seed.payables[5]["recordKey"].get_ref<const std::string &>();
-    seed.paymentRecords[first] = {
-        demoPaymentRecord("40000.00", "2026-12-13 09:10:00", "2026-12-14 10:00:00", "张会计", false),
-        demoPaymentRecord("20000.00", "", "", "", true)};
-    seed.paymentRecords[third] = {
-        demoPaymentRecord("35600.00", "2026-11-27 09:00:00", "2026-11-28 17:20:00", "张会计", false)};
-    seed.paymentRecords[fourth] = {
-        demoPaymentRecord("4000.00", "2026-11-16 10:00:00", "2026-11-16 15:00:00", "演示管理员", false)};
-    seed.paymentRecords[sixth] = {demoPaymentRecord("10000.00", "", "", "", true)};
-    seed.invoiceRecords[first] = {
-        demoInvoiceChange("unissued", "issued", "张会计", "2026-12-13 11:00:00", "已收到增值税专用发票")};
-    seed.invoiceRecords[third] = {
-        demoInvoiceChange("unissued", "issued", "演示管理员", "2026-11-27 09:30:00", ""),
-        demoInvoiceChange("issued", "not_required", "张会计", "2026-11-28 10:00:00", "班组结算无需发票")};
+    if (shared.projectPayments) {
+        const ProjectPaymentRoutesSeed payments = shared.projectPayments->seed();
+        for (const OrderedJson &payment : av ? payments.avPayments : payments.payments) {
+            if (approvedOnCredit(payment)) {
+                seed.payables.push_back(
+                    payableOf("project_payment", payment, "paymentId", "paymentAmount", "submitDate", true));
+            }
+        }
+    }
+    if (shared.generalPayments) {
+        const GeneralPaymentRoutesSeed payments = shared.generalPayments->seed();
+        for (const OrderedJson &payment : av ? payments.avPayments : payments.payments) {
+            if (approvedOnCredit(payment)) {
+                seed.payables.push_back(
+                    payableOf("admin_payment", payment, "paymentId", "paymentAmount", "createTime", false));
+            }
+        }
+    }
+    std::stable_sort(seed.payables.begin(), seed.payables.end(),
+                     [](const OrderedJson &a, const OrderedJson &b) {
+                         return fieldText(a, "businessDate") > fieldText(b, "businessDate");
+                     });
+    const auto open = [](const OrderedJson &payable) {
+        return fieldText(payable, "paymentStatus") == "unpaid" &&
+               fieldText(payable, "paymentApplyId").empty() &&
+               RouteFields::centsOf(fieldText(payable, "paidAmount")) == 0;
+    };
+    bool partlyPaid = false;
+    bool held = std::any_of(seed.payables.begin(), seed.payables.end(), [](const OrderedJson &payable) {
+        return !fieldText(payable, "paymentApplyId").empty();
+    });
+    for (OrderedJson &payable : seed.payables) {
+        const std::string key = fieldText(payable, "recordKey");
+        const std::string day = fieldText(payable, "businessDate").substr(0, 10);
+        if (fieldText(payable, "paymentStatus") == "paid") {
+            seed.paymentRecords[key] = {demoPaymentRecord(fieldText(payable, "paymentAmount"),
+                                                          day + " 09:10:00", day + " 16:00:00", clerk)};
+        } else if (open(payable) && !partlyPaid) {
+            // Two fifths paid so far.
+            const long long owed = RouteFields::centsOf(fieldText(payable, "paymentAmount"));
+            const std::string part = RouteFields::centsText(owed * 2 / 5);
+            payable["paidAmount"] = part;
+            payable["unpaidAmount"] = RouteFields::centsText(owed - owed * 2 / 5);
+            seed.paymentRecords[key] = {demoPaymentRecord(part, day + " 09:10:00", day + " 16:00:00", clerk)};
+            partlyPaid = true;
+        } else if (open(payable) && !held) {
+            payable["paymentApplyId"] = av ? "8450" : "7450";
+            held = true;
+        }
+        const std::string invoice = fieldText(payable, "invoiceStatus");
+        if (invoice != "unissued") {
+            seed.invoiceRecords[key] = {
+                {{"oldInvoiceStatus", "unissued"},
+                 {"newInvoiceStatus", invoice},
+                 {"createByName", clerk},
+                 {"createTime", day + " 11:00:00"},
+                 {"remark", invoice == "issued" ? OrderedJson("已收到增值税专用发票") : OrderedJson()}}};
+        }
+    }
+    if (av && std::count_if(seed.payables.begin(), seed.payables.end(), open) >= 3) {
+        // The oldest open av payable was settled by an offset with a peer and is never paid again.
+        for (auto it = seed.payables.rbegin(); it != seed.payables.rend(); ++it) {
+            if (open(*it)) {
+                (*it)["paymentStatus"] = "settled";
+                break;
+            }
+        }
+    }
     return seed;
 }
 
-// Both tenants' payable ledgers under 生产管理: each tenant's own payables, payments and invoice
-// changes; a payment moves the amounts and holds its payables, an invoice change is kept with its
-// record.
+// Both tenants' payable ledgers under 生产管理: each tenant's payables with their payments and
+// invoice changes; a payment moves the amounts and holds its payables, an invoice change is kept with
+// its record. The payables are made once the other modules have run (below).
 const DemoRouteRegistration payableRoutesRegistration("payables", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(
@@ -102,8 +161,8 @@ const DemoRouteRegistration payableRoutesRegistration("payables", [](DemoContext
             OrderedJson::array({demoMenu("payable", "挂账明细", "erp/purchase/payable/index")}));
         seed.avComponents["erp/purchase/payable/index"] = "av/purchase/payable/index";
     });
-    auto factory = std::make_shared<PayableRouteState>(demoPayables(false));
-    auto av = std::make_shared<PayableRouteState>(demoPayables(true));
+    auto factory = std::make_shared<PayableRouteState>(PayableSeed());
+    auto av = std::make_shared<PayableRouteState>(PayableSeed());
     context.shared->factoryPayables = factory;
     context.shared->avPayables = av;
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
@@ -117,5 +176,50 @@ const DemoRouteRegistration payableRoutesRegistration("payables", [](DemoContext
         return save ? state->pay(avDomain, request) : state->preview(avDomain, request);
     };
 });
+
+// The ledgers' payables, made from the records the feature modules keep, so after them all; and a
+// cost entry bought on credit becomes a payable as its approval ends.
+const DemoRouteRegistration payableLedgerRegistration(
+    "payable_ledger",
+    [](DemoContext &context) {
+        const std::shared_ptr<PayableRouteState> factory = context.shared->factoryPayables;
+        const std::shared_ptr<PayableRouteState> av = context.shared->avPayables;
+        if (!factory || !av) {
+            return;
+        }
+        factory->change([&](PayableRoutesSeed &seed) { seed = demoPayables(false, *context.shared); });
+        av->change([&](PayableRoutesSeed &seed) { seed = demoPayables(true, *context.shared); });
+        DemoShared::RecordSettler settleEntry = context.shared->recordSettlers["project_cost_entry"];
+        const std::weak_ptr<DemoShared> world = context.shared;
+        context.shared->recordSettlers["project_cost_entry"] = [settleEntry, world, factory,
+                                                                av](bool avTenant, const std::string &id,
+                                                                    const std::string &ending) {
+            std::optional<std::string> refusal =
+                settleEntry ? settleEntry(avTenant, id, ending) : std::optional<std::string>();
+            const std::shared_ptr<DemoShared> shared = world.lock();
+            if (refusal || ending != "approved" || !shared || !shared->costEntries) {
+                return refusal;
+            }
+            for (const OrderedJson &entry : shared->costEntries->seed(avTenant).entries) {
+                if (fieldText(entry, "costEntryId") != id || !approvedOnCredit(entry)) {
+                    continue;
+                }
+                OrderedJson payable =
+                    payableOf("project_cost_entry", entry, "costEntryId", "costAmount", "costDate",
+                              fieldText(entry, "entryType") == "project_payment");
+                (avTenant ? av : factory)->change([&payable](PayableRoutesSeed &seed) {
+                    const std::string key = fieldText(payable, "recordKey");
+                    if (std::none_of(seed.payables.begin(), seed.payables.end(),
+                                     [&key](const OrderedJson &kept) {
+                                         return fieldText(kept, "recordKey") == key;
+                                     })) {
+                        seed.payables.insert(seed.payables.begin(), std::move(payable));
+                    }
+                });
+            }
+            return refusal;
+        };
+    },
+    DemoRouteStage::Overrides);
 
 } // namespace

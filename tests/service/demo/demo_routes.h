@@ -93,6 +93,7 @@ struct WorkflowFlow;
 class PayableRouteState;
 class ProjectPaymentRoutesState;
 class GeneralPaymentRoutesState;
+class CostEntryRoutesState;
 
 struct DemoShared
 {
@@ -109,6 +110,10 @@ struct DemoShared
     // The business record kinds ("project/cost-entry/") whose records a module of their own serves,
     // so the approvals read them there; filled before the workflow module runs.
     std::vector<std::string> recordKindsServedElsewhere;
+    // Flows a module adds to a tenant's approvals as they are built (a record of its own waiting for
+    // approval when the demo starts): (av, the tenant's approvals); filled before the workflow module
+    // runs.
+    std::vector<std::function<void(bool av, WorkflowSeed &seed)>> seededFlows;
     // Each tenant's users, roles, departments and posts: the users and roles module's, which the
     // directory module edits too.
     std::shared_ptr<SystemAccessRouteState> factoryAccess;
@@ -153,6 +158,8 @@ struct DemoShared
     // Both tenants' project and general payments, which the expenditure board lists once submitted.
     std::shared_ptr<ProjectPaymentRoutesState> projectPayments;
     std::shared_ptr<GeneralPaymentRoutesState> generalPayments;
+    // Both tenants' cost entries, which the settlements and the payable ledger reckon with.
+    std::shared_ptr<CostEntryRoutesState> costEntries;
     // Writes a sign-in of an account into its tenant's login log: who, whether it was let in, the
     // service's answer and the address it came from.
     std::function<void(bool av, const std::string &userName, bool succeeded, const std::string &message,

@@ -1,14 +1,20 @@
 #include "demo_routes.h"
 
 #include "service/base_data_routes.h"
+#include "service/cost_entry_routes.h"
+#include "service/expense_apply_routes.h"
+#include "service/project_payment_routes.h"
 #include "service/project_routes.h"
+#include "service/route_fields.h"
 #include "service/settlement_routes.h"
 #include "service/tenant_routes.h"
 #include "service/workflow_routes.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +38,96 @@ std::vector<OrderedJson> demoSettlementRatios(bool av)
             ratioRecord(base + 4, "ALLOCATED_EXPENSE_RATE", "待摊费用比例", 0.03, "enabled", "管理费用分摊"),
             ratioRecord(base + 5, "ALLOCATED_EXPENSE_RATE", "待摊费用比例（高）", 0.05, "enabled", {}),
             ratioRecord(base + 6, "ALLOCATED_EXPENSE_RATE", "待摊费用比例（旧）", 0.04, "disabled", {})};
+}
+
+// A line of a settlement's cost detail: an approved record of another module, by its own id, bill,
+// title, who made it, its day and amount.
+OrderedJson worldCostLine(const std::string &costType, const OrderedJson &record, const char *idKey,
+                          const std::string &billNo, const std::string &title, const char *byKey,
+                          const char *dayKey, const char *amountKey)
+{
+    const std::string id = RouteFields::fieldText(record, idKey);
+    OrderedJson line =
+        settlementCostLine(costType, std::atoll(id.c_str()), title, RouteFields::fieldText(record, amountKey),
+                           RouteFields::fieldText(record, byKey), "approved");
+    line["sourceId"] = id;
+    line["sourceBillNo"] = billNo.empty() ? OrderedJson() : OrderedJson(billNo);
+    line["sourceDate"] = RouteFields::fieldText(record, dayKey);
+    line["remark"] = record.contains("remark") ? record["remark"] : OrderedJson();
+    return line;
+}
+
+bool approvedOf(const OrderedJson &record, const std::string &projectId)
+{
+    return RouteFields::fieldText(record, "approveStatus") == "approved" &&
+           RouteFields::fieldText(record, "projectId") == projectId;
+}
+
+// The payment, reimbursement and cost entry figures of each project to settle, reckoned as the
+// service does from the tenant's approved records of the project (项目付款, 报销申请, 成本录入), each
+// record a line of the cost detail; labour and material keep the figures the seed gives them.
+void reckonFromTheTenantsRecords(bool av, const DemoShared &shared, SettlementRoutesSeed &seed)
+{
+    std::vector<OrderedJson> payments;
+    if (shared.projectPayments) {
+        const ProjectPaymentRoutesSeed stored = shared.projectPayments->seed();
+        payments = av ? stored.avPayments : stored.payments;
+    }
+    std::vector<OrderedJson> reimbursements;
+    if (shared.expenses) {
+        const ExpenseApplyRoutesSeed stored = shared.expenses->seed();
+        reimbursements = (av ? stored.av : stored.factory).records;
+    }
+    std::vector<OrderedJson> entries;
+    if (shared.costEntries) {
+        entries = shared.costEntries->seed(av).entries;
+    }
+    for (OrderedJson &project : seed.projects) {
+        const std::string id = RouteFields::fieldText(project, "projectId");
+        auto &lines = seed.costDetails[id];
+        const auto reckon = [&](const std::string &costType, const char *figure,
+                                std::vector<OrderedJson> kept) {
+            RouteFields::ExactAmountSum sum;
+            for (const OrderedJson &line : kept) {
+                sum.add(line["amount"]);
+            }
+            project[figure] = sum.text();
+            if (kept.empty()) {
+                lines.erase(costType);
+            } else {
+                lines[costType] = std::move(kept);
+            }
+        };
+        std::vector<OrderedJson> paid;
+        for (const OrderedJson &payment : payments) {
+            if (approvedOf(payment, id)) {
+                paid.push_back(worldCostLine("payment", payment, "paymentId",
+                                             RouteFields::fieldText(payment, "billNo"),
+                                             "付款给" + RouteFields::fieldText(payment, "payeeName"),
+                                             "createByName", "submitDate", "paymentAmount"));
+            }
+        }
+        reckon("payment", "paymentAmount", std::move(paid));
+        std::vector<OrderedJson> reimbursed;
+        for (const OrderedJson &record : reimbursements) {
+            if (approvedOf(record, id)) {
+                reimbursed.push_back(worldCostLine(
+                    "reimbursement", record, "reimbursementId", RouteFields::fieldText(record, "billNo"),
+                    RouteFields::fieldText(record, "reimbursementUserName") + "的报销",
+                    "reimbursementUserName", "reimbursementDate", "reimbursementAmount"));
+            }
+        }
+        reckon("reimbursement", "reimbursementAmount", std::move(reimbursed));
+        std::vector<OrderedJson> costs;
+        for (const OrderedJson &entry : entries) {
+            if (approvedOf(entry, id) && RouteFields::fieldText(entry, "entryType") == "project_payment") {
+                costs.push_back(worldCostLine("cost_entry", entry, "costEntryId", std::string(),
+                                              RouteFields::fieldText(entry, "costTypeName"), "createByName",
+                                              "costDate", "costAmount"));
+            }
+        }
+        reckon("cost_entry", "costEntryAmount", std::move(costs));
+    }
 }
 
 // Both tenants' settlement form: the tenant's projects as its project list keeps them (new ones
@@ -76,6 +172,7 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
         if (shared->projects) {
             demoSettlementProjectsOver(shared->projects->projects(av), seed);
         }
+        reckonFromTheTenantsRecords(av, *shared, seed);
     };
     SettlementRoutesSeed factory = demoFactorySettlements();
     SettlementRoutesSeed av = demoAvSettlements();

@@ -8,8 +8,12 @@
 #include "service/system_tools_routes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -84,6 +88,236 @@ void addToolsOperationLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &
             {"operTime", toolsMoment(index)},
             {"costTime", 12 + (index * 37) % 400}});
     }
+}
+
+// The module an operation of the path belongs to, as the service's operation log names it: the
+// first entry whose fragment the path holds. Writes of paths no module logs (the sign-in, the
+// routers) are not logged.
+std::string operationTitle(const std::string &path)
+{
+    static const std::vector<std::pair<const char *, const char *>> titles = {
+        {"/auth/", ""},
+        {"/project/cost-entry", "成本录入"},
+        {"/project/settlement", "项目结算"},
+        {"/project/payment", "项目付款"},
+        {"/payment/project", "项目付款"},
+        {"/admin/payment", "综合付款"},
+        {"/production/report/calculation-rule", "用工核算规则"},
+        {"/labor-calculation-rule", "用工核算规则"},
+        {"/production/report", "用工核算"},
+        {"/production/material-issue", "物料出库"},
+        {"/material/issue", "物料出库"},
+        {"/purchase/inventory", "库存管理"},
+        {"/inventory", "库存管理"},
+        {"/purchase/payable", "挂账明细"},
+        {"/finance/batch-payment", "批量付款"},
+        {"/finance/invoice", "发票申请"},
+        {"/invoice/apply", "发票申请"},
+        {"/reimbursement", "报销申请"},
+        {"/base/cost-entry-type", "成本录入类型"},
+        {"/base/material", "物料标准"},
+        {"/base/supplier", "供应商"},
+        {"/base/ratio", "比例参数"},
+        {"/base/invoice-item", "开票项目"},
+        {"/base/invoice-profile", "客户开票信息"},
+        {"/invoiceIssuer", "开票主体"},
+        {"/worker/attendance", "工人打卡记录"},
+        {"/worker/clock-site", "打卡规则"},
+        {"/worker/", "工人档案"},
+        {"/offset-dashboard", "同行看板"},
+        {"/warning-rule", "预警配置"},
+        {"/warningRule", "预警配置"},
+        {"/erp/project", "项目立项"},
+        {"/av/project", "项目立项"},
+        {"/system/user", "用户管理"},
+        {"/system/role", "角色管理"},
+        {"/system/menu", "菜单管理"},
+        {"/system/dept", "部门管理"},
+        {"/system/post", "岗位管理"},
+        {"/system/dict", "字典管理"},
+        {"/system/config", "参数设置"},
+        {"/system/notice", "通知公告"},
+        {"/system/client", "客户端管理"},
+        {"/system/app-push", "推送发送记录"},
+        {"/monitor/operlog", "操作日志"},
+        {"/monitor/logininfor/unlock", "账户解锁"},
+        {"/monitor/logininfor", "登录日志"},
+        {"/resource/oss", "文件管理"},
+        {"/workflow/category", "流程分类"},
+        {"/workflow/spel", "流程表达式"},
+        {"/workflow/definition", "流程定义"},
+        {"/workflow/task", "我的待办"},
+        {"/workflow/instance", "我发起的"},
+        {"/workflow/comment", "评论"},
+    };
+    for (const auto &[fragment, title] : titles) {
+        if (path.find(fragment) != std::string::npos) {
+            return title;
+        }
+    }
+    return {};
+}
+
+bool pathEndsWith(const std::string &path, const std::string &end)
+{
+    return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+}
+
+// The operation type of the dictionary "sys_oper_type" a write is; none for the writes that only read
+// (a preview, a list asked for by POST).
+std::optional<std::string> operationType(const std::string &method, const std::string &path)
+{
+    // The one write the service takes by GET.
+    if (path.find("/logininfor/unlock/") != std::string::npos) {
+        return "0";
+    }
+    if (method != "POST" && method != "PUT" && method != "DELETE") {
+        return std::nullopt;
+    }
+    for (const char *read : {"/preview", "/list", "/options", "/listByIds", "/download"}) {
+        if (pathEndsWith(path, read)) {
+            return std::nullopt;
+        }
+    }
+    if (path.find("/export") != std::string::npos) {
+        return "5";
+    }
+    if (path.find("/import") != std::string::npos) {
+        return "6";
+    }
+    if (pathEndsWith(path, "/clean")) {
+        return "9";
+    }
+    if (path.find("/authRole") != std::string::npos || path.find("/authUser") != std::string::npos) {
+        return "4";
+    }
+    // Approving, returning and withdrawing are neither of the record kinds below.
+    if (path.find("/workflow/task/") != std::string::npos ||
+        path.find("/workflow/instance/cancel") != std::string::npos) {
+        return "0";
+    }
+    if (method == "POST") {
+        return "1";
+    }
+    if (method == "PUT") {
+        return "2";
+    }
+    if (method == "DELETE") {
+        return "3";
+    }
+    return std::nullopt;
+}
+
+// The text cut to at most `limit` bytes without splitting a character, as the log column holds it.
+std::string operationText(std::string text, std::size_t limit = 2000)
+{
+    if (text.size() <= limit) {
+        return text;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    text.resize(end);
+    return text;
+}
+
+bool isSecretKey(const std::string &key)
+{
+    std::string lower;
+    for (const char c : key) {
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return lower.find("password") != std::string::npos || lower.find("secret") != std::string::npos;
+}
+
+// The body without its passwords and secrets, which the log never keeps.
+void dropSecrets(OrderedJson &value)
+{
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end();) {
+            if (isSecretKey(it.key())) {
+                it = value.erase(it);
+            } else {
+                dropSecrets(it.value());
+                ++it;
+            }
+        }
+    } else if (value.is_array()) {
+        for (OrderedJson &element : value) {
+            dropSecrets(element);
+        }
+    }
+}
+
+std::string operationParameters(const ServiceRequest &request)
+{
+    if (request.body.empty()) {
+        std::string query;
+        for (const auto &[key, value] : request.query) {
+            if (!isSecretKey(key)) {
+                query += (query.empty() ? "" : "&") + key + "=" + value;
+            }
+        }
+        return operationText(query);
+    }
+    OrderedJson body = OrderedJson::parse(request.body, nullptr, false);
+    if (body.is_discarded()) {
+        // A body the log cannot read might hold a password: it keeps none of it.
+        return {};
+    }
+    dropSecrets(body);
+    return operationText(body.dump(-1, ' ', false, OrderedJson::error_handler_t::replace));
+}
+
+// One write of the signed-in user as the service's operation log keeps it: who, the module, the
+// operation, what was sent and answered, whether it succeeded, the moment and how long it took.
+std::optional<OrderedJson> operationRow(const ServiceRequest &request, const ServiceReply &reply,
+                                        const std::string &prefix, bool av)
+{
+    const std::string path =
+        request.path.rfind(prefix, 0) == 0 ? request.path.substr(prefix.size()) : request.path;
+    const std::string title = operationTitle(path);
+    const std::optional<std::string> type = operationType(request.method, path);
+    if (title.empty() || !type) {
+        return std::nullopt;
+    }
+    const OrderedJson answer = OrderedJson::parse(reply.body, nullptr, false);
+    const OrderedJson code = answer.is_object() ? answer.value("code", OrderedJson()) : OrderedJson();
+    // A request without a valid sign-in never reaches a module.
+    if (reply.status == 401 || code == 401) {
+        return std::nullopt;
+    }
+    const bool succeeded = reply.status < 400 && (code.is_null() || code == 200);
+    const std::string message = answer.is_object() && answer.contains("msg") && answer["msg"].is_string()
+                                    ? answer["msg"].get<std::string>()
+                                    : std::string();
+    const DemoTenantPeople &people = demoPeople(av);
+    const DemoPerson &me = people.signedIn();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                            request.receivedAt)
+                          .count();
+    return OrderedJson{
+        {"operId", 0},
+        {"tenantId", people.tenantId},
+        {"title", title},
+        {"businessType", *type},
+        {"method", std::string("org.erp.web.controller.") + (av ? "Av" : "Erp") + "Controller.handle()"},
+        {"requestMethod", request.method},
+        {"operatorType", "1"},
+        {"operName", me.userName},
+        {"deptName", people.departmentName(me.deptId)},
+        {"operUrl", path},
+        {"operIp", request.remoteAddress.empty() ? "127.0.0.1" : request.remoteAddress},
+        {"operLocation", "内网IP"},
+        {"operParam", operationParameters(request)},
+        {"jsonResult", succeeded && answer.is_object()
+                           ? operationText(answer.dump(-1, ' ', false, OrderedJson::error_handler_t::replace))
+                           : std::string()},
+        {"status", succeeded ? "0" : "1"},
+        {"errorMsg", succeeded ? std::string() : (message.empty() ? std::string("操作失败") : message)},
+        {"operTime", demoNow()},
+        {"costTime", std::max<long long>(0, took)}};
 }
 
 void addToolsLoginLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
@@ -317,6 +551,27 @@ const DemoRouteRegistration systemToolsRoutesRegistration("system_tools", [](Dem
         recordIn(avTenant ? *av : *factory, avTenant, userName, succeeded, message, address);
     };
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
+    // Every write of a signed-in user is logged in the user's tenant, the newest first, as the
+    // service's operation log does.
+    context.service.observe([tokens, factory, av, prefix = context.prefix](const ServiceRequest &request,
+                                                                           const ServiceReply &reply) {
+        if (request.method == "GET" && request.path.find("/logininfor/unlock/") == std::string::npos) {
+            return;
+        }
+        const bool avTenant = tokens->isAv(request);
+        std::optional<OrderedJson> row = operationRow(request, reply, prefix, avTenant);
+        if (!row) {
+            return;
+        }
+        (avTenant ? *av : *factory).change([&row](SystemToolsRoutesSeed &seed) {
+            long long next = 0;
+            for (const OrderedJson &kept : seed.operationLogs) {
+                next = std::max(next, kept.value("operId", 0LL));
+            }
+            (*row)["operId"] = next + 1;
+            seed.operationLogs.insert(seed.operationLogs.begin(), std::move(*row));
+        });
+    });
     installSystemToolsRoutes(
         context.service,
         [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },

@@ -79,7 +79,7 @@ void TestDemoOffsetDashboard::anOffsetIsRecordedOnce()
     QCOMPARE(records.value->total, qint64(4));
     const AvOffsetRecord &recorded = records.value->rows.first();
     QCOMPARE(recorded.offsetId, *submitted.value);
-    QCOMPARE(recorded.peerName, QStringLiteral("星耀舞美制作中心"));
+    QCOMPARE(recorded.peerName, QStringLiteral("锐声灯光"));
     QCOMPARE(recorded.items.size(), 2);
     QCOMPARE(recorded.diffAmount, std::optional<QString>(QStringLiteral("0.00")));
 
