@@ -86,7 +86,7 @@ AuthApiOperations operationsOf(const std::shared_ptr<OneReply> &reply)
     return ops;
 }
 
-ApiResponse envelope(const char *text)
+ApiResponse modelEnvelope(const char *text)
 {
     return Envelope::parseResponse(Json::parse(text));
 }
@@ -210,7 +210,7 @@ void TestSignInModels::logoutPayloadStyles()
     QFETCH(AuthLogoutPayloadStyle, style);
     QFETCH(QString, expected);
     auto reply = std::make_shared<OneReply>();
-    reply->response = envelope(R"({"code":200,"msg":"ok"})");
+    reply->response = modelEnvelope(R"({"code":200,"msg":"ok"})");
     AuthLogoutApi api(operationsOf(reply), style);
     QCOMPARE(QString::fromStdString(api.buildPayload(QStringLiteral("c1"), QStringLiteral("r1")).dump()),
              expected);
@@ -249,7 +249,7 @@ void TestSignInModels::envelopeFailures()
     QFETCH(QString, message);
     QFETCH(int, code);
     auto reply = std::make_shared<OneReply>();
-    reply->response = envelope(body.constData());
+    reply->response = modelEnvelope(body.constData());
     AuthApi api(operationsOf(reply));
     AuthLogoutApi logoutApi(operationsOf(reply), AuthLogoutPayloadStyle::camelCase);
     std::exception_ptr error;

@@ -360,15 +360,20 @@ ServiceReply ReceivableRouteState::detail(bool av, const std::string &id, const 
     OrderedJson relations = OrderedJson::array();
     for (const OrderedJson &relation : receivableListOf(*application, "relationItems")) {
         const std::string relationId = fieldText(relation, "relationId");
+        const std::string shownId = relationId.empty() ? fieldText(relation, "projectId") : relationId;
+        const auto marked =
+            kept ? kept->itemStatuses.find(shownId) : std::map<std::string, std::string>::const_iterator();
+        const bool overlaid = kept && marked != kept->itemStatuses.end();
         relations.push_back(
-            {{"relationId", relationId.empty() ? fieldText(relation, "projectId") : relationId},
+            {{"relationId", shownId},
              {"projectNameSnapshot", relation.value("projectNameSnapshot", OrderedJson())},
              {"clientNameSnapshot", relation.value("clientNameSnapshot", OrderedJson())},
              {"clientPrincipalSnapshot", relation.value("clientPrincipalSnapshot", OrderedJson())},
              {"projectManagerNameSnapshot", relation.value("projectManagerNameSnapshot", OrderedJson())},
              {"finalReceivableAmount", relation.value("finalReceivableAmount", OrderedJson())},
              {"invoiceStatus", relation.value("invoiceStatus", OrderedJson())},
-             {"receiptStatus", relation.value("receiptStatus", OrderedJson())}});
+             {"receiptStatus",
+              overlaid ? OrderedJson(marked->second) : relation.value("receiptStatus", OrderedJson())}});
     }
     OrderedJson records = OrderedJson::array();
     if (kept) {

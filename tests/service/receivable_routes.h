@@ -28,6 +28,9 @@ struct ReceivableReceipts
     bool markPending = false;
     // The project receipt states the pending mark asks for, by relation id.
     std::map<std::string, std::string> pendingItems;
+    // The project receipt states a mark that took effect set, by relation id; the
+    // detail's projects read them over what the application stored.
+    std::map<std::string, std::string> itemStatuses;
     // The idempotency keys of the partial receipts taken: a request sent again
     // with one is answered as taken and not recorded twice.
     std::set<std::string> keys;

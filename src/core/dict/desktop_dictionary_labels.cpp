@@ -21,7 +21,11 @@ const Labels &paymentStatusLabels()
 
 const Labels &invoiceStatusLabels()
 {
+    // A project invoiced in stages stands at the last stage issued.
     static const Labels labels{{QStringLiteral("unissued"), QStringLiteral("未开")},
+                               {QStringLiteral("advance"), QStringLiteral("已开预付款")},
+                               {QStringLiteral("middle"), QStringLiteral("已开中期款")},
+                               {QStringLiteral("final"), QStringLiteral("已开尾款")},
                                {QStringLiteral("issued"), QStringLiteral("已开")},
                                {QStringLiteral("not_required"), QStringLiteral("无需")}};
     return labels;
@@ -82,14 +86,22 @@ const Labels &invoiceApplyTypeLabels()
 
 const Labels &receiptStatusLabels()
 {
+    // A full receipt of a project invoiced up to a stage marks that stage received.
     static const Labels labels{{QStringLiteral("unreceived"), QStringLiteral("未标记")},
+                               {QStringLiteral("advance"), QStringLiteral("已回预付款")},
+                               {QStringLiteral("middle"), QStringLiteral("已回中期款")},
+                               {QStringLiteral("final"), QStringLiteral("已回尾款")},
                                {QStringLiteral("all_received"), QStringLiteral("已标记回款")}};
     return labels;
 }
 
 const Labels &projectInvoiceStatusLabels()
 {
+    // A project invoiced in stages stands at the last stage issued.
     static const Labels labels{{QStringLiteral("unissued"), QStringLiteral("未开")},
+                               {QStringLiteral("advance"), QStringLiteral("已开预付款")},
+                               {QStringLiteral("middle"), QStringLiteral("已开中期款")},
+                               {QStringLiteral("final"), QStringLiteral("已开尾款")},
                                {QStringLiteral("issued"), QStringLiteral("已开")},
                                {QStringLiteral("not_required"), QStringLiteral("无需")},
                                {QStringLiteral("all_issued"), QStringLiteral("已开")}};

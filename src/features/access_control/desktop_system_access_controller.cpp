@@ -1,6 +1,7 @@
 #include "features/access_control/desktop_system_access_controller.h"
 
 #include "core/async/completed_task.h"
+#include "core/async/desktop_reloading_write.h"
 #include "core/errors.h"
 
 #include <QtCore/QSet>
@@ -123,60 +124,38 @@ QCoro::Task<void> DesktopSystemAccessController::runMutate(QPointer<DesktopSyste
                                                            Change change, QStringList deleted)
 {
     const int generation = self->m_generation;
-    self->m_busy = true;
-    ++self->m_listTicket;
-    self->m_loading = false;
-    self->notifyListeners();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> running = change();
-        co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        co_return;
-    }
-    if (failure) {
-        self->m_busy = false;
-        if (!self->m_disposed) {
-            self->notifyListeners();
-        }
-        std::rethrow_exception(failure);
-    }
-    if (self->m_disposed || generation != self->m_generation) {
-        self->m_busy = false;
-        if (!self->m_disposed) {
-            self->notifyListeners();
-        }
-        co_return;
-    }
-    self->closeForm();
-    const QSet<QString> gone(deleted.begin(), deleted.end());
-    bool allGone = !self->m_rows.isEmpty();
-    for (const SystemAccessRecordPtr &row : self->m_rows) {
-        if (!gone.contains(row->id())) {
-            allGone = false;
-            break;
-        }
-    }
-    if (allGone && self->m_query.pageNum() > 1) {
-        self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
-    }
-    self->m_rows.clear();
-    self->m_total = 0;
-    QCoro::Task<void> reloading = runLoad(self);
-    co_await std::move(reloading);
-    if (!self) {
-        co_return;
-    }
-    self->m_busy = false;
-    if (!self->m_disposed) {
+    DesktopReloadingWrite steps;
+    steps.begin = [self] {
+        self->m_busy = true;
+        ++self->m_listTicket;
+        self->m_loading = false;
         self->notifyListeners();
-    }
+    };
+    steps.current = [self, generation] { return !self->m_disposed && generation == self->m_generation; };
+    steps.reload = [self, deleted] {
+        self->closeForm();
+        const QSet<QString> gone(deleted.begin(), deleted.end());
+        bool allGone = !self->m_rows.isEmpty();
+        for (const SystemAccessRecordPtr &row : self->m_rows) {
+            if (!gone.contains(row->id())) {
+                allGone = false;
+                break;
+            }
+        }
+        if (allGone && self->m_query.pageNum() > 1) {
+            self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
+        }
+        self->m_rows.clear();
+        self->m_total = 0;
+        return runLoad(self);
+    };
+    steps.end = [self] {
+        self->m_busy = false;
+        if (!self->m_disposed) {
+            self->notifyListeners();
+        }
+    };
+    return runDesktopReloadingWrite(self.data(), std::move(change), std::move(steps));
 }
 
 bool DesktopSystemAccessController::canPick() const

@@ -13,8 +13,10 @@ QCoro::Task<QByteArray> postWorkbook(QPointer<ApiClient> client, ManagementDomai
     if (!client) {
         throw StateError(QStringLiteral("The API client is no longer available."));
     }
-    co_return co_await downloadDesktopExcelOnce(std::move(path), std::move(fields), true, std::move(scope),
-                                                {}, client.data());
+    // Made before the co_await: GCC 12 destroys a temporary of a co_await operand twice.
+    QCoro::Task<QByteArray> posting = downloadDesktopExcelOnce(std::move(path), std::move(fields), true,
+                                                               std::move(scope), {}, client.data());
+    co_return co_await std::move(posting);
 }
 
 QCoro::Task<Json> readChecked(ApiOperations::RawGet get, DesktopSystemRequests::Right right, QString changed,

@@ -28,7 +28,7 @@ QCoro::Task<QList<DictItem>> noDictionary(QString)
     co_return QList<DictItem>();
 }
 
-QString textOf(const Json &record, const char *key)
+QString detailTextOf(const Json &record, const char *key)
 {
     const auto found = record.find(key);
     return found != record.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
@@ -54,10 +54,10 @@ private:
         const Json record = co_await api.getProjectPaymentDetail(businessId);
         BusinessDetailPresentation presentation;
         presentation.title = QStringLiteral("项目付款详情");
-        presentation.subtitle = textOf(record, "payeeName");
+        presentation.subtitle = detailTextOf(record, "payeeName");
         presentation.sections = {{QStringLiteral("付款信息"),
-                                  {{QStringLiteral("项目名称"), textOf(record, "projectNameSnapshot")},
-                                   {QStringLiteral("收款人"), textOf(record, "payeeName")}}}};
+                                  {{QStringLiteral("项目名称"), detailTextOf(record, "projectNameSnapshot")},
+                                   {QStringLiteral("收款人"), detailTextOf(record, "payeeName")}}}};
         co_return presentation;
     }
 

@@ -104,7 +104,7 @@ struct Watched
     }
 };
 
-QString apiMessageOf(const std::exception_ptr &failure)
+QString frameworkMessageOf(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -207,7 +207,7 @@ void TestBusinessDetailFramework::typesWithoutDetail()
     ProviderWorld world;
     const auto outcome = awaitOutcome(world.repository.load(QStringLiteral("42"), type));
     QVERIFY(outcome.done && !outcome.value);
-    QCOMPARE(apiMessageOf(outcome.error), message);
+    QCOMPARE(frameworkMessageOf(outcome.error), message);
     QCOMPARE(AppError::messageOf(outcome.error), message);
     QVERIFY(world.source->ids->isEmpty());
 }
@@ -373,7 +373,7 @@ void TestBusinessDetailFramework::olderLoadPublishesNothing()
     QCOMPARE(controller.state().data, std::optional(presentationNamed(QStringLiteral("新"))));
     // The older caller still hears how its own load ended.
     if (olderFails) {
-        QCOMPARE(apiMessageOf(older.outcome->error), QStringLiteral("服务暂不可用"));
+        QCOMPARE(frameworkMessageOf(older.outcome->error), QStringLiteral("服务暂不可用"));
     } else {
         QCOMPARE(older.outcome->value, std::optional(presentationNamed(QStringLiteral("旧"))));
     }

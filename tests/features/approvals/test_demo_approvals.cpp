@@ -10,6 +10,7 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 
 // The demo service shows each demo tenant its own approvals on the shared workflow paths.
@@ -119,8 +120,23 @@ void TestDemoApprovals::everyTaskOpensItsBusinessRecord()
         }
         const QString what = task.id + QLatin1Char(' ') + appBusinessTypeName(type);
         const auto detail = awaitOutcome(repository.load(task.businessId.value_or(QString()), type));
+        if (av && type == AppBusinessType::receivableReceiptMark) {
+            // The av client reads no receipt mark: the approval shows its basic detail alone.
+            QCOMPARE(failureMessage(detail.error), QStringLiteral("AV 标记回款详情待后端确认"));
+            continue;
+        }
         QVERIFY2(detail.value, qPrintable(what + QStringLiteral(": ") + failureMessage(detail.error)));
         QVERIFY2(!detail.value->title.isEmpty() && !detail.value->sections.isEmpty(), qPrintable(what));
+        // A status shows its label: the dictionaries the details read answer in the demo too.
+        static const QRegularExpression rawCode(QStringLiteral("^[a-z][a-z_]*$"));
+        for (const BusinessDetailSectionPresentation &section : detail.value->sections) {
+            for (const BusinessDetailFieldPresentation &field : section.fields) {
+                QVERIFY2(!field.label.endsWith(QStringLiteral("状态")) ||
+                             !rawCode.match(field.value).hasMatch(),
+                         qPrintable(what + QStringLiteral(": ") + field.label + QStringLiteral(" ") +
+                                    field.value));
+            }
+        }
     }
 
     if (!av) {

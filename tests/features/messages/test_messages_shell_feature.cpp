@@ -297,17 +297,22 @@ void TestMessagesShellFeature::badgesCountNoticesAndWarnings()
     // One unread notice and three unread warnings.
     const auto badges = [&world] {
         world.page->rebuildNow();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auto *bell = world.page->findChild<DesktopUnreadBadge *>(QStringLiteral("desktop-shell-bell-badge"));
-        // The item of the last rebuild: earlier ones wait for their deletion hidden.
+        // A rebuild the events ask for replaces the items again (the earlier ones wait for their
+        // deletion hidden, the new one shows after the frame): read the item once the last rebuild's
+        // stands alone and shown.
         DesktopUnreadBadge *itemBadge = nullptr;
-        for (QWidget *item :
-             world.page->sidebar()->findChildren<QWidget *>(QStringLiteral("desktop-sidebar-messages"))) {
-            if (item->isVisible()) {
-                itemBadge = item->findChild<DesktopUnreadBadge *>();
+        waitUntil([&world, &itemBadge] {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QList<QWidget *> items =
+                world.page->sidebar()->findChildren<QWidget *>(QStringLiteral("desktop-sidebar-messages"));
+            if (items.size() != 1 || !items.constFirst()->isVisible()) {
+                return false;
             }
-        }
+            itemBadge = items.constFirst()->findChild<DesktopUnreadBadge *>();
+            return true;
+        });
+        auto *bell = world.page->findChild<DesktopUnreadBadge *>(QStringLiteral("desktop-shell-bell-badge"));
         return std::pair<int, int>(bell ? bell->count() : -1, itemBadge ? itemBadge->count() : -1);
     };
     QVERIFY2(waitUntil([&] { return badges() == std::pair<int, int>(4, 4); }),

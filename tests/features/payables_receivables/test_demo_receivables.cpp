@@ -1,4 +1,5 @@
 #include "core/decimal.h"
+#include "features/approvals/todo/apis/todo_api.h"
 #include "features/payables_receivables/av_finance_dashboard_repositories.h"
 #include "features/payables_receivables/desktop_receivable_api.h"
 #include "features/payables_receivables/desktop_receivable_receipt_controller.h"
@@ -72,6 +73,10 @@ private slots:
     void totalsMatchTheRowsAndMoveWithAReceipt_data();
     void totalsMatchTheRowsAndMoveWithAReceipt();
     void showsTheWaitingReceiptMark();
+    void aFullReceiptWaitsAmongMyApplications_data();
+    void aFullReceiptWaitsAmongMyApplications();
+    void anApprovedMarkMarksTheBatchAndItsProjects_data();
+    void anApprovedMarkMarksTheBatchAndItsProjects();
 };
 
 void TestDemoReceivables::eachTenantsMenuLeadsToItsBoard_data()
@@ -160,6 +165,139 @@ void TestDemoReceivables::showsTheWaitingReceiptMark()
     const auto detail = awaitOutcome(board.repository->loadDetail(QStringLiteral("6901")));
     QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
     QVERIFY(detail.value->receiptMarkPending);
+}
+
+void TestDemoReceivables::aFullReceiptWaitsAmongMyApplications_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("factory") << false << QStringLiteral("6910");
+    QTest::newRow("av") << true << QStringLiteral("8810");
+}
+
+// A full receipt asked on the board is a mark waiting for approval: the batch says so, the mark is
+// the user's newest application (我发起的) and its approval reads the batch's figures; withdrawn, the
+// batch may be marked again.
+void TestDemoReceivables::aFullReceiptWaitsAmongMyApplications()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, id);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoBoard board(world);
+    const auto detail = awaitOutcome(board.repository->loadDetail(id));
+    QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
+    QVERIFY(!detail.value->receiptMarkPending);
+    QVERIFY(!detail.value->relationItems.isEmpty());
+    DesktopReceivableReceiptController receipt(
+        *detail.value, []() -> QCoro::Task<void> { co_return; }, board.repository);
+    QVERIFY(awaitOutcome(receipt.submitFull()).value.value_or(false));
+    const auto waiting = awaitOutcome(board.repository->loadDetail(id));
+    QVERIFY2(waiting.value, qPrintable(failureOf(waiting.error)));
+    QVERIFY(waiting.value->receiptMarkPending);
+
+    const TodoApi todo = TodoApi::of(*world.fixture.client, world.fixture.scope());
+    const auto mine = awaitOutcome(todo.pageByCurrent({}, 1, 10));
+    QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
+    const ApprovalTask &newest = mine.value->items.front();
+    QCOMPARE(newest.cardTitle.value_or(QString()), QStringLiteral("标记回款-") + detail.value->invoiceTitle);
+    const QString markId = newest.businessId.value_or(QString());
+    // The av approvals do not read the mark itself.
+    if (!av) {
+        const auto mark = awaitOutcome(todo.getReceivableReceiptMarkDetail(markId));
+        QVERIFY2(mark.value, qPrintable(failureOf(mark.error)));
+        QCOMPARE(QString::fromStdString(mark.value->value("invoiceApplyId", std::string())), id);
+        QCOMPARE(QString::fromStdString(mark.value->value("invoiceAmount", std::string())),
+                 detail.value->invoiceAmount);
+        QCOMPARE(QString::fromStdString(mark.value->value("unreceivedAmount", std::string())),
+                 detail.value->unreceivedAmount);
+    }
+
+    QVERIFY(!awaitOutcome(todo.cancelProcessApply(markId)).error);
+    const auto withdrawn = awaitOutcome(board.repository->loadDetail(id));
+    QVERIFY2(withdrawn.value, qPrintable(failureOf(withdrawn.error)));
+    QVERIFY(!withdrawn.value->receiptMarkPending);
+    QCOMPARE(withdrawn.value->receiptStatus, detail.value->receiptStatus);
+}
+
+void TestDemoReceivables::anApprovedMarkMarksTheBatchAndItsProjects_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("markId");
+    QTest::addColumn<QString>("taskId");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("projectStatus");
+    QTest::newRow("factory") << false << QStringLiteral("6401") << QStringLiteral("1861100000000006401")
+                             << QStringLiteral("6901") << QStringLiteral("middle");
+    QTest::newRow("av") << true << QStringLiteral("8831") << QStringLiteral("286110000008831")
+                        << QStringLiteral("8808") << QStringLiteral("final");
+}
+
+// The mark waiting for the user tells its batch's figures; approved in 我的待办, the batch is marked
+// received and its projects take the receipt status of their invoice stage, as every batch marked
+// received shows.
+void TestDemoReceivables::anApprovedMarkMarksTheBatchAndItsProjects()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, markId);
+    QFETCH(QString, taskId);
+    QFETCH(QString, id);
+    QFETCH(QString, projectStatus);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoBoard board(world);
+    const TodoApi todo = TodoApi::of(*world.fixture.client, world.fixture.scope());
+    const auto waiting = awaitOutcome(todo.pageByTaskWait({}, 1, 50));
+    QVERIFY2(waiting.value, qPrintable(failureOf(waiting.error)));
+    const auto task = std::find_if(waiting.value->items.cbegin(), waiting.value->items.cend(),
+                                   [&](const ApprovalTask &row) { return row.businessId == markId; });
+    QVERIFY(task != waiting.value->items.cend());
+    const auto before = awaitOutcome(board.repository->loadDetail(id));
+    QVERIFY2(before.value, qPrintable(failureOf(before.error)));
+    QVERIFY(before.value->receiptMarkPending);
+    QCOMPARE(task->cardTitle.value_or(QString()), QStringLiteral("标记回款-") + before.value->invoiceTitle);
+    // The card tells the batch's figures, and so does the mark the factory approvals read.
+    const QList<ApprovalTaskInfoItem> figures{
+        {QStringLiteral("开票金额"), before.value->invoiceAmount},
+        {QStringLiteral("当前累计已回款金额"), before.value->receivedAmount},
+        {QStringLiteral("当前未回款金额"), before.value->unreceivedAmount}};
+    QCOMPARE(task->cardFields, figures);
+    if (!av) {
+        const auto mark = awaitOutcome(todo.getReceivableReceiptMarkDetail(markId));
+        QVERIFY2(mark.value, qPrintable(failureOf(mark.error)));
+        QCOMPARE(QString::fromStdString(mark.value->value("invoiceAmount", std::string())),
+                 before.value->invoiceAmount);
+        QCOMPARE(QString::fromStdString(mark.value->value("receivedAmount", std::string())),
+                 before.value->receivedAmount);
+    }
+
+    const auto approved = awaitOutcome(todo.completeApprovalTask(taskId, {}));
+    QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
+    const auto after = awaitOutcome(board.repository->loadDetail(id));
+    QVERIFY2(after.value, qPrintable(failureOf(after.error)));
+    QVERIFY(!after.value->receiptMarkPending);
+    QCOMPARE(after.value->receiptStatus, QStringLiteral("all_received"));
+    QVERIFY(!after.value->relationItems.isEmpty());
+    for (const DesktopReceivableProjectItem &item : after.value->relationItems) {
+        QCOMPARE(item.receiptStatus, projectStatus);
+    }
+
+    const auto page = awaitOutcome(board.repository->loadPage(everything()));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    int marked = 0;
+    for (const DesktopReceivableRow &row : page.value->rows) {
+        if (row.receiptStatus != QLatin1String("all_received")) {
+            continue;
+        }
+        ++marked;
+        const auto shown = awaitOutcome(board.repository->loadDetail(row.invoiceApplyId));
+        QVERIFY2(shown.value, qPrintable(failureOf(shown.error)));
+        for (const DesktopReceivableProjectItem &item : shown.value->relationItems) {
+            QVERIFY2(!item.receiptStatus.isEmpty() && item.receiptStatus != QLatin1String("unreceived"),
+                     qPrintable(row.invoiceApplyId));
+        }
+    }
+    QVERIFY(marked >= 2);
 }
 
 APP_TEST_MAIN(TestDemoReceivables)

@@ -9,18 +9,19 @@
 
 namespace {
 
-const QSize cellSize(120, 44);
+const QSize switchCellSize(120, 44);
 
 // The colour in the middle of the switch's track, beside its knob.
 QColor trackColour(bool on, bool reacts)
 {
-    QImage image(cellSize, QImage::Format_ARGB32);
+    QImage image(switchCellSize, QImage::Format_ARGB32);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        DesktopListSwitchCell::cell(on, reacts, {}, QString()).paint(painter, QRect(QPoint(0, 0), cellSize));
+        DesktopListSwitchCell::cell(on, reacts, {}, QString())
+            .paint(painter, QRect(QPoint(0, 0), switchCellSize));
     }
-    const QRect track = DesktopListSwitchCell::rect(QRect(QPoint(0, 0), cellSize));
+    const QRect track = DesktopListSwitchCell::rect(QRect(QPoint(0, 0), switchCellSize));
     // The knob sits at the end the switch points to: sample the other end.
     return image.pixelColor(on ? track.left() + 6 : track.right() - 6, track.center().y());
 }
@@ -41,7 +42,7 @@ private slots:
 
 void TestDesktopListSwitchCell::standsInTheMiddle()
 {
-    const QRect content(QPoint(10, 4), cellSize);
+    const QRect content(QPoint(10, 4), switchCellSize);
     const QRect track = DesktopListSwitchCell::rect(content);
     QCOMPARE(track.size(), QSize(40, 20));
     QVERIFY(qAbs(track.center().x() - content.center().x()) <= 1);
@@ -68,8 +69,8 @@ void TestDesktopListSwitchCell::clicks()
     const DesktopTableCell cell = DesktopListSwitchCell::cell(
         true, reacts, [&toggles] { ++toggles; }, QStringLiteral("张伟状态"));
     QCOMPARE(cell.toolTip, QStringLiteral("张伟状态"));
-    const QPoint centre = DesktopListSwitchCell::rect(QRect(QPoint(0, 0), cellSize)).center();
-    QCOMPARE(cell.onClick(centre + offset, cellSize), takesClick);
+    const QPoint centre = DesktopListSwitchCell::rect(QRect(QPoint(0, 0), switchCellSize)).center();
+    QCOMPARE(cell.onClick(centre + offset, switchCellSize), takesClick);
     QCOMPARE(toggles, takesClick ? 1 : 0);
 }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-QList<DesktopTableRowData> makeRows(int count)
+QList<DesktopTableRowData> resizingRows(int count)
 {
     QList<DesktopTableRowData> rows;
     for (int i = 0; i < count; ++i) {
@@ -42,7 +42,7 @@ void fillWithPinnedActions(DesktopDataTable *table)
     table->setColumns({DesktopTableColumn{.key = "name", .title = "名称"},
                        DesktopTableColumn{.title = "备注"},
                        DesktopTableColumn{.key = "actions", .title = "操作", .width = 120}});
-    table->setRows(makeRows(60));
+    table->setRows(resizingRows(60));
 }
 
 QMenu *openMenu(DesktopDataTable *table)
@@ -154,7 +154,7 @@ void TestDesktopTableResizing::dragStopsAtTheFloorAndReportsEveryKeyedColumn()
         m_reports.append(widths);
         table->setColumnWidths(widths);
     });
-    table->setRows(makeRows(2));
+    table->setRows(resizingRows(2));
     auto *grip = table->findChild<QWidget *>(QStringLiteral("desktop-column-resize-name"));
     QVERIFY(grip);
     QCOMPARE(grip->toolTip().contains(QStringLiteral("拖动调整名称列宽")), true);
@@ -180,7 +180,7 @@ void TestDesktopTableResizing::gripsOnlyForKeyedScrollingColumns()
     table->setColumns({DesktopTableColumn{.key = "name", .title = "名称"},
                        DesktopTableColumn{.title = "备注"},
                        DesktopTableColumn{.key = "actions", .title = "操作", .width = 120}});
-    table->setRows(makeRows(1));
+    table->setRows(resizingRows(1));
     QVERIFY(table->resizeHandles().isEmpty());
     table->setOnColumnWidthsChanged([](const DesktopDataTable::WidthMap &) {});
     QCOMPARE(table->resizeHandles().size(), 1);
@@ -210,7 +210,7 @@ void TestDesktopTableResizing::accessibilityActionsStepByEight()
     table->setColumnWidths({{"name", width}});
     table->setOnColumnWidthsChanged(
         [this](const DesktopDataTable::WidthMap &widths) { m_reports.append(widths); });
-    table->setRows(makeRows(1));
+    table->setRows(resizingRows(1));
     auto *grip = table->findChild<TableColumnResizeHandle *>(QStringLiteral("desktop-column-resize-name"));
     QVERIFY(grip);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(grip);
@@ -235,7 +235,7 @@ void TestDesktopTableResizing::gripClickNeverSorts()
                        DesktopTableColumn{.title = "备注"}});
     table->setOnColumnWidthsChanged(
         [this](const DesktopDataTable::WidthMap &widths) { m_reports.append(widths); });
-    table->setRows(makeRows(1));
+    table->setRows(resizingRows(1));
     auto *grip = table->findChild<QWidget *>(QStringLiteral("desktop-column-resize-name"));
     QTest::mouseClick(grip, Qt::LeftButton, {}, QPoint(4, grip->height() / 2));
     QCOMPARE(sorts, 0);
@@ -333,7 +333,7 @@ void TestDesktopTableResizing::pinnedClickReportsTheRow()
     table->setFixedTrailingColumn(true);
     table->setColumns({DesktopTableColumn{.key = "name", .title = "名称"},
                        DesktopTableColumn{.key = "actions", .title = "操作", .width = 120}});
-    QList<DesktopTableRowData> rows = makeRows(3);
+    QList<DesktopTableRowData> rows = resizingRows(3);
     for (DesktopTableRowData &row : rows) {
         row.cells = {row.cells.at(0), QStringLiteral("操作")};
     }
@@ -354,7 +354,7 @@ void TestDesktopTableResizing::emptyCellHasNoMenu()
     DesktopDataTable *table = makeTable();
     table->setColumns(
         {DesktopTableColumn{.key = "name", .title = "名称"}, DesktopTableColumn{.title = "备注"}});
-    table->setRows(makeRows(2));
+    table->setRows(resizingRows(2));
     rightClick(table, 0, 1);
     QVERIFY(!openMenu(table));
     rightClick(table, 0, 0);

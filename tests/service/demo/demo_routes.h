@@ -110,6 +110,10 @@ struct DemoShared
     // The business record kinds ("project/cost-entry/") whose records a module of their own serves,
     // so the approvals read them there; filled before the workflow module runs.
     std::vector<std::string> recordKindsServedElsewhere;
+    // Flows a module adds to a tenant's approvals as they are built (a record of its own waiting for
+    // approval when the demo starts): (av, the tenant's approvals); filled before the workflow module
+    // runs.
+    std::vector<std::function<void(bool av, WorkflowSeed &seed)>> seededFlows;
     // Each tenant's users, roles, departments and posts: the users and roles module's, which the
     // directory module edits too.
     std::shared_ptr<SystemAccessRouteState> factoryAccess;

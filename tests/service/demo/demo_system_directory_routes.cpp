@@ -30,7 +30,12 @@ std::string directoryTypeName(const std::string &type)
                                                           {"erp_project_payment_stage", "项目付款阶段"},
                                                           {"erp_report_scene_type", "报工场景"},
                                                           {"erp_skill_level", "技能等级"},
-                                                          {"erp_tax_rate", "税率"}};
+                                                          {"erp_tax_rate", "税率"},
+                                                          {"erp_bill_status", "单据状态"},
+                                                          {"erp_approve_status", "审批状态"},
+                                                          {"erp_project_status", "项目状态"},
+                                                          {"erp_material_operation_type", "出入库类型"},
+                                                          {"erp_receipt_status", "回款状态"}};
     const auto found = names.find(type);
     return found == names.end() ? type : found->second;
 }

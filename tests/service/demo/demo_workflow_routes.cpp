@@ -4,6 +4,7 @@
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -499,17 +500,47 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
     return seed;
 }
 
-// The approvals of each demo account, with the records their details read.
-const DemoRouteRegistration workflowRoutesRegistration(
-    "workflow",
+// The dictionaries the approval details name their codes with, where no module brought its own. They
+// are the tenant's before the directory module takes the tenant's dictionaries as its own (its name
+// sorts just before), which then answers every dictionary read: added with the approvals, they were
+// never read, and the details showed the raw codes ("submitted").
+const DemoRouteRegistration approvalDictionariesRegistration(
+    "system_approval_dictionaries",
     [](DemoContext &context) {
         context.tenant->change([](TenantSeed &seed) {
             for (auto &[type, entries] : sampleApprovalDictionaries()) {
                 seed.dictionaries.emplace(type, entries);
             }
+            // The factory records in approval say "approving" (the av ones "pending"), and a returned
+            // one "returned".
+            OrderedJson &approvals = seed.dictionaries["erp_approve_status"];
+            for (const auto &[label, value] : {std::pair{"审批中", "approving"}, {"已退回", "returned"}}) {
+                const bool known = std::any_of(approvals.begin(), approvals.end(),
+                                               [value = value](const OrderedJson &entry) {
+                                                   return RouteFields::fieldText(entry, "dictValue") == value;
+                                               });
+                if (!known) {
+                    approvals.push_back(demoDictEntry(label, value, int(approvals.size()) + 1));
+                }
+            }
         });
-        context.shared->factoryWorkflow = std::make_shared<WorkflowRoutesState>(demoFactoryWorkflowSeed());
-        context.shared->avWorkflow = std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeedWithFiles());
+    },
+    DemoRouteStage::Overrides);
+
+// The approvals of each demo account, with the records their details read.
+const DemoRouteRegistration workflowRoutesRegistration(
+    "workflow",
+    [](DemoContext &context) {
+        WorkflowSeed factorySeed = demoFactoryWorkflowSeed();
+        WorkflowSeed avSeed = demoAvWorkflowSeedWithFiles();
+        for (const auto &add : context.shared->seededFlows) {
+            add(false, factorySeed);
+            add(true, avSeed);
+        }
+        nameApplicants(factorySeed, demoPeople(false));
+        nameApplicants(avSeed, demoPeople(true));
+        context.shared->factoryWorkflow = std::make_shared<WorkflowRoutesState>(std::move(factorySeed));
+        context.shared->avWorkflow = std::make_shared<WorkflowRoutesState>(std::move(avSeed));
         // The module that keeps a record settles it when its approval ends.
         const std::weak_ptr<const DemoShared> world = context.shared;
         for (const bool av : {false, true}) {

@@ -220,7 +220,7 @@ DesktopSystemAccessPage::DesktopSystemAccessPage(DesktopSystemAccessPageInputs i
 DesktopSystemAccessPage::~DesktopSystemAccessPage()
 {
     DesktopSystemAccessPageState &own = state();
-    own.closing = true;
+    own.busy.close();
     // What the list page reads while it closes answers nothing.
     binding()->page = nullptr;
     own.dialogs->dismiss();
@@ -232,9 +232,7 @@ DesktopSystemAccessPage::~DesktopSystemAccessPage()
         disconnect(own.departmentScope, nullptr, this, nullptr);
         own.departmentScope->dispose();
     }
-    if (own.reportedBusy && inputs().onBusyChanged) {
-        inputs().onBusyChanged(false);
-    }
+    own.busy.closed(inputs().onBusyChanged);
 }
 
 bool DesktopSystemAccessPage::isUsers() const
@@ -245,7 +243,7 @@ bool DesktopSystemAccessPage::isUsers() const
 bool DesktopSystemAccessPage::can(SystemAccessAction action) const
 {
     const DesktopSystemAccessPageInputs &given = inputs();
-    return !state().closing && given.allowed && given.allowed(A::read) && given.allowed(action);
+    return !state().busy.isClosing() && given.allowed && given.allowed(A::read) && given.allowed(action);
 }
 
 bool DesktopSystemAccessPage::isReady() const
@@ -304,17 +302,12 @@ void DesktopSystemAccessPage::reportBusy()
 {
     DesktopSystemAccessPageState &own = state();
     const bool busy = isBusy() || (own.departmentScope && own.departmentScope->submitting());
-    if (busy != own.reportedBusy && !own.closing) {
-        own.reportedBusy = busy;
-        if (inputs().onBusyChanged) {
-            inputs().onBusyChanged(busy);
-        }
-    }
+    own.busy.report(busy, inputs().onBusyChanged);
 }
 
 void DesktopSystemAccessPage::changed()
 {
-    if (!state().closing) {
+    if (!state().busy.isClosing()) {
         reportBusy();
         rebuild();
     }

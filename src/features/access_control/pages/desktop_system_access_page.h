@@ -3,6 +3,7 @@
 #include "features/access_control/department_scope/desktop_department_scope_controller.h"
 #include "features/access_control/desktop_system_access_list.h"
 #include "features/access_control/pages/desktop_system_access_dialogs.h"
+#include "kit/list/desktop_list_busy_report.h"
 #include "kit/list_page/desktop_query_list_page_of.h"
 
 #include <functional>
@@ -33,8 +34,7 @@ struct DesktopSystemAccessPageState
 {
     QPointer<DesktopSystemAccessDialogs> dialogs;
     QPointer<DesktopDepartmentScopeController> departmentScope;
-    bool reportedBusy = false;
-    bool closing = false;
+    DesktopListBusyReport busy;
 };
 
 // The administration page of users or of roles, after the kind of its controller: a list-page

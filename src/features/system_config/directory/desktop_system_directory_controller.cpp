@@ -1,6 +1,7 @@
 #include "features/system_config/directory/desktop_system_directory_controller.h"
 
 #include "core/async/completed_task.h"
+#include "core/async/desktop_reloading_write.h"
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 
@@ -128,53 +129,36 @@ QCoro::Task<void> DesktopSystemDirectoryController::runMutate(QPointer<DesktopSy
                                                               Change change, QStringList deleted)
 {
     const int epoch = self->m_epoch;
-    self->m_busy = true;
-    ++self->m_loadGeneration;
-    self->m_loading = false;
-    self->notifyListeners();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> running = change();
-        co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        if (failure) {
-            std::rethrow_exception(failure);
+    DesktopReloadingWrite steps;
+    steps.begin = [self] {
+        self->m_busy = true;
+        ++self->m_loadGeneration;
+        self->m_loading = false;
+        self->notifyListeners();
+    };
+    steps.current = [self, epoch] { return !self->m_disposed && epoch == self->m_epoch; };
+    steps.reload = [self, deleted] {
+        self->closeForm();
+        if (self->kind() != K::departments && !self->m_rows.isEmpty() && self->m_query.pageNum() > 1) {
+            bool all = true;
+            for (const SystemDirectoryRecord &row : std::as_const(self->m_rows)) {
+                all = all && deleted.contains(row.id());
+            }
+            if (all) {
+                self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
+            }
         }
-        co_return;
-    }
-    if (failure || self->m_disposed || epoch != self->m_epoch) {
+        self->m_rows.clear();
+        self->m_total = 0;
+        return runLoad(self);
+    };
+    steps.end = [self] {
         self->m_busy = false;
         if (!self->m_disposed) {
             self->notifyListeners();
         }
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        co_return;
-    }
-    self->closeForm();
-    if (self->kind() != K::departments && !self->m_rows.isEmpty() && self->m_query.pageNum() > 1) {
-        bool all = true;
-        for (const SystemDirectoryRecord &row : std::as_const(self->m_rows)) {
-            all = all && deleted.contains(row.id());
-        }
-        if (all) {
-            self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
-        }
-    }
-    self->m_rows.clear();
-    self->m_total = 0;
-    co_await runLoad(self);
-    if (!self) {
-        co_return;
-    }
-    self->m_busy = false;
-    if (!self->m_disposed) {
-        self->notifyListeners();
-    }
+    };
+    return runDesktopReloadingWrite(self.data(), std::move(change), std::move(steps));
 }
 
 QCoro::Task<void> DesktopSystemDirectoryController::selectDictionary(QString dictType)

@@ -1,6 +1,7 @@
 #include "features/system_config/menus/desktop_system_menu_controller.h"
 
 #include "core/async/completed_task.h"
+#include "core/async/desktop_reloading_write.h"
 #include "core/errors.h"
 
 #include <QtCore/QSet>
@@ -130,7 +131,12 @@ QCoro::Task<void> DesktopSystemMenuController::save(SystemMenuForm form)
     }
     form.toJson();
     const DesktopSystemMenuRepository repository = m_repository;
-    co_await mutate(this, repository.save(std::move(form)));
+    // Named before the co_await: GCC 12 destroys a temporary of a co_await operand twice.
+    std::function<QCoro::Task<void>()> write = [repository, form = std::move(form)] {
+        return repository.save(form);
+    };
+    QCoro::Task<void> writing = mutate(this, std::move(write));
+    co_await std::move(writing);
 }
 
 QCoro::Task<void> DesktopSystemMenuController::prepareDeletion()
@@ -193,44 +199,35 @@ QCoro::Task<void> DesktopSystemMenuController::remove(QStringList ids, bool casc
         throw StateError(reselect);
     }
     const DesktopSystemMenuRepository repository = m_repository;
-    co_await mutate(this, repository.remove(std::move(ids), cascade));
+    std::function<QCoro::Task<void>()> write = [repository, ids = std::move(ids), cascade] {
+        return repository.remove(ids, cascade);
+    };
+    QCoro::Task<void> writing = mutate(this, std::move(write));
+    co_await std::move(writing);
 }
 
-QCoro::Task<void> DesktopSystemMenuController::mutate(QPointer<Controller> self, QCoro::Task<void> write)
+QCoro::Task<void> DesktopSystemMenuController::mutate(QPointer<Controller> self,
+                                                      std::function<QCoro::Task<void>()> write)
 {
     const quint64 stamp = self->m_mutationGeneration;
-    self->m_busy = true;
-    ++self->m_loadGeneration;
-    self->m_loading = false;
-    self->notify();
-    std::exception_ptr failure;
-    try {
-        co_await std::move(write);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        co_return;
-    }
-    if (failure) {
-        self->m_busy = false;
+    DesktopReloadingWrite steps;
+    steps.begin = [self] {
+        self->m_busy = true;
+        ++self->m_loadGeneration;
+        self->m_loading = false;
         self->notify();
-        std::rethrow_exception(failure);
-    }
-    if (!self->m_disposed && self->m_mutationGeneration == stamp) {
+    };
+    steps.current = [self, stamp] { return !self->m_disposed && self->m_mutationGeneration == stamp; };
+    steps.reload = [self] {
         self->closeForm();
         self->m_records.clear();
-        QCoro::Task<void> reloading = runLoad(self);
-        co_await std::move(reloading);
-        if (!self) {
-            co_return;
-        }
-    }
-    self->m_busy = false;
-    self->notify();
+        return runLoad(self);
+    };
+    steps.end = [self] {
+        self->m_busy = false;
+        self->notify();
+    };
+    return runDesktopReloadingWrite(self.data(), std::move(write), std::move(steps));
 }
 
 void DesktopSystemMenuController::closeForm()

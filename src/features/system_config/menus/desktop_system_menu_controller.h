@@ -5,6 +5,7 @@
 
 #include <QtCore/QPointer>
 
+#include <functional>
 #include <optional>
 
 // The menu management state of one signed-in workspace: the loaded records, the editor of the open
@@ -64,7 +65,8 @@ private:
     static QCoro::Task<void> runPrepare(QPointer<DesktopSystemMenuController> self, QString id,
                                         QString parentId);
     static QCoro::Task<void> runDeletion(QPointer<DesktopSystemMenuController> self);
-    static QCoro::Task<void> mutate(QPointer<DesktopSystemMenuController> self, QCoro::Task<void> write);
+    static QCoro::Task<void> mutate(QPointer<DesktopSystemMenuController> self,
+                                    std::function<QCoro::Task<void>()> write);
     void notify();
 
     DesktopSystemMenuRepository m_repository;

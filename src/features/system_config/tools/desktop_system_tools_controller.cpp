@@ -1,6 +1,7 @@
 #include "features/system_config/tools/desktop_system_tools_controller.h"
 
 #include "core/async/completed_task.h"
+#include "core/async/desktop_reloading_write.h"
 #include "core/errors.h"
 
 #include <QtCore/QSet>
@@ -88,40 +89,29 @@ QCoro::Task<void> DesktopSystemToolsController::runMutate(QPointer<DesktopSystem
                                                           Write write)
 {
     if (!self || self->isDisposed() || self->m_busy) {
-        throw StateError(runningText);
+        return failedTask(std::make_exception_ptr(StateError(runningText)));
     }
     const int generation = self->m_mutationGeneration;
-    self->m_busy = true;
-    ++self->m_loadGeneration;
-    self->m_loading = false;
-    self->notifyListeners();
-    std::exception_ptr failure;
-    try {
-        co_await write();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        co_return;
-    }
-    if (failure) {
-        self->m_busy = false;
-        self->notifyUnlessDisposed();
-        std::rethrow_exception(failure);
-    }
-    if (!self->isDisposed() && generation == self->m_mutationGeneration) {
+    DesktopReloadingWrite steps;
+    steps.begin = [self] {
+        self->m_busy = true;
+        ++self->m_loadGeneration;
+        self->m_loading = false;
+        self->notifyListeners();
+    };
+    steps.current = [self, generation] {
+        return !self->isDisposed() && generation == self->m_mutationGeneration;
+    };
+    steps.reload = [self] {
         self->closeForm();
         self->m_records.clear();
-        co_await runLoad(self);
-        if (!self) {
-            co_return;
-        }
-    }
-    self->m_busy = false;
-    self->notifyUnlessDisposed();
+        return runLoad(self);
+    };
+    steps.end = [self] {
+        self->m_busy = false;
+        self->notifyUnlessDisposed();
+    };
+    return runDesktopReloadingWrite(self.data(), std::move(write), std::move(steps));
 }
 
 void DesktopSystemToolsController::selected(const QList<SystemToolsRecordPtr> &records) const

@@ -535,7 +535,7 @@ DesktopSystemDirectoryPage::DesktopSystemDirectoryPage(DesktopSystemDirectoryPag
 DesktopSystemDirectoryPage::~DesktopSystemDirectoryPage()
 {
     DesktopSystemDirectoryPageState &own = state();
-    own.closing = true;
+    own.busy.close();
     binding()->page = nullptr;
     own.dialogs->dismiss();
     disconnect(list(), nullptr, this, nullptr);
@@ -546,15 +546,13 @@ DesktopSystemDirectoryPage::~DesktopSystemDirectoryPage()
         disconnect(own.departmentScope, nullptr, this, nullptr);
         own.departmentScope->dispose();
     }
-    if (own.reportedBusy && inputs().onBusyChanged) {
-        inputs().onBusyChanged(false);
-    }
+    own.busy.closed(inputs().onBusyChanged);
 }
 
 bool DesktopSystemDirectoryPage::can(SystemDirectoryAction action) const
 {
     const DesktopSystemDirectoryPageInputs &given = inputs();
-    return !state().closing && given.can && given.can(A::read) && given.can(action);
+    return !state().busy.isClosing() && given.can && given.can(A::read) && given.can(action);
 }
 
 bool DesktopSystemDirectoryPage::isLocked() const
@@ -639,17 +637,12 @@ void DesktopSystemDirectoryPage::reportBusy()
     const DesktopSystemDirectoryController *c = inputs().controller;
     const bool busy =
         (c && c->isBusy()) || own.exporting || (own.departmentScope && own.departmentScope->submitting());
-    if (busy != own.reportedBusy && !own.closing) {
-        own.reportedBusy = busy;
-        if (inputs().onBusyChanged) {
-            inputs().onBusyChanged(busy);
-        }
-    }
+    own.busy.report(busy, inputs().onBusyChanged);
 }
 
 void DesktopSystemDirectoryPage::changed()
 {
-    if (!state().closing) {
+    if (!state().busy.isClosing()) {
         reportBusy();
         rebuild();
     }

@@ -3,6 +3,7 @@
 #include "core/files/desktop_file_choosers.h"
 #include "features/access_control/department_scope/desktop_department_scope_controller.h"
 #include "features/system_config/directory/desktop_system_directory_list.h"
+#include "kit/list/desktop_list_busy_report.h"
 #include "kit/list_page/desktop_query_list_page_of.h"
 
 #include <functional>
@@ -41,8 +42,7 @@ struct DesktopSystemDirectoryPageState
     QPointer<DesktopDepartmentScopeController> departmentScope;
     QPointer<OwnedNotifier> revision;
     bool exporting = false;
-    bool reportedBusy = false;
-    bool closing = false;
+    DesktopListBusyReport busy;
 };
 
 // The list page of one directory kind over its controller's query list: the kind's filters (drafts kept

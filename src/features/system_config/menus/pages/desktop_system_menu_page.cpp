@@ -289,22 +289,21 @@ DesktopSystemMenuPage::DesktopSystemMenuPage(DesktopSystemMenuPageInputs inputs,
 DesktopSystemMenuPage::~DesktopSystemMenuPage()
 {
     DesktopSystemMenuPageState &own = state();
-    own.closing = true;
+    own.busy.close();
     binding()->page = nullptr;
     own.dialogs->dismiss();
     disconnect(list(), nullptr, this, nullptr);
     if (inputs().controller) {
         inputs().controller->closeForm();
     }
-    if (own.reportedBusy && inputs().onBusyChanged) {
-        inputs().onBusyChanged(false);
-    }
+    own.busy.closed(inputs().onBusyChanged);
 }
 
 bool DesktopSystemMenuPage::can(SystemMenuAction action) const
 {
     const DesktopSystemMenuPageInputs &given = inputs();
-    return !state().closing && given.allowed && given.allowed(MenuAction::read) && given.allowed(action);
+    return !state().busy.isClosing() && given.allowed && given.allowed(MenuAction::read) &&
+           given.allowed(action);
 }
 
 bool DesktopSystemMenuPage::isReady() const
@@ -359,17 +358,12 @@ void DesktopSystemMenuPage::reportBusy()
     DesktopSystemMenuPageState &own = state();
     const DesktopSystemMenuController *c = inputs().controller;
     const bool busy = c && c->isBusy();
-    if (busy != own.reportedBusy && !own.closing) {
-        own.reportedBusy = busy;
-        if (inputs().onBusyChanged) {
-            inputs().onBusyChanged(busy);
-        }
-    }
+    own.busy.report(busy, inputs().onBusyChanged);
 }
 
 void DesktopSystemMenuPage::changed()
 {
-    if (!state().closing) {
+    if (!state().busy.isClosing()) {
         reportBusy();
         rebuild();
     }

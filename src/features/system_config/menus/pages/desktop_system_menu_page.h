@@ -2,6 +2,7 @@
 
 #include "core/list/desktop_query_list.h"
 #include "features/system_config/menus/pages/desktop_system_menu_dialogs.h"
+#include "kit/list/desktop_list_busy_report.h"
 #include "kit/list_page/desktop_query_list_page_of.h"
 
 #include <functional>
@@ -24,8 +25,7 @@ struct DesktopSystemMenuPageInputs
 struct DesktopSystemMenuPageState
 {
     QPointer<DesktopSystemMenuDialogs> dialogs;
-    bool reportedBusy = false;
-    bool closing = false;
+    DesktopListBusyReport busy;
 };
 
 // The menu management page: the service's menus as a tree list over the controller (name and status

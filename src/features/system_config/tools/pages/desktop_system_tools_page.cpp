@@ -440,22 +440,20 @@ DesktopSystemToolsPage::~DesktopSystemToolsPage()
     // has let go of them and would keep nothing.
     savePageState();
     DesktopSystemToolsPageState &own = state();
-    own.closing = true;
+    own.busy.close();
     binding()->page = nullptr;
     own.dialogs->dismiss();
     disconnect(list(), nullptr, this, nullptr);
     if (inputs().controller) {
         inputs().controller->closeForm();
     }
-    if (own.reportedBusy && inputs().onBusyChanged) {
-        inputs().onBusyChanged(false);
-    }
+    own.busy.closed(inputs().onBusyChanged);
 }
 
 bool DesktopSystemToolsPage::can(SystemToolsAction action) const
 {
     const DesktopSystemToolsPageInputs &given = inputs();
-    return !state().closing && SystemToolsKinds::supports(kind(), action) && given.allowed &&
+    return !state().busy.isClosing() && SystemToolsKinds::supports(kind(), action) && given.allowed &&
            given.allowed(SystemToolsAction::read) && given.allowed(action);
 }
 
@@ -537,17 +535,12 @@ void DesktopSystemToolsPage::reportBusy()
     DesktopSystemToolsPageState &own = state();
     const DesktopSystemToolsController *c = inputs().controller;
     const bool busy = (c && c->isBusy()) || own.transferring;
-    if (busy != own.reportedBusy && !own.closing) {
-        own.reportedBusy = busy;
-        if (inputs().onBusyChanged) {
-            inputs().onBusyChanged(busy);
-        }
-    }
+    own.busy.report(busy, inputs().onBusyChanged);
 }
 
 void DesktopSystemToolsPage::changed()
 {
-    if (!state().closing) {
+    if (!state().busy.isClosing()) {
         reportBusy();
         rebuild();
     }

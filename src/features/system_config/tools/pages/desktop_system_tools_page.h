@@ -2,6 +2,7 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "features/system_config/tools/desktop_system_tools_list.h"
+#include "kit/list/desktop_list_busy_report.h"
 #include "kit/list_page/desktop_query_list_page_of.h"
 
 #include <functional>
@@ -32,8 +33,7 @@ struct DesktopSystemToolsPageState
     // Told whenever the page's rights change; open dialogs look at their checks again.
     QPointer<OwnedNotifier> revision;
     bool transferring = false;
-    bool reportedBusy = false;
-    bool closing = false;
+    DesktopListBusyReport busy;
 };
 
 // The page of one system tools kind (operation logs, login logs, stored files, API clients, push
