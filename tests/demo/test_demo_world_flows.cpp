@@ -304,11 +304,15 @@ QString enterCost(DemoFlowWorld &world, bool onCredit = false)
     entry.paymentMethod = CostPaymentMethod::cash;
     entry.payeeName = QStringLiteral("王磊");
     entry.projectId = project.id;
-    entry.projectNo = project.projectNo;
-    entry.projectNameSnapshot = project.projectName;
-    entry.clientNameSnapshot = project.clientName;
-    entry.clientPrincipalSnapshot = project.clientPrincipal;
-    entry.projectManagerNameSnapshot = project.projectManagerName;
+    // As the forms send it: the av form names the chosen project's snapshot, the factory form sends a
+    // new entry's project id alone and the service records the rest.
+    if (world.av) {
+        entry.projectNo = project.projectNo;
+        entry.projectNameSnapshot = project.projectName;
+        entry.clientNameSnapshot = project.clientName;
+        entry.clientPrincipalSnapshot = project.clientPrincipal;
+        entry.projectManagerNameSnapshot = project.projectManagerName;
+    }
     if (onCredit) {
         // Bought on credit from the first supplier the form offers.
         const auto suppliers = awaitOutcome(form->loadSuppliers(QString()));
@@ -578,6 +582,18 @@ void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
     QCOMPARE(newest.businessId, std::optional<QString>(id));
     QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(title),
              qPrintable(newest.cardTitle.value_or(QString())));
+    if (cost) {
+        // The entry names its project in the list and in its approval, in both domains.
+        const auto projects = awaitOutcome(world.costEntryForm()->loadProjects());
+        QVERIFY(projects.value && !projects.value->isEmpty());
+        const QString projectName = projects.value->front().projectName;
+        DesktopProjectCostEntryListQuery query;
+        query.pageSize = 1;
+        const auto page = awaitOutcome(world.costEntries()->loadPage(query));
+        QVERIFY(page.value && !page.value->rows.isEmpty());
+        QCOMPARE(page.value->rows.front().projectNameSnapshot, projectName);
+        QCOMPARE(newest.cardTitle.value_or(QString()), title + projectName);
+    }
     QCOMPARE(newest.flowStatus, std::optional<QString>(QStringLiteral("waiting")));
     const QDateTime started =
         QDateTime::fromString(newest.startTime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
