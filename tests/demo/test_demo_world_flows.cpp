@@ -40,6 +40,7 @@
 #include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_repository.h"
 #include "features/workers/av_worker_roster_api.h"
+#include "features/workers/desktop_worker_clock_site_api.h"
 #include "features/workers/worker_management_api.h"
 
 #include "support/demo_tenant_world.h"
@@ -518,6 +519,7 @@ private slots:
     void aSavedLaborReportOpensAgain_data();
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
+    void attendanceNamesASiteOfItsProject();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -855,6 +857,33 @@ void TestDemoWorldFlows::aReportFromAttendanceIsOneOfTheLaborList()
     const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
     QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
     QCOMPARE(mine.value->items.front().businessId, std::optional<QString>(added.front()));
+}
+
+// A worker clocks in at one of the project's sites in use: 工人打卡记录 names that site, as
+// 打卡规则 / 打卡点 lists it.
+void TestDemoWorldFlows::attendanceNamesASiteOfItsProject()
+{
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    DesktopWorkerClockSiteQuery sitesQuery;
+    sitesQuery.pageSize = 100;
+    const auto sites = awaitOutcome(DesktopWorkerClockSiteApi(world.operations()).list(sitesQuery));
+    QVERIFY2(sites.value && !sites.value->rows.isEmpty(), qPrintable(failureOf(sites.error)));
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(WorkerManagementApi(world.operations()).getAttendancePage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    for (const WorkerManagementAttendance &record : page.value->rows) {
+        QStringList names;
+        for (const DesktopWorkerClockSite &site : sites.value->rows) {
+            if (site.projectId == record.projectId.value_or(QString()) && site.status == QLatin1String("0")) {
+                names.append(site.siteName);
+            }
+        }
+        QVERIFY2(
+            names.contains(record.clockInAddress.value_or(QString())),
+            qPrintable(record.attendanceId + QLatin1Char(' ') + record.clockInAddress.value_or(QString())));
+    }
 }
 
 void TestDemoWorldFlows::eachTenantHasOneLaborRule_data()
