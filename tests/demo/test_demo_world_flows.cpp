@@ -47,6 +47,7 @@
 #include "support/demo_receivable_board.h"
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
+#include "support/flow_history_check.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -618,6 +619,15 @@ void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
 
     QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
     QCOMPARE(world.listedApproveStatus(kind, id), QStringLiteral("not_submitted"));
+    // Started and withdrawn within moments: its history says so, the node it waited at closed.
+    const auto history = awaitOutcome(world.todo().getFlowHistory(id));
+    QVERIFY2(history.value, qPrintable(failureOf(history.error)));
+    QVERIFY2(flowHistoryFault(*history.value, QStringLiteral("cancel")).isEmpty(),
+             qPrintable(flowHistoryFault(*history.value, QStringLiteral("cancel"))));
+    const FlowHistoryVo &waited = history.value->list.back();
+    QCOMPARE(waited.flowStatus, QStringLiteral("skip"));
+    QVERIFY2(waited.runDuration.value_or(QString()).endsWith(QStringLiteral("秒")),
+             qPrintable(waited.runDuration.value_or(QString())));
     QCOMPARE(cost ? editCost(world, id, edited) : editIssue(world, id, edited), edited);
     const auto removed = cost ? awaitOutcome(world.costEntries()->remove(id))
                               : awaitOutcome(world.materialIssues()->remove(id));
