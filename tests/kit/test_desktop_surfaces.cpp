@@ -55,6 +55,8 @@ private slots:
     void hiddenNoticeTakesItsShadowAlong();
     void shadowsOfOtherShapesStayApart_data();
     void shadowsOfOtherShapesStayApart();
+    void casterPaintsTheWholeShadow_data();
+    void casterPaintsTheWholeShadow();
     void loadingMaskBlocksInputAndKeepsScroll();
     void plainButtonTones_data();
     void plainButtonTones();
@@ -465,6 +467,44 @@ void TestDesktopSurfaces::shadowsOfOtherShapesStayApart()
     const int right = 60 + int(std::ceil(secondShape.width()));
     QVERIFY(second.pixelColor(right + 2, 60 + int(secondShape.height() / 2)).alpha() > 0);
     QCOMPARE(second.pixelColor(right + 40, 60 + int(secondShape.height() / 2)).alpha(), 0);
+}
+
+// A caster keeps only the bands along its edges; what it paints is the whole shadow all the same,
+// for a target larger and smaller than its corners.
+void TestDesktopSurfaces::casterPaintsTheWholeShadow_data()
+{
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<qreal>("radius");
+    QTest::newRow("card") << QSize(420, 460) << 8.0;
+    QTest::newRow("round corners") << QSize(300, 200) << 24.5;
+    QTest::newRow("smaller than its corners") << QSize(30, 20) << 12.0;
+}
+
+void TestDesktopSurfaces::casterPaintsTheWholeShadow()
+{
+    QFETCH(QSize, target);
+    QFETCH(qreal, radius);
+    QWidget host;
+    host.resize(800, 700);
+    auto *surface = new QWidget(&host);
+    surface->setGeometry(QRect(QPoint(120, 100), target));
+    const QList<DesktopShadowLayer> layers = desktopPanelShadow();
+    auto *caster = new DesktopShadowCaster(surface, layers, radius);
+    const QMargins extent = desktopShadowExtent(layers);
+    QCOMPARE(caster->geometry(), surface->geometry().marginsAdded(extent));
+
+    QImage expected(caster->size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        paintDesktopShadow(painter, QRectF(caster->rect().marginsRemoved(extent)), radius, layers);
+    }
+    QImage painted(caster->size(), QImage::Format_ARGB32_Premultiplied);
+    for (int round = 0; round < 2; ++round) {
+        painted.fill(Qt::transparent);
+        caster->render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
+        QCOMPARE(painted, expected);
+    }
 }
 
 void TestDesktopSurfaces::plainButtonTones_data()

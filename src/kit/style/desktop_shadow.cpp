@@ -281,13 +281,36 @@ void DesktopShadowCaster::paintEvent(QPaintEvent *)
         return;
     }
     if (m_cacheSize != size()) {
-        m_cache = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        m_cache.fill(Qt::transparent);
-        QPainter cachePainter(&m_cache);
+        // The shadow is clipped away inside the target, so everything farther inside than its corner
+        // radius stays clear: only four bands along the edges are kept, not an image of the whole
+        // caster (about a megabyte for a card of the sign-in page's size).
         const QMargins extent = desktopShadowExtent(m_layers);
-        paintDesktopShadow(cachePainter, QRectF(rect().marginsRemoved(extent)), m_radius, m_layers);
+        const QRectF shape(rect().marginsRemoved(extent));
+        const int reach = int(std::ceil(m_radius)) + 1;
+        const int top = std::min(height(), extent.top() + reach);
+        const int bottom = std::max(top, height() - extent.bottom() - reach);
+        const int left = std::min(width(), extent.left() + reach);
+        const int right = std::max(left, width() - extent.right() - reach);
+        const QRect bands[] = {QRect(0, 0, width(), top), QRect(0, bottom, width(), height() - bottom),
+                               QRect(0, top, left, bottom - top),
+                               QRect(right, top, width() - right, bottom - top)};
+        m_bands.clear();
+        for (const QRect &band : bands) {
+            if (band.isEmpty()) {
+                continue;
+            }
+            QImage image(band.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter bandPainter(&image);
+            bandPainter.translate(-band.topLeft());
+            paintDesktopShadow(bandPainter, shape, m_radius, m_layers);
+            bandPainter.end();
+            m_bands.append({band.topLeft(), std::move(image)});
+        }
         m_cacheSize = size();
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, m_cache);
+    for (const auto &[origin, image] : m_bands) {
+        painter.drawImage(origin, image);
+    }
 }

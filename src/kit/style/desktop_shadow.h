@@ -8,6 +8,8 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
+#include <utility>
+
 class QPainter;
 
 struct DesktopShadowLayer
@@ -51,6 +53,7 @@ private:
     QPointer<QWidget> m_target;
     QList<DesktopShadowLayer> m_layers;
     qreal m_radius;
-    QImage m_cache;
+    // The shadow as painted, in the four bands along the caster's edges that hold all of it.
+    QList<std::pair<QPoint, QImage>> m_bands;
     QSize m_cacheSize;
 };

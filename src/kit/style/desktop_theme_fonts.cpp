@@ -1,5 +1,6 @@
 #include "kit/style/desktop_theme_fonts.h"
 
+#include <QtCore/QResource>
 #include <QtGui/QFontDatabase>
 
 // Static libraries drop resource initialisers that nothing references.
@@ -49,8 +50,16 @@ bool DesktopThemeFonts::install()
 {
     if (s_iconFontId == -2) {
         initDesktopKitResources();
-        s_iconFontId =
-            QFontDatabase::addApplicationFont(QStringLiteral(":/kit/fonts/MaterialIcons-Regular.ttf"));
+        const QString path = QStringLiteral(":/kit/fonts/MaterialIcons-Regular.ttf");
+        // Stored uncompressed in the library, the font is read where it lies: registered by its path,
+        // the font database would keep a copy of it on the heap (half a megabyte) for the whole run.
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+            s_iconFontId = QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+        } else {
+            s_iconFontId = QFontDatabase::addApplicationFont(path);
+        }
     }
     return s_iconFontId >= 0;
 }
