@@ -168,9 +168,9 @@ DesktopWorkersShellFeature::DesktopWorkersShellFeature(DesktopShellState &state)
     // A shell whose session is no longer current keeps the console's stand-in.
     held(m_management.data());
     m_managementContext = heldContext();
-    // Both lists start at the query's first page of ten.
-    m_profiles = held(new DesktopWorkerProfileController(
-        new WorkerManagementMemberController({.auditStatus = QStringLiteral("approved")}, profiles), this));
+    const auto approved = WorkerManagementMemberQuery::ofAuditStatus(QStringLiteral("approved"));
+    m_profiles = held(
+        new DesktopWorkerProfileController(new WorkerManagementMemberController(approved, profiles), this));
     m_audits = held(new DesktopWorkerAuditController(new WorkerManagementMemberController({}, audits), this));
     m_attendance = held(new DesktopWorkerAttendanceController(
         new WorkerManagementAttendanceController(attendance), attendance, this));
