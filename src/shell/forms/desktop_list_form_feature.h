@@ -23,6 +23,7 @@
 
 class DesktopWorkspaceContextController;
 class QWidget;
+struct DesktopBaseDataAccess;
 
 // What every feature with a record list and its form shares in one shell: its rights on the shell
 // under its factory code, the controllers whose changes the shell hears (taken off the shell when it
@@ -62,6 +63,9 @@ protected:
     bool allows(DesktopFeatureAction action) const { return access().allows(action); }
     // The code in the shell's domain ("av_" ahead in an av shell).
     QString domainCode(const QString &code) const;
+    // A base-data page's rights over `code` (see desktopBaseDataAccess): its export only when
+    // `exports`, every live check no once the feature is disposed.
+    DesktopBaseDataAccess baseDataAccess(const QString &code, bool exports) const;
 
     // The shell hears the notifier's changes until the feature is disposed; none (a part the shell
     // lacks, say) is skipped.

@@ -71,9 +71,7 @@ DesktopCostEntryTypePageInputs DesktopCostEntriesShellFeature::typePageInputs() 
     if (!shell() || isDisposed()) {
         return inputs;
     }
-    QPointer<const DesktopCostEntriesShellFeature> self(this);
-    inputs.access = desktopBaseDataAccess(shell(), costEntryTypeCode, true,
-                                          [self] { return self && !self->isDisposed(); });
+    inputs.access = baseDataAccess(costEntryTypeCode, true);
     return inputs;
 }
 

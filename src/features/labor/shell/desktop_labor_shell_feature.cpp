@@ -91,10 +91,8 @@ DesktopLaborShellFeature::DesktopLaborShellFeature(DesktopShellState &state)
 
 void DesktopLaborShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopLaborShellFeature>(
-        QStringLiteral("labor"), DesktopFeatureRanks::labor.creation, DesktopFeatureRanks::labor.release);
-
     using Feature = DesktopLaborShellFeature;
+    registerDesktopFeatureModule<Feature>(QStringLiteral("labor"), DesktopFeatureRanks::labor);
     registerDesktopFormPage<Feature, DesktopLaborAccountingPage, &Feature::formPageOptions>(
         DesktopDestination::laborAccounting);
     registerDesktopListPage<Feature, DesktopLaborAccountingListPage, &Feature::listPageInputs>(

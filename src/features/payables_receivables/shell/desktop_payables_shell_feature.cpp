@@ -82,9 +82,8 @@ DesktopPayablesShellFeature::avFinanceOf(DesktopShellState &state, bool receivab
 
 void DesktopPayablesShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopPayablesShellFeature>(
-        QStringLiteral("payables_receivables"), DesktopFeatureRanks::payables.creation,
-        DesktopFeatureRanks::payables.release);
+    registerDesktopFeatureModule<Feature>(QStringLiteral("payables_receivables"),
+                                          DesktopFeatureRanks::payables);
     registerDesktopListPage<Feature, DesktopProjectPayablePage, &Feature::payablePageInputs>(
         D::projectPayable, {avPayableCode});
     registerDesktopListPage<Feature, DesktopReceivablePage, &Feature::receivablePageInputs>(

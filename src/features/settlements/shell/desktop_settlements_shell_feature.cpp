@@ -114,9 +114,7 @@ DesktopRatioPageInputs DesktopSettlementsShellFeature::ratioPageInputs() const
     if (!shell() || isDisposed()) {
         return inputs;
     }
-    QPointer<const DesktopSettlementsShellFeature> self(this);
-    inputs.access =
-        desktopBaseDataAccess(shell(), ratioCode, true, [self] { return self && !self->isDisposed(); });
+    inputs.access = baseDataAccess(ratioCode, true);
     inputs.busy = desktopBaseDataBusy(shell(), ratioCode);
     const ApiOperations operations = ApiOperations::of(shell()->client(), shell()->scope());
     inputs.newExport = [operations] {

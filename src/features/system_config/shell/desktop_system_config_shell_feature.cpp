@@ -211,8 +211,6 @@ DesktopSystemConfigPageInputs DesktopSystemConfigShellFeature::parametersPageInp
     if (!alive()) {
         return inputs;
     }
-    QPointer<const DesktopSystemConfigShellFeature> self(this);
-    inputs.access =
-        desktopBaseDataAccess(shell(), parametersCode, true, [self] { return self && self->alive(); });
+    inputs.access = baseDataAccess(parametersCode, true);
     return inputs;
 }
