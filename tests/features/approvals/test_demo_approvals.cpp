@@ -32,6 +32,8 @@ private slots:
     void everyHistoryTellsItsMoments();
     void aWithdrawnOrReturnedFlowClosesItsOpenNodes_data();
     void aWithdrawnOrReturnedFlowClosesItsOpenNodes();
+    void anApprovedEstablishmentApprovesItsProject_data();
+    void anApprovedEstablishmentApprovesItsProject();
     void aCostEntryTaskTellsItsStoredRecord_data();
     void aCostEntryTaskTellsItsStoredRecord();
 };
@@ -225,8 +227,16 @@ void TestDemoApprovals::everyHistoryTellsItsMoments()
     QVERIFY(world.signedIn);
     QSet<QString> read;
     QSet<QString> durations;
+    // A history is read by its business id: two records of different kinds under one id would show
+    // each other's history.
+    QHash<QString, QString> kinds;
     for (const ApprovalTask &task : allTasks(world.api())) {
         const QString businessId = task.businessId.value_or(QString());
+        const QString kind = task.businessTypeKey.value_or(QString());
+        QVERIFY2(kinds.value(businessId, kind) == kind,
+                 qPrintable(businessId + QStringLiteral(": ") + kinds.value(businessId) +
+                            QStringLiteral(" and ") + kind));
+        kinds.insert(businessId, kind);
         if (task.flowStatus == QStringLiteral("draft") || read.contains(businessId)) {
             continue;
         }
@@ -255,18 +265,24 @@ void TestDemoApprovals::aWithdrawnOrReturnedFlowClosesItsOpenNodes_data()
     // "withdraw" the own application, or "return" the waiting task to its applicant.
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("flowStatus");
+    // The approval status the record's module then keeps.
+    QTest::addColumn<QString>("recordStatus");
     QTest::newRow("factory, withdrawn") << false << "6701"
                                         << "withdraw"
-                                        << "cancel";
+                                        << "cancel"
+                                        << "not_submitted";
     QTest::newRow("av, withdrawn") << true << "8401"
                                    << "withdraw"
-                                   << "cancel";
+                                   << "cancel"
+                                   << "not_submitted";
     QTest::newRow("factory, returned") << false << "5101"
                                        << "return"
-                                       << "back";
+                                       << "back"
+                                       << "rejected";
     QTest::newRow("av, returned") << true << "8101"
                                   << "return"
-                                  << "back";
+                                  << "back"
+                                  << "rejected";
 }
 
 // A flow withdrawn or returned closes the nodes it waited at: none of them reads as still in
@@ -277,6 +293,7 @@ void TestDemoApprovals::aWithdrawnOrReturnedFlowClosesItsOpenNodes()
     QFETCH(QString, businessId);
     QFETCH(QString, action);
     QFETCH(QString, flowStatus);
+    QFETCH(QString, recordStatus);
     DemoWorld world(av);
     QVERIFY(world.signedIn);
     const TodoApi api = world.api();
@@ -317,6 +334,47 @@ void TestDemoApprovals::aWithdrawnOrReturnedFlowClosesItsOpenNodes()
         // The applicant's own step, waiting for the resubmission.
         QCOMPARE(opinions.back().status, ApprovalStatus::waiting);
     }
+    // The payment's module settled its record as the flow ended (it read 审批中 before).
+    const auto record = awaitOutcome(withdrawn ? api.getAdminPaymentDetail(businessId)
+                                               : api.getProjectPaymentDetail(businessId));
+    QVERIFY2(record.value, qPrintable(failureMessage(record.error)));
+    QCOMPARE(QString::fromStdString(record.value->value("approveStatus", std::string())), recordStatus);
+}
+
+void TestDemoApprovals::anApprovedEstablishmentApprovesItsProject_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("businessId");
+    QTest::newRow("factory") << false << "1003";
+}
+
+// The last approval of a project establishment approves the project the project list shows (it
+// stayed 审批中 before).
+void TestDemoApprovals::anApprovedEstablishmentApprovesItsProject()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, businessId);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const TodoApi api = world.api();
+    QString taskId;
+    const auto page = awaitOutcome(api.pageByTaskWait({}, 1, 50));
+    QVERIFY(page.value);
+    for (const ApprovalTask &task : page.value->items) {
+        if (task.businessId == businessId) {
+            taskId = task.taskId.value_or(QString());
+        }
+    }
+    QVERIFY(!taskId.isEmpty());
+    const auto approved = awaitOutcome(api.completeApprovalTask(taskId, {}, QStringLiteral("同意立项")));
+    QVERIFY2(!approved.error, qPrintable(failureMessage(approved.error)));
+    const auto project = awaitOutcome(api.getProjectDetail(businessId));
+    QVERIFY2(project.value, qPrintable(failureMessage(project.error)));
+    QCOMPARE(QString::fromStdString(project.value->value("approveStatus", std::string())),
+             QStringLiteral("approved"));
+    const auto history = awaitOutcome(api.getFlowHistory(businessId));
+    QVERIFY2(history.value, qPrintable(failureMessage(history.error)));
+    QCOMPARE(flowHistoryFault(*history.value, QStringLiteral("finish")), QString());
 }
 
 void TestDemoApprovals::aCostEntryTaskTellsItsStoredRecord_data()

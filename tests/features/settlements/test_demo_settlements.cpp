@@ -118,7 +118,7 @@ void TestDemoSettlements::eachTenantHasItsForm_data()
 {
     QTest::addColumn<bool>("av");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("factory") << false << QStringLiteral("7301");
+    QTest::newRow("factory") << false << QStringLiteral("7302");
     QTest::newRow("av") << true << QStringLiteral("8611");
 }
 

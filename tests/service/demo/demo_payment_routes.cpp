@@ -509,6 +509,28 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
 
     context.shared->projectPayments = projectPayments;
     context.shared->generalPayments = generalPayments;
+    // A payment's approval settles its record: approved, returned, or withdrawn to a draft (before,
+    // a withdrawn payment still read 已提交 and 审批中 in its detail).
+    const std::weak_ptr<ProjectPaymentRoutesState> keptProject = projectPayments;
+    context.shared->recordSettlers["project_payment"] = demoListSettler(
+        [keptProject](bool av, std::function<void(std::vector<OrderedJson> &)> edit) {
+            if (const auto store = keptProject.lock()) {
+                store->change([&](ProjectPaymentRoutesSeed &stored) {
+                    edit(av ? stored.avPayments : stored.payments);
+                });
+            }
+        },
+        "paymentId", false);
+    const std::weak_ptr<GeneralPaymentRoutesState> keptGeneral = generalPayments;
+    context.shared->recordSettlers["admin_payment"] = demoListSettler(
+        [keptGeneral](bool av, std::function<void(std::vector<OrderedJson> &)> edit) {
+            if (const auto store = keptGeneral.lock()) {
+                store->change([&](GeneralPaymentRoutesSeed &stored) {
+                    edit(av ? stored.avPayments : stored.payments);
+                });
+            }
+        },
+        "paymentId", false);
     // The approvals of payments read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/payment/");
     context.shared->recordKindsServedElsewhere.push_back("admin/payment/");

@@ -171,6 +171,23 @@ const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext
     av.refusesHeldRecords = true;
     auto state = installProjectRoutes(context.service, std::move(factory), std::move(av), context.prefix);
     context.shared->projects = state;
+    // A project's establishment approval settles its approval status (the project list and the
+    // dashboards read it); a project carries no bill status.
+    const std::weak_ptr<ProjectRoutesState> kept = state;
+    context.shared->recordSettlers["project"] =
+        [kept](bool isAv, const std::string &id, const std::string &ending) -> std::optional<std::string> {
+        if (const std::shared_ptr<ProjectRoutesState> store = kept.lock()) {
+            const std::string approveStatus = demoSettledStatus(ending, isAv).second;
+            store->change(isAv, [&](ProjectRoutesSeed &stored) {
+                for (OrderedJson &project : stored.projects) {
+                    if (RouteFields::hasTrimmedId(project, "projectId", id)) {
+                        project["approveStatus"] = approveStatus;
+                    }
+                }
+            });
+        }
+        return std::nullopt;
+    };
     const std::shared_ptr<const DemoShared> shared = context.shared;
     for (const bool isAv : {false, true}) {
         const std::string path = context.prefix + (isAv ? "/av/project/save" : "/erp/project");

@@ -153,9 +153,9 @@ void addDemoReturnedSettlement(WorkflowSeed &seed)
 {
     // The settlement the factory store keeps returned (demoFactorySettlements), on the eighth project.
     WorkflowFlow f;
-    f.businessId = "7301";
-    f.instanceId = "1861000000000007301";
-    f.taskId = "1861100000000007301";
+    f.businessId = "7302";
+    f.instanceId = "1861000000000007302";
+    f.taskId = "1861100000000007302";
     f.flowCode = "erp_project_settlement_add";
     f.flowName = "项目结算审批";
     f.businessKey = "project_settlement";
