@@ -54,6 +54,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // A demo tenant with the readers and forms of the shell's own building, each of its domain.
@@ -531,6 +533,7 @@ private slots:
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
     void attendanceNamesASiteOfItsProject();
+    void anAdmittedWorkersPriceIsMoney();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -909,6 +912,27 @@ void TestDemoWorldFlows::attendanceNamesASiteOfItsProject()
             names.contains(record.clockInAddress.value_or(QString())),
             qPrintable(record.attendanceId + QLatin1Char(' ') + record.clockInAddress.value_or(QString())));
     }
+}
+
+// A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
+void TestDemoWorldFlows::anAdmittedWorkersPriceIsMoney()
+{
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    const WorkerManagementApi api(world.operations());
+    const auto audited = awaitOutcome(api.auditMember(WorkerManagementMemberAuditRequest(
+        QStringLiteral("3021"), QStringLiteral("approved"), QStringLiteral("welder"), QStringLiteral("daily"),
+        QStringLiteral("junior"), QStringLiteral("320"), QStringLiteral("all"), {}, QString())));
+    QVERIFY2(audited.done && !audited.error, qPrintable(failureOf(audited.error)));
+    WorkerManagementMemberQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(api.getMemberPage(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    const auto admitted = std::find_if(
+        page.value->rows.begin(), page.value->rows.end(),
+        [](const WorkerManagementMember &member) { return member.memberId == QLatin1String("3021"); });
+    QVERIFY(admitted != page.value->rows.end());
+    QCOMPARE(admitted->normalUnitPrice, std::optional<QString>(QStringLiteral("320.00")));
 }
 
 void TestDemoWorldFlows::eachTenantHasOneLaborRule_data()

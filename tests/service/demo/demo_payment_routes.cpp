@@ -330,7 +330,7 @@ void tellCreatedPayments(LocalService &service, const std::string &path, std::sh
         std::optional<OrderedJson> stored;
         state->change([&](auto &seed) {
             if (seed.payments.size() > before) {
-                PaymentRouteStore::keepServiceMoney(seed.payments.front(), "paymentAmount");
+                RouteFields::keepServiceMoney(seed.payments.front(), "paymentAmount");
                 stored = seed.payments.front();
             }
         });
@@ -346,7 +346,7 @@ void tellCreatedPayments(LocalService &service, const std::string &path, std::sh
         state->change([&](auto &seed) {
             for (OrderedJson &payment : seed.payments) {
                 if (hasTrimmedId(payment, "paymentId", id)) {
-                    PaymentRouteStore::keepServiceMoney(payment, "paymentAmount");
+                    RouteFields::keepServiceMoney(payment, "paymentAmount");
                 }
             }
         });
@@ -386,12 +386,12 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
                     (*stored)[key] = value;
                 }
                 PaymentRouteStore::keepServiceDates(*stored);
-                PaymentRouteStore::keepServiceMoney(*stored, "paymentAmount");
+                RouteFields::keepServiceMoney(*stored, "paymentAmount");
                 return;
             }
             OrderedJson created = body;
             PaymentRouteStore::keepServiceDates(created);
-            PaymentRouteStore::keepServiceMoney(created, "paymentAmount");
+            RouteFields::keepServiceMoney(created, "paymentAmount");
             created["paymentId"] = std::to_string(seed.nextId++);
             created["createByName"] = createdBy;
             created["createTime"] =

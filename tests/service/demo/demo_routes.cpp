@@ -49,6 +49,21 @@ TenantSeed demoTenantSeed()
                                             route.value("path", std::string()) == "/system";
                                  }),
                   routers.end());
+    // The project section of the local service's menu keeps its project list, under the names the
+    // menu table shows; its "cost" page is one no module serves.
+    for (nlohmann::ordered_json &route : routers) {
+        if (route.is_object() && route.value("path", std::string()) == "/project") {
+            route["meta"]["title"] = "项目管理";
+            nlohmann::ordered_json pages = nlohmann::ordered_json::array();
+            for (nlohmann::ordered_json page : route.value("children", nlohmann::ordered_json::array())) {
+                if (page.value("component", std::string()) == "erp/project/index") {
+                    page["meta"]["title"] = "项目立项";
+                    pages.push_back(std::move(page));
+                }
+            }
+            route["children"] = std::move(pages);
+        }
+    }
     return seed;
 }
 
