@@ -239,7 +239,8 @@ void TestJsonParse::failsAsTheLibrary()
     const std::string utf8 = text.toStdString();
     QString expected;
     try {
-        (void)Json::parse(utf8);
+        const Json parsed = Json::parse(utf8);
+        Q_UNUSED(parsed);
     } catch (const Json::parse_error &e) {
         expected = QStringLiteral("第 %1 个字节处格式错误").arg(e.byte);
     } catch (const Json::out_of_range &) {
