@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,20 @@ void visitIds(const Json &value, int depth)
     }
 }
 
+// The kind of every value in order: a signed and an unsigned 1 dump alike.
+std::string kindsOf(const Json &value)
+{
+    std::string kinds(1, char('0' + int(value.type())));
+    if (value.is_structured()) {
+        kinds += '(';
+        for (const Json &child : value) {
+            kinds += kindsOf(child);
+        }
+        kinds += ')';
+    }
+    return kinds;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -41,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const Json &body = *parsed;
+    // Whatever the bounded parse accepts, through its quick reader or the library's parser, the
+    // library's own parser reads to the same values of the same kinds.
+    const Json library = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    if (library.dump() != body.dump() || kindsOf(library) != kindsOf(body)) {
+        __builtin_trap();
+    }
     try {
         (void)Envelope::parseResponse(body);
     } catch (const TypeError &) {

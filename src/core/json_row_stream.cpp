@@ -9,7 +9,22 @@
 JsonRowTexts::JsonRowTexts(std::vector<std::string_view> keys)
     : m_keys(std::move(keys))
     , m_texts(m_keys.size())
-{}
+{
+    for (const std::string_view key : m_keys) {
+        const unsigned signature = signatureOf(key);
+        m_signatures[signature / 64] |= std::uint64_t(1) << (signature % 64);
+    }
+}
+
+unsigned JsonRowTexts::signatureOf(std::string_view key)
+{
+    if (key.empty()) {
+        return 0;
+    }
+    const auto first = static_cast<unsigned char>(key.front());
+    const auto last = static_cast<unsigned char>(key.back());
+    return (unsigned(key.size()) * 31 + first * 7 + last) % 256;
+}
 
 std::optional<QString> JsonRowTexts::optionalText(const char *key) const
 {
@@ -41,6 +56,10 @@ std::optional<QString> JsonRowTexts::nonEmptyText(const char *key) const
 
 int JsonRowTexts::slotOf(std::string_view key) const
 {
+    const unsigned signature = signatureOf(key);
+    if ((m_signatures[signature / 64] & (std::uint64_t(1) << (signature % 64))) == 0) {
+        return -1;
+    }
     const std::size_t count = m_keys.size();
     for (std::size_t step = 0; step < count; ++step) {
         const std::size_t at = (m_nextSlot + step) % count;

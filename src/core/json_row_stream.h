@@ -4,7 +4,9 @@
 
 #include <QtCore/QString>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -32,8 +34,14 @@ public:
     void set(int slot, std::optional<QString> text);
 
 private:
+    // A key's length and its first and last bytes, folded into one of 256 bits.
+    static unsigned signatureOf(std::string_view key);
+
     std::vector<std::string_view> m_keys;
     std::vector<std::optional<QString>> m_texts;
+    // The signatures of the keys read: a member of the answer the row does not read (most answers
+    // carry a few) is passed over without comparing it with every key.
+    std::array<std::uint64_t, 4> m_signatures{};
     // Where the lookups start: after the key found last, so keys read in the order the service sends
     // them are found at once.
     mutable std::size_t m_nextRead = 0;
