@@ -41,11 +41,13 @@
 #include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_repository.h"
 #include "features/workers/av_worker_roster_api.h"
+#include "features/workers/desktop_worker_clock_site_api.h"
 #include "features/workers/worker_management_api.h"
 
 #include "support/demo_receivable_board.h"
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
+#include "support/flow_history_check.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -314,11 +316,15 @@ QString enterCost(DemoFlowWorld &world, bool onCredit = false)
     entry.paymentMethod = CostPaymentMethod::cash;
     entry.payeeName = QStringLiteral("王磊");
     entry.projectId = project.id;
-    entry.projectNo = project.projectNo;
-    entry.projectNameSnapshot = project.projectName;
-    entry.clientNameSnapshot = project.clientName;
-    entry.clientPrincipalSnapshot = project.clientPrincipal;
-    entry.projectManagerNameSnapshot = project.projectManagerName;
+    // As the forms send it: the av form names the chosen project's snapshot, the factory form sends a
+    // new entry's project id alone and the service records the rest.
+    if (world.av) {
+        entry.projectNo = project.projectNo;
+        entry.projectNameSnapshot = project.projectName;
+        entry.clientNameSnapshot = project.clientName;
+        entry.clientPrincipalSnapshot = project.clientPrincipal;
+        entry.projectManagerNameSnapshot = project.projectManagerName;
+    }
     if (onCredit) {
         // Bought on credit from the first supplier the form offers.
         const auto suppliers = awaitOutcome(form->loadSuppliers(QString()));
@@ -524,6 +530,7 @@ private slots:
     void aSavedLaborReportOpensAgain_data();
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
+    void attendanceNamesASiteOfItsProject();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -593,6 +600,18 @@ void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
     QCOMPARE(newest.businessId, std::optional<QString>(id));
     QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(title),
              qPrintable(newest.cardTitle.value_or(QString())));
+    if (cost) {
+        // The entry names its project in the list and in its approval, in both domains.
+        const auto projects = awaitOutcome(world.costEntryForm()->loadProjects());
+        QVERIFY(projects.value && !projects.value->isEmpty());
+        const QString projectName = projects.value->front().projectName;
+        DesktopProjectCostEntryListQuery query;
+        query.pageSize = 1;
+        const auto page = awaitOutcome(world.costEntries()->loadPage(query));
+        QVERIFY(page.value && !page.value->rows.isEmpty());
+        QCOMPARE(page.value->rows.front().projectNameSnapshot, projectName);
+        QCOMPARE(newest.cardTitle.value_or(QString()), title + projectName);
+    }
     QCOMPARE(newest.flowStatus, std::optional<QString>(QStringLiteral("waiting")));
     const QDateTime started =
         QDateTime::fromString(newest.startTime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -600,6 +619,15 @@ void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
 
     QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
     QCOMPARE(world.listedApproveStatus(kind, id), QStringLiteral("not_submitted"));
+    // Started and withdrawn within moments: its history says so, the node it waited at closed.
+    const auto history = awaitOutcome(world.todo().getFlowHistory(id));
+    QVERIFY2(history.value, qPrintable(failureOf(history.error)));
+    QVERIFY2(flowHistoryFault(*history.value, QStringLiteral("cancel")).isEmpty(),
+             qPrintable(flowHistoryFault(*history.value, QStringLiteral("cancel"))));
+    const FlowHistoryVo &waited = history.value->list.back();
+    QCOMPARE(waited.flowStatus, QStringLiteral("skip"));
+    QVERIFY2(waited.runDuration.value_or(QString()).endsWith(QStringLiteral("秒")),
+             qPrintable(waited.runDuration.value_or(QString())));
     QCOMPARE(cost ? editCost(world, id, edited) : editIssue(world, id, edited), edited);
     const auto removed = cost ? awaitOutcome(world.costEntries()->remove(id))
                               : awaitOutcome(world.materialIssues()->remove(id));
@@ -854,6 +882,33 @@ void TestDemoWorldFlows::aReportFromAttendanceIsOneOfTheLaborList()
     const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
     QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
     QCOMPARE(mine.value->items.front().businessId, std::optional<QString>(added.front()));
+}
+
+// A worker clocks in at one of the project's sites in use: 工人打卡记录 names that site, as
+// 打卡规则 / 打卡点 lists it.
+void TestDemoWorldFlows::attendanceNamesASiteOfItsProject()
+{
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    DesktopWorkerClockSiteQuery sitesQuery;
+    sitesQuery.pageSize = 100;
+    const auto sites = awaitOutcome(DesktopWorkerClockSiteApi(world.operations()).list(sitesQuery));
+    QVERIFY2(sites.value && !sites.value->rows.isEmpty(), qPrintable(failureOf(sites.error)));
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(WorkerManagementApi(world.operations()).getAttendancePage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    for (const WorkerManagementAttendance &record : page.value->rows) {
+        QStringList names;
+        for (const DesktopWorkerClockSite &site : sites.value->rows) {
+            if (site.projectId == record.projectId.value_or(QString()) && site.status == QLatin1String("0")) {
+                names.append(site.siteName);
+            }
+        }
+        QVERIFY2(
+            names.contains(record.clockInAddress.value_or(QString())),
+            qPrintable(record.attendanceId + QLatin1Char(' ') + record.clockInAddress.value_or(QString())));
+    }
 }
 
 void TestDemoWorldFlows::eachTenantHasOneLaborRule_data()

@@ -61,6 +61,29 @@ void keepServiceDates(OrderedJson &record)
     }
 }
 
+void keepServiceMoney(OrderedJson &record, const char *key)
+{
+    if (!record.is_object() || !record.contains(key)) {
+        return;
+    }
+    OrderedJson &value = record[key];
+    std::string text;
+    if (value.is_number()) {
+        text = textOf(value);
+    } else if (value.is_string()) {
+        text = trimmed(value.get<std::string>());
+    } else {
+        return;
+    }
+    const std::size_t point = text.find('.');
+    if (!compareDecimalTexts(text, "0") || (point != std::string::npos && text.size() - point - 1 > 2)) {
+        return;
+    }
+    ExactAmountSum amount;
+    amount.add(OrderedJson(text));
+    value = amount.text();
+}
+
 ServiceReply create(Records &records, Records &received, const ServiceRequest &request, long long &nextId,
                     const OrderedJson &stamps, const char *idKey)
 {

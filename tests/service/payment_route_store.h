@@ -50,6 +50,10 @@ ServiceReply create(Records &records, Records &received, const ServiceRequest &r
 // text of the record in ISO form ("2026-12-18T00:06:06.053") becomes "2026-12-18 00:06:06". `create`
 // and `update` store records so; what they received stays as it came.
 void keepServiceDates(OrderedJson &record);
+// The service keeps an amount as money and sends it with two places: the record's `key` sent as
+// "12", "12.5" or the number 12 is stored as "12.00" / "12.50". A value that is no plain decimal of
+// at most two places stays as it came (the service would have refused it).
+void keepServiceMoney(OrderedJson &record, const char *key);
 // Keeps the body in `received`; the body's keys replace the stored record's. With `HeldRecords::refused`,
 // a record in approval or approved is refused as the service refuses it.
 ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing,

@@ -93,7 +93,7 @@ OrderedJson avEntryUnderApproval()
             {"status", "submitted"},
             {"approveStatus", "pending"},
             {"createByName", "吴静"},
-            {"remark", "灯光设备三天租期"},
+            {"remark", "发布会舞台灯光设备，月结赊购"},
             {"createTime", "2026-12-09 17:10:00"}};
 }
 
@@ -299,6 +299,9 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
             "costEntryId",
             [shared = context.shared, isAv](const OrderedJson &entry) {
                 shared->startFlow(isAv, costEntryFlow(isAv, entry));
+            },
+            [shared = context.shared, isAv](const ServiceRequest &) {
+                return shared->refusalToStart(isAv, "成本录入审批");
             });
     }
     const std::weak_ptr<CostEntryRoutesState> kept = entries;
@@ -311,6 +314,38 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
         "costEntryId", false);
     // The approvals of cost entries read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/cost-entry/");
+    // The seeded entries' approvals tell what is stored here, where the lists already show them: the
+    // factory's 7101, entered and approved the next day (as its notice says), and the av 8201, which
+    // waits for the demo user.
+    const std::weak_ptr<CostEntryRoutesState> stored = entries;
+    context.shared->seededFlows.push_back([stored](bool isAv, WorkflowSeed &approvals) {
+        const std::shared_ptr<CostEntryRoutesState> store = stored.lock();
+        const std::string id = isAv ? "8201" : "7101";
+        const std::vector<OrderedJson> kept = store ? store->seed(isAv).entries : std::vector<OrderedJson>();
+        const auto entry = std::find_if(kept.begin(), kept.end(), [&id](const OrderedJson &record) {
+            return RouteFields::fieldText(record, "costEntryId") == id;
+        });
+        if (entry == kept.end()) {
+            return;
+        }
+        WorkflowFlow flow = costEntryFlow(isAv, *entry);
+        flow.instanceId = (isAv ? "28610000000" : "186100000000000") + id;
+        flow.taskId = (isAv ? "28611000000" : "186110000000000") + id;
+        flow.applicantName = RouteFields::fieldText(*entry, "createByName");
+        flow.createTime = RouteFields::fieldText(*entry, "createTime");
+        flow.card["initiatorName"] = flow.applicantName;
+        flow.card["startTime"] = flow.createTime;
+        if (isAv) {
+            flow.approverName = demoPeople(true).signedIn().nickName;
+            flow.wait = true;
+        } else {
+            flow.formPath = "/project-cost-entry/form";
+            flow.approverName = "王芳";
+            flow.updateTime = "2026-12-06 16:00:00";
+            flow.mine = "finish";
+        }
+        retellWorkflowFlow(approvals, flow);
+    });
 });
 
 } // namespace

@@ -643,6 +643,9 @@ const DemoRouteRegistration invoiceRoutesRegistration(
                 "invoiceApplyId",
                 [shared = context.shared, isAv](const OrderedJson &application) {
                     shared->startFlow(isAv, invoiceApplyFlow(isAv, application));
+                },
+                [shared = context.shared, isAv](const ServiceRequest &) {
+                    return shared->refusalToStart(isAv, "发票申请审批");
                 });
         }
         const std::weak_ptr<InvoiceApplyRouteState> kept = state;

@@ -244,7 +244,7 @@ OrderedJson avProjectPaymentUnderApproval()
             {"createByName", "周敏"},
             {"submitDate", "2026-12-10 09:30:00"},
             {"deptName", "工程部"},
-            {"paymentAmount", 1200.0},
+            {"paymentAmount", "1200.00"},
             {"paymentMethod", "bank_transfer"},
             {"paymentStage", "advance"},
             {"centralSupplierFlag", "N"},
@@ -330,12 +330,26 @@ void tellCreatedPayments(LocalService &service, const std::string &path, std::sh
         std::optional<OrderedJson> stored;
         state->change([&](auto &seed) {
             if (seed.payments.size() > before) {
+                PaymentRouteStore::keepServiceMoney(seed.payments.front(), "paymentAmount");
                 stored = seed.payments.front();
             }
         });
         if (stored) {
             created(*stored);
         }
+        return reply;
+    });
+    // An edit stores its amount as money too.
+    service.on("PUT", path, [state](const ServiceRequest &request) -> ServiceReply {
+        const ServiceReply reply = state->update(request);
+        const std::string id = fieldText(request.json(), "paymentId");
+        state->change([&](auto &seed) {
+            for (OrderedJson &payment : seed.payments) {
+                if (hasTrimmedId(payment, "paymentId", id)) {
+                    PaymentRouteStore::keepServiceMoney(payment, "paymentAmount");
+                }
+            }
+        });
         return reply;
     });
 }
@@ -372,10 +386,12 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
                     (*stored)[key] = value;
                 }
                 PaymentRouteStore::keepServiceDates(*stored);
+                PaymentRouteStore::keepServiceMoney(*stored, "paymentAmount");
                 return;
             }
             OrderedJson created = body;
             PaymentRouteStore::keepServiceDates(created);
+            PaymentRouteStore::keepServiceMoney(created, "paymentAmount");
             created["paymentId"] = std::to_string(seed.nextId++);
             created["createByName"] = createdBy;
             created["createTime"] =
