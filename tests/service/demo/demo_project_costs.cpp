@@ -111,8 +111,8 @@ DemoProjectCosts demoProjectCosts(const DemoShared &shared, bool av)
             }
             add(issue, "material",
                 projectCostLine("material", issue, "issueId", RouteFields::fieldText(issue, "billNo"),
-                                std::string(returned ? "退库-" : "出库-") +
-                                    RouteFields::fieldText(issue, "projectNameSnapshot"),
+                                std::string(returned ? "退库 " : "出库 ") +
+                                    RouteFields::fieldText(issue, "billNo"),
                                 RouteFields::fieldText(issue, "createByName"), "createTime", text));
         }
     }

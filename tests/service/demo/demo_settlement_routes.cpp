@@ -57,9 +57,11 @@ void reckonFromTheTenantsRecords(const DemoProjectCosts &costs, SettlementRoutes
     }
 }
 
-// The settlements stored when the demo starts carry the labour and material figures the project's
-// records give, as the service took them when they were made.
-void alignStoredSettlements(const DemoProjectCosts &costs, SettlementRoutesSeed &seed)
+// The settlements stored when the demo starts carry what their projects are to receive and the
+// labour and material figures the projects' records give, as the service took them when they were
+// made; the allocated expenses stay the standard rate (3 %) of the receivable.
+void alignStoredSettlements(const DemoProjectCosts &costs, const std::vector<OrderedJson> &projects,
+                            SettlementRoutesSeed &seed)
 {
     for (OrderedJson &settlement : seed.settlements) {
         const std::string id = RouteFields::fieldText(settlement, "projectId");
@@ -67,6 +69,17 @@ void alignStoredSettlements(const DemoProjectCosts &costs, SettlementRoutesSeed 
             const std::string key = std::string(costType) == "labor" ? "laborCost" : "materialCost";
             if (settlement.contains(key)) {
                 settlement[key] = costs.figure(id, costType);
+            }
+        }
+        for (const OrderedJson &project : projects) {
+            if (RouteFields::fieldText(project, "projectId") != id) {
+                continue;
+            }
+            const std::string receivable = RouteFields::fieldText(project, "finalReceivableAmount");
+            settlement["finalReceivableAmount"] = receivable;
+            if (settlement.contains("allocatedCost")) {
+                settlement["allocatedCost"] =
+                    RouteFields::centsText((RouteFields::centsOf(receivable) * 3 + 50) / 100);
             }
         }
     }
@@ -120,8 +133,10 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
     SettlementRoutesSeed av = demoAvSettlements();
     factory.refusesHeldRecords = true;
     av.refusesHeldRecords = true;
-    alignStoredSettlements(demoProjectCosts(*shared, false), factory);
-    alignStoredSettlements(demoProjectCosts(*shared, true), av);
+    if (shared->projects) {
+        alignStoredSettlements(demoProjectCosts(*shared, false), shared->projects->projects(false), factory);
+        alignStoredSettlements(demoProjectCosts(*shared, true), shared->projects->projects(true), av);
+    }
     const std::shared_ptr<SettlementRoutesState> settlements =
         installSettlementRoutes(context.service, std::move(factory), std::move(av), options);
     // A settlement this module keeps is read here; any other (those of the approvals) from the
@@ -164,8 +179,10 @@ void addDemoReturnedSettlement(WorkflowSeed &seed)
     f.approverName = "陈杰";
     f.createTime = "2026-12-05 16:20:00";
     f.updateTime = "2026-12-06 09:15:00";
-    f.card = workflowCard("项目结算-青浦会展中心幕墙", "演示管理员", f.createTime, "项目结算", f.flowCode,
-                          {{"项目名称", "青浦会展中心幕墙"}, {"结算金额", "16800.00"}});
+    f.card =
+        workflowCard("项目结算-青浦会展中心幕墙", "演示管理员", f.createTime, "项目结算", f.flowCode,
+                     {{"项目名称", "青浦会展中心幕墙"},
+                      {"结算金额", RouteFields::fieldText(demoProject(7, false), "finalReceivableAmount")}});
     f.mine = "back";
     addWorkflowFlow(seed, f);
 }
