@@ -423,6 +423,7 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
     options.installOptions = false;
     const std::shared_ptr<MaterialIssueRouteState> issues =
         installMaterialIssueRoutes(context.service, std::move(seed), options);
+    context.shared->materialIssues = issues;
     // A new application is stamped with the moment and goes into approval at once.
     for (const bool av : {false, true}) {
         const std::string path =

@@ -94,6 +94,8 @@ class PayableRouteState;
 class ProjectPaymentRoutesState;
 class GeneralPaymentRoutesState;
 class CostEntryRoutesState;
+class LaborReportRouteState;
+class MaterialIssueRouteState;
 
 struct DemoShared
 {
@@ -160,6 +162,10 @@ struct DemoShared
     std::shared_ptr<GeneralPaymentRoutesState> generalPayments;
     // Both tenants' cost entries, which the settlements and the payable ledger reckon with.
     std::shared_ptr<CostEntryRoutesState> costEntries;
+    // Both tenants' labour reports and material issues, whose approved ones are their projects' labour
+    // and material costs.
+    std::shared_ptr<LaborReportRouteState> laborReports;
+    std::shared_ptr<MaterialIssueRouteState> materialIssues;
     // Writes a sign-in of an account into its tenant's login log: who, whether it was let in, the
     // service's answer and the address it came from.
     std::function<void(bool av, const std::string &userName, bool succeeded, const std::string &message,
