@@ -88,6 +88,11 @@ void TestDemoApprovals::eachTenantReadsItsOwnTasks()
                                                                       : api.pageByCurrent({}, 1, 50));
         QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
         QVERIFY2(!page.value->items.isEmpty(), qPrintable(tab));
+        // Newest first, by the time each list shows.
+        for (qsizetype i = 1; i < page.value->items.size(); ++i) {
+            QVERIFY2(page.value->items.at(i - 1).displayTime >= page.value->items.at(i).displayTime,
+                     qPrintable(tab + QLatin1Char(' ') + page.value->items.at(i).displayTime));
+        }
         for (const ApprovalTask &task : page.value->items) {
             businessIds.insert(task.businessId.value_or(QString()));
             QVERIFY2(!task.title.isEmpty(), qPrintable(task.id));

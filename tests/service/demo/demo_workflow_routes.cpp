@@ -478,6 +478,22 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
     return seed;
 }
 
+// The service lists the newest first: tasks and own applications by when they arrived or started,
+// finished tasks by when they were finished. The modules add their seeded flows last, so the lists
+// are put in that order once all are in.
+void sortNewestFirst(WorkflowSeed &seed)
+{
+    const auto byNewest = [](const char *key) {
+        return [key](const OrderedJson &a, const OrderedJson &b) {
+            return RouteFields::fieldText(a, key) > RouteFields::fieldText(b, key);
+        };
+    };
+    std::stable_sort(seed.wait.begin(), seed.wait.end(), byNewest("createTime"));
+    std::stable_sort(seed.copy.begin(), seed.copy.end(), byNewest("createTime"));
+    std::stable_sort(seed.mine.begin(), seed.mine.end(), byNewest("createTime"));
+    std::stable_sort(seed.done.begin(), seed.done.end(), byNewest("updateTime"));
+}
+
 // The dictionaries the approval details name their codes with, where no module brought its own. They
 // are the tenant's before the directory module takes the tenant's dictionaries as its own (its name
 // sorts just before), which then answers every dictionary read: added with the approvals, they were
@@ -517,6 +533,8 @@ const DemoRouteRegistration workflowRoutesRegistration(
         }
         nameApplicants(factorySeed, demoPeople(false));
         nameApplicants(avSeed, demoPeople(true));
+        sortNewestFirst(factorySeed);
+        sortNewestFirst(avSeed);
         context.shared->factoryWorkflow = std::make_shared<WorkflowRoutesState>(std::move(factorySeed));
         context.shared->avWorkflow = std::make_shared<WorkflowRoutesState>(std::move(avSeed));
         // The module that keeps a record settles it when its approval ends.
