@@ -1,3 +1,4 @@
+#include "demo_project_costs.h"
 #include "demo_routes.h"
 
 #include "service/project_routes.h"
@@ -139,6 +140,23 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
     return found ? ServiceBody::envelope(200, "操作成功") : ServiceBody::envelope(500, "项目不存在");
 }
 
+// A list or detail body with each project's figures reckoned from the tenant's records as they stand
+// (labour, material, payments, reimbursements, cost entries, their total and the profit), as the
+// settlement form and the dashboards reckon them.
+OrderedJson withReckonedFigures(const DemoShared &shared, bool av, OrderedJson body)
+{
+    const DemoProjectCosts costs = demoProjectCosts(shared, av);
+    if (body.contains("rows") && body["rows"].is_array()) {
+        for (OrderedJson &row : body["rows"]) {
+            putDemoProjectFigures(costs, row);
+        }
+    }
+    if (body.contains("data") && body["data"].is_object() && body["data"].contains("projectId")) {
+        putDemoProjectFigures(costs, body["data"]);
+    }
+    return body;
+}
+
 const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         for (auto &[type, entries] : projectStatusDictionaries()) {
@@ -161,6 +179,14 @@ const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext
         });
         context.service.on("POST", path, [state, shared, isAv](const ServiceRequest &request) {
             return saveProject(*state, *shared, isAv, request, true);
+        });
+        const std::string base = context.prefix + (isAv ? "/av/project" : "/erp/project");
+        context.service.on("GET", base + "/list", [state, shared, isAv](const ServiceRequest &request) {
+            return ServiceReply(withReckonedFigures(*shared, isAv, state->list(isAv, request)));
+        });
+        context.service.on("GET", base + "/*", [state, shared, isAv, base](const ServiceRequest &request) {
+            return ServiceReply(withReckonedFigures(
+                *shared, isAv, state->detail(isAv, request.path.substr(base.size() + 1))));
         });
     }
 });

@@ -4,6 +4,7 @@
 
 #include "service/encrypted_request_decoder.h"
 #include "service/route_fields.h"
+#include "service/service_reply.h"
 #include "service/workflow_routes.h"
 
 #include <QtCore/QDateTime>
@@ -73,6 +74,11 @@ std::string demoNow()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
 
+std::optional<std::string> DemoShared::refusalToStart(bool av, const std::string &flowName) const
+{
+    return flowStartRefusal ? flowStartRefusal(av, flowName) : std::nullopt;
+}
+
 void DemoShared::startFlow(bool av, WorkflowFlow flow) const
 {
     const std::shared_ptr<WorkflowRoutesState> workflow = av ? avWorkflow : factoryWorkflow;
@@ -106,13 +112,19 @@ void DemoShared::startFlow(bool av, WorkflowFlow flow) const
     });
 }
 
-void installDemoCreateTelling(LocalService &service, const std::string &method, const std::string &path,
-                              std::function<ServiceReply(const ServiceRequest &request)> create,
-                              std::function<std::optional<nlohmann::ordered_json>()> newest,
-                              std::string idKey,
-                              std::function<void(const nlohmann::ordered_json &record)> created)
+void installDemoCreateTelling(
+    LocalService &service, const std::string &method, const std::string &path,
+    std::function<ServiceReply(const ServiceRequest &request)> create,
+    std::function<std::optional<nlohmann::ordered_json>()> newest, std::string idKey,
+    std::function<void(const nlohmann::ordered_json &record)> created,
+    std::function<std::optional<std::string>(const ServiceRequest &request)> refusal)
 {
-    service.on(method, path, [create, newest, idKey, created](const ServiceRequest &request) {
+    service.on(method, path, [create, newest, idKey, created, refusal](const ServiceRequest &request) {
+        if (refusal) {
+            if (const std::optional<std::string> text = refusal(request)) {
+                return ServiceReply(ServiceBody::envelope(500, *text));
+            }
+        }
         const auto idOf = [&idKey](const std::optional<nlohmann::ordered_json> &record) {
             return record ? RouteFields::fieldText(*record, idKey.c_str()) : std::string();
         };
