@@ -63,6 +63,18 @@ QList<ApprovalTask> allTasks(TodoApi api)
     return tasks;
 }
 
+// The task of the business record waiting for the user; empty when none waits.
+QString waitingTaskOf(const TodoApi &api, const QString &businessId)
+{
+    const auto page = awaitOutcome(api.pageByTaskWait({}, 1, 50));
+    for (const ApprovalTask &task : page.value ? page.value->items : QList<ApprovalTask>()) {
+        if (task.businessId == businessId) {
+            return task.taskId.value_or(QString());
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 void TestDemoApprovals::eachTenantReadsItsOwnTasks_data()
@@ -306,14 +318,7 @@ void TestDemoApprovals::aWithdrawnOrReturnedFlowClosesItsOpenNodes()
         const auto withdrawn = awaitOutcome(api.cancelProcessApply(businessId));
         QVERIFY2(!withdrawn.error, qPrintable(failureMessage(withdrawn.error)));
     } else {
-        QString taskId;
-        const auto page = awaitOutcome(api.pageByTaskWait({}, 1, 50));
-        QVERIFY(page.value);
-        for (const ApprovalTask &task : page.value->items) {
-            if (task.businessId == businessId) {
-                taskId = task.taskId.value_or(QString());
-            }
-        }
+        const QString taskId = waitingTaskOf(api, businessId);
         QVERIFY(!taskId.isEmpty());
         const auto returned = awaitOutcome(api.rejectTask(taskId, QStringLiteral("请补充合同")));
         QVERIFY2(!returned.error, qPrintable(failureMessage(returned.error)));
@@ -362,14 +367,7 @@ void TestDemoApprovals::anApprovedEstablishmentApprovesItsProject()
     DemoWorld world(av);
     QVERIFY(world.signedIn);
     const TodoApi api = world.api();
-    QString taskId;
-    const auto page = awaitOutcome(api.pageByTaskWait({}, 1, 50));
-    QVERIFY(page.value);
-    for (const ApprovalTask &task : page.value->items) {
-        if (task.businessId == businessId) {
-            taskId = task.taskId.value_or(QString());
-        }
-    }
+    const QString taskId = waitingTaskOf(api, businessId);
     QVERIFY(!taskId.isEmpty());
     const auto approved = awaitOutcome(api.completeApprovalTask(taskId, {}, QStringLiteral("同意立项")));
     QVERIFY2(!approved.error, qPrintable(failureMessage(approved.error)));
