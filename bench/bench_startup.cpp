@@ -11,6 +11,8 @@
 //   bench_startup [runs]        (default 15 of each; QT_QPA_PLATFORM decides the display, offscreen
 //                                if unset; pin with taskset, the children inherit it)
 //   BENCH_STARTUP_SMAPS=FILE    each child writes its memory map there at the paint
+//   BENCH_STARTUP_CLIENT_WRAPPER="PROGRAM ARGS"
+//                               the client runs under that program (a profiler: bench/startup_functions)
 #ifdef BENCH_STARTUP_CLIENT
 #include "core/auth/auth_api.h"
 #include "core/auth/auth_service.h"
@@ -306,6 +308,14 @@ int main(int argc, char *argv[])
     ca.write(service.caCertificatePem());
     ca.flush();
     const QStringList clientArguments = {service.baseUrl() + QStringLiteral("/prod-api"), ca.fileName()};
+    QStringList clientProgramArguments =
+        qEnvironmentVariable("BENCH_STARTUP_CLIENT_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString clientProgram =
+        clientProgramArguments.isEmpty() ? client : clientProgramArguments.takeFirst();
+    if (clientProgram != client) {
+        clientProgramArguments.append(client);
+    }
+    clientProgramArguments.append(clientArguments);
 
     Figures anchorFigures;
     Figures clientFigures;
@@ -319,7 +329,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "anchor run %d did not reach its first paint\n", run);
             return 1;
         }
-        if (!runOnce(client, clientArguments, full)) {
+        if (!runOnce(clientProgram, clientProgramArguments, full)) {
             std::fprintf(stderr, "client run %d did not reach the painted sign-in page\n", run);
             return 1;
         }
