@@ -23,6 +23,26 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+using ChosenFiles = Outcome<std::optional<QList<DesktopSystemFile>>>;
+
+// The chooser open on the folder; null when it did not open.
+QFileDialog *openChooserOn(const QString &folder, const std::shared_ptr<ChosenFiles> &outcome)
+{
+    recordOutcome(systemFileChooser()(DesktopFileChooserRequest{}), outcome);
+    QFileDialog *dialog = openFileDialog();
+    if (dialog) {
+        dialog->setDirectory(folder);
+    }
+    return dialog;
+}
+
+// The file model under the dialog's list (the list shows it through the dialog's proxy).
+QFileSystemModel *fileListOf(QFileDialog *dialog)
+{
+    QAbstractProxyModel *proxy = dialog->proxyModel();
+    return proxy ? qobject_cast<QFileSystemModel *>(proxy->sourceModel()) : nullptr;
+}
+
 } // namespace
 
 class TestFilePickerDialogs final : public QObject
@@ -129,15 +149,11 @@ void TestFilePickerDialogs::fileListSpeaksTheInterfaceLanguage()
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
-    auto outcome = std::make_shared<Outcome<std::optional<QList<DesktopSystemFile>>>>();
-    recordOutcome(systemFileChooser()(DesktopFileChooserRequest{}), outcome);
-    QFileDialog *dialog = openFileDialog();
-    QVERIFY(dialog);
-    dialog->setDirectory(dir.path());
-    QAbstractProxyModel *proxy = dialog->proxyModel();
-    QVERIFY(proxy);
-    auto *files = qobject_cast<QFileSystemModel *>(proxy->sourceModel());
+    auto outcome = std::make_shared<ChosenFiles>();
+    QFileDialog *dialog = openChooserOn(dir.path(), outcome);
+    QFileSystemModel *files = dialog ? fileListOf(dialog) : nullptr;
     QVERIFY(files);
+    QAbstractProxyModel *proxy = dialog->proxyModel();
     QTRY_VERIFY(files->index(path).isValid() && files->lastModified(files->index(path)) == modified);
     const QModelIndex name = proxy->mapFromSource(files->index(path));
     const QString date = name.siblingAtColumn(3).data().toString();
@@ -162,15 +178,11 @@ void TestFilePickerDialogs::fileListTypesAreChinese()
     writeFile(path, QByteArray(3 * 1024, 'x'));
     const QString text = dir.filePath(QStringLiteral("说明.txt"));
     writeFile(text, QByteArray(500, 'x'));
-    auto outcome = std::make_shared<Outcome<std::optional<QList<DesktopSystemFile>>>>();
-    recordOutcome(systemFileChooser()(DesktopFileChooserRequest{}), outcome);
-    QFileDialog *dialog = openFileDialog();
-    QVERIFY(dialog);
-    dialog->setDirectory(dir.path());
-    QAbstractProxyModel *proxy = dialog->proxyModel();
-    QVERIFY(proxy);
-    auto *files = qobject_cast<QFileSystemModel *>(proxy->sourceModel());
+    auto outcome = std::make_shared<ChosenFiles>();
+    QFileDialog *dialog = openChooserOn(dir.path(), outcome);
+    QFileSystemModel *files = dialog ? fileListOf(dialog) : nullptr;
     QVERIFY(files);
+    QAbstractProxyModel *proxy = dialog->proxyModel();
     const QModelIndex folder = files->index(dir.filePath(QStringLiteral("合同")));
     QTRY_VERIFY(folder.isValid() && files->index(path).isValid() && files->index(text).isValid());
     QTRY_COMPARE(proxy->mapFromSource(folder).siblingAtColumn(2).data().toString(), QStringLiteral("文件夹"));
