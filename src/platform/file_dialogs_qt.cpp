@@ -51,7 +51,8 @@ public:
         }
         const QModelIndex source = mapToSource(index);
         if (index.column() == sizeColumn && !files->isDir(source)) {
-            return QLocale().formattedDataSize(files->size(source));
+            // "kB" and "MB", as Chinese desktops write sizes; the IEC "KiB" is seldom seen there.
+            return QLocale().formattedDataSize(files->size(source), 2, QLocale::DataSizeTraditionalFormat);
         }
         if (index.column() == dateColumn) {
             return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);

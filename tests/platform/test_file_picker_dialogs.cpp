@@ -1,4 +1,5 @@
 #include "platform/file_dialogs.h"
+#include "shell/app/desktop_qt_translations.h"
 
 #include "open_file_dialog.h"
 #include "support/screen_artifact.h"
@@ -22,6 +23,26 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+using ChosenFiles = Outcome<std::optional<QList<DesktopSystemFile>>>;
+
+// The chooser open on the folder; null when it did not open.
+QFileDialog *openChooserOn(const QString &folder, const std::shared_ptr<ChosenFiles> &outcome)
+{
+    recordOutcome(systemFileChooser()(DesktopFileChooserRequest{}), outcome);
+    QFileDialog *dialog = openFileDialog();
+    if (dialog) {
+        dialog->setDirectory(folder);
+    }
+    return dialog;
+}
+
+// The file model under the dialog's list (the list shows it through the dialog's proxy).
+QFileSystemModel *fileListOf(QFileDialog *dialog)
+{
+    QAbstractProxyModel *proxy = dialog->proxyModel();
+    return proxy ? qobject_cast<QFileSystemModel *>(proxy->sourceModel()) : nullptr;
+}
+
 } // namespace
 
 class TestFilePickerDialogs final : public QObject
@@ -34,6 +55,7 @@ private slots:
     void saveDialogProposesTheName();
     void dialogClosedWithItsWindowCountsAsCancelled();
     void fileListSpeaksTheInterfaceLanguage();
+    void fileListTypesAreChinese();
 };
 
 void TestFilePickerDialogs::openDialogGivesPathsNamesAndSizes()
@@ -127,26 +149,58 @@ void TestFilePickerDialogs::fileListSpeaksTheInterfaceLanguage()
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
-    auto outcome = std::make_shared<Outcome<std::optional<QList<DesktopSystemFile>>>>();
-    recordOutcome(systemFileChooser()(DesktopFileChooserRequest{}), outcome);
-    QFileDialog *dialog = openFileDialog();
-    QVERIFY(dialog);
-    dialog->setDirectory(dir.path());
-    QAbstractProxyModel *proxy = dialog->proxyModel();
-    QVERIFY(proxy);
-    auto *files = qobject_cast<QFileSystemModel *>(proxy->sourceModel());
+    auto outcome = std::make_shared<ChosenFiles>();
+    QFileDialog *dialog = openChooserOn(dir.path(), outcome);
+    QFileSystemModel *files = dialog ? fileListOf(dialog) : nullptr;
     QVERIFY(files);
+    QAbstractProxyModel *proxy = dialog->proxyModel();
     QTRY_VERIFY(files->index(path).isValid() && files->lastModified(files->index(path)) == modified);
     const QModelIndex name = proxy->mapFromSource(files->index(path));
     const QString date = name.siblingAtColumn(3).data().toString();
     QCOMPARE(date, chinese.toString(modified, QLocale::ShortFormat));
     QVERIFY2(!date.contains(QStringLiteral("Dec")), qPrintable(date));
-    QCOMPARE(name.siblingAtColumn(1).data().toString(), chinese.formattedDataSize(2048));
+    QCOMPARE(name.siblingAtColumn(1).data().toString(),
+             chinese.formattedDataSize(2048, 2, QLocale::DataSizeTraditionalFormat));
     QTest::qWait(100);
     QVERIFY(saveScreenArtifact(dialog, QStringLiteral("file-dialog-chinese-dates.png")));
     dialog->reject();
     QVERIFY(waitUntil([&] { return outcome->done; }));
     QLocale::setDefault(before);
+}
+
+// With the client's translations, the type column says 文件夹 for a folder, never Qt's English word.
+void TestFilePickerDialogs::fileListTypesAreChinese()
+{
+    QVERIFY2(DesktopQtTranslations::install(*qApp), "qt6-translations-l10n is not installed");
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("合同")));
+    const QString path = dir.filePath(QStringLiteral("报价.xlsx"));
+    writeFile(path, QByteArray(3 * 1024, 'x'));
+    const QString text = dir.filePath(QStringLiteral("说明.txt"));
+    writeFile(text, QByteArray(500, 'x'));
+    auto outcome = std::make_shared<ChosenFiles>();
+    QFileDialog *dialog = openChooserOn(dir.path(), outcome);
+    QFileSystemModel *files = dialog ? fileListOf(dialog) : nullptr;
+    QVERIFY(files);
+    QAbstractProxyModel *proxy = dialog->proxyModel();
+    const QModelIndex folder = files->index(dir.filePath(QStringLiteral("合同")));
+    QTRY_VERIFY(folder.isValid() && files->index(path).isValid() && files->index(text).isValid());
+    QTRY_COMPARE(proxy->mapFromSource(folder).siblingAtColumn(2).data().toString(), QStringLiteral("文件夹"));
+    const QRegularExpression english(QStringLiteral("Folder|File|Unknown|KiB|bytes"));
+    for (const QString &shown : {path, text}) {
+        const QModelIndex row = proxy->mapFromSource(files->index(shown));
+        const QString type = row.siblingAtColumn(2).data().toString();
+        QVERIFY2(!type.contains(english), qPrintable(type));
+        QVERIFY2(!row.siblingAtColumn(1).data().toString().contains(english),
+                 qPrintable(row.siblingAtColumn(1).data().toString()));
+    }
+    QCOMPARE(proxy->mapFromSource(files->index(path)).siblingAtColumn(1).data().toString(),
+             QStringLiteral("3.00 kB"));
+    QCOMPARE(proxy->headerData(2, Qt::Horizontal).toString(), QStringLiteral("类型"));
+    QTest::qWait(100);
+    QVERIFY(saveScreenArtifact(dialog, QStringLiteral("file-dialog-chinese-types.png")));
+    dialog->reject();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
 }
 
 APP_TEST_MAIN(TestFilePickerDialogs)

@@ -7,6 +7,33 @@
 
 namespace {
 const QString translatorName = QStringLiteral("desktop-qt-translations");
+
+// Qt 6 asks for the file list's type words ("Folder", "Drive", "Unknown") under a context of their own,
+// which its Chinese translation does not cover yet; the same words stand translated under the file
+// dialog's older context, so they are looked up there.
+class DesktopFileTypeTranslator final : public QTranslator
+{
+public:
+    explicit DesktopFileTypeTranslator(QTranslator *qtTexts)
+        : QTranslator(qtTexts)
+        , qtTexts(qtTexts)
+    {}
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) {
+            return {};
+        }
+        return qtTexts->translate("QFileDialog", sourceText, disambiguation, n);
+    }
+
+    bool isEmpty() const override { return false; }
+
+private:
+    // Its parent: the words go with Qt's translation they come from.
+    QTranslator *qtTexts;
+};
 } // namespace
 
 QString DesktopQtTranslations::systemFolder()
@@ -30,5 +57,6 @@ bool DesktopQtTranslations::install(QCoreApplication &application, const QString
         delete translator;
         return false;
     }
+    QCoreApplication::installTranslator(new DesktopFileTypeTranslator(translator));
     return true;
 }

@@ -5,7 +5,8 @@
 class QCoreApplication;
 
 // Qt's own texts (the buttons and labels of its file and message dialogs) in Chinese, from the
-// translations the system installs with Qt.
+// translations the system installs with Qt, and the few of its words that translation lacks (the file
+// list's "Folder").
 namespace DesktopQtTranslations {
 // The folder Qt's translations were installed into.
 QString systemFolder();

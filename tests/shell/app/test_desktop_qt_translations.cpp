@@ -37,6 +37,8 @@ void TestDesktopQtTranslations::systemTranslationsTranslateQtTexts_data()
     QTest::newRow("save dialog file name") << QByteArray("QFileDialog") << QByteArray("File &name:");
     QTest::newRow("cancel button") << QByteArray("QPlatformTheme") << QByteArray("Cancel");
     QTest::newRow("save button") << QByteArray("QPlatformTheme") << QByteArray("Save");
+    QTest::newRow("file list folder type") << QByteArray("QAbstractFileIconProvider") << QByteArray("Folder");
+    QTest::newRow("file list drive type") << QByteArray("QAbstractFileIconProvider") << QByteArray("Drive");
 }
 
 void TestDesktopQtTranslations::systemTranslationsTranslateQtTexts()
@@ -48,7 +50,7 @@ void TestDesktopQtTranslations::systemTranslationsTranslateQtTexts()
     QVERIFY(DesktopQtTranslations::install(*qApp));
     // A second start-up step installs nothing more.
     QVERIFY(DesktopQtTranslations::install(*qApp));
-    QCOMPARE(qApp->findChildren<QTranslator *>().size(), 1);
+    QCOMPARE(qApp->findChildren<QTranslator *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     const QString translated = QCoreApplication::translate(context.constData(), source.constData());
     QVERIFY2(translated != QString::fromLatin1(source), qPrintable(translated));
     QVERIFY(translated.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))));
