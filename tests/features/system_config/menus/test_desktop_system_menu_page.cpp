@@ -321,8 +321,9 @@ void TestDesktopSystemMenuPage::actionsFollowTheRights()
     QVERIFY(w.tool("create")->isVisibleTo(w.root()));
     QVERIFY(!w.tool("cascade-delete")->isVisibleTo(w.root()));
     QCOMPARE(w.rowActions(QStringLiteral("1")), (QStringList{"新增子菜单"}));
-    // Nothing opens while a write runs.
+    // Nothing opens while a write runs. The rights change may reload the page; the write starts after.
     w.deny({});
+    QVERIFY(w.idle());
     w.f.service.fault("DELETE", "/system/menu/1001", Fault::delay(300));
     auto removing = w.controller->remove({QStringLiteral("1001")}, false);
     QVERIFY(w.busyReports.contains(true));
