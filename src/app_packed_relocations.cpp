@@ -4,6 +4,5 @@
 extern "C" {
 extern const char appPackedRelocationsVersion __attribute__((weak));
 __asm__(".symver appPackedRelocationsVersion, GLIBC_ABI_DT_RELR@GLIBC_ABI_DT_RELR");
-__attribute__((used, visibility("hidden"))) const void *const appPackedRelocationsReference =
-    &appPackedRelocationsVersion;
+__attribute__((used)) const void *const appPackedRelocationsReference = &appPackedRelocationsVersion;
 }

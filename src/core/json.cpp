@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json_bounded_builder.h"
+#include "core/json_quick_reader.h"
 
 #include <charconv>
 #include <cmath>
@@ -96,6 +97,14 @@ QString typeName(const Json &value)
 Json parse(std::string_view text)
 {
     Json result;
+    {
+        JsonBoundedTreeBuilder quick(result);
+        if (JsonQuickReader::read(text, quick)) {
+            return result;
+        }
+    }
+    // The library reads it from the start, and words any failure.
+    result = Json();
     JsonBoundedTreeBuilder builder(result);
     parseWith(text, builder);
     return result;

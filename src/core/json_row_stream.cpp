@@ -1,6 +1,7 @@
 #include "core/json_row_stream.h"
 
 #include "core/json_bounded_builder.h"
+#include "core/json_quick_reader.h"
 
 #include <cstring>
 #include <utility>
@@ -262,6 +263,15 @@ namespace JsonText {
 Json parseStreamingRows(std::string_view text, std::string_view arrayKey, const JsonRowStream &rows)
 {
     Json result;
+    rows.restart();
+    {
+        RowStreamHandler quick(result, arrayKey, rows);
+        if (JsonQuickReader::read(text, quick)) {
+            return result;
+        }
+    }
+    // The library reads it from the start, and words any failure; the rows read so far are dropped.
+    result = Json();
     rows.restart();
     RowStreamHandler handler(result, arrayKey, rows);
     parseWith(text, handler);

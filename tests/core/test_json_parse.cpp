@@ -66,6 +66,20 @@ std::string listPage(int rows)
     return text + "]}";
 }
 
+// The kind of every value in order (object, array, text, signed, unsigned, floating point, ...).
+std::string kindsOf(const Json &value)
+{
+    std::string kinds(1, char('0' + int(value.type())));
+    if (value.is_structured()) {
+        kinds += '(';
+        for (const Json &child : value) {
+            kinds += kindsOf(child);
+        }
+        kinds += ')';
+    }
+    return kinds;
+}
+
 } // namespace
 
 class TestJsonParse final : public QObject
@@ -77,6 +91,9 @@ private slots:
     void boundedParse();
     void treeAsTheLibraryBuildsIt_data();
     void treeAsTheLibraryBuildsIt();
+    void failsAsTheLibrary_data();
+    void failsAsTheLibrary();
+    void bytesTheLibraryPassesOver();
     void repeatedKeyKeepsItsFirstPlace();
     void tryParseGivesNone();
     void canonicalTextSortsMembers();
@@ -142,6 +159,19 @@ void TestJsonParse::treeAsTheLibraryBuildsIt_data()
     QTest::newRow("list page") << QString::fromStdString(listPage(100));
     QTest::newRow("objects nested deep")
         << QStringLiteral(R"({"a":{"b":{"c":{"d":1,"e":2},"f":3},"g":4},"h":5})");
+    QTest::newRow("space everywhere") << " \t\r\n{ \"a\" :\n[ 1 ,\t{ } , [ ] ,\"x\" ] , \"b\":null }\r\n ";
+    QTest::newRow("literals") << R"([true,false,null,[true],{"t":false}])";
+    QTest::newRow("escapes") << R"(["\"\\\/\b\f\n\r\t","\u0041\u00e9\u00E9\u4e2d\uFFFF","a\u0000b"])";
+    QTest::newRow("surrogate pairs") << R"(["\ud83d\ude00","x\uD834\uDD1Ey","\udbff\udfff"])";
+    QTest::newRow("UTF-8 at the ends of its ranges")
+        << QString::fromUtf8("[\"\x7f\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\","
+                             "\"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\",\"\xE9\xA1\xB9\xE7\x9B\xAE\"]");
+    QTest::newRow("integers")
+        << R"([0,-0,7,-7,9223372036854775807,-9223372036854775808,18446744073709551615])";
+    QTest::newRow("integers beyond 64 bits")
+        << R"([18446744073709551616,-9223372036854775809,123456789012345678901234567890])";
+    QTest::newRow("floats") << R"([0.0,-0.0,1.5,0.1,1e5,1E+5,1e-5,2.5E-3,1200.0,1.7976931348623157e308])";
+    QTest::newRow("floats near zero") << R"([1.25e-300,5e-324,2.4e-324,1e-400,-1e-400])";
 }
 
 void TestJsonParse::treeAsTheLibraryBuildsIt()
@@ -153,6 +183,81 @@ void TestJsonParse::treeAsTheLibraryBuildsIt()
     QCOMPARE(parsed, expected);
     // Equal trees may still differ in member order; the text keeps it.
     QCOMPARE(parsed.dump(), expected.dump());
+    // And in the kinds of their numbers (1 and 1u compare equal, and dump alike).
+    QCOMPARE(kindsOf(parsed), kindsOf(expected));
+}
+
+void TestJsonParse::failsAsTheLibrary_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("overlong two bytes") << QByteArray("[\"\xC0\x80\"]");
+    QTest::newRow("overlong three bytes") << QByteArray("[\"\xE0\x80\x80\"]");
+    QTest::newRow("encoded surrogate") << QByteArray("[\"\xED\xA0\x80\"]");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("[\"\xF4\x90\x80\x80\"]");
+    QTest::newRow("no lead byte") << QByteArray("[\"\xF5\x80\x80\x80\"]");
+    QTest::newRow("lone continuation") << QByteArray("[\"a\x80\"]");
+    QTest::newRow("cut sequence") << QByteArray("[\"\xE4\xB8\"]");
+    QTest::newRow("cut at the end") << QByteArray("[\"\xE4\xB8");
+    QTest::newRow("raw tab in a text") << QByteArray("[\"a\tb\"]");
+    QTest::newRow("raw NUL in a text") << QByteArray("[\"a\0b\"]", 7);
+    QTest::newRow("lone high surrogate") << QByteArray(R"(["\ud800"])");
+    QTest::newRow("high surrogate, then a letter") << QByteArray(R"(["\ud800\u0041"])");
+    QTest::newRow("high surrogate, then text") << QByteArray(R"(["\ud800x"])");
+    QTest::newRow("lone low surrogate") << QByteArray(R"(["\udc00"])");
+    QTest::newRow("short escape") << QByteArray(R"(["\u12"])");
+    QTest::newRow("unknown escape") << QByteArray(R"(["\x41"])");
+    QTest::newRow("unclosed text") << QByteArray(R"(["abc)");
+    QTest::newRow("leading zero") << QByteArray("[01]");
+    QTest::newRow("minus alone") << QByteArray("[-]");
+    QTest::newRow("point without digits") << QByteArray("[1.]");
+    QTest::newRow("point first") << QByteArray("[.5]");
+    QTest::newRow("plus sign") << QByteArray("[+1]");
+    QTest::newRow("exponent without digits") << QByteArray("[1e+]");
+    QTest::newRow("hexadecimal") << QByteArray("[0x10]");
+    QTest::newRow("beyond a double") << QByteArray("[1e400]");
+    QTest::newRow("short literal") << QByteArray("[tru]");
+    QTest::newRow("long literal") << QByteArray("[nulll]");
+    QTest::newRow("capital literal") << QByteArray("[True]");
+    QTest::newRow("comma before the end") << QByteArray("[1,]");
+    QTest::newRow("comma before the object's end") << QByteArray(R"({"a":1,})");
+    QTest::newRow("key without value") << QByteArray(R"({"a"})");
+    QTest::newRow("value missing") << QByteArray(R"({"a":})");
+    QTest::newRow("number as key") << QByteArray("{1:2}");
+    QTest::newRow("no comma") << QByteArray("[1 2]");
+    QTest::newRow("two values") << QByteArray(R"("a" "b")");
+    QTest::newRow("wrong closer") << QByteArray(R"({"a":[1}})");
+    QTest::newRow("unclosed") << QByteArray(R"({"a":[1])");
+    QTest::newRow("only space") << QByteArray(" \n ");
+    QTest::newRow("trailing text") << QByteArray("{} x");
+    QTest::newRow("broken byte-order mark") << QByteArray("\xEF\xBB{}");
+    QTest::newRow("byte-order mark after space") << QByteArray(" \xEF\xBB\xBF{}");
+}
+
+void TestJsonParse::failsAsTheLibrary()
+{
+    QFETCH(QByteArray, text);
+    const std::string utf8 = text.toStdString();
+    QString expected;
+    try {
+        const Json parsed = Json::parse(utf8);
+        Q_UNUSED(parsed);
+    } catch (const Json::parse_error &e) {
+        expected = QStringLiteral("第 %1 个字节处格式错误").arg(e.byte);
+    } catch (const Json::out_of_range &) {
+        expected = QStringLiteral("数字超出范围");
+    }
+    QVERIFY2(!expected.isEmpty(), "the library reads it");
+    QCOMPARE(parseFailure(utf8), expected);
+}
+
+void TestJsonParse::bytesTheLibraryPassesOver()
+{
+    // A byte-order mark before the value, and anything from a NUL after it on, which the library
+    // takes for the end of the text.
+    for (const std::string &text : {std::string("\xEF\xBB\xBF{\"a\":[1]}"), std::string("[1]\0", 4),
+                                    std::string("{\"a\":2} \0x]", 11)}) {
+        QCOMPARE(JsonText::parse(text).dump(), Json::parse(text).dump());
+    }
 }
 
 void TestJsonParse::repeatedKeyKeepsItsFirstPlace()

@@ -77,6 +77,37 @@ QCoro::Task<bool> demoReviewPay(ApiOperations operations, QStringList ids)
     co_return true;
 }
 
+// A new application of the first listed project, without files, submitted through the form's
+// controller: whether it was accepted and the message it gave.
+std::pair<bool, QString> submitPlainApplication(DemoTenantWorld &world)
+{
+    auto *delegate = new ExpenseApplyController(expenseGateway(world));
+    std::unique_ptr<DesktopExpenseApplyController> controller(
+        new DesktopExpenseApplyController(delegate, !world.av));
+    if (!awaitOutcome(controller->loadProjects()).done ||
+        !awaitOutcome(controller->loadInvoiceTypes()).done ||
+        !awaitOutcome(controller->loadTaxRates()).done || delegate->projects().isEmpty() ||
+        controller->invoiceTypes().isEmpty() || controller->taxRates().isEmpty()) {
+        return {false, QStringLiteral("the form did not load")};
+    }
+    const DesktopExpenseProject project = delegate->projects().first();
+    if (!awaitOutcome(controller->loadLoanAmount(project.projectId, QStringLiteral("演示管理员"))).done) {
+        return {false, QStringLiteral("no loan")};
+    }
+    DesktopExpenseDraftValues values;
+    values.project = project;
+    values.reimbursementUserName = QStringLiteral("演示管理员");
+    values.actualExpense = Decimal::fromText(QStringLiteral("320.00"));
+    values.invoiceStatus = DesktopExpenseOption{QStringLiteral("issued"), QStringLiteral("已开")};
+    values.invoiceType = controller->invoiceTypes().first();
+    values.taxRate = controller->taxRates().first();
+    const auto saved = awaitOutcome(controller->submit(controller->buildDraft(values), {}));
+    if (!saved.value) {
+        return {false, failureOf(saved.error)};
+    }
+    return {saved.value->success, saved.value->message};
+}
+
 } // namespace
 
 class TestDemoExpenseFlows final : public QObject
@@ -90,6 +121,8 @@ private slots:
     void theListAddsUpAndItsTaskSettlesIt_data();
     void theListAddsUpAndItsTaskSettlesIt();
     void theReviewPaysASelectionAcrossPagesAndTheTotalsMove();
+    void aSuspendedFlowTakesNoNewApplication_data();
+    void aSuspendedFlowTakesNoNewApplication();
 };
 
 void TestDemoExpenseFlows::aNewApplicationWithAFileSaves_data()
@@ -293,6 +326,56 @@ void TestDemoExpenseFlows::theReviewPaysASelectionAcrossPagesAndTheTotalsMove()
              (Decimal::fromText(*before.paidAmount) + moved).toFixed2());
     QCOMPARE(Decimal::fromText(*review.summary()->unpaidAmount).toFixed2(),
              (Decimal::fromText(*before.unpaidAmount) - moved).toFixed2());
+}
+
+void TestDemoExpenseFlows::aSuspendedFlowTakesNoNewApplication_data()
+{
+    aNewApplicationWithAFileSaves_data();
+}
+
+// Suspended in 流程定义, the reimbursement flow takes no new application: the form says why and
+// nothing is stored; activated again, the next one goes into approval.
+void TestDemoExpenseFlows::aSuspendedFlowTakesNoNewApplication()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    ApiClient::setManagementClientForTesting(world.fixture.client.get());
+    const ApiOperations operations = world.operations();
+    const TodoApi todo = TodoApi::of(*world.fixture.client, world.fixture.scope());
+    const auto applications = [&todo] {
+        const auto mine = awaitOutcome(todo.pageByCurrent({}, 1, 10));
+        return mine.value ? mine.value->total : qint64(-1);
+    };
+    // Every published definition starts active, the reimbursement's among them.
+    const auto listed = awaitOutcome(operations.rawGet(QStringLiteral("/workflow/definition/list"),
+                                                       {{QStringLiteral("pageSize"), QStringLiteral("50")}}));
+    QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+    QString definitionId;
+    for (const Json &row : listed.value->value("rows", Json::array())) {
+        if (row.value("flowName", std::string()) == "报销审批") {
+            definitionId = QString::fromStdString(row.value("id", std::string()));
+            QCOMPARE(row.value("activityStatus", Json()), Json(1));
+        }
+        if (row.value("flowName", std::string()) == "费用申请审批") {
+            QCOMPARE(row.value("activityStatus", Json()), Json(1));
+        }
+    }
+    QVERIFY(!definitionId.isEmpty());
+    const QString path = QStringLiteral("/workflow/definition/active/") + definitionId;
+
+    const qint64 before = applications();
+    QVERIFY(!awaitOutcome(operations.put(path, Json{{"active", false}})).error);
+    const auto refused = submitPlainApplication(world);
+    QVERIFY(!refused.first);
+    QCOMPARE(refused.second, QStringLiteral("流程定义【报销审批】已挂起，不能发起流程"));
+    QCOMPARE(applications(), before);
+
+    QVERIFY(!awaitOutcome(operations.put(path, Json{{"active", true}})).error);
+    const auto accepted = submitPlainApplication(world);
+    QVERIFY2(accepted.first, qPrintable(accepted.second));
+    QCOMPARE(applications(), before + 1);
+    ApiClient::setManagementClientForTesting(nullptr);
 }
 
 APP_TEST_MAIN(TestDemoExpenseFlows)

@@ -360,7 +360,8 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
         payment.projectId = project.projectId;
         payment.projectNo = project.projectNo;
         payment.projectNameSnapshot = project.projectName;
-        payment.paymentAmount = QStringLiteral("2345.60");
+        // The amount goes as typed and is kept as money.
+        payment.paymentAmount = QStringLiteral("2345.6");
         payment.paymentMethod = QStringLiteral("cash");
         payment.payeeName = QStringLiteral("演示收款人");
         payment.paymentStage = QStringLiteral("final");
@@ -374,6 +375,7 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
         QVERIFY2(listed.value && !listed.value->rows.isEmpty(), qPrintable(failureMessage(listed.error)));
         const QString submitted = listed.value->rows.front().submitDate;
         QCOMPARE(submitted, payment.submitDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QCOMPARE(listed.value->rows.front().paymentAmount, QStringLiteral("2345.60"));
     } else if (kind == QLatin1String("labor")) {
         const auto yes = [] { return true; };
         const auto form = world.avLabor().form(yes, yes);

@@ -9,6 +9,7 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
 #include "features/dashboards/av_customer_ranking_repository.h"
+#include "features/dashboards/offset/av_offset_dashboard_repository.h"
 #include "features/expenses/expense_apply_api.h"
 #include "features/inventory/inventory_api.h"
 #include "features/inventory/inventory_consume_submit_bo.h"
@@ -40,15 +41,20 @@
 #include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_repository.h"
 #include "features/workers/av_worker_roster_api.h"
+#include "features/workers/desktop_worker_clock_site_api.h"
 #include "features/workers/worker_management_api.h"
 
+#include "support/demo_receivable_board.h"
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
+#include "support/flow_history_check.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -106,6 +112,14 @@ struct DemoFlowWorld : DemoTenantWorld
         }
         return std::make_shared<DesktopMaterialIssueListRepository>(
             DesktopMaterialIssueListApi(operations()));
+    }
+
+    std::shared_ptr<DesktopProjectListRepository> projectList()
+    {
+        if (av) {
+            return avProjectListRepository(avProjects());
+        }
+        return std::make_shared<DesktopProjectListRepository>(DesktopProjectListApi(operations()));
     }
 
     std::shared_ptr<DesktopInvoiceApplyListRepository> invoiceApplications()
@@ -304,11 +318,15 @@ QString enterCost(DemoFlowWorld &world, bool onCredit = false)
     entry.paymentMethod = CostPaymentMethod::cash;
     entry.payeeName = QStringLiteral("王磊");
     entry.projectId = project.id;
-    entry.projectNo = project.projectNo;
-    entry.projectNameSnapshot = project.projectName;
-    entry.clientNameSnapshot = project.clientName;
-    entry.clientPrincipalSnapshot = project.clientPrincipal;
-    entry.projectManagerNameSnapshot = project.projectManagerName;
+    // As the forms send it: the av form names the chosen project's snapshot, the factory form sends a
+    // new entry's project id alone and the service records the rest.
+    if (world.av) {
+        entry.projectNo = project.projectNo;
+        entry.projectNameSnapshot = project.projectName;
+        entry.clientNameSnapshot = project.clientName;
+        entry.clientPrincipalSnapshot = project.clientPrincipal;
+        entry.projectManagerNameSnapshot = project.projectManagerName;
+    }
     if (onCredit) {
         // Bought on credit from the first supplier the form offers.
         const auto suppliers = awaitOutcome(form->loadSuppliers(QString()));
@@ -514,6 +532,8 @@ private slots:
     void aSavedLaborReportOpensAgain_data();
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
+    void attendanceNamesASiteOfItsProject();
+    void anAdmittedWorkersPriceIsMoney();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -529,6 +549,11 @@ private slots:
     void payablesAreTheWorldsRecords();
     void settlementFiguresAreTheProjectsRecords_data();
     void settlementFiguresAreTheProjectsRecords();
+    void theProjectListAgreesWithTheSettlement_data();
+    void theProjectListAgreesWithTheSettlement();
+    void invoicesStayWithinTheirProjects_data();
+    void invoicesStayWithinTheirProjects();
+    void theOffsetBoardIsTheTenantsWorld();
     void writesAreInTheTenantsOperationLog_data();
     void writesAreInTheTenantsOperationLog();
 };
@@ -578,6 +603,18 @@ void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
     QCOMPARE(newest.businessId, std::optional<QString>(id));
     QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(title),
              qPrintable(newest.cardTitle.value_or(QString())));
+    if (cost) {
+        // The entry names its project in the list and in its approval, in both domains.
+        const auto projects = awaitOutcome(world.costEntryForm()->loadProjects());
+        QVERIFY(projects.value && !projects.value->isEmpty());
+        const QString projectName = projects.value->front().projectName;
+        DesktopProjectCostEntryListQuery query;
+        query.pageSize = 1;
+        const auto page = awaitOutcome(world.costEntries()->loadPage(query));
+        QVERIFY(page.value && !page.value->rows.isEmpty());
+        QCOMPARE(page.value->rows.front().projectNameSnapshot, projectName);
+        QCOMPARE(newest.cardTitle.value_or(QString()), title + projectName);
+    }
     QCOMPARE(newest.flowStatus, std::optional<QString>(QStringLiteral("waiting")));
     const QDateTime started =
         QDateTime::fromString(newest.startTime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -585,6 +622,15 @@ void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
 
     QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
     QCOMPARE(world.listedApproveStatus(kind, id), QStringLiteral("not_submitted"));
+    // Started and withdrawn within moments: its history says so, the node it waited at closed.
+    const auto history = awaitOutcome(world.todo().getFlowHistory(id));
+    QVERIFY2(history.value, qPrintable(failureOf(history.error)));
+    QVERIFY2(flowHistoryFault(*history.value, QStringLiteral("cancel")).isEmpty(),
+             qPrintable(flowHistoryFault(*history.value, QStringLiteral("cancel"))));
+    const FlowHistoryVo &waited = history.value->list.back();
+    QCOMPARE(waited.flowStatus, QStringLiteral("skip"));
+    QVERIFY2(waited.runDuration.value_or(QString()).endsWith(QStringLiteral("秒")),
+             qPrintable(waited.runDuration.value_or(QString())));
     QCOMPARE(cost ? editCost(world, id, edited) : editIssue(world, id, edited), edited);
     const auto removed = cost ? awaitOutcome(world.costEntries()->remove(id))
                               : awaitOutcome(world.materialIssues()->remove(id));
@@ -839,6 +885,54 @@ void TestDemoWorldFlows::aReportFromAttendanceIsOneOfTheLaborList()
     const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
     QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
     QCOMPARE(mine.value->items.front().businessId, std::optional<QString>(added.front()));
+}
+
+// A worker clocks in at one of the project's sites in use: 工人打卡记录 names that site, as
+// 打卡规则 / 打卡点 lists it.
+void TestDemoWorldFlows::attendanceNamesASiteOfItsProject()
+{
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    DesktopWorkerClockSiteQuery sitesQuery;
+    sitesQuery.pageSize = 100;
+    const auto sites = awaitOutcome(DesktopWorkerClockSiteApi(world.operations()).list(sitesQuery));
+    QVERIFY2(sites.value && !sites.value->rows.isEmpty(), qPrintable(failureOf(sites.error)));
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(WorkerManagementApi(world.operations()).getAttendancePage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    for (const WorkerManagementAttendance &record : page.value->rows) {
+        QStringList names;
+        for (const DesktopWorkerClockSite &site : sites.value->rows) {
+            if (site.projectId == record.projectId.value_or(QString()) && site.status == QLatin1String("0")) {
+                names.append(site.siteName);
+            }
+        }
+        QVERIFY2(
+            names.contains(record.clockInAddress.value_or(QString())),
+            qPrintable(record.attendanceId + QLatin1Char(' ') + record.clockInAddress.value_or(QString())));
+    }
+}
+
+// A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
+void TestDemoWorldFlows::anAdmittedWorkersPriceIsMoney()
+{
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    const WorkerManagementApi api(world.operations());
+    const auto audited = awaitOutcome(api.auditMember(WorkerManagementMemberAuditRequest(
+        QStringLiteral("3021"), QStringLiteral("approved"), QStringLiteral("welder"), QStringLiteral("daily"),
+        QStringLiteral("junior"), QStringLiteral("320"), QStringLiteral("all"), {}, QString())));
+    QVERIFY2(audited.done && !audited.error, qPrintable(failureOf(audited.error)));
+    WorkerManagementMemberQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(api.getMemberPage(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    const auto admitted = std::find_if(
+        page.value->rows.begin(), page.value->rows.end(),
+        [](const WorkerManagementMember &member) { return member.memberId == QLatin1String("3021"); });
+    QVERIFY(admitted != page.value->rows.end());
+    QCOMPARE(admitted->normalUnitPrice, std::optional<QString>(QStringLiteral("320.00")));
 }
 
 void TestDemoWorldFlows::eachTenantHasOneLaborRule_data()
@@ -1257,9 +1351,10 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords_data()
     QTest::newRow("av") << true;
 }
 
-// A project's 付款金额, 报销金额 and cost entry figure in the settlement form are the sums of the
-// project's approved records that 项目付款, 报销申请 and 成本录入 list, one cost detail line each; a
-// project without such records settles none of them.
+// A project's 人工成本, 材料成本, 付款金额, 报销金额 and cost entry figure in the settlement form are the
+// sums of the project's approved records that 用工核算, 出库, 项目付款, 报销申请 and 成本录入 list (a
+// warehouse-in returning material less), one cost detail line each; a project without such records
+// settles none of them.
 void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
 {
     QFETCH(bool, av);
@@ -1273,6 +1368,8 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
     // By project id, the approved records' sum and count of each list.
     QMap<QString, QMap<QString, QPair<Decimal, int>>> expected;
     const std::vector<std::tuple<QString, QString, const char *>> lists = {
+        {QStringLiteral("/production/report/list"), QStringLiteral("laborCost"), "totalSalaryAmount"},
+        {QStringLiteral("/production/material-issue/list"), QStringLiteral("materialCost"), "totalAmount"},
         {QStringLiteral("/project/payment/list"), QStringLiteral("paymentAmount"), "paymentAmount"},
         {QStringLiteral("/reimbursement/list"), QStringLiteral("reimbursementAmount"), "reimbursementAmount"},
         {QStringLiteral("/project/cost-entry/list"), QStringLiteral("costEntryAmount"), "costAmount"}};
@@ -1281,14 +1378,18 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
             operations.rawGet(root + path, {{QStringLiteral("pageNum"), QStringLiteral("1")},
                                             {QStringLiteral("pageSize"), QStringLiteral("500")}}));
         QVERIFY2(listed.value, qPrintable(path + failureOf(listed.error)));
-        for (const Json &row : listed.value->value("rows", Json::array())) {
+        const Json rows = listed.value->contains("rows") ? listed.value->value("rows", Json::array())
+                                                         : listed.value->value("data", Json::array());
+        QVERIFY2(rows.is_array() && !rows.empty(), qPrintable(path));
+        for (const Json &row : rows) {
             const bool projectCost = !path.contains(QLatin1String("cost-entry")) ||
                                      row.value("entryType", std::string()) == "project_payment";
             const QString project = textOf(row.value("projectId", Json()));
             if (row.value("approveStatus", std::string()) == "approved" && projectCost &&
                 !project.isEmpty() && project != QLatin1String("null")) {
                 QPair<Decimal, int> &kept = expected[project][figure];
-                kept.first += Decimal::fromText(textOf(row.value(amountKey, Json())));
+                const Decimal amount = Decimal::fromText(textOf(row.value(amountKey, Json())));
+                kept.first += row.value("operationType", std::string()) == "inbound" ? -amount : amount;
                 ++kept.second;
             }
         }
@@ -1306,6 +1407,8 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
         QVERIFY2(detail.value, qPrintable(id + failureOf(detail.error)));
         const Json project = detail.value->value("data", Json::object());
         const std::vector<std::pair<QString, QString>> kinds = {
+            {QStringLiteral("laborCost"), QStringLiteral("labor")},
+            {QStringLiteral("materialCost"), QStringLiteral("material")},
             {QStringLiteral("paymentAmount"), QStringLiteral("payment")},
             {QStringLiteral("reimbursementAmount"), QStringLiteral("reimbursement")},
             {QStringLiteral("costEntryAmount"), QStringLiteral("cost_entry")}};
@@ -1321,10 +1424,287 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
             QVERIFY2(lines.value, qPrintable(id + failureOf(lines.error)));
             const Json rows = lines.value->value(av ? "rows" : "data", Json::array());
             QCOMPARE(int(rows.size()), want.second);
+            Decimal lineSum;
+            for (const Json &line : rows) {
+                lineSum += Decimal::fromText(textOf(line.value("amount", Json())));
+            }
+            QCOMPARE(lineSum, want.first);
         }
     }
     // Every kind of record is on some project's settlement.
-    QCOMPARE(figuresSeen.size(), 3);
+    QCOMPARE(figuresSeen.size(), 5);
+}
+
+void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement_data()
+{
+    QTest::addColumn<bool>("av");
+    // A labour report of the project waiting for the demo user's approval, and its task.
+    QTest::addColumn<QString>("reportId");
+    QTest::addColumn<QString>("taskId");
+    QTest::newRow("factory") << false << "6803"
+                             << "1861100000000006803";
+    QTest::newRow("av") << true << "8702"
+                        << "286110000008702";
+}
+
+// 项目立项 lists each project with the figures the settlement form gives it (人工成本, 材料成本, 付款金额,
+// 报销金额), its 总成本 their sum with the cost entries and its 利润 what it is to receive less that;
+// approving a labour report raises the project's 人工成本 and 总成本 by the report's wages in both.
+void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, reportId);
+    QFETCH(QString, taskId);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    const auto textOf = [](const Json &value) {
+        return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+    };
+    const auto listed = [&world]() {
+        DesktopProjectListQuery query;
+        query.pageSize = 100;
+        QMap<QString, DesktopProjectListRow> byId;
+        const auto page = awaitOutcome(world.projectList()->loadPage(query));
+        if (page.value) {
+            for (const DesktopProjectListRow &row : page.value->rows) {
+                byId.insert(row.projectId, row);
+            }
+        }
+        return byId;
+    };
+    const auto settled = [&](const QString &id) {
+        const auto detail =
+            awaitOutcome(operations.rawGet(root + QStringLiteral("/selector/project/data-scope/") + id, {}));
+        return detail.value ? detail.value->value("data", Json::object()) : Json::object();
+    };
+    const QMap<QString, DesktopProjectListRow> before = listed();
+    QVERIFY(!before.isEmpty());
+    int withCosts = 0;
+    for (const DesktopProjectListRow &row : before) {
+        const Json project = settled(row.projectId);
+        QVERIFY2(project.contains("projectId"), qPrintable(row.projectId));
+        const std::vector<std::pair<QString, const char *>> figures = {
+            {row.laborCost, "laborCost"},
+            {row.materialCost, "materialCost"},
+            {row.paymentAmount, "paymentAmount"},
+            {row.reimbursementAmount, "reimbursementAmount"}};
+        Decimal total = Decimal::fromText(textOf(project.value("costEntryAmount", Json())));
+        for (const auto &[shown, key] : figures) {
+            QCOMPARE(Decimal::fromText(shown), Decimal::fromText(textOf(project.value(key, Json()))));
+            total += Decimal::fromText(shown);
+        }
+        QCOMPARE(Decimal::fromText(row.totalCostAmount), total);
+        QCOMPARE(Decimal::fromText(row.profitAmount), Decimal::fromText(row.finalReceivableAmount) - total);
+        withCosts += total.isZero() ? 0 : 1;
+    }
+    QVERIFY(withCosts > 0);
+
+    // The report's wages as its list shows them, and its project.
+    const auto reports =
+        awaitOutcome(operations.rawGet(root + QStringLiteral("/production/report/list"),
+                                       {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                        {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    QVERIFY2(reports.value, qPrintable(failureOf(reports.error)));
+    QString projectId;
+    Decimal wages;
+    for (const Json &report : reports.value->value("rows", Json::array())) {
+        if (textOf(report.value("reportId", Json())) == reportId) {
+            projectId = textOf(report.value("projectId", Json()));
+            wages = Decimal::fromText(textOf(report.value("totalSalaryAmount", Json())));
+        }
+    }
+    QVERIFY(before.contains(projectId));
+    QVERIFY(!wages.isZero());
+    const auto approved = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
+    QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
+    const DesktopProjectListRow after = listed().value(projectId);
+    QCOMPARE(Decimal::fromText(after.laborCost), Decimal::fromText(before[projectId].laborCost) + wages);
+    QCOMPARE(Decimal::fromText(after.totalCostAmount),
+             Decimal::fromText(before[projectId].totalCostAmount) + wages);
+    QCOMPARE(Decimal::fromText(textOf(settled(projectId).value("laborCost", Json()))),
+             Decimal::fromText(after.laborCost));
+}
+
+void TestDemoWorldFlows::invoicesStayWithinTheirProjects_data()
+{
+    QTest::addColumn<bool>("av");
+    // The batch whose receipt mark waits for the demo user, the mark's task and the receipt state
+    // its invoice stage gives the project.
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<QString>("taskId");
+    QTest::addColumn<QString>("received");
+    QTest::newRow("factory") << false << "6901"
+                             << "1861100000000006401"
+                             << "middle";
+    QTest::newRow("av") << true << "8808"
+                        << "286110000008831"
+                        << "final";
+}
+
+// 应收看板: what a project was invoiced over its batches is within what it is to receive (the batch's
+// 项目应收总金额 too), a project reads received only once a batch of it is marked received, and
+// 项目立项 shows each project as received as its batches are; approving the waiting mark marks the
+// project received there too.
+void TestDemoWorldFlows::invoicesStayWithinTheirProjects()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, batch);
+    QFETCH(QString, taskId);
+    QFETCH(QString, received);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoReceivableBoard board(world);
+    const auto listedProjects = [&world]() {
+        DesktopProjectListQuery query;
+        query.pageSize = 100;
+        QMap<QString, DesktopProjectListRow> byName;
+        const auto page = awaitOutcome(world.projectList()->loadPage(query));
+        if (page.value) {
+            for (const DesktopProjectListRow &row : page.value->rows) {
+                byName.insert(row.projectName, row);
+            }
+        }
+        return byName;
+    };
+    const QMap<QString, DesktopProjectListRow> projects = listedProjects();
+    QVERIFY(!projects.isEmpty());
+    const auto page = awaitOutcome(board.repository->loadPage(everyDemoReceivable()));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    QMap<QString, Decimal> invoiced;
+    QString batchProject;
+    for (const DesktopReceivableRow &row : page.value->rows) {
+        const auto detail = awaitOutcome(board.repository->loadDetail(row.invoiceApplyId));
+        QVERIFY2(detail.value, qPrintable(row.invoiceApplyId + failureOf(detail.error)));
+        const bool marked = detail.value->receiptStatus == QLatin1String("all_received");
+        if (detail.value->relationItems.isEmpty()) {
+            continue;
+        }
+        const Decimal amount = Decimal::fromText(detail.value->invoiceAmount);
+        QVERIFY2(Decimal::fromText(detail.value->totalProjectReceivableAmount().value_or(QString())) >=
+                     amount,
+                 qPrintable(row.invoiceApplyId));
+        for (const DesktopReceivableProjectItem &item : detail.value->relationItems) {
+            const QString name = item.projectNameSnapshot;
+            QVERIFY2(projects.contains(name), qPrintable(name));
+            // Every demo batch covers one project, so all it invoiced is that project's.
+            invoiced[name] += amount;
+            QVERIFY2(invoiced[name] <= Decimal::fromText(projects[name].finalReceivableAmount),
+                     qPrintable(row.invoiceApplyId + QLatin1Char(' ') + name));
+            QVERIFY2((item.receiptStatus != QLatin1String("unreceived")) == marked,
+                     qPrintable(row.invoiceApplyId + QLatin1Char(' ') + item.receiptStatus));
+            QCOMPARE(projects[name].receiptStatus, item.receiptStatus);
+            if (row.invoiceApplyId == batch) {
+                batchProject = name;
+            }
+        }
+    }
+    QVERIFY(!batchProject.isEmpty());
+    QCOMPARE(projects[batchProject].receiptStatus, QStringLiteral("unreceived"));
+    const auto approved = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
+    QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
+    QCOMPARE(listedProjects().value(batchProject).receiptStatus, received);
+}
+
+// 同行看板 (av) sets the tenant's own records against each other: its projects are the settled projects
+// 项目立项 lists for a peer, at what each is to receive; its payables are the approved cost entries paid
+// through a peer (成本录入), at their amounts; the totals add up the rows, and every recorded offset
+// names rows of the board.
+void TestDemoWorldFlows::theOffsetBoardIsTheTenantsWorld()
+{
+    DemoFlowWorld world(true);
+    QVERIFY(world.signedIn);
+    const AvOffsetDashboardRepository board =
+        AvOffsetDashboardRepository::scoped([] { return true; }, [] { return true; }, *world.fixture.scope(),
+                                            *world.fixture.registry, world.fixture.client.get());
+    DesktopProjectListQuery query;
+    query.pageSize = 100;
+    const auto listed = awaitOutcome(world.projectList()->loadPage(query));
+    QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+    QMap<QString, DesktopProjectListRow> projectsById;
+    for (const DesktopProjectListRow &row : listed.value->rows) {
+        projectsById.insert(row.projectId, row);
+    }
+    const auto entries =
+        awaitOutcome(world.operations().rawGet(QStringLiteral("/av/project/cost-entry/list"),
+                                               {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+    QVERIFY2(entries.value, qPrintable(failureOf(entries.error)));
+    QMap<QString, Json> peerPayables;
+    for (const Json &entry : entries.value->value("rows", Json::array())) {
+        if (entry.value("paymentMethod", std::string()) == "peer_company" &&
+            entry.value("approveStatus", std::string()) == "approved") {
+            peerPayables.insert(QStringLiteral("project_cost_entry-") +
+                                    QString::fromStdString(entry.value("costEntryId", std::string())),
+                                entry);
+        }
+    }
+
+    const auto projects = awaitOutcome(board.projects({}));
+    QVERIFY2(projects.value && !projects.value->isEmpty(), qPrintable(failureOf(projects.error)));
+    QSet<QString> boardRows;
+    Decimal projectTotal;
+    for (const AvOffsetProject &project : *projects.value) {
+        QVERIFY2(projectsById.contains(project.projectId), qPrintable(project.projectId));
+        const DesktopProjectListRow &listedProject = projectsById[project.projectId];
+        QCOMPARE(project.projectName, listedProject.projectName);
+        QCOMPARE(project.peerName, listedProject.peerName);
+        QVERIFY(!project.peerProfileId.isEmpty());
+        QVERIFY(listedProject.projectStatus == QLatin1String("settled") ||
+                listedProject.projectStatus == QLatin1String("closed"));
+        QCOMPARE(Decimal::fromText(project.projectAmount.value_or(QString())),
+                 Decimal::fromText(listedProject.finalReceivableAmount));
+        QCOMPARE(project.selectable, project.offsetStatus == QLatin1String("unoffset"));
+        projectTotal += Decimal::fromText(project.projectAmount.value_or(QString()));
+        boardRows.insert(project.projectId);
+    }
+    // Every settled peer project of the list is on the board.
+    for (const DesktopProjectListRow &row : listed.value->rows) {
+        if (!row.peerName.isEmpty() &&
+            (row.projectStatus == QLatin1String("settled") || row.projectStatus == QLatin1String("closed"))) {
+            QVERIFY2(boardRows.contains(row.projectId), qPrintable(row.projectId));
+        }
+    }
+    const auto payables = awaitOutcome(board.payables({}));
+    QVERIFY2(payables.value, qPrintable(failureOf(payables.error)));
+    QCOMPARE(payables.value->size(), peerPayables.size());
+    Decimal payableTotal;
+    QSet<QString> peersOnBothSides;
+    for (const AvOffsetPayable &payable : *payables.value) {
+        QVERIFY2(peerPayables.contains(payable.recordKey), qPrintable(payable.recordKey));
+        const Json &entry = peerPayables[payable.recordKey];
+        QCOMPARE(payable.peerName, QString::fromStdString(entry.value("peerName", std::string())));
+        QCOMPARE(payable.projectName,
+                 QString::fromStdString(entry.value("projectNameSnapshot", std::string())));
+        QCOMPARE(Decimal::fromText(payable.payableAmount.value_or(QString())),
+                 Decimal::fromText(QString::fromStdString(entry.value("costAmount", std::string()))));
+        payableTotal += Decimal::fromText(payable.payableAmount.value_or(QString()));
+        boardRows.insert(payable.recordKey);
+        for (const AvOffsetProject &project : *projects.value) {
+            if (project.peerProfileId == payable.peerProfileId) {
+                peersOnBothSides.insert(payable.peerProfileId);
+            }
+        }
+    }
+    QVERIFY(peersOnBothSides.size() >= 2);
+
+    const auto summary = awaitOutcome(board.summary({}));
+    QVERIFY2(summary.value, qPrintable(failureOf(summary.error)));
+    QCOMPARE(summary.value->projectCount, std::optional<qint64>(projects.value->size()));
+    QCOMPARE(summary.value->payableCount, std::optional<qint64>(payables.value->size()));
+    QCOMPARE(Decimal::fromText(summary.value->projectTotalAmount.value_or(QString())), projectTotal);
+    QCOMPARE(Decimal::fromText(summary.value->payableTotalAmount.value_or(QString())), payableTotal);
+    QCOMPARE(Decimal::fromText(summary.value->diffAmount.value_or(QString())), projectTotal - payableTotal);
+
+    const auto records = awaitOutcome(board.records(1));
+    QVERIFY2(records.value && !records.value->rows.isEmpty(), qPrintable(failureOf(records.error)));
+    for (const AvOffsetRecord &record : records.value->rows) {
+        for (const AvOffsetRecordItem &item : record.items) {
+            const QString key = item.sideType == QLatin1String("project") ? item.sourceId : item.recordKey;
+            QVERIFY2(boardRows.contains(key), qPrintable(record.offsetId + QLatin1Char(' ') + key));
+        }
+    }
 }
 
 void TestDemoWorldFlows::writesAreInTheTenantsOperationLog_data()

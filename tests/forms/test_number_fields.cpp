@@ -302,6 +302,10 @@ void TestNumberFields::dayFiguresStopAtTheDay_data()
     QTest::newRow("attendance overtime")
         << attendanceHours(QStringLiteral("8"), QStringLiteral("99999")) << "加班工时不能大于 24";
     QTest::newRow("attendance day") << attendanceHours(QStringLiteral("24")) << "";
+    QTest::newRow("attendance day and overtime")
+        << attendanceHours(QStringLiteral("8"), QStringLiteral("20")) << "正常工时与加班工时合计不能大于 24";
+    QTest::newRow("attendance full day")
+        << attendanceHours(QStringLiteral("16"), QStringLiteral(" 8 ")) << "";
     QTest::newRow("labour shifts") << laborLine(QStringLiteral("99999"), QStringLiteral("100"))
                                    << "第 1 条明细：班数不能大于 24";
 }

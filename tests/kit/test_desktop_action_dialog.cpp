@@ -4,12 +4,15 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 
@@ -42,14 +45,15 @@ struct ActionDialogWorld
         host.show();
     }
 
-    void open(DesktopActionDialogSpec spec)
+    void open(DesktopActionDialogSpec spec, int bodyHeight = 0)
     {
         spec.loader = [] { return loadedText(QStringLiteral("HQ")); };
         spec.allowed = [this] { return allowed; };
         auto editor = this->editor;
-        spec.body = [editor](std::any &value, std::function<void()> changed) -> QWidget * {
+        spec.body = [editor, bodyHeight](std::any &value, std::function<void()> changed) -> QWidget * {
             auto *line = new QLineEdit(std::any_cast<QString>(value));
             line->setObjectName(QStringLiteral("action-dialog-editor"));
+            line->setMinimumHeight(bodyHeight);
             QObject::connect(line, &QLineEdit::textEdited, line, [&value, changed](const QString &text) {
                 value = text;
                 changed();
@@ -103,6 +107,7 @@ class TestDesktopActionDialog final : public QObject
 private slots:
     void typingBackIsCleanAndDiscardAsksInPlace();
     void failuresKeepTheInputAndRightsAreAskedAgain();
+    void aTallFormScrollsToItsFailure();
 };
 
 void TestDesktopActionDialog::typingBackIsCleanAndDiscardAsksInPlace()
@@ -166,6 +171,27 @@ void TestDesktopActionDialog::failuresKeepTheInputAndRightsAreAskedAgain()
     world.rights->notify();
     QVERIFY(waitUntil([&] { return !dialog->confirmButton()->isEnabled(); }));
     QVERIFY(!(*world.editor)->isEnabled());
+}
+
+// A form taller than the window: the refused submit's reason, under the form, is scrolled into view.
+void TestDesktopActionDialog::aTallFormScrollsToItsFailure()
+{
+    ActionDialogWorld world;
+    world.open(unitSpec(), 1400);
+    QVERIFY(waitUntil([&] { return *world.editor && (*world.editor)->isVisible(); }));
+    DesktopModalDialog *dialog = world.dialog();
+    QScrollArea *body = dialog->body();
+    QVERIFY(body->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(body->verticalScrollBar()->value(), 0);
+    dialog->confirmButton()->click();
+    const auto *error = dialog->findChild<QLabel *>(QStringLiteral("unit-form-error"));
+    QVERIFY(waitUntil([&] { return error && error->isVisible(); }));
+    const auto shown = [&] {
+        const QRect place(error->mapTo(body->viewport(), QPoint(0, 0)), error->size());
+        return body->viewport()->rect().contains(place);
+    };
+    QVERIFY(waitUntil(shown));
+    QVERIFY(saveScreenArtifact(&world.host, QStringLiteral("action-dialog-tall-form-failure.png")));
 }
 
 APP_TEST_MAIN(TestDesktopActionDialog)

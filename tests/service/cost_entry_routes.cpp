@@ -263,6 +263,21 @@ OrderedJson CostEntryRoutesState::stored(bool av, const Domain &domain, const Or
           "clientPrincipalSnapshot", "projectManagerNameSnapshot", "costType"}) {
         record[key] = valueOr(body, key);
     }
+    // The factory form sends a new project entry's project id alone: the service records the
+    // project's number, name, client and manager as they stand when the entry is saved.
+    if (fieldText(record, "entryType") == "project_payment" &&
+        fieldText(record, "projectNameSnapshot").empty()) {
+        for (const OrderedJson &project : domain.seed.projects) {
+            if (!fieldText(project, "projectId").empty() &&
+                fieldText(project, "projectId") == RouteFields::trimmed(fieldText(body, "projectId"))) {
+                record["projectNo"] = valueOr(project, "projectNo");
+                record["projectNameSnapshot"] = valueOr(project, "projectName");
+                record["clientNameSnapshot"] = valueOr(project, "clientName");
+                record["clientPrincipalSnapshot"] = valueOr(project, "clientPrincipal");
+                record["projectManagerNameSnapshot"] = valueOr(project, "projectManagerName");
+            }
+        }
+    }
     record["costTypeName"] = typeName;
     for (const char *key :
          {"costAmount", "costDate", "paymentMethod", "centralSupplierFlag", "supplierId", "supplierName",

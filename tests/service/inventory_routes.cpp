@@ -3,6 +3,7 @@
 #include "route_fields.h"
 #include "seeded_route.h"
 #include "service_reply.h"
+#include "workflow_routes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -754,21 +755,33 @@ std::map<std::string, OrderedJson> inventoryLedgerHistories(const InventorySeed 
         const std::string id = fieldText(row, "ledgerId");
         const std::string approval = fieldText(row, "approveStatus");
         const std::string applicant = fieldText(row, "createByName");
-        // The approver acts later on the day the row was created.
+        // The approver acts a few hours after the row was created; one waiting has not yet.
         const char *status = approval == "approved" ? "pass" : approval == "rejected" ? "back" : "waiting";
-        histories[id] = {{"instanceId", instance},
-                         {"list",
-                          {{{"id", "n" + id + "a"},
-                            {"nodeName", "发起申请"},
-                            {"flowStatus", "pass"},
-                            {"approveName", applicant.empty() ? "陈杰" : applicant},
-                            {"createTime", fieldText(row, "createTime")}},
-                           {{"id", "n" + id + "b"},
-                            {"nodeName", "仓库主管审批"},
-                            {"flowStatus", status},
-                            {"approveName", "王主管"},
-                            {"message", approval == "rejected" ? "数量与出库单不符" : ""},
-                            {"createTime", fieldText(row, "createTime").substr(0, 10) + " 15:20:00"}}}}};
+        const bool waiting = std::string(status) == "waiting";
+        const std::string created = fieldText(row, "createTime");
+        const std::string acted =
+            waiting ? created : workflowMomentAfter(created, 95 + (std::atoll(id.c_str()) * 37) % 180);
+        histories[id] = {
+            {"instanceId", instance},
+            {"list",
+             {{{"id", "n" + id + "a"},
+               {"nodeName", "发起申请"},
+               {"nodeCode", "apply"},
+               {"flowStatus", "pass"},
+               {"approveName", applicant.empty() ? "陈杰" : applicant},
+               {"createByName", applicant.empty() ? "陈杰" : applicant},
+               {"createTime", created},
+               {"updateTime", created},
+               {"runDuration", nullptr}},
+              {{"id", "n" + id + "b"},
+               {"nodeName", "仓库主管审批"},
+               {"nodeCode", "approve"},
+               {"flowStatus", status},
+               {"approveName", "王主管"},
+               {"message", approval == "rejected" ? "数量与出库单不符" : ""},
+               {"createTime", created},
+               {"updateTime", acted},
+               {"runDuration", waiting ? OrderedJson() : workflowRunDuration(created, acted)}}}}};
     }
     return histories;
 }

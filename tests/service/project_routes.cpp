@@ -293,6 +293,15 @@ OrderedJson demoProject(std::size_t index, bool av)
         project["peerName"] = SampleNames::peerShortName(index % 13);
     }
     project["clientPrincipal"] = SampleNames::clientPrincipal(av, index % 50);
+    // Contract sums a real project of the tenant has (60000.00 to 120000.00), what it is to receive
+    // once settled a little above for the changes agreed on site; so the costs its records bring and
+    // the invoices made for it stay within what it is worth.
+    const long long amount = 60000 + static_cast<long long>(index * 7 % 11) * 6000;
+    project["initialProjectAmount"] = std::to_string(amount) + ".00";
+    project["finalReceivableAmount"] =
+        std::to_string(amount + static_cast<long long>(index % 4) * 1500) + ".00";
+    // Nothing is received before an invoice of the project is marked received.
+    project["receiptStatus"] = "unreceived";
     // The demo tenants' project managers are users 101 to 107, apart from the tenants' other people.
     project["projectManagerId"] = 101 + static_cast<long long>(index % 7);
     project["projectManagerName"] = SampleNames::managerName(av, index % 7);

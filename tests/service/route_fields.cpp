@@ -122,6 +122,29 @@ std::string stampNow()
     return text;
 }
 
+void keepServiceMoney(nlohmann::ordered_json &record, const char *key)
+{
+    if (!record.is_object() || !record.contains(key)) {
+        return;
+    }
+    nlohmann::ordered_json &value = record[key];
+    std::string text;
+    if (value.is_number()) {
+        text = textOf(value);
+    } else if (value.is_string()) {
+        text = trimmed(value.get<std::string>());
+    } else {
+        return;
+    }
+    const std::size_t point = text.find('.');
+    if (!compareDecimalTexts(text, "0") || (point != std::string::npos && text.size() - point - 1 > 2)) {
+        return;
+    }
+    ExactAmountSum amount;
+    amount.add(nlohmann::ordered_json(text));
+    value = amount.text();
+}
+
 long long centsOf(const std::string &amount)
 {
     const std::vector<std::string> parts = split(trimmed(amount), '.');

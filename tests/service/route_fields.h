@@ -78,6 +78,10 @@ private:
     std::string m_cents = "0";
     bool m_negative = false;
 };
+// The service keeps an amount as money and sends it with two places: the record's `key` sent as
+// "12", "12.5" or the number 12 is stored as "12.00" / "12.50". A value that is no plain decimal of
+// at most two places stays as it came (the service would have refused it).
+void keepServiceMoney(nlohmann::ordered_json &record, const char *key);
 // The moment as the service stamps its records, in local time ("2026-12-18 09:30:00").
 std::string stampNow();
 // An amount's text in cents; "12.5" gives 1250. Anything unreadable counts as nothing.

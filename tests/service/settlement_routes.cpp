@@ -628,7 +628,7 @@ void demoSettlementProjectsOver(const std::vector<OrderedJson> &projects, Settle
 
 SettlementRoutesSeed demoFactorySettlements()
 {
-    return demoSettlementsOver(demoFactoryProjects(), "7301", false);
+    return demoSettlementsOver(demoFactoryProjects(), "7302", false);
 }
 
 SettlementRoutesSeed demoAvSettlements()

@@ -285,6 +285,7 @@ OrderedJson WorkerRoutesState::auditMember(const OrderedJson &body)
             }
             (*member)[key] = body.at(key);
         }
+        RouteFields::keepServiceMoney(*member, "normalUnitPrice");
         (*member)["projectIds"] = body.value("projectIds", OrderedJson::array());
     } else {
         return refusal("审核结果不支持");
@@ -322,6 +323,7 @@ OrderedJson WorkerRoutesState::updateProfile(const OrderedJson &body)
             (*member)[key] = body.at(key);
         }
     }
+    RouteFields::keepServiceMoney(*member, "normalUnitPrice");
     return ServiceBody::ok(nullptr);
 }
 

@@ -295,6 +295,32 @@ OrderedJson WorkflowAdminRouteState::removeDefinitions(const std::string &ids)
     return adminSuccess();
 }
 
+OrderedJson WorkflowAdminRouteState::setActive(const std::string &id, bool active)
+{
+    std::lock_guard lock(m_mutex);
+    const auto definition =
+        std::find_if(m_seed.definitions.begin(), m_seed.definitions.end(),
+                     [&id](const OrderedJson &record) { return hasTrimmedId(record, "id", id); });
+    if (definition == m_seed.definitions.end()) {
+        return adminFailure("流程定义不存在");
+    }
+    (*definition)["activityStatus"] = active ? 1 : 0;
+    return adminSuccess();
+}
+
+std::optional<std::string> WorkflowAdminRouteState::startRefusal(const std::string &flowName) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const OrderedJson &definition : m_seed.definitions) {
+        if (fieldText(definition, "flowName") == flowName &&
+            textOf(definition.value("isPublish", OrderedJson())) == "1" &&
+            textOf(definition.value("activityStatus", OrderedJson())) == "0") {
+            return "流程定义【" + flowName + "】已挂起，不能发起流程";
+        }
+    }
+    return std::nullopt;
+}
+
 OrderedJson WorkflowAdminRouteState::spelList(const ServiceRequest &request) const
 {
     std::lock_guard lock(m_mutex);
@@ -407,6 +433,15 @@ void installWorkflowAdminRoutes(LocalService &service, WorkflowAdminStatePicker 
           [](State &state, const ServiceRequest &request) { return state.definitionList(request, true); });
     route("GET", "/workflow/definition/unPublishList",
           [](State &state, const ServiceRequest &request) { return state.definitionList(request, false); });
+    route("PUT", "/workflow/definition/active/*", [rest](State &state, const ServiceRequest &request) {
+        // "active" in the query, or in a JSON body.
+        std::string active = queryText(request, "active");
+        if (active.empty() && !request.body.empty()) {
+            const OrderedJson body = OrderedJson::parse(request.body, nullptr, false);
+            active = body.is_object() ? textOf(body.value("active", OrderedJson())) : std::string();
+        }
+        return state.setActive(rest(request, "/workflow/definition/active/"), active == "true");
+    });
     route("DELETE", "/workflow/definition/*", [rest](State &state, const ServiceRequest &request) {
         return state.removeDefinitions(rest(request, "/workflow/definition/"));
     });

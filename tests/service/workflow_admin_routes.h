@@ -49,7 +49,8 @@ nlohmann::ordered_json workflowSpelRecord(long long id, const std::string &compo
 //   delete refuses a category holding others or definitions;
 // - definitions: "/list" the published ones (isPublish 1), "/unPublishList" the others, filtered by a
 //   name their flow name contains and a category (the category or one below it), paged; a delete of
-//   ids joined by "," refuses an unknown id and an active published definition;
+//   ids joined by "," refuses an unknown id and an active published definition; a PUT of
+//   "/active/<id>" with "active" true or false (query or JSON body) activates or suspends one;
 // - expressions: the page filtered by component and method names they contain, a detail, a create (the
 //   next id; refuses a component and method already stored), an update, a delete of ids joined by ",".
 // A missing record answers code 500.
@@ -77,6 +78,10 @@ public:
 
     OrderedJson definitionList(const ServiceRequest &request, bool published) const;
     OrderedJson removeDefinitions(const std::string &ids);
+    // Activates or suspends a definition ("PUT /workflow/definition/active/<id>?active=true|false").
+    OrderedJson setActive(const std::string &id, bool active);
+    // The refusal of a new flow of that name while its published definition is suspended.
+    std::optional<std::string> startRefusal(const std::string &flowName) const;
 
     OrderedJson spelList(const ServiceRequest &request) const;
     OrderedJson spelDetail(const std::string &id) const;

@@ -16,6 +16,9 @@ using OrderedJson = nlohmann::ordered_json;
 
 constexpr const char *resubmitMessage = "申请人修改后重新提交";
 constexpr const char *applicantNode = "申请人";
+// The node code of the applicant's own steps (the application, a resubmission), which the history
+// shows as initiated rather than approved.
+constexpr const char *applicationNodeCode = "apply";
 
 using namespace RouteFields;
 
@@ -54,6 +57,111 @@ long long numberQuery(const ServiceRequest &request, const char *name, long long
     const long long value = std::atoll(text.c_str());
     return value > 0 ? value : fallback;
 }
+
+// Days since 1970-01-01 of a civil date.
+long long flowDaysFromCivil(long long year, unsigned month, unsigned day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<long long>(dayOfEra) - 719468;
+}
+
+// The seconds since the epoch of a moment written "yyyy-MM-dd HH:mm:ss" (or without its seconds).
+std::optional<long long> flowMomentSeconds(const std::string &moment)
+{
+    const std::string text = trimmed(moment, whitespace);
+    if (text.size() != 19 && text.size() != 16) {
+        return std::nullopt;
+    }
+    const auto digits = [&text](std::size_t from, std::size_t count) -> std::optional<long long> {
+        long long value = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (std::isdigit(static_cast<unsigned char>(text[i])) == 0) {
+                return std::nullopt;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const auto year = digits(0, 4);
+    const auto month = digits(5, 2);
+    const auto day = digits(8, 2);
+    const auto hour = digits(11, 2);
+    const auto minute = digits(14, 2);
+    const auto second = text.size() == 19 ? digits(17, 2) : std::optional<long long>(0);
+    if (!year || !month || !day || !hour || !minute || !second || text[4] != '-' || text[7] != '-' ||
+        text[10] != ' ' || text[13] != ':' || (text.size() == 19 && text[16] != ':') || *month < 1 ||
+        *month > 12 || *day < 1 || *day > 31) {
+        return std::nullopt;
+    }
+    return flowDaysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) * 86400 +
+           *hour * 3600 + *minute * 60 + *second;
+}
+
+std::string paddedPair(long long value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// The civil date of a day count since 1970-01-01.
+void flowCivilFromDays(long long days, long long &year, long long &month, long long &day)
+{
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long shifted = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    month = shifted < 10 ? shifted + 3 : shifted - 9;
+    year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+} // namespace
+
+OrderedJson workflowRunDuration(const std::string &from, const std::string &to)
+{
+    const std::optional<long long> start = flowMomentSeconds(from);
+    const std::optional<long long> end = flowMomentSeconds(to);
+    if (!start || !end || *end < *start) {
+        return nullptr;
+    }
+    const long long seconds = *end - *start;
+    if (seconds < 60) {
+        return std::to_string(seconds) + "秒";
+    }
+    std::string text;
+    const std::pair<long long, const char *> parts[] = {
+        {seconds / 86400, "天"}, {seconds % 86400 / 3600, "小时"}, {seconds % 3600 / 60, "分"}};
+    for (const auto &[count, unit] : parts) {
+        if (count > 0) {
+            text += std::to_string(count) + unit;
+        }
+    }
+    return text;
+}
+
+std::string workflowMomentAfter(const std::string &moment, long long minutes)
+{
+    const std::optional<long long> start = flowMomentSeconds(moment);
+    if (!start) {
+        return moment;
+    }
+    const long long seconds = *start + minutes * 60;
+    const long long days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    const long long inDay = seconds - days * 86400;
+    long long year = 0;
+    long long month = 0;
+    long long day = 0;
+    flowCivilFromDays(days, year, month, day);
+    return std::to_string(year) + "-" + paddedPair(month) + "-" + paddedPair(day) + " " +
+           paddedPair(inDay / 3600) + ":" + paddedPair(inDay % 3600 / 60) + ":" + paddedPair(inDay % 60);
+}
+
+namespace {
 
 OrderedJson workflowFailure(const std::string &msg)
 {
@@ -189,6 +297,7 @@ bool hasOtherWaitingNode(const OrderedJson *nodes, const OrderedJson *own)
            });
 }
 
+// The node is acted on now: it ran from the moment the flow reached it.
 void closeNode(OrderedJson &node, const std::string &status, const std::string &approver,
                const OrderedJson &message, const std::string &now)
 {
@@ -196,6 +305,22 @@ void closeNode(OrderedJson &node, const std::string &status, const std::string &
     node["approveName"] = approver;
     node["message"] = message;
     node["updateTime"] = now;
+    node["runDuration"] = workflowRunDuration(fieldText(node, "createTime"), now);
+}
+
+// The nodes that still wait besides `own` close unacted when the flow leaves them (returned or
+// withdrawn): the service marks them skipped, so no history shows them as still in approval.
+void skipWaitingNodes(OrderedJson *nodes, const OrderedJson *own, const OrderedJson &message,
+                      const std::string &now)
+{
+    if (nodes == nullptr) {
+        return;
+    }
+    for (OrderedJson &node : *nodes) {
+        if (&node != own && node.is_object() && fieldText(node, "flowStatus") == "waiting") {
+            closeNode(node, "skip", fieldText(node, "approveName"), message, now);
+        }
+    }
 }
 
 void setStatus(OrderedJson &row, const std::string &status)
@@ -444,8 +569,12 @@ private:
                 return workflowFailure(*refusal);
             }
         }
+        OrderedJson runDuration;
         if (OrderedJson *node = nodeOf(nodes, taskId)) {
             closeNode(*node, "pass", m_seed.userName, message, m_seed.now);
+            runDuration = (*node)["runDuration"];
+        } else {
+            runDuration = workflowRunDuration(fieldText(*row, "createTime"), m_seed.now);
         }
         const bool finished = !hasWaitingNode(nodes);
         OrderedJson finishedRow = *row;
@@ -458,6 +587,7 @@ private:
         finishedRow["approveName"] = m_seed.userName;
         finishedRow["message"] = message;
         finishedRow["updateTime"] = m_seed.now;
+        finishedRow["runDuration"] = runDuration;
         m_seed.done.insert(m_seed.done.begin(), std::move(finishedRow));
         if (detail != m_seed.taskDetails.end() && detail->second.is_object()) {
             detail->second["actions"] = OrderedJson::array();
@@ -571,15 +701,20 @@ private:
             history = {{"instanceId", instanceId}, {"list", OrderedJson::array()}};
             nodes = &history["list"];
         }
-        if (OrderedJson *node = nodeOf(nodes, taskId)) {
-            closeNode(*node, "back", m_seed.userName, message, m_seed.now);
+        OrderedJson runDuration = workflowRunDuration(fieldText(*row, "createTime"), m_seed.now);
+        OrderedJson *returnedNode = nodeOf(nodes, taskId);
+        if (returnedNode != nullptr) {
+            closeNode(*returnedNode, "back", m_seed.userName, message, m_seed.now);
+            runDuration = (*returnedNode)["runDuration"];
         }
+        // Whoever else the flow waited for has nothing left to approve.
+        skipWaitingNodes(nodes, returnedNode, nullptr, m_seed.now);
         const std::string next = newId();
         nodes->push_back({{"id", next},
                           {"createTime", m_seed.now},
                           {"updateTime", m_seed.now},
                           {"nodeName", applicantNode},
-                          {"nodeCode", "applicant"},
+                          {"nodeCode", applicationNodeCode},
                           {"flowStatus", "waiting"},
                           {"taskId", next},
                           {"instanceId", optionalText(instanceId)},
@@ -590,12 +725,16 @@ private:
 
         OrderedJson returned = *row;
         m_seed.wait.erase(row);
+        std::erase_if(m_seed.wait, [&businessId](const OrderedJson &other) {
+            return fieldText(other, "businessId") == businessId;
+        });
         setStatus(returned, "back");
         returned["flowTaskStatus"] = "back";
         returned["flowTaskStatusName"] = "已退回";
         returned["approveName"] = m_seed.userName;
         returned["message"] = message;
         returned["updateTime"] = m_seed.now;
+        returned["runDuration"] = runDuration;
 
         OrderedJson resubmitDetail;
         if (const auto detail = m_seed.taskDetails.find(taskId);
@@ -674,7 +813,8 @@ private:
                 if (fieldText(node, "flowStatus") != "waiting") {
                     continue;
                 }
-                closeNode(node, "cancel", fieldText(node, "approveName"), message, m_seed.now);
+                // The node closes without its approver acting: the applicant withdrew the flow.
+                closeNode(node, "skip", fieldText(node, "approveName"), message, m_seed.now);
                 if (const auto detail = m_seed.taskDetails.find(fieldText(node, "id"));
                     detail != m_seed.taskDetails.end() && detail->second.is_object()) {
                     detail->second["actions"] = OrderedJson::array();
@@ -865,12 +1005,30 @@ OrderedJson workflowCard(const std::string &title, const std::string &initiatorN
             {"fields", std::move(items)}};
 }
 
+namespace {
+
+// How long a seeded flow without its own moment of action waited for it: half an hour to a few
+// hours, told by its business id so that the histories differ.
+long long seededActingMinutes(const std::string &businessId)
+{
+    unsigned long long sum = 0;
+    for (const char c : businessId) {
+        sum = sum * 31 + static_cast<unsigned char>(c);
+    }
+    return 35 + static_cast<long long>(sum % 280);
+}
+
+} // namespace
+
 void addWorkflowFlow(WorkflowSeed &seed, const WorkflowFlow &flow)
 {
     const auto newId = [&seed] { return std::to_string(seed.nextId++); };
-    const std::string finishTime = flow.updateTime.empty() ? flow.createTime : flow.updateTime;
     const std::string status = !flow.mine.empty() ? flow.mine : flow.wait ? "waiting" : "finish";
     const bool open = status == "waiting";
+    const std::string finishTime =
+        !flow.updateTime.empty() ? flow.updateTime
+        : open && !flow.done     ? flow.createTime
+                                 : workflowMomentAfter(flow.createTime, seededActingMinutes(flow.businessId));
 
     OrderedJson base = OrderedJson::object();
     base["instanceId"] = flow.instanceId;
@@ -908,41 +1066,51 @@ void addWorkflowFlow(WorkflowSeed &seed, const WorkflowFlow &flow)
     std::string currentNode = flow.nodeName;
     if (status != "draft") {
         OrderedJson nodes = OrderedJson::array();
+        // Each node from the moment the flow reached it to the moment it was acted on; a waiting
+        // node shows when it arrived. The application itself takes no time.
         const auto node = [&](const std::string &id, const std::string &name, const std::string &code,
                               const std::string &nodeStatus, const std::string &approver,
-                              const OrderedJson &message, const std::string &updated) {
-            nodes.push_back(
-                {{"id", id},
-                 {"createTime", flow.createTime},
-                 {"updateTime", updated},
-                 {"nodeName", name},
-                 {"nodeCode", code},
-                 {"flowStatus", nodeStatus},
-                 {"taskId", code == "start" ? OrderedJson() : OrderedJson(id)},
-                 {"instanceId", flow.instanceId},
-                 {"approveName", approver},
-                 {"createByName", flow.applicantName},
-                 {"message", message},
-                 {"runDuration", nodeStatus == "waiting" ? OrderedJson() : OrderedJson("1小时20分")}});
+                              const OrderedJson &message, const std::string &reached,
+                              const std::string &acted) {
+            const bool application = nodes.empty();
+            nodes.push_back({{"id", id},
+                             {"createTime", reached},
+                             {"updateTime", acted},
+                             {"nodeName", name},
+                             {"nodeCode", code},
+                             {"flowStatus", nodeStatus},
+                             {"taskId", application ? OrderedJson() : OrderedJson(id)},
+                             {"instanceId", flow.instanceId},
+                             {"approveName", approver},
+                             {"createByName", flow.applicantName},
+                             {"message", message},
+                             {"runDuration", nodeStatus == "waiting" || application
+                                                 ? OrderedJson()
+                                                 : workflowRunDuration(reached, acted)}});
         };
-        node(newId(), "发起申请", "start", "pass", flow.applicantName, "提交申请", flow.createTime);
+        const std::string &created = flow.createTime;
+        node(newId(), "发起申请", applicationNodeCode, "pass", flow.applicantName, "提交申请", created,
+             created);
         if (status == "back") {
             node(newId(), flow.nodeName, "approve", "back", flow.approverName, "附件不全，请补充后重新提交",
-                 finishTime);
-            node(flow.taskId, applicantNode, "applicant", "waiting", flow.applicantName, nullptr, finishTime);
+                 created, finishTime);
+            node(flow.taskId, applicantNode, applicationNodeCode, "waiting", flow.applicantName, nullptr,
+                 finishTime, finishTime);
             currentNode = applicantNode;
         } else if (status == "cancel") {
-            node(flow.taskId, flow.nodeName, "approve", "cancel", flow.approverName, "申请人撤销流程！",
-                 finishTime);
+            // Withdrawn while it waited: the node closed without its approver acting.
+            node(flow.taskId, flow.nodeName, "approve", "skip", flow.approverName, "申请人撤销流程！",
+                 created, finishTime);
         } else if (flow.done) {
-            node(flow.taskId, flow.nodeName, "approve", "pass", flow.approverName, "同意", finishTime);
+            node(flow.taskId, flow.nodeName, "approve", "pass", flow.approverName, "同意", created,
+                 finishTime);
             if (open) {
-                node(newId(), "总经理审批", "manager", "waiting", "陈杰", nullptr, finishTime);
+                node(newId(), "总经理审批", "manager", "waiting", "陈杰", nullptr, finishTime, finishTime);
                 currentNode = "总经理审批";
             }
         } else {
             node(flow.taskId, flow.nodeName, "approve", open ? "waiting" : "pass", flow.approverName,
-                 open ? OrderedJson() : OrderedJson("同意"), open ? flow.createTime : finishTime);
+                 open ? OrderedJson() : OrderedJson("同意"), created, open ? created : finishTime);
         }
         seed.histories[flow.businessId] = {{"instanceId", flow.instanceId}, {"list", std::move(nodes)}};
 
@@ -984,7 +1152,7 @@ void addWorkflowFlow(WorkflowSeed &seed, const WorkflowFlow &flow)
         row["approveName"] = flow.approverName;
         row["message"] = "同意";
         row["updateTime"] = finishTime;
-        row["runDuration"] = "1小时20分";
+        row["runDuration"] = workflowRunDuration(flow.createTime, finishTime);
         seed.done.push_back(std::move(row));
     }
     if (flow.copy) {
@@ -1000,6 +1168,38 @@ void addWorkflowFlow(WorkflowSeed &seed, const WorkflowFlow &flow)
         row["nodeName"] = status == "draft" ? OrderedJson() : OrderedJson(currentNode);
         row["updateTime"] = status == "waiting" || status == "draft" ? flow.createTime : finishTime;
         seed.mine.push_back(std::move(row));
+    }
+}
+
+void retellWorkflowFlow(WorkflowSeed &seed, const WorkflowFlow &flow)
+{
+    std::vector<OrderedJson> *lists[] = {&seed.wait, &seed.done, &seed.copy, &seed.mine};
+    std::vector<std::optional<std::size_t>> positions;
+    for (std::vector<OrderedJson> *rows : lists) {
+        const auto found = ownRow(*rows, flow.businessId);
+        positions.push_back(found == rows->end() ? std::nullopt
+                                                 : std::optional(std::size_t(found - rows->begin())));
+        std::erase_if(*rows, [&flow](const OrderedJson &row) {
+            return fieldText(row, "businessId") == flow.businessId;
+        });
+    }
+    seed.histories.erase(flow.businessId);
+    std::erase_if(seed.taskDetails, [&flow](const auto &entry) {
+        return fieldText(entry.second, "businessId") == flow.businessId;
+    });
+    seed.taskCopies.erase(flow.taskId);
+    std::vector<std::size_t> sizes;
+    for (std::vector<OrderedJson> *rows : lists) {
+        sizes.push_back(rows->size());
+    }
+    addWorkflowFlow(seed, flow);
+    for (std::size_t list = 0; list < positions.size(); ++list) {
+        std::vector<OrderedJson> &rows = *lists[list];
+        if (positions[list] && rows.size() > sizes[list]) {
+            const auto at =
+                rows.begin() + static_cast<std::ptrdiff_t>(std::min(*positions[list], sizes[list]));
+            std::rotate(at, rows.begin() + static_cast<std::ptrdiff_t>(sizes[list]), rows.end());
+        }
     }
 }
 

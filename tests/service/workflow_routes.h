@@ -88,13 +88,15 @@ struct WorkflowSeed
 //   a new waiting node (with its own task detail) at the node that returned the flow, and sets the own
 //   application back to "waiting".
 // - "backProcess" of a task of "wait" moves it to "done" (flowTaskStatus "back"), returns its node,
-//   adds one waiting node "申请人" whose task detail has "resubmitTask" true, and sets the own
-//   application to "back".
+//   skips the other waiting nodes (flowStatus "skip") and drops their tasks, adds one waiting node
+//   "申请人" whose task detail has "resubmitTask" true, and sets the own application to "back".
 // - "urgeTask" accepts task ids that are waiting nodes of a history or tasks of "wait".
-// - "cancelProcessApply" turns a waiting own application into "cancel", closes its waiting nodes and
-//   drops its tasks from "wait"; "deleteByInstanceIds/<ids>" removes own applications (by "id" or
-//   "instanceId") with their history.
+// - "cancelProcessApply" turns a waiting own application into "cancel", closes its waiting nodes as
+//   skipped (flowStatus "skip", the withdrawal's message) and drops its tasks from "wait";
+//   "deleteByInstanceIds/<ids>" removes own applications (by "id" or "instanceId") with their history.
 // - "comment" appends a comment by the acting user; "comment/revoke/<id>" marks it revoked.
+// A node acted on carries the moment ("updateTime") and how long it ran since the flow reached it
+// ("runDuration", workflowRunDuration); the applicant's steps have the node code "apply".
 // Failures answer {"code":500,"msg":…}. Every member locks; handlers run on the service's threads.
 class WorkflowRoutesState final
 {
@@ -144,6 +146,14 @@ void installWorkflowRoutesPerRequest(LocalService &service, WorkflowStatePicker 
                                      const std::string &prefix = {},
                                      const std::vector<std::string> &skippedRecordKinds = {});
 
+// How long a history node ran, from the moment the flow reached it to the moment it was acted on
+// (both "yyyy-MM-dd HH:mm:ss"), as the service writes it: "2天3小时", "1小时20分", "45分", under a
+// minute "12秒"; null when a moment does not read or the end lies before the start.
+nlohmann::ordered_json workflowRunDuration(const std::string &from, const std::string &to);
+// The moment that many minutes after the given one, written the same way (unchanged when it does
+// not read).
+std::string workflowMomentAfter(const std::string &moment, long long minutes);
+
 // One flow for the seed helpers: a business record under approval and where the signed-in user
 // meets it.
 struct WorkflowFlow
@@ -184,8 +194,13 @@ struct WorkflowFlow
 };
 
 // Adds the flow's rows, task detail, history and copy list to the seed; new node ids come from
-// seed.nextId.
+// seed.nextId. Each node is reached when the one before it was acted on; a flow whose node was acted
+// on without an update time of its own is given one a while after its creation.
 void addWorkflowFlow(WorkflowSeed &seed, const WorkflowFlow &flow);
+
+// The flow told anew (its record's own facts and moments): its rows, history, task details and copy
+// list replace the ones of its business id, each row where the old one stood in its list.
+void retellWorkflowFlow(WorkflowSeed &seed, const WorkflowFlow &flow);
 
 // An approval card:
 // {"title","initiatorName","startTime","businessTypeName","flowCode","fields":[{label,value}]}.

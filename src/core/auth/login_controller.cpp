@@ -1,5 +1,6 @@
 #include "core/auth/login_controller.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 
 #include <QtCore/QPointer>
@@ -115,7 +116,7 @@ void LoginController::finishLogin(bool succeeded, std::exception_ptr failure)
     } catch (const ApiException &e) {
         m_errorMessage = e.message();
         // Runs on its own and reports through the captcha state; it never throws.
-        auto reload = loadCaptcha();
+        ignoringFailure(loadCaptcha());
         writeDiagnostic(QStringLiteral("[LoginController] ApiException: code=%1 statusCode=%2 msg=%3")
                             .arg(optionalNumber(e.bodyCode()), optionalNumber(e.httpStatus()), e.message()));
     } catch (...) {

@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <utility>
 
 struct DesktopPickedLocalFile;
 
@@ -49,6 +50,14 @@ UploadResult uploadResultFromPickedFile(const DesktopPickedLocalFile &file);
 // What a record stores: the entries' object-storage ids, trimmed, empty ones left out, joined by ","
 // without spaces; none when there is no id at all.
 std::optional<QString> uploadedAttachmentIds(const QList<UploadResult> &entries);
+
+// A copy of the record with the given attachment ids as its `attachmentUrl`.
+template <typename Record, typename Ids>
+Record withAttachmentUrl(Record record, Ids ids)
+{
+    record.attachmentUrl = std::move(ids);
+    return record;
+}
 
 // Why a form may not save its entries yet: the text a failed entry kept ("附件上传失败" when it kept
 // none), so that a failed upload never reads as one still running; else "请等待附件上传完成" while one is

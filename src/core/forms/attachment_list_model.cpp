@@ -1,5 +1,6 @@
 #include "core/forms/attachment_list_model.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
 #include "core/files/upload_status_text.h"
@@ -118,8 +119,7 @@ std::optional<QString> AttachmentListModel::add(const QList<DesktopPickedLocalFi
         });
     if (m_policy == AttachmentUploadPolicy::whenAdded && (uploads || m_options.oneRunAtATime)) {
         // The upload shows the new rows first, already uploading, so none flashes as waiting.
-        QCoro::Task<void> started = m_options.oneRunAtATime ? runInTurn() : upload(added);
-        Q_UNUSED(started);
+        ignoringFailure(m_options.oneRunAtATime ? runInTurn() : upload(added));
     } else {
         notifyListeners();
     }
@@ -216,8 +216,7 @@ void AttachmentListModel::retry(const QString &id)
         for (const AttachmentRow &row : m_rows) {
             if (row.id == id && (row.status == UploadStatus::pending || row.status == UploadStatus::failed)) {
                 emit runStarted(std::nullopt);
-                QCoro::Task<void> started = runInTurn();
-                Q_UNUSED(started);
+                ignoringFailure(runInTurn());
                 return;
             }
         }
@@ -225,8 +224,7 @@ void AttachmentListModel::retry(const QString &id)
     }
     for (const AttachmentRow &row : m_rows) {
         if (row.id == id) {
-            QCoro::Task<void> started = upload({row});
-            Q_UNUSED(started);
+            ignoringFailure(upload({row}));
             return;
         }
     }

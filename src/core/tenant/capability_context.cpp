@@ -26,3 +26,9 @@ bool CapabilityContext::enablesAll(const QStringList &codes) const
     return portal() == AppPortal::management && status() == CapabilityLoadStatus::ready && snapshot() &&
            snapshot()->enablesAll(codes);
 }
+
+const CapabilitySnapshot *readyCapabilitiesFor(const ManagementDomainScope &scope)
+{
+    const CapabilityContext *context = CapabilityContextHolder::tryInstance();
+    return context ? context->readySnapshotFor(scope) : nullptr;
+}

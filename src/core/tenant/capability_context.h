@@ -45,3 +45,6 @@ struct CapabilityContextHolder : Holder<CapabilityContextHolder, CapabilityConte
 {
     static QString typeName() { return QStringLiteral("CapabilityContext"); }
 };
+
+// The published capabilities while ready for the scope (see readySnapshotFor); none without a context.
+const CapabilitySnapshot *readyCapabilitiesFor(const ManagementDomainScope &scope);

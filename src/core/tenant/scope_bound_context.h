@@ -58,6 +58,13 @@ class ScopeBoundContext : public ScopeBoundContextBase
 {
 public:
     const std::optional<Snapshot> &snapshot() const { return m_snapshot; }
+    // The snapshot while ready for the given scope; none while loading, failed or another scope's,
+    // so what a shell reads never belongs to an earlier sign-in.
+    const Snapshot *readySnapshotFor(const ManagementDomainScope &scope) const
+    {
+        return status() == ScopeLoadStatus::ready && m_snapshot && m_snapshot->scope() == scope ? &*m_snapshot
+                                                                                                : nullptr;
+    }
 
     void setReady(Snapshot snapshot)
     {

@@ -4,6 +4,7 @@
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
 #include "core/forms/attachment_list_model.h"
+#include "core/forms/form_submit_result.h"
 #include "core/json.h"
 #include "features/cost_entries/cost_entry_project_option.h"
 #include "features/cost_entries/cost_entry_supplier_option.h"
@@ -76,15 +77,7 @@ using DesktopCostEntryProjectOption = DesktopCostEntryOptionMirror<CostEntryProj
 using DesktopCostEntrySupplierOption = DesktopCostEntryOptionMirror<CostEntrySupplierOption>;
 using DesktopCostEntryTypeOption = DesktopCostEntryOptionMirror<CostEntryTypeOption>;
 
-// The outcome of saving a new entry.
-struct DesktopCostEntrySubmitResult
-{
-    bool success = false;
-    QString message;
-
-    friend bool operator==(const DesktopCostEntrySubmitResult &,
-                           const DesktopCostEntrySubmitResult &) = default;
-};
+using DesktopCostEntrySubmitResult = FormSubmitResult;
 
 } // namespace cost_entry_form
 

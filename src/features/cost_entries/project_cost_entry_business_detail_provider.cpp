@@ -75,21 +75,9 @@ QString paymentStatusLabel(const QString &code)
 
 } // namespace
 
-ProjectCostEntryBusinessDetailDataSource::ProjectCostEntryBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
 QCoro::Task<ProjectCostEntryBusinessDetailData>
-ProjectCostEntryBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<ProjectCostEntryBusinessDetailData>
-ProjectCostEntryBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                              QString businessId)
+ProjectCostEntryBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                      QString businessId)
 {
     const Json map = co_await api.getProjectCostEntryDetail(std::move(businessId));
     ProjectCostEntryBusinessDetailData data;
@@ -106,15 +94,7 @@ ProjectCostEntryBusinessDetailDataSource::run(TodoApi api, BusinessDetailDiction
     co_return data;
 }
 
-std::shared_ptr<const ProjectCostEntryBusinessDetailPresenter>
-ProjectCostEntryBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const ProjectCostEntryBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-ProjectCostEntryBusinessDetailPresenter::present(const ProjectCostEntryBusinessDetailData &data) const
+BusinessDetailPresentation ProjectCostEntryBusinessDetail::present(const Data &data)
 {
     const ProjectCostEntryBusinessDetailVo &entry = data.entry;
     const bool companyEntry = entry.entryType == QLatin1String("admin_payment");
@@ -168,25 +148,10 @@ ProjectCostEntryBusinessDetailPresenter::present(const ProjectCostEntryBusinessD
     return presentation;
 }
 
-ProjectCostEntryBusinessDetailProvider::ProjectCostEntryBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const ProjectCostEntryBusinessDetailDataSource>(std::move(api),
-                                                                                  std::move(readDictionary)),
-                 ProjectCostEntryBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> ProjectCostEntryBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration projectCostEntryDetailRegistration(
-    {AppBusinessType::projectCostEntry}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const ProjectCostEntryBusinessDetailProvider>(std::move(api),
-                                                                              std::move(readDictionary));
-    });
+const auto projectCostEntryDetailRegistration =
+    TodoBusinessDetailRegistration::of<ProjectCostEntryBusinessDetail>({AppBusinessType::projectCostEntry});
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "features/expenses/desktop_expense_apply_controller.h"
 
 #include "core/async/completed_task.h"
+#include "core/files/upload_result.h"
 #include "core/forms/attachment_list_model.h"
 #include "core/profile/user_controller.h"
 #include "core/time/app_clock.h"
@@ -279,7 +280,7 @@ DesktopExpenseApplyController::run(QPointer<DesktopExpenseApplyController> self,
         co_return DesktopExpenseSubmitResult{false, failed};
     }
     const ExpenseApplyRequest body =
-        draft.body.withAttachmentUrl(uploadedAttachmentIds(uploadsOf(attachments)));
+        withAttachmentUrl(draft.body, uploadedAttachmentIds(uploadsOf(attachments)));
     bool saved = false;
     if (isUpdate) {
         try {
@@ -309,6 +310,6 @@ DesktopExpenseApplyController::updateForResubmit(DesktopExpenseDraft draft,
         return refusedTask(QStringLiteral("页面已关闭"));
     }
     const ExpenseApplyRequest body =
-        draft.body.withAttachmentUrl(uploadedAttachmentIds(uploadsOf(attachments)));
+        withAttachmentUrl(draft.body, uploadedAttachmentIds(uploadsOf(attachments)));
     return m_delegate->update(body, uploadsOf(attachments));
 }

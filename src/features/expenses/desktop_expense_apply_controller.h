@@ -2,6 +2,7 @@
 
 #include "core/change_notifier.h"
 #include "core/forms/attachment_row.h"
+#include "core/forms/form_submit_result.h"
 #include "features/expenses/expense_apply_controller.h"
 
 #include <QCoro/QCoroTask>
@@ -34,11 +35,7 @@ struct DesktopExpenseDraft
     friend bool operator==(const DesktopExpenseDraft &, const DesktopExpenseDraft &) = default;
 };
 
-struct DesktopExpenseSubmitResult
-{
-    bool success = false;
-    QString message;
-};
+using DesktopExpenseSubmitResult = FormSubmitResult;
 
 // What the page fills the form with from a saved application.
 struct DesktopExpenseApplyEditData

@@ -1,6 +1,7 @@
 #include "features/expenses/expense_apply_controller.h"
 
 #include "core/async/completed_task.h"
+#include "core/files/upload_result.h"
 #include "features/expenses/expense_apply_repository.h"
 
 ExpenseApplyController::ExpenseApplyController(std::shared_ptr<ExpenseApplyGateway> gateway, QObject *parent)
@@ -157,7 +158,7 @@ QCoro::Task<void> ExpenseApplyController::save(QPointer<ExpenseApplyController> 
     if (self) {
         self->beginFormSubmit(FormSubmitPhase::saving);
     }
-    const ExpenseApplyRequest sent = request.withAttachmentUrl(uploadedAttachmentIds(uploaded));
+    const ExpenseApplyRequest sent = withAttachmentUrl(request, uploadedAttachmentIds(uploaded));
     if (isUpdate) {
         co_await gateway->update(sent);
     } else {

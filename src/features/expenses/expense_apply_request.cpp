@@ -121,13 +121,6 @@ Json ExpenseApplyRequest::toJson() const
     return body;
 }
 
-ExpenseApplyRequest ExpenseApplyRequest::withAttachmentUrl(std::optional<QString> ids) const
-{
-    ExpenseApplyRequest copy = *this;
-    copy.attachmentUrl = std::move(ids);
-    return copy;
-}
-
 ExpenseApplyEditData ExpenseApplyEditData::fromJson(const Json &map)
 {
     ExpenseApplyEditData data;

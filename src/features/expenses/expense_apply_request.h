@@ -53,7 +53,6 @@ struct ExpenseApplyRequest
     static ExpenseApplyRequest fromJson(const Json &map);
     // Amounts as JSON numbers ("100.0" for a whole amount).
     Json toJson() const;
-    ExpenseApplyRequest withAttachmentUrl(std::optional<QString> ids) const;
 
     friend bool operator==(const ExpenseApplyRequest &, const ExpenseApplyRequest &) = default;
 };

@@ -5,21 +5,9 @@
 
 namespace Rules = BusinessDetailRules;
 
-ReimbursementBusinessDetailDataSource::ReimbursementBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
 QCoro::Task<ReimbursementBusinessDetailData>
-ReimbursementBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<ReimbursementBusinessDetailData>
-ReimbursementBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                           QString businessId)
+ReimbursementBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                   QString businessId)
 {
     const Json map = co_await api.getReimbursementDetail(std::move(businessId));
     ReimbursementBusinessDetailData data;
@@ -36,14 +24,7 @@ ReimbursementBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionary
     co_return data;
 }
 
-std::shared_ptr<const ReimbursementBusinessDetailPresenter> ReimbursementBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const ReimbursementBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-ReimbursementBusinessDetailPresenter::present(const ReimbursementBusinessDetailData &data) const
+BusinessDetailPresentation ReimbursementBusinessDetail::present(const Data &data)
 {
     const ReimbursementDetailVo &reimbursement = data.reimbursement;
     const bool projectReimbursement = reimbursement.reimbursementType == QLatin1String("project");
@@ -86,25 +67,10 @@ ReimbursementBusinessDetailPresenter::present(const ReimbursementBusinessDetailD
     return presentation;
 }
 
-ReimbursementBusinessDetailProvider::ReimbursementBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const ReimbursementBusinessDetailDataSource>(std::move(api),
-                                                                               std::move(readDictionary)),
-                 ReimbursementBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> ReimbursementBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration reimbursementDetailRegistration(
-    {AppBusinessType::reimbursement}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const ReimbursementBusinessDetailProvider>(std::move(api),
-                                                                           std::move(readDictionary));
-    });
+const auto reimbursementDetailRegistration =
+    TodoBusinessDetailRegistration::of<ReimbursementBusinessDetail>({AppBusinessType::reimbursement});
 
 } // namespace

@@ -40,29 +40,14 @@ BusinessDetailValueKind kindOf(InventoryDetailInfoValueType type)
 
 } // namespace
 
-InventoryLedgerBusinessDetailDataSource::InventoryLedgerBusinessDetailDataSource(TodoApi api)
-    : m_api(std::move(api))
-{}
-
-QCoro::Task<InventoryLedgerVo> InventoryLedgerBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, std::move(businessId));
-}
-
-QCoro::Task<InventoryLedgerVo> InventoryLedgerBusinessDetailDataSource::run(TodoApi api, QString businessId)
+QCoro::Task<InventoryLedgerVo>
+InventoryLedgerBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader, QString businessId)
 {
     const Json map = co_await api.getMaterialFlowDetail(std::move(businessId));
     co_return InventoryLedgerVo::fromJson(map);
 }
 
-std::shared_ptr<const InventoryLedgerBusinessDetailPresenter> InventoryLedgerBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const InventoryLedgerBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-InventoryLedgerBusinessDetailPresenter::present(const InventoryLedgerVo &entry) const
+BusinessDetailPresentation InventoryLedgerBusinessDetail::present(const Data &entry)
 {
     const InventoryFlowDetailPresentation flow = InventoryFlowDetailPresentation::resolve(entry);
     BusinessDetailPresentation presentation;
@@ -84,22 +69,10 @@ InventoryLedgerBusinessDetailPresenter::present(const InventoryLedgerVo &entry) 
     return presentation;
 }
 
-InventoryLedgerBusinessDetailProvider::InventoryLedgerBusinessDetailProvider(TodoApi api)
-    : m_provider(std::make_shared<const InventoryLedgerBusinessDetailDataSource>(std::move(api)),
-                 InventoryLedgerBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> InventoryLedgerBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration inventoryLedgerDetailRegistration(
-    {AppBusinessType::inventoryLedger}, [](TodoApi api, BusinessDetailDictionaryReader) {
-        return std::make_shared<const InventoryLedgerBusinessDetailProvider>(std::move(api));
-    });
+const auto inventoryLedgerDetailRegistration =
+    TodoBusinessDetailRegistration::of<InventoryLedgerBusinessDetail>({AppBusinessType::inventoryLedger});
 
 } // namespace

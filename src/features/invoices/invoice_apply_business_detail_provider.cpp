@@ -58,21 +58,9 @@ BusinessDetailTablePresentation lineTable(const QList<InvoiceItem> &lines)
 
 } // namespace
 
-InvoiceApplyBusinessDetailDataSource::InvoiceApplyBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
 QCoro::Task<InvoiceApplyBusinessDetailData>
-InvoiceApplyBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<InvoiceApplyBusinessDetailData>
-InvoiceApplyBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                          QString businessId)
+InvoiceApplyBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                  QString businessId)
 {
     const Json map = co_await api.getInvoiceDetail(std::move(businessId));
     InvoiceApplyBusinessDetailData data;
@@ -85,14 +73,7 @@ InvoiceApplyBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryR
     co_return data;
 }
 
-std::shared_ptr<const InvoiceApplyBusinessDetailPresenter> InvoiceApplyBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const InvoiceApplyBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-InvoiceApplyBusinessDetailPresenter::present(const InvoiceApplyBusinessDetailData &data) const
+BusinessDetailPresentation InvoiceApplyBusinessDetail::present(const Data &data)
 {
     const InvoiceApplyDetailVo &application = data.application;
 
@@ -123,25 +104,10 @@ InvoiceApplyBusinessDetailPresenter::present(const InvoiceApplyBusinessDetailDat
     return presentation;
 }
 
-InvoiceApplyBusinessDetailProvider::InvoiceApplyBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const InvoiceApplyBusinessDetailDataSource>(std::move(api),
-                                                                              std::move(readDictionary)),
-                 InvoiceApplyBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> InvoiceApplyBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration invoiceApplyDetailRegistration(
-    {AppBusinessType::invoiceApply}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const InvoiceApplyBusinessDetailProvider>(std::move(api),
-                                                                          std::move(readDictionary));
-    });
+const auto invoiceApplyDetailRegistration =
+    TodoBusinessDetailRegistration::of<InvoiceApplyBusinessDetail>({AppBusinessType::invoiceApply});
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/form_submit_result.h"
 #include "features/labor/dict_item_vo.h"
 #include "features/labor/labor_project_option_vo.h"
 #include "features/labor/labor_report_submit_bo.h"
@@ -80,14 +81,7 @@ struct DesktopLaborTotals
     QString amountText;
 };
 
-struct DesktopLaborSubmitResult
-{
-    bool success = false;
-    // Empty on success.
-    QString message;
-
-    friend bool operator==(const DesktopLaborSubmitResult &, const DesktopLaborSubmitResult &) = default;
-};
+using DesktopLaborSubmitResult = FormSubmitResult;
 
 struct DesktopLaborAccountingDraft
 {

@@ -52,23 +52,29 @@ QList<BusinessDetailTableColumnPresentation> itemColumns()
     return columns;
 }
 
-} // namespace
-
-ProductionReportBusinessDetailDataSource::ProductionReportBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
-QCoro::Task<ProductionReportBusinessDetailData>
-ProductionReportBusinessDetailDataSource::fetch(QString businessId) const
+// Never fails: a project that cannot be read gives the fallback.
+QCoro::Task<ProductionReportProjectDates> loadProjectDates(TodoApi api, ProductionReportVo report)
 {
-    return run(m_api, m_readDictionary, std::move(businessId));
+    const QString projectId = report.projectId.trimmed();
+    if (projectId.isEmpty()) {
+        co_return fallbackDates(report);
+    }
+    std::optional<ProductionReportProjectDates> dates;
+    try {
+        const Json project = co_await api.getProjectDetail(projectId);
+        dates = datesOf(project);
+    } catch (...) {
+        // The report is shown without its project's dates.
+        dates.reset();
+    }
+    co_return dates ? *dates : fallbackDates(report);
 }
 
+} // namespace
+
 QCoro::Task<ProductionReportBusinessDetailData>
-ProductionReportBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                              QString businessId)
+ProductionReportBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                      QString businessId)
 {
     const Json map = co_await api.getProductionReport(std::move(businessId));
     ProductionReportBusinessDetailData data;
@@ -91,31 +97,6 @@ ProductionReportBusinessDetailDataSource::run(TodoApi api, BusinessDetailDiction
     co_return data;
 }
 
-QCoro::Task<ProductionReportProjectDates>
-ProductionReportBusinessDetailDataSource::loadProjectDates(TodoApi api, ProductionReportVo report)
-{
-    const QString projectId = report.projectId.trimmed();
-    if (projectId.isEmpty()) {
-        co_return fallbackDates(report);
-    }
-    std::optional<ProductionReportProjectDates> dates;
-    try {
-        const Json project = co_await api.getProjectDetail(projectId);
-        dates = datesOf(project);
-    } catch (...) {
-        // The report is shown without its project's dates.
-        dates.reset();
-    }
-    co_return dates ? *dates : fallbackDates(report);
-}
-
-std::shared_ptr<const ProductionReportBusinessDetailPresenter>
-ProductionReportBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const ProductionReportBusinessDetailPresenter>();
-    return presenter;
-}
-
 namespace {
 
 // A line's figures with the two places the labour form shows them in.
@@ -126,8 +107,7 @@ QString figure(const QString &text)
 
 } // namespace
 
-BusinessDetailPresentation
-ProductionReportBusinessDetailPresenter::present(const ProductionReportBusinessDetailData &data) const
+BusinessDetailPresentation ProductionReportBusinessDetail::present(const Data &data)
 {
     const ProductionReportVo &report = data.detail;
     const ProductionReportProjectDates &dates = data.projectDates;
@@ -182,25 +162,10 @@ ProductionReportBusinessDetailPresenter::present(const ProductionReportBusinessD
     return presentation;
 }
 
-ProductionReportBusinessDetailProvider::ProductionReportBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const ProductionReportBusinessDetailDataSource>(std::move(api),
-                                                                                  std::move(readDictionary)),
-                 ProductionReportBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> ProductionReportBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration productionReportDetailRegistration(
-    {AppBusinessType::productionReport}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const ProductionReportBusinessDetailProvider>(std::move(api),
-                                                                              std::move(readDictionary));
-    });
+const auto productionReportDetailRegistration =
+    TodoBusinessDetailRegistration::of<ProductionReportBusinessDetail>({AppBusinessType::productionReport});
 
 } // namespace

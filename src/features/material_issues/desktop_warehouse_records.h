@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "core/forms/form_submit_result.h"
 #include "features/expenses/expense_project_vo.h"
 #include "features/material_issues/material_issue_bo.h"
 #include "features/material_issues/material_option_vo.h"
@@ -95,12 +96,4 @@ struct DesktopWarehouseDraft
     MaterialIssueBo body;
 };
 
-// How a save ended: the message is empty on success.
-struct DesktopWarehouseSubmitResult
-{
-    bool success = false;
-    QString message;
-
-    friend bool operator==(const DesktopWarehouseSubmitResult &,
-                           const DesktopWarehouseSubmitResult &) = default;
-};
+using DesktopWarehouseSubmitResult = FormSubmitResult;

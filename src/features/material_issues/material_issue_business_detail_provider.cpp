@@ -39,21 +39,9 @@ BusinessDetailTablePresentation lineTable(const QList<MaterialIssueItem> &lines,
 
 } // namespace
 
-MaterialIssueBusinessDetailDataSource::MaterialIssueBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
 QCoro::Task<MaterialIssueBusinessDetailData>
-MaterialIssueBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<MaterialIssueBusinessDetailData>
-MaterialIssueBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                           QString businessId)
+MaterialIssueBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                   QString businessId)
 {
     const Json map = co_await api.getMaterialApplicationDetail(std::move(businessId));
     MaterialIssueBusinessDetailData data;
@@ -68,14 +56,7 @@ MaterialIssueBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionary
     co_return data;
 }
 
-std::shared_ptr<const MaterialIssueBusinessDetailPresenter> MaterialIssueBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const MaterialIssueBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-MaterialIssueBusinessDetailPresenter::present(const MaterialIssueBusinessDetailData &data) const
+BusinessDetailPresentation MaterialIssueBusinessDetail::present(const Data &data)
 {
     const MaterialIssueDetailVo &application = data.application;
 
@@ -119,25 +100,10 @@ MaterialIssueBusinessDetailPresenter::present(const MaterialIssueBusinessDetailD
     return presentation;
 }
 
-MaterialIssueBusinessDetailProvider::MaterialIssueBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const MaterialIssueBusinessDetailDataSource>(std::move(api),
-                                                                               std::move(readDictionary)),
-                 MaterialIssueBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> MaterialIssueBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration materialIssueDetailRegistration(
-    {AppBusinessType::materialIssue}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const MaterialIssueBusinessDetailProvider>(std::move(api),
-                                                                           std::move(readDictionary));
-    });
+const auto materialIssueDetailRegistration =
+    TodoBusinessDetailRegistration::of<MaterialIssueBusinessDetail>({AppBusinessType::materialIssue});
 
 } // namespace

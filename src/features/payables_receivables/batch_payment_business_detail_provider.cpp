@@ -143,21 +143,9 @@ BusinessDetailTablePresentation tableFor(const QString &kind, const QList<BatchP
 
 } // namespace
 
-BatchPaymentBusinessDetailDataSource::BatchPaymentBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
 QCoro::Task<BatchPaymentBusinessDetailData>
-BatchPaymentBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<BatchPaymentBusinessDetailData>
-BatchPaymentBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                          QString businessId)
+BatchPaymentBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                  QString businessId)
 {
     // The record and the dictionaries are all in flight before anything is awaited.
     QCoro::Task<Json> record = api.getBatchPaymentDetail(std::move(businessId));
@@ -179,14 +167,7 @@ BatchPaymentBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryR
     co_return data;
 }
 
-std::shared_ptr<const BatchPaymentBusinessDetailPresenter> BatchPaymentBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const BatchPaymentBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-BatchPaymentBusinessDetailPresenter::present(const BatchPaymentBusinessDetailData &data) const
+BusinessDetailPresentation BatchPaymentBusinessDetail::present(const Data &data)
 {
     const BatchPaymentDetailVo &detail = data.detail;
     const QString kind = detail.businessType.trimmed().toLower();
@@ -242,29 +223,13 @@ BatchPaymentBusinessDetailPresenter::present(const BatchPaymentBusinessDetailDat
     return presentation;
 }
 
-BatchPaymentBusinessDetailProvider::BatchPaymentBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const BatchPaymentBusinessDetailDataSource>(std::move(api),
-                                                                              std::move(readDictionary)),
-                 BatchPaymentBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> BatchPaymentBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // What a batch shows depends on the kind its record names, not on which of the five types asked:
 // one provider serves them all.
-const TodoBusinessDetailRegistration
-    batchPaymentDetailRegistration({AppBusinessType::wagePayment, AppBusinessType::performancePayment,
-                                    AppBusinessType::batchReimbursementPayment,
-                                    AppBusinessType::supplierPayablePayment, AppBusinessType::batchPayment},
-                                   [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-                                       return std::make_shared<const BatchPaymentBusinessDetailProvider>(
-                                           std::move(api), std::move(readDictionary));
-                                   });
+const auto batchPaymentDetailRegistration = TodoBusinessDetailRegistration::of<BatchPaymentBusinessDetail>(
+    {AppBusinessType::wagePayment, AppBusinessType::performancePayment,
+     AppBusinessType::batchReimbursementPayment, AppBusinessType::supplierPayablePayment,
+     AppBusinessType::batchPayment});
 
 } // namespace

@@ -148,6 +148,13 @@ DesktopPayableInvoiceRepository::DesktopPayableInvoiceRepository(DesktopPayableI
     : m_api(std::move(api))
 {}
 
+std::shared_ptr<const DesktopPayableInvoiceRepository>
+DesktopPayableInvoiceRepository::over(const ApiOperations &operations)
+{
+    return std::make_shared<const DesktopPayableInvoiceRepository>(
+        DesktopPayableInvoiceApi(operations.rawGet, operations.put));
+}
+
 QCoro::Task<QList<DesktopPayableInvoiceRecord>>
 DesktopPayableInvoiceRepository::records(QString recordKey) const
 {

@@ -61,6 +61,8 @@ class DesktopPayableInvoiceRepository final
 {
 public:
     explicit DesktopPayableInvoiceRepository(DesktopPayableInvoiceApi api = DesktopPayableInvoiceApi());
+    // The factory routes over the operations' read and put (the shell's client, bound to its scope).
+    static std::shared_ptr<const DesktopPayableInvoiceRepository> over(const ApiOperations &operations);
 
     QCoro::Task<QList<DesktopPayableInvoiceRecord>> records(QString recordKey) const;
     QCoro::Task<void> save(QString recordKey, QString invoiceStatus) const;

@@ -42,21 +42,9 @@ QString displayDecimal(const std::optional<QString> &text)
 
 } // namespace
 
-ReceivableReceiptMarkBusinessDetailDataSource::ReceivableReceiptMarkBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
 QCoro::Task<ReceivableReceiptMarkBusinessDetailData>
-ReceivableReceiptMarkBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<ReceivableReceiptMarkBusinessDetailData>
-ReceivableReceiptMarkBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                                   QString businessId)
+ReceivableReceiptMarkBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                           QString businessId)
 {
     // The record and the dictionaries are all in flight before anything is awaited.
     QCoro::Task<Json> record = api.getReceivableReceiptMarkDetail(std::move(businessId));
@@ -80,15 +68,7 @@ ReceivableReceiptMarkBusinessDetailDataSource::run(TodoApi api, BusinessDetailDi
     co_return data;
 }
 
-std::shared_ptr<const ReceivableReceiptMarkBusinessDetailPresenter>
-ReceivableReceiptMarkBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const ReceivableReceiptMarkBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation ReceivableReceiptMarkBusinessDetailPresenter::present(
-    const ReceivableReceiptMarkBusinessDetailData &data) const
+BusinessDetailPresentation ReceivableReceiptMarkBusinessDetail::present(const Data &data)
 {
     const ReceivableReceiptMarkVo &detail = data.detail;
     const QString applied = appliedFlagLabel(detail.appliedFlag);
@@ -127,26 +107,11 @@ BusinessDetailPresentation ReceivableReceiptMarkBusinessDetailPresenter::present
     return presentation;
 }
 
-ReceivableReceiptMarkBusinessDetailProvider::ReceivableReceiptMarkBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const ReceivableReceiptMarkBusinessDetailDataSource>(
-                     std::move(api), std::move(readDictionary)),
-                 ReceivableReceiptMarkBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation>
-ReceivableReceiptMarkBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration receivableReceiptMarkDetailRegistration(
-    {AppBusinessType::receivableReceiptMark}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const ReceivableReceiptMarkBusinessDetailProvider>(std::move(api),
-                                                                                   std::move(readDictionary));
-    });
+const auto receivableReceiptMarkDetailRegistration =
+    TodoBusinessDetailRegistration::of<ReceivableReceiptMarkBusinessDetail>(
+        {AppBusinessType::receivableReceiptMark});
 
 } // namespace

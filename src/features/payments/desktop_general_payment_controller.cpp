@@ -8,16 +8,16 @@ template class DesktopPaymentFormControllerOf<GeneralPaymentController, DesktopG
 namespace {
 
 // A stored code as an option the page matches against its list.
-DesktopGeneralPaymentOption storedOption(const QString &code)
+DesktopPaymentOption storedOption(const QString &code)
 {
     return {code, code, std::nullopt};
 }
 
 // A stored code: its listed option, else (not blank) an option of its own shown by the code.
-std::optional<DesktopGeneralPaymentOption> listedOrStored(const QList<DesktopGeneralPaymentOption> &options,
-                                                          const DesktopGeneralPaymentOption &stored)
+std::optional<DesktopPaymentOption> listedOrStored(const QList<DesktopPaymentOption> &options,
+                                                   const DesktopPaymentOption &stored)
 {
-    if (std::optional<DesktopGeneralPaymentOption> listed = desktopPaymentOptionOf(options, stored.value)) {
+    if (std::optional<DesktopPaymentOption> listed = desktopPaymentOptionOf(options, stored.value)) {
         return listed;
     }
     const QString code = stored.value.trimmed();
@@ -44,8 +44,8 @@ DesktopGeneralPaymentController::DesktopGeneralPaymentController(
 
 DesktopGeneralPaymentController::~DesktopGeneralPaymentController() = default;
 
-DesktopGeneralPaymentMethodPolicy DesktopGeneralPaymentController::paymentMethodPolicy(
-    const std::optional<DesktopGeneralPaymentOption> &option) const
+DesktopGeneralPaymentMethodPolicy
+DesktopGeneralPaymentController::paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const
 {
     return DesktopGeneralPaymentMethodPolicy::fromRoot(
         DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue));
@@ -94,7 +94,7 @@ DesktopGeneralPaymentController::buildDraft(const DesktopGeneralPaymentFormValue
 
 FieldErrors<DesktopGeneralPaymentField>
 DesktopGeneralPaymentController::validation(const DesktopGeneralPaymentFormValues &values,
-                                            const QList<DesktopGeneralPaymentAttachment> &attachments) const
+                                            const QList<DesktopPaymentAttachment> &attachments) const
 {
     using Field = DesktopGeneralPaymentField;
     const bool needsInvoice = !DesktopPaymentForm::needsNoInvoice(values);
@@ -147,14 +147,14 @@ DesktopGeneralPaymentController::editValues(const DesktopGeneralPaymentEditData 
 }
 
 void DesktopGeneralPaymentController::takeMethod(DesktopGeneralPaymentFormValues &values,
-                                                 const DesktopGeneralPaymentOption &method) const
+                                                 const DesktopPaymentOption &method) const
 {
     values.paymentMethod = method;
     values.supplier.reset();
 }
 
 void DesktopGeneralPaymentController::takeInvoiceStatus(DesktopGeneralPaymentFormValues &values,
-                                                        const DesktopGeneralPaymentOption &status) const
+                                                        const DesktopPaymentOption &status) const
 {
     DesktopPaymentForm::takeInvoiceStatus(values, status, invoiceTypes(), taxRates(), true);
 }
@@ -182,7 +182,7 @@ QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::load
 
 std::optional<QString>
 DesktopGeneralPaymentController::refusalOf(const DesktopGeneralPaymentDraft &,
-                                           const QList<DesktopGeneralPaymentAttachment> &attachments) const
+                                           const QList<DesktopPaymentAttachment> &attachments) const
 {
     return DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments);
 }

@@ -16,14 +16,6 @@
 
 #include <optional>
 
-// The page values and outcomes both payment forms share.
-using DesktopGeneralPaymentOption = DesktopPaymentOption;
-using DesktopGeneralPaymentSupplier = DesktopPaymentSupplier;
-using DesktopGeneralPaymentAttachmentStatus = DesktopPaymentAttachmentStatus;
-using DesktopGeneralPaymentAttachment = DesktopPaymentAttachment;
-using DesktopGeneralPaymentSubmitResult = DesktopPaymentSubmitResult;
-using DesktopGeneralPaymentAttachmentsChanged = DesktopPaymentAttachmentsChanged;
-
 struct DesktopGeneralPaymentMethodPolicy
 {
     // Supplier credit: the supplier is the payee.
@@ -44,25 +36,25 @@ struct DesktopGeneralPaymentDraft
 struct DesktopGeneralPaymentEditData
 {
     DesktopGeneralPaymentDraft draft;
-    DesktopGeneralPaymentOption feeType;
+    DesktopPaymentOption feeType;
     QString paymentAmount;
-    DesktopGeneralPaymentOption paymentMethod;
+    DesktopPaymentOption paymentMethod;
     // Only when the record names a supplier.
-    std::optional<DesktopGeneralPaymentSupplier> supplier;
+    std::optional<DesktopPaymentSupplier> supplier;
     QString payeeName;
     QString bankName;
     QString bankAccount;
-    DesktopGeneralPaymentOption invoiceStatus;
-    DesktopGeneralPaymentOption invoiceType;
-    DesktopGeneralPaymentOption taxRate;
+    DesktopPaymentOption invoiceStatus;
+    DesktopPaymentOption invoiceType;
+    DesktopPaymentOption taxRate;
     std::optional<QString> remark;
-    QList<DesktopGeneralPaymentAttachment> attachments;
+    QList<DesktopPaymentAttachment> attachments;
 };
 
 // The form's current values a draft is built from.
 struct DesktopGeneralPaymentFormValues : DesktopPaymentFormValues
 {
-    std::optional<DesktopGeneralPaymentOption> feeType;
+    std::optional<DesktopPaymentOption> feeType;
     // The draft being edited; none for a new payment.
     std::optional<DesktopGeneralPaymentDraft> editing;
 };
@@ -104,8 +96,6 @@ class DesktopGeneralPaymentController final
     Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentController)
 
 public:
-    static inline const QString attachmentsRequiredMessage = DesktopPaymentForm::attachmentsRequiredMessage;
-    static inline const QString attachmentsUploadingMessage = DesktopPaymentForm::attachmentsUploadingMessage;
     static inline const QString submitFailedMessage = QStringLiteral("提交综合付款失败");
 
     // Takes the delegate over (a new factory one when none is given) and disposes it with itself.
@@ -118,7 +108,7 @@ public:
     bool isLoadingOptions() const { return m_delegate->isLoadingOptions(); }
     std::optional<QString> optionsError() const { return m_delegate->optionsError(); }
     // The fee types.
-    QList<DesktopGeneralPaymentOption> costTypes() const
+    QList<DesktopPaymentOption> costTypes() const
     {
         return DesktopPaymentForm::optionsOf(m_delegate->feeTypeOptions());
     }
@@ -129,13 +119,13 @@ public:
     }
 
     DesktopGeneralPaymentMethodPolicy
-    paymentMethodPolicy(const std::optional<DesktopGeneralPaymentOption> &option) const;
+    paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const;
     DesktopGeneralPaymentDraft buildDraft(const DesktopGeneralPaymentFormValues &values) const;
     // The first failing save check under the field it concerns, in the form's order; empty when the
     // values and the attachments may be saved.
     FieldErrors<DesktopGeneralPaymentField>
     validation(const DesktopGeneralPaymentFormValues &values,
-               const QList<DesktopGeneralPaymentAttachment> &attachments) const;
+               const QList<DesktopPaymentAttachment> &attachments) const;
     // A new payment's values: an office fee of "0" by bank transfer, invoice not issued, a normal
     // invoice without tax rate (each where listed).
     DesktopGeneralPaymentFormValues presetValues() const;
@@ -144,17 +134,15 @@ public:
     DesktopGeneralPaymentFormValues editValues(const DesktopGeneralPaymentEditData &data) const;
     // The method taken without the supplier of an earlier choice (the payee and bank texts it filled in
     // stay).
-    void takeMethod(DesktopGeneralPaymentFormValues &values, const DesktopGeneralPaymentOption &method) const;
+    void takeMethod(DesktopGeneralPaymentFormValues &values, const DesktopPaymentOption &method) const;
     // The invoice status taken with what follows from it: no invoice type and no tax rate when no
     // invoice is needed, else a normal invoice and no tax rate where none was chosen.
-    void takeInvoiceStatus(DesktopGeneralPaymentFormValues &values,
-                           const DesktopGeneralPaymentOption &status) const;
+    void takeInvoiceStatus(DesktopGeneralPaymentFormValues &values, const DesktopPaymentOption &status) const;
     QCoro::Task<DesktopGeneralPaymentEditData> loadForEdit(QString paymentId);
 
 protected:
     // The attachments.
-    std::optional<QString>
-    refusalOf(const DesktopGeneralPaymentDraft &draft,
-              const QList<DesktopGeneralPaymentAttachment> &attachments) const override;
+    std::optional<QString> refusalOf(const DesktopGeneralPaymentDraft &draft,
+                                     const QList<DesktopPaymentAttachment> &attachments) const override;
     QString submitFailedText() const override { return submitFailedMessage; }
 };

@@ -14,8 +14,6 @@
 #include <memory>
 #include <optional>
 
-using DesktopGeneralPaymentListPolicy = DesktopPaymentListPolicy;
-
 // Instantiated once, in the controller's source.
 extern template class DesktopListController<DesktopGeneralPaymentListRow, DesktopGeneralPaymentListQuery,
                                             Json>;

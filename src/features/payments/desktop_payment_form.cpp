@@ -1,5 +1,6 @@
 #include "features/payments/desktop_payment_form.h"
 
+#include "core/dict/invoice_status_options.h"
 #include "core/errors.h"
 #include "core/number_rule.h"
 #include "core/text_values.h"
@@ -139,10 +140,7 @@ void ignoreAttachments(const QList<UploadResult> &) {}
 
 const QList<DesktopPaymentOption> &desktopPaymentInvoiceStatuses()
 {
-    static const QList<DesktopPaymentOption> statuses = {
-        {QStringLiteral("unissued"), QStringLiteral("未开"), std::nullopt},
-        {QStringLiteral("issued"), QStringLiteral("已开"), std::nullopt},
-        {DesktopPaymentFormTexts::invoiceNotRequired, QStringLiteral("无需"), std::nullopt}};
+    static const QList<DesktopPaymentOption> statuses = DesktopPaymentForm::optionsOf(invoiceStatusOptions());
     return statuses;
 }
 

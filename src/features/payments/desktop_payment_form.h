@@ -7,6 +7,7 @@
 #include "core/files/upload_result.h"
 #include "core/forms/attachment_row.h"
 #include "core/forms/field_errors.h"
+#include "core/forms/form_submit_result.h"
 #include "features/payments/payment_form_controller.h"
 #include "features/payments/payment_method_form_policy.h"
 #include "features/payments/supplier_vo.h"
@@ -66,12 +67,7 @@ using DesktopPaymentAttachmentStatus = UploadStatus;
 
 using DesktopPaymentAttachment = AttachmentRow;
 
-struct DesktopPaymentSubmitResult
-{
-    bool success = false;
-    // Empty on success.
-    QString message;
-};
+using DesktopPaymentSubmitResult = FormSubmitResult;
 
 namespace DesktopPaymentFormTexts {
 inline const QString editLoadRequired = QStringLiteral("请先完整加载原付款单");
@@ -83,7 +79,7 @@ inline const QString normalInvoice = QStringLiteral("normal");
 inline const QString noTaxRate = QStringLiteral("none");
 } // namespace DesktopPaymentFormTexts
 
-// "未开", "已开", "无需" in this order.
+// The fixed invoice statuses ("未开", "已开", "无需" in this order) as options.
 const QList<DesktopPaymentOption> &desktopPaymentInvoiceStatuses();
 // The first option whose value equals the trimmed value; none for a blank or unknown one.
 std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPaymentOption> &options,

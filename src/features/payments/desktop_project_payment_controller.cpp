@@ -70,16 +70,15 @@ DesktopProjectPaymentController::searchProjects(QString keyword)
     co_return result;
 }
 
-DesktopProjectPaymentMethodPolicy DesktopProjectPaymentController::paymentMethodPolicy(
-    const std::optional<DesktopProjectPaymentOption> &option) const
+DesktopProjectPaymentMethodPolicy
+DesktopProjectPaymentController::paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const
 {
     const PaymentMethodFormPolicy &policy =
         DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue);
     return {policy.kind() == PaymentMethodKind::supplierCredit, policy.showsDerivedFullPayment()};
 }
 
-QCoro::Task<std::optional<DesktopProjectPaymentOption>>
-DesktopProjectPaymentController::loadDefaultDepartment()
+QCoro::Task<std::optional<DesktopPaymentOption>> DesktopProjectPaymentController::loadDefaultDepartment()
 {
     const QPointer<DesktopProjectPaymentController> self(this);
     const DesktopProjectPaymentProfileLoader loadProfile = m_options.loadProfile;
@@ -101,7 +100,7 @@ DesktopProjectPaymentController::loadDefaultDepartment()
             std::find_if(options.cbegin(), options.cend(),
                          [&deptId](const DictOptionVo &option) { return option.value.trimmed() == deptId; });
         if (byId != options.cend()) {
-            co_return DesktopProjectPaymentOption::fromRoot(*byId);
+            co_return DesktopPaymentOption::fromRoot(*byId);
         }
     }
     const QString name = user.deptName.value_or(QString()).trimmed();
@@ -120,7 +119,7 @@ DesktopProjectPaymentController::loadDefaultDepartment()
     if (!match) {
         co_return std::nullopt;
     }
-    co_return DesktopProjectPaymentOption::fromRoot(*match);
+    co_return DesktopPaymentOption::fromRoot(*match);
 }
 
 QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::loadForEdit(QString paymentId)
@@ -221,7 +220,7 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
 
 FieldErrors<DesktopProjectPaymentField>
 DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValues &values,
-                                            const QList<DesktopProjectPaymentAttachment> &attachments) const
+                                            const QList<DesktopPaymentAttachment> &attachments) const
 {
     using Field = DesktopProjectPaymentField;
     const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
@@ -290,24 +289,24 @@ DesktopProjectPaymentController::editValues(const DesktopProjectPaymentEditData 
     return values;
 }
 
-std::optional<DesktopProjectPaymentOption>
+std::optional<DesktopPaymentOption>
 DesktopProjectPaymentController::departmentOption(const std::optional<QString> &name) const
 {
     const QString trimmed = name.value_or(QString()).trimmed();
     if (trimmed.isEmpty()) {
         return std::nullopt;
     }
-    for (const DesktopProjectPaymentOption &option : departments()) {
+    for (const DesktopPaymentOption &option : departments()) {
         if (option.pathLabel == trimmed || option.label == trimmed) {
             return option;
         }
     }
     // A department missing from the list is still shown and saved by its name.
-    return DesktopProjectPaymentOption{QString(), trimmed, std::nullopt};
+    return DesktopPaymentOption{QString(), trimmed, std::nullopt};
 }
 
 void DesktopProjectPaymentController::takeMethod(DesktopProjectPaymentFormValues &values,
-                                                 const DesktopProjectPaymentOption &method) const
+                                                 const DesktopPaymentOption &method) const
 {
     values.paymentMethod = method;
     const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(method);
@@ -323,14 +322,14 @@ void DesktopProjectPaymentController::takeMethod(DesktopProjectPaymentFormValues
 }
 
 void DesktopProjectPaymentController::takeInvoiceStatus(DesktopProjectPaymentFormValues &values,
-                                                        const DesktopProjectPaymentOption &status) const
+                                                        const DesktopPaymentOption &status) const
 {
     DesktopPaymentForm::takeInvoiceStatus(values, status, invoiceTypes(), taxRates(), false);
 }
 
 std::optional<QString>
 DesktopProjectPaymentController::refusalOf(const DesktopProjectPaymentDraft &draft,
-                                           const QList<DesktopProjectPaymentAttachment> &attachments) const
+                                           const QList<DesktopPaymentAttachment> &attachments) const
 {
     if (!draft.body.submitDate.isValid()) {
         return submitDateRequiredMessage;

@@ -21,13 +21,6 @@
 #include <functional>
 #include <optional>
 
-// The page values and outcomes both payment forms share.
-using DesktopProjectPaymentOption = DesktopPaymentOption;
-using DesktopProjectPaymentSupplier = DesktopPaymentSupplier;
-using DesktopProjectPaymentAttachmentStatus = DesktopPaymentAttachmentStatus;
-using DesktopProjectPaymentAttachment = DesktopPaymentAttachment;
-using DesktopProjectPaymentSubmitResult = DesktopPaymentSubmitResult;
-
 struct DesktopProjectPaymentProject
 {
     QString projectId;
@@ -66,7 +59,7 @@ struct DesktopProjectPaymentEditData
     std::optional<QString> paymentStage;
     std::optional<QString> deptName;
     // Only when the record names a supplier.
-    std::optional<DesktopProjectPaymentSupplier> supplier;
+    std::optional<DesktopPaymentSupplier> supplier;
     QString payeeName;
     std::optional<QString> bankName;
     std::optional<QString> bankAccount;
@@ -76,15 +69,15 @@ struct DesktopProjectPaymentEditData
     std::optional<QString> invoiceType;
     std::optional<QString> taxRate;
     std::optional<QString> remark;
-    QList<DesktopProjectPaymentAttachment> attachments;
+    QList<DesktopPaymentAttachment> attachments;
 };
 
 // The form's current values a draft is built from.
 struct DesktopProjectPaymentFormValues : DesktopPaymentFormValues
 {
     std::optional<DesktopProjectPaymentProject> project;
-    std::optional<DesktopProjectPaymentOption> paymentStage;
-    std::optional<DesktopProjectPaymentOption> department;
+    std::optional<DesktopPaymentOption> paymentStage;
+    std::optional<DesktopPaymentOption> department;
     // None when no date was chosen; the save then asks for one.
     std::optional<QDateTime> submitDate;
     // The draft being edited; none for a new payment.
@@ -106,14 +99,12 @@ enum class DesktopProjectPaymentField
     attachments
 };
 
-using DesktopProjectPaymentSetting = DesktopPaymentSetting;
 using DesktopProjectPaymentProfileLoader = std::function<QCoro::Task<ProfileVo>()>;
-using DesktopProjectPaymentAttachmentsChanged = DesktopPaymentAttachmentsChanged;
 
 struct DesktopProjectPaymentControllerOptions
 {
-    DesktopProjectPaymentSetting attachmentOptional;
-    DesktopProjectPaymentSetting remarkOptional;
+    DesktopPaymentSetting attachmentOptional;
+    DesktopPaymentSetting remarkOptional;
     // Classify payment methods by their code alone.
     bool methodPolicyByValue = false;
     // Without one: the profile route on the management client.
@@ -135,8 +126,6 @@ class DesktopProjectPaymentController final
     Q_DISABLE_COPY_MOVE(DesktopProjectPaymentController)
 
 public:
-    static inline const QString attachmentsRequiredMessage = DesktopPaymentForm::attachmentsRequiredMessage;
-    static inline const QString attachmentsUploadingMessage = DesktopPaymentForm::attachmentsUploadingMessage;
     static inline const QString submitDateRequiredMessage = QStringLiteral("请选择提交日期");
     static inline const QString submitFailedMessage = QStringLiteral("提交项目付款失败");
 
@@ -149,11 +138,11 @@ public:
     bool requiresAttachments() const { return !DesktopPaymentForm::holds(m_options.attachmentOptional); }
     bool requiresRemark() const { return !DesktopPaymentForm::holds(m_options.remarkOptional); }
 
-    QList<DesktopProjectPaymentOption> paymentTypes() const
+    QList<DesktopPaymentOption> paymentTypes() const
     {
         return DesktopPaymentForm::optionsOf(m_delegate->paymentTypeOptions());
     }
-    QList<DesktopProjectPaymentOption> departments() const
+    QList<DesktopPaymentOption> departments() const
     {
         return DesktopPaymentForm::optionsOf(m_delegate->deptOptions());
     }
@@ -170,17 +159,17 @@ public:
     QCoro::Task<QList<DesktopProjectPaymentProject>> searchProjects(QString keyword);
 
     DesktopProjectPaymentMethodPolicy
-    paymentMethodPolicy(const std::optional<DesktopProjectPaymentOption> &option) const;
+    paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const;
     // The user's department among the loaded departments (loading them first): by id, else by a name
     // that exactly one option carries as label or path label; none on any failure.
-    QCoro::Task<std::optional<DesktopProjectPaymentOption>> loadDefaultDepartment();
+    QCoro::Task<std::optional<DesktopPaymentOption>> loadDefaultDepartment();
     QCoro::Task<DesktopProjectPaymentEditData> loadForEdit(QString paymentId);
     DesktopProjectPaymentDraft buildDraft(const DesktopProjectPaymentFormValues &values) const;
     // The first failing save check under the field it concerns, in the form's order; empty when the
     // values and the attachments may be saved.
     FieldErrors<DesktopProjectPaymentField>
     validation(const DesktopProjectPaymentFormValues &values,
-               const QList<DesktopProjectPaymentAttachment> &attachments) const;
+               const QList<DesktopPaymentAttachment> &attachments) const;
     // What a new payment starts from where it has nothing yet: bank transfer, an advance, invoice not
     // issued, a normal invoice (none when not needed) without tax rate, each where listed.
     void presetValues(DesktopProjectPaymentFormValues &values) const;
@@ -188,20 +177,18 @@ public:
     DesktopProjectPaymentFormValues editValues(const DesktopProjectPaymentEditData &data) const;
     // The listed department of the name (by path label or label), else one of its own by the name;
     // none for a blank name.
-    std::optional<DesktopProjectPaymentOption> departmentOption(const std::optional<QString> &name) const;
+    std::optional<DesktopPaymentOption> departmentOption(const std::optional<QString> &name) const;
     // The method taken with what follows from it: without a supplier unless it needs one, a full
     // payment when it needs a supplier or shows the derived full payment, else an advance when no
     // stage was chosen.
-    void takeMethod(DesktopProjectPaymentFormValues &values, const DesktopProjectPaymentOption &method) const;
+    void takeMethod(DesktopProjectPaymentFormValues &values, const DesktopPaymentOption &method) const;
     // The invoice status taken with what follows from it: no invoice type and no tax rate when no
     // invoice is needed, else a normal invoice and no tax rate where none was chosen.
-    void takeInvoiceStatus(DesktopProjectPaymentFormValues &values,
-                           const DesktopProjectPaymentOption &status) const;
+    void takeInvoiceStatus(DesktopProjectPaymentFormValues &values, const DesktopPaymentOption &status) const;
 
 protected:
     // The date, then the attachments.
-    std::optional<QString>
-    refusalOf(const DesktopProjectPaymentDraft &draft,
-              const QList<DesktopProjectPaymentAttachment> &attachments) const override;
+    std::optional<QString> refusalOf(const DesktopProjectPaymentDraft &draft,
+                                     const QList<DesktopPaymentAttachment> &attachments) const override;
     QString submitFailedText() const override { return submitFailedMessage; }
 };

@@ -4,8 +4,6 @@
 #include "features/payments/desktop_payment_list_policy.h"
 #include "features/payments/desktop_project_payment_list_repository.h"
 
-using DesktopProjectPaymentListPolicy = DesktopPaymentListPolicy;
-
 // Instantiated once, in the controller's source.
 extern template class DesktopListController<DesktopProjectPaymentListRow, DesktopProjectPaymentListQuery,
                                             Json>;

@@ -2,13 +2,6 @@
 
 #include "core/json_fields.h"
 
-ErpGeneralPaymentBo ErpGeneralPaymentBo::withAttachmentUrl(std::optional<QString> url) const
-{
-    ErpGeneralPaymentBo copy = *this;
-    copy.attachmentUrl = std::move(url);
-    return copy;
-}
-
 Json ErpGeneralPaymentBo::toJson() const
 {
     Json map = Json::object();

@@ -38,8 +38,6 @@ struct ErpGeneralPaymentBo
     std::optional<QString> status;
     std::optional<QString> approveStatus;
 
-    ErpGeneralPaymentBo withAttachmentUrl(std::optional<QString> url) const;
-
     // Every key in the record's order, every text trimmed: the nine required ones always (empty
     // ones as ""), the optional ones only when they have text.
     Json toJson() const;

@@ -13,13 +13,6 @@ QString isoText(const QDateTime &date)
 
 } // namespace
 
-ErpProjectPaymentBo ErpProjectPaymentBo::withAttachmentUrl(std::optional<QString> url) const
-{
-    ErpProjectPaymentBo copy = *this;
-    copy.attachmentUrl = std::move(url);
-    return copy;
-}
-
 Json ErpProjectPaymentBo::toJson() const
 {
     Json map = Json::object();

@@ -54,8 +54,6 @@ struct ErpProjectPaymentBo
     std::optional<QString> status;
     std::optional<QString> approveStatus;
 
-    ErpProjectPaymentBo withAttachmentUrl(std::optional<QString> url) const;
-
     // "paymentId" when it has text; "projectId", "paymentAmount", "paymentMethod",
     // "centralSupplierFlag", "payeeName" and "submitDate" always; then the optional texts that have
     // text, in the record's order. Every text trimmed; the date as ISO 8601 with milliseconds, no

@@ -5,14 +5,7 @@
 namespace Rules = BusinessDetailRules;
 namespace PaymentRules = PaymentBusinessDetailRules;
 
-std::shared_ptr<const GeneralPaymentBusinessDetailPresenter> GeneralPaymentBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const GeneralPaymentBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-GeneralPaymentBusinessDetailPresenter::present(const GeneralPaymentBusinessDetailData &data) const
+BusinessDetailPresentation GeneralPaymentBusinessDetail::present(const Data &data)
 {
     const GeneralPaymentDetailVo &payment = data.payment;
 
@@ -38,10 +31,7 @@ GeneralPaymentBusinessDetailPresenter::present(const GeneralPaymentBusinessDetai
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration generalPaymentDetailRegistration(
-    {AppBusinessType::generalPayment}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const GeneralPaymentBusinessDetailProvider>(std::move(api),
-                                                                            std::move(readDictionary));
-    });
+const auto generalPaymentDetailRegistration =
+    TodoBusinessDetailRegistration::of<GeneralPaymentBusinessDetail>({AppBusinessType::generalPayment});
 
 } // namespace

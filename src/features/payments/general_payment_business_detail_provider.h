@@ -22,32 +22,10 @@ struct GeneralPaymentBusinessDetailData
                       {"erp_approve_status", &GeneralPaymentBusinessDetailData::approveStatusItems}}};
 };
 
-extern template class PaymentBusinessDetailDataSourceOf<GeneralPaymentBusinessDetailData>;
-
-// The general payment, then its four dictionaries and its attachment files together.
-class GeneralPaymentBusinessDetailDataSource final
-    : public PaymentBusinessDetailDataSourceOf<GeneralPaymentBusinessDetailData>
+// The general payment's detail.
+struct GeneralPaymentBusinessDetail
 {
-public:
-    using PaymentBusinessDetailDataSourceOf::PaymentBusinessDetailDataSourceOf;
-};
-
-class GeneralPaymentBusinessDetailPresenter final
-    : public BusinessDetailPresenter<GeneralPaymentBusinessDetailData>
-{
-public:
     using Data = GeneralPaymentBusinessDetailData;
-
-    // The one instance every provider shares.
-    static std::shared_ptr<const GeneralPaymentBusinessDetailPresenter> shared();
-
-    BusinessDetailPresentation present(const GeneralPaymentBusinessDetailData &data) const override;
-};
-
-class GeneralPaymentBusinessDetailProvider final
-    : public PaymentBusinessDetailProviderOf<GeneralPaymentBusinessDetailDataSource,
-                                             GeneralPaymentBusinessDetailPresenter>
-{
-public:
-    using PaymentBusinessDetailProviderOf::PaymentBusinessDetailProviderOf;
+    static constexpr auto fetch = &fetchPaymentBusinessDetail<Data>;
+    static BusinessDetailPresentation present(const Data &data);
 };

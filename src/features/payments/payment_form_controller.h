@@ -98,7 +98,7 @@ public:
     {
         const std::shared_ptr<Gateway> gateway = m_gateway;
         const RecordSend send = [gateway, payment](std::optional<QString> ids) {
-            return gateway->submit(payment.withAttachmentUrl(std::move(ids)));
+            return gateway->submit(withAttachmentUrl(payment, std::move(ids)));
         };
         return submitRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
     }
@@ -108,7 +108,7 @@ public:
     {
         const std::shared_ptr<Gateway> gateway = m_gateway;
         const RecordSend send = [gateway, payment](std::optional<QString> ids) {
-            return gateway->update(payment.withAttachmentUrl(std::move(ids)));
+            return gateway->update(withAttachmentUrl(payment, std::move(ids)));
         };
         return updateRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
     }

@@ -47,9 +47,8 @@ void appendInvoiceAndStatus(BusinessDetailPresentation &presentation, const Paym
 namespace PaymentRules = PaymentBusinessDetailRules;
 
 template <typename Data>
-QCoro::Task<Data> PaymentBusinessDetailDataSourceOf<Data>::run(TodoApi api,
-                                                               BusinessDetailDictionaryReader readDictionary,
-                                                               QString businessId)
+QCoro::Task<Data> fetchPaymentBusinessDetail(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                             QString businessId)
 {
     const Json map = co_await (api.*Data::read)(std::move(businessId));
     Data data;
@@ -69,17 +68,12 @@ QCoro::Task<Data> PaymentBusinessDetailDataSourceOf<Data>::run(TodoApi api,
     co_return data;
 }
 
-template class PaymentBusinessDetailDataSourceOf<ProjectPaymentBusinessDetailData>;
-template class PaymentBusinessDetailDataSourceOf<GeneralPaymentBusinessDetailData>;
+template QCoro::Task<ProjectPaymentBusinessDetailData>
+    fetchPaymentBusinessDetail(TodoApi, BusinessDetailDictionaryReader, QString);
+template QCoro::Task<GeneralPaymentBusinessDetailData>
+    fetchPaymentBusinessDetail(TodoApi, BusinessDetailDictionaryReader, QString);
 
-std::shared_ptr<const ProjectPaymentBusinessDetailPresenter> ProjectPaymentBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const ProjectPaymentBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-ProjectPaymentBusinessDetailPresenter::present(const ProjectPaymentBusinessDetailData &data) const
+BusinessDetailPresentation ProjectPaymentBusinessDetail::present(const Data &data)
 {
     const ProjectPaymentDetailVo &payment = data.payment;
 
@@ -113,10 +107,7 @@ ProjectPaymentBusinessDetailPresenter::present(const ProjectPaymentBusinessDetai
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration projectPaymentDetailRegistration(
-    {AppBusinessType::projectPayment}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const ProjectPaymentBusinessDetailProvider>(std::move(api),
-                                                                            std::move(readDictionary));
-    });
+const auto projectPaymentDetailRegistration =
+    TodoBusinessDetailRegistration::of<ProjectPaymentBusinessDetail>({AppBusinessType::projectPayment});
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/dict/dict_item.h"
-#include "features/approvals/business/business_detail_provider.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/approvals/todo/business_details/business_detail_rules.h"
 #include "features/approvals/todo/models/oss_file_vo.h"
@@ -11,7 +10,6 @@
 #include <QtCore/QString>
 
 #include <array>
-#include <memory>
 #include <utility>
 
 // The parts both payment details show alike.
@@ -29,49 +27,11 @@ void appendInvoiceAndStatus(BusinessDetailPresentation &presentation, const Paym
 
 } // namespace PaymentBusinessDetailRules
 
-// The data source of a payment kind's detail (`Data`): the record read by `Data::read`, then the four
-// dictionaries of `Data::dictionaries` and its attachment files together.
+// A payment kind's reads (`Data`): the record read by `Data::read`, then the four dictionaries of
+// `Data::dictionaries` and its attachment files together.
 template <typename Data>
-class PaymentBusinessDetailDataSourceOf : public BusinessDetailDataSource<Data>
-{
-public:
-    PaymentBusinessDetailDataSourceOf(TodoApi api, BusinessDetailDictionaryReader readDictionary)
-        : m_api(std::move(api))
-        , m_readDictionary(std::move(readDictionary))
-    {}
-
-    QCoro::Task<Data> fetch(QString businessId) const override
-    {
-        return run(m_api, m_readDictionary, std::move(businessId));
-    }
-
-private:
-    static QCoro::Task<Data> run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                 QString businessId);
-
-    TodoApi m_api;
-    BusinessDetailDictionaryReader m_readDictionary;
-};
-
-// A payment kind's provider: its data source and its shared presenter.
-template <typename DataSource, typename Presenter>
-class PaymentBusinessDetailProviderOf : public BusinessDetailProvider
-{
-public:
-    explicit PaymentBusinessDetailProviderOf(TodoApi api, BusinessDetailDictionaryReader readDictionary =
-                                                              BusinessDetailRules::cachedDictionaries())
-        : m_provider(std::make_shared<const DataSource>(std::move(api), std::move(readDictionary)),
-                     Presenter::shared())
-    {}
-
-    QCoro::Task<BusinessDetailPresentation> load(QString businessId) const override
-    {
-        return m_provider.load(std::move(businessId));
-    }
-
-private:
-    TypedBusinessDetailProvider<typename Presenter::Data> m_provider;
-};
+QCoro::Task<Data> fetchPaymentBusinessDetail(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                             QString businessId);
 
 // What a project payment's detail is presented from.
 struct ProjectPaymentBusinessDetailData
@@ -92,32 +52,10 @@ struct ProjectPaymentBusinessDetailData
                       {"erp_approve_status", &ProjectPaymentBusinessDetailData::approveStatusItems}}};
 };
 
-extern template class PaymentBusinessDetailDataSourceOf<ProjectPaymentBusinessDetailData>;
-
-// The project payment, then its four dictionaries and its attachment files together.
-class ProjectPaymentBusinessDetailDataSource final
-    : public PaymentBusinessDetailDataSourceOf<ProjectPaymentBusinessDetailData>
+// The project payment's detail.
+struct ProjectPaymentBusinessDetail
 {
-public:
-    using PaymentBusinessDetailDataSourceOf::PaymentBusinessDetailDataSourceOf;
-};
-
-class ProjectPaymentBusinessDetailPresenter final
-    : public BusinessDetailPresenter<ProjectPaymentBusinessDetailData>
-{
-public:
     using Data = ProjectPaymentBusinessDetailData;
-
-    // The one instance every provider shares.
-    static std::shared_ptr<const ProjectPaymentBusinessDetailPresenter> shared();
-
-    BusinessDetailPresentation present(const ProjectPaymentBusinessDetailData &data) const override;
-};
-
-class ProjectPaymentBusinessDetailProvider final
-    : public PaymentBusinessDetailProviderOf<ProjectPaymentBusinessDetailDataSource,
-                                             ProjectPaymentBusinessDetailPresenter>
-{
-public:
-    using PaymentBusinessDetailProviderOf::PaymentBusinessDetailProviderOf;
+    static constexpr auto fetch = &fetchPaymentBusinessDetail<Data>;
+    static BusinessDetailPresentation present(const Data &data);
 };

@@ -17,4 +17,9 @@ struct DesktopProjectManagementReadPolicy
 
     static const DesktopProjectManagementReadPolicy &factory();
     static const DesktopProjectManagementReadPolicy &av();
+    // The av policy for an av shell's reads, the factory one otherwise.
+    static const DesktopProjectManagementReadPolicy &of(bool av)
+    {
+        return av ? DesktopProjectManagementReadPolicy::av() : factory();
+    }
 };

@@ -4,20 +4,8 @@
 
 namespace Rules = BusinessDetailRules;
 
-ProjectBusinessDetailDataSource::ProjectBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
-QCoro::Task<ProjectBusinessDetailData> ProjectBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
 QCoro::Task<ProjectBusinessDetailData>
-ProjectBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                     QString businessId)
+ProjectBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary, QString businessId)
 {
     const Json map = co_await api.getProjectDetail(std::move(businessId));
     ProjectBusinessDetailData data;
@@ -37,14 +25,7 @@ ProjectBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader
     co_return data;
 }
 
-std::shared_ptr<const ProjectBusinessDetailPresenter> ProjectBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const ProjectBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-ProjectBusinessDetailPresenter::present(const ProjectBusinessDetailData &data) const
+BusinessDetailPresentation ProjectBusinessDetail::present(const Data &data)
 {
     const ProjectDetailVo &project = data.project;
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
@@ -91,25 +72,10 @@ ProjectBusinessDetailPresenter::present(const ProjectBusinessDetailData &data) c
     return presentation;
 }
 
-ProjectBusinessDetailProvider::ProjectBusinessDetailProvider(TodoApi api,
-                                                             BusinessDetailDictionaryReader readDictionary)
-    : m_provider(
-          std::make_shared<const ProjectBusinessDetailDataSource>(std::move(api), std::move(readDictionary)),
-          ProjectBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> ProjectBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration projectDetailRegistration(
-    {AppBusinessType::project}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const ProjectBusinessDetailProvider>(std::move(api),
-                                                                     std::move(readDictionary));
-    });
+const auto projectDetailRegistration =
+    TodoBusinessDetailRegistration::of<ProjectBusinessDetail>({AppBusinessType::project});
 
 } // namespace

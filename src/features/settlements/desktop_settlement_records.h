@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "core/dict/system_user_vo.h"
 #include "core/forms/attachment_row.h"
+#include "core/forms/form_submit_result.h"
 #include "features/settlements/settlement_records.h"
 #include "features/settlements/settlement_submit_bo.h"
 
@@ -112,12 +113,7 @@ struct DesktopSettlementSubmitDraft
     static DesktopSettlementSubmitDraft fromRoot(SettlementSubmitBo bo);
 };
 
-// How a save ended; the message is empty on success.
-struct DesktopSettlementSubmitResult
-{
-    bool success = false;
-    QString message;
-};
+using DesktopSettlementSubmitResult = FormSubmitResult;
 
 // What the page refills the form with from a stored settlement.
 struct DesktopSettlementEditData

@@ -69,21 +69,9 @@ void appendAttachments(QList<BusinessDetailAttachmentPresentation> &attachments,
 
 } // namespace
 
-ProjectSettlementBusinessDetailDataSource::ProjectSettlementBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
 QCoro::Task<ProjectSettlementBusinessDetailData>
-ProjectSettlementBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<ProjectSettlementBusinessDetailData>
-ProjectSettlementBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                               QString businessId)
+ProjectSettlementBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                       QString businessId)
 {
     const Json map = co_await api.getProjectSettlementDetail(std::move(businessId));
     ProjectSettlementBusinessDetailData data;
@@ -107,15 +95,7 @@ ProjectSettlementBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictio
     co_return data;
 }
 
-std::shared_ptr<const ProjectSettlementBusinessDetailPresenter>
-ProjectSettlementBusinessDetailPresenter::shared()
-{
-    static const auto presenter = std::make_shared<const ProjectSettlementBusinessDetailPresenter>();
-    return presenter;
-}
-
-BusinessDetailPresentation
-ProjectSettlementBusinessDetailPresenter::present(const ProjectSettlementBusinessDetailData &data) const
+BusinessDetailPresentation ProjectSettlementBusinessDetail::present(const Data &data)
 {
     const ProjectSettlementBusinessDetailVo &settlement = data.settlement;
 
@@ -167,26 +147,10 @@ ProjectSettlementBusinessDetailPresenter::present(const ProjectSettlementBusines
     return presentation;
 }
 
-ProjectSettlementBusinessDetailProvider::ProjectSettlementBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const ProjectSettlementBusinessDetailDataSource>(std::move(api),
-                                                                                   std::move(readDictionary)),
-                 ProjectSettlementBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation>
-ProjectSettlementBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
-}
-
 namespace {
 
 // Attached to the approvals' business directory when the library loads.
-const TodoBusinessDetailRegistration projectSettlementDetailRegistration(
-    {AppBusinessType::projectSettlement}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
-        return std::make_shared<const ProjectSettlementBusinessDetailProvider>(std::move(api),
-                                                                               std::move(readDictionary));
-    });
+const auto projectSettlementDetailRegistration =
+    TodoBusinessDetailRegistration::of<ProjectSettlementBusinessDetail>({AppBusinessType::projectSettlement});
 
 } // namespace

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "core/dict/dict_item.h"
-#include "features/approvals/business/business_detail_provider.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/approvals/todo/business_details/business_detail_rules.h"
 #include "features/approvals/todo/models/oss_file_vo.h"
 #include "features/settlements/project_settlement_business_detail_vo.h"
 
 #include <QtCore/QList>
-
-#include <memory>
 
 // What a settlement's detail is presented from.
 struct ProjectSettlementBusinessDetailData
@@ -23,41 +20,10 @@ struct ProjectSettlementBusinessDetailData
 };
 
 // The settlement, then its two dictionaries and its three kinds of evidence files together.
-class ProjectSettlementBusinessDetailDataSource final
-    : public BusinessDetailDataSource<ProjectSettlementBusinessDetailData>
+struct ProjectSettlementBusinessDetail
 {
-public:
-    ProjectSettlementBusinessDetailDataSource(TodoApi api, BusinessDetailDictionaryReader readDictionary);
-
-    QCoro::Task<ProjectSettlementBusinessDetailData> fetch(QString businessId) const override;
-
-private:
-    static QCoro::Task<ProjectSettlementBusinessDetailData>
-    run(TodoApi api, BusinessDetailDictionaryReader readDictionary, QString businessId);
-
-    TodoApi m_api;
-    BusinessDetailDictionaryReader m_readDictionary;
-};
-
-class ProjectSettlementBusinessDetailPresenter final
-    : public BusinessDetailPresenter<ProjectSettlementBusinessDetailData>
-{
-public:
-    // The one instance every provider shares.
-    static std::shared_ptr<const ProjectSettlementBusinessDetailPresenter> shared();
-
-    BusinessDetailPresentation present(const ProjectSettlementBusinessDetailData &data) const override;
-};
-
-class ProjectSettlementBusinessDetailProvider final : public BusinessDetailProvider
-{
-public:
-    explicit ProjectSettlementBusinessDetailProvider(
-        TodoApi api,
-        BusinessDetailDictionaryReader readDictionary = BusinessDetailRules::cachedDictionaries());
-
-    QCoro::Task<BusinessDetailPresentation> load(QString businessId) const override;
-
-private:
-    TypedBusinessDetailProvider<ProjectSettlementBusinessDetailData> m_provider;
+    using Data = ProjectSettlementBusinessDetailData;
+    static QCoro::Task<Data> fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                   QString businessId);
+    static BusinessDetailPresentation present(const Data &data);
 };

@@ -55,6 +55,13 @@ WorkerManagementMember WorkerManagementMember::fromJson(const Json &map)
     return member;
 }
 
+WorkerManagementMemberQuery WorkerManagementMemberQuery::ofAuditStatus(QString status)
+{
+    WorkerManagementMemberQuery query;
+    query.auditStatus = std::move(status);
+    return query;
+}
+
 WorkerManagementMemberQuery WorkerManagementMemberQuery::copyWith(int page, std::optional<int> size) const
 {
     WorkerManagementMemberQuery copy = *this;

@@ -48,6 +48,8 @@ struct WorkerManagementMemberQuery
     QString orderByColumn;
     QString isAsc;
 
+    // The first page of ten of the members in one audit status.
+    static WorkerManagementMemberQuery ofAuditStatus(QString status);
     // The copy at another page and, when given, another page size; the filters stay.
     WorkerManagementMemberQuery copyWith(int page, std::optional<int> size = std::nullopt) const;
     // "pageNum", "pageSize", then "memberId", "workerNameSnapshot", "phoneSnapshot", "auditStatus".

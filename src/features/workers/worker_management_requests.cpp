@@ -247,6 +247,12 @@ std::optional<QString> WorkerManagementAttendanceAuditRequest::validate() const
             return refusal;
         }
     }
+    // One record is one day: its normal and overtime hours together fit in it too.
+    if (m_normalWorkHours && m_overtimeWorkHours &&
+        Decimal::fromText(m_normalWorkHours->trimmed()) + Decimal::fromText(m_overtimeWorkHours->trimmed()) >
+            Decimal(24)) {
+        return QStringLiteral("正常工时与加班工时合计不能大于 24");
+    }
     return std::nullopt;
 }
 

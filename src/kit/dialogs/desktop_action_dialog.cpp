@@ -11,6 +11,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -27,6 +29,7 @@ public:
     static QCoro::Task<void> save(QPointer<ActionDialogView> self);
     void cancel();
     void sync();
+    void revealError();
 
 private:
     bool allowed() const { return m_spec.allowed && m_spec.allowed(); }
@@ -184,12 +187,33 @@ QCoro::Task<void> ActionDialogView::save(QPointer<ActionDialogView> self)
         // What was typed stays; the reason stands under the form.
         self->m_errorText = self->textOf(failure);
         self->sync();
+        self->revealError();
         co_return;
     }
     self->m_dirty = false;
     if (self->m_route) {
         self->m_route->close();
     }
+}
+
+// A form taller than the dialog scrolls, and the reason under it would stand out of sight while the
+// user looks at the button just pressed: once laid out, the body scrolls to show it.
+void ActionDialogView::revealError()
+{
+    if (!m_dialog) {
+        return;
+    }
+    QPointer<ActionDialogView> self(this);
+    const auto reveal = [self] {
+        if (self && self->m_dialog && self->m_error->isVisible()) {
+            self->m_dialog->body()->ensureWidgetVisible(self->m_error);
+        }
+    };
+    // The line that came makes the form taller only once its layouts have settled, which takes a
+    // pass per level; the scroll range then changes. A reason already shown needs no new range.
+    connect(m_dialog->body()->verticalScrollBar(), &QScrollBar::rangeChanged, this, reveal,
+            Qt::SingleShotConnection);
+    QTimer::singleShot(0, this, reveal);
 }
 
 void ActionDialogView::cancel()

@@ -1,5 +1,6 @@
 #include "kit/rich_text/desktop_rich_text_editor.h"
 
+#include "core/async/ignoring_failure.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
@@ -137,10 +138,7 @@ DesktopRichTextEditor::DesktopRichTextEditor(const QString &value,
     m_imageButton =
         new DesktopIconButton(QStringLiteral("image"), QStringLiteral("插入图片（小于 5 MB）"), 32, 18, this);
     m_imageButton->setObjectName(QStringLiteral("desktop-rich-text-image"));
-    m_imageButton->setOnPressed([this] {
-        QCoro::Task<void> task = insertImage();
-        Q_UNUSED(task);
-    });
+    m_imageButton->setOnPressed([this] { ignoringFailure(insertImage()); });
     top->addWidget(m_imageButton);
     layout->addLayout(top);
 

@@ -1,5 +1,6 @@
 #include "kit/time/desktop_time_scope_filter.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/time/app_clock.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_select_menu.h"
@@ -193,10 +194,7 @@ DesktopTimeScopeFilter::DesktopTimeScopeFilter(DesktopTimeScope scope,
 
     m_period->setObjectName(QStringLiteral("desktop-time-scope-period"));
     m_period->setFixedWidth(220);
-    m_period->setOnTap([this] {
-        QCoro::Task<void> task = pickPeriod();
-        Q_UNUSED(task);
-    });
+    m_period->setOnTap([this] { ignoringFailure(pickPeriod()); });
     flow->addWidget(m_period);
 
     m_quarterInput->setObjectName(QStringLiteral("desktop-time-scope-quarter"));
@@ -214,10 +212,7 @@ DesktopTimeScopeFilter::DesktopTimeScopeFilter(DesktopTimeScope scope,
     m_range->setObjectName(QStringLiteral("desktop-time-scope-range"));
     m_range->setFixedWidth(270);
     m_range->setClearTooltip(QStringLiteral("清除日期范围"));
-    m_range->setOnPressed([this] {
-        QCoro::Task<void> task = pickRange();
-        Q_UNUSED(task);
-    });
+    m_range->setOnPressed([this] { ignoringFailure(pickRange()); });
     flow->addWidget(m_range);
     refresh();
 }

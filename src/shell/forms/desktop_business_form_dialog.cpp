@@ -1,5 +1,6 @@
 #include "shell/forms/desktop_business_form_dialog.h"
 
+#include "core/async/ignoring_failure.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/feedback/desktop_toast.h"
@@ -85,8 +86,7 @@ QWidget *buildFormDialogHost(const std::shared_ptr<FormDialogState> &state, Desk
     auto onCancel = [weak] {
         if (auto locked = weak.lock()) {
             // The request waits for the discard question; it reports through the state it holds.
-            QCoro::Task<void> request = requestFormDialogClose(locked);
-            Q_UNUSED(request);
+            ignoringFailure(requestFormDialogClose(locked));
         }
     };
     auto onSubmitted = [weak] {

@@ -2,6 +2,7 @@
 
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "shell/forms/desktop_form_submission_completion.h"
+#include "shell/main/desktop_base_data_shell_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/navigation/desktop_navigation_entry.h"
 
@@ -68,6 +69,12 @@ DesktopFormFeatureAccess DesktopListFormFeature::access(const QString &code) con
 QString DesktopListFormFeature::domainCode(const QString &code) const
 {
     return access(code).feature();
+}
+
+DesktopBaseDataAccess DesktopListFormFeature::baseDataAccess(const QString &code, bool exports) const
+{
+    QPointer<const DesktopListFormFeature> self(this);
+    return desktopBaseDataAccess(m_state, code, exports, [self] { return self && !self->m_disposed; });
 }
 
 bool DesktopListFormFeature::release()

@@ -23,6 +23,7 @@
 
 class DesktopWorkspaceContextController;
 class QWidget;
+struct DesktopBaseDataAccess;
 
 // What every feature with a record list and its form shares in one shell: its rights on the shell
 // under its factory code, the controllers whose changes the shell hears (taken off the shell when it
@@ -62,11 +63,18 @@ protected:
     bool allows(DesktopFeatureAction action) const { return access().allows(action); }
     // The code in the shell's domain ("av_" ahead in an av shell).
     QString domainCode(const QString &code) const;
+    // A base-data page's rights over `code` (see desktopBaseDataAccess): its export only when
+    // `exports`, every live check no once the feature is disposed.
+    DesktopBaseDataAccess baseDataAccess(const QString &code, bool exports) const;
 
-    // The shell hears the notifier's changes until the feature is disposed.
+    // The shell hears the notifier's changes until the feature is disposed; none (a part the shell
+    // lacks, say) is skipped.
     template <typename Notifier>
     Notifier *watched(Notifier *notifier)
     {
+        if (!notifier) {
+            return nullptr;
+        }
         connect(notifier, &ChangeNotifier::changed, m_state.data(), &DesktopShellState::featureChanged);
         m_watched.emplace_back(notifier);
         return notifier;
@@ -75,7 +83,18 @@ protected:
     template <typename Notifier>
     Notifier *held(Notifier *notifier)
     {
-        m_held.emplace_back(watched(notifier));
+        if (watched(notifier)) {
+            m_held.emplace_back(notifier);
+        }
+        return notifier;
+    }
+    // Disposed with the feature without the shell hearing it (a controller only its page follows).
+    template <typename Notifier>
+    Notifier *owned(Notifier *notifier)
+    {
+        if (notifier) {
+            m_held.emplace_back(notifier);
+        }
         return notifier;
     }
     // A page context of the feature's, disposed with it.
@@ -111,6 +130,28 @@ protected:
             return false;
         }
         inputs.mayExport = (code.isEmpty() ? access() : access(code)).allows(DesktopFeatureAction::export_);
+        return true;
+    }
+
+    // The basics above and the flags of the rights of `code` (the feature's own when empty) the inputs
+    // declare, as they are now: `mayRead` (the user may enter it), `mayEdit` and `mayPay`.
+    template <typename Inputs, typename List>
+    bool fillListRights(Inputs &inputs, List *list, DesktopWorkspaceContextController *context,
+                        const QString &code = {}) const
+    {
+        if (!fillListBasics(inputs, list, context, code)) {
+            return false;
+        }
+        const DesktopFormFeatureAccess rights = code.isEmpty() ? access() : access(code);
+        if constexpr (requires { inputs.mayRead; }) {
+            inputs.mayRead = rights.enters(rights.feature());
+        }
+        if constexpr (requires { inputs.mayEdit; }) {
+            inputs.mayEdit = rights.allows(DesktopFeatureAction::edit);
+        }
+        if constexpr (requires { inputs.mayPay; }) {
+            inputs.mayPay = rights.allows(DesktopFeatureAction::pay);
+        }
         return true;
     }
 
@@ -183,6 +224,26 @@ protected:
     // The flag of the feature's one create or edit dialog at a time; a feature with dialogs of
     // several kinds holds a flag per kind beside it.
     const std::shared_ptr<DesktopFormDialogFlag> &dialogFlag() const { return m_dialog; }
+
+    // A create dialog over `context`, shown by `show` under the live create right of `code` (the
+    // feature's own when empty), which is also the dialog's submit check; its controller is
+    // `make(feature, canCreate)` while the feature lives (null: the dialog makes its own).
+    template <typename Self, typename Controller, typename Make>
+    DesktopCreateDialogRun<Controller>
+    createDialogRun(QWidget *context, decltype(DesktopCreateDialogRun<Controller>::show) show, Make make,
+                    const QString &code = {}) const
+    {
+        const DesktopFormFeatureAccess rights = code.isEmpty() ? access() : access(code);
+        DesktopCreateDialogRun<Controller> run;
+        run.canCreate = [rights] { return rights.allows(DesktopFeatureAction::create); };
+        QPointer<const Self> self(static_cast<const Self *>(this));
+        run.createController = [self, make, canCreate = run.canCreate]() -> Controller * {
+            return self ? make(*self, canCreate) : nullptr;
+        };
+        run.show = std::move(show);
+        run.context = context;
+        return run;
+    }
 
     // Runs a create dialog under its kind's flag while the shell is current; `onSaved` runs after a
     // saved dialog.
@@ -263,15 +324,17 @@ void registerDesktopFeatureModule(const QString &name, Rank rank)
 }
 
 // Registers the list page of a destination, filling its tab edge to edge unless `padded`: built from
-// the feature's inputs (`inputsOf`, a member function of the shell feature, given the page as the
-// widget its dialogs open over when it takes one) and given them again when the shell rebuilds its
-// tabs. A feature that holds no controller for the destination in this shell (one whose other domain
-// is still to come) leaves it the placeholder page.
-template <typename Feature, typename Page, auto inputsOf>
+// the feature's inputs (`inputsOf(feature, kinds...)`, a member function of the shell feature or a
+// function given the feature, handed the page last as the widget its dialogs open over when it takes
+// one) and given them again when the shell rebuilds its tabs. A feature that holds no controller for
+// the destination in this shell (one whose other domain is still to come) leaves it the placeholder
+// page; inputs without a `controller` always make a page.
+template <typename Feature, typename Page, auto inputsOf, auto... kinds>
 void registerDesktopListPage(DesktopDestination destination, QStringList avCounterparts = {},
                              bool padded = false)
 {
-    static constexpr bool anchored = std::is_invocable_v<decltype(inputsOf), const Feature &, QWidget *>;
+    static constexpr bool anchored =
+        std::is_invocable_v<decltype(inputsOf), const Feature &, decltype(kinds)..., QWidget *>;
     DesktopDestinationPageFactory factory;
     factory.create = [](const DesktopDestinationPageRequest &request) -> QWidget * {
         Feature *feature = request.state ? request.state->template feature<Feature>() : nullptr;
@@ -279,25 +342,31 @@ void registerDesktopListPage(DesktopDestination destination, QStringList avCount
             return nullptr;
         }
         if constexpr (anchored) {
-            if (!(feature->*inputsOf)(nullptr).controller) {
+            QWidget *none = nullptr;
+            if (!std::invoke(inputsOf, *feature, kinds..., none).controller) {
                 return nullptr;
             }
             // The page is the widget its dialogs open over, so its openers are bound once it exists.
-            auto *page = new Page((feature->*inputsOf)(nullptr));
-            page->setInputs((feature->*inputsOf)(page));
+            auto *page = new Page(std::invoke(inputsOf, *feature, kinds..., none));
+            page->setInputs(std::invoke(inputsOf, *feature, kinds..., page));
             return page;
         } else {
-            auto inputs = (feature->*inputsOf)();
-            return inputs.controller ? new Page(std::move(inputs)) : nullptr;
+            auto inputs = std::invoke(inputsOf, *feature, kinds...);
+            if constexpr (requires { inputs.controller; }) {
+                if (!inputs.controller) {
+                    return nullptr;
+                }
+            }
+            return new Page(std::move(inputs));
         }
     };
     factory.refresh = [](QWidget *widget, const DesktopDestinationPageRequest &request) {
         Feature *feature = request.state ? request.state->template feature<Feature>() : nullptr;
         if (auto *page = qobject_cast<Page *>(widget); page && feature) {
             if constexpr (anchored) {
-                page->setInputs((feature->*inputsOf)(page));
+                page->setInputs(std::invoke(inputsOf, *feature, kinds..., static_cast<QWidget *>(page)));
             } else {
-                page->setInputs((feature->*inputsOf)());
+                page->setInputs(std::invoke(inputsOf, *feature, kinds...));
             }
         }
     };

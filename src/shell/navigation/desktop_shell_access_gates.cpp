@@ -144,10 +144,8 @@ bool DesktopShellAccessGates::systemAccessAllowed(SystemAccessKind kind, SystemA
 
 ErpCapabilitySet DesktopShellAccessGates::avCapabilitySet() const
 {
-    const CapabilityContext &context = CapabilityContextHolder::instance();
-    if (context.status() == ScopeLoadStatus::ready && context.snapshot() &&
-        context.snapshot()->scope() == m_scope) {
-        return ErpCapabilitySet(context.snapshot()->codes().values());
+    if (const CapabilitySnapshot *snapshot = CapabilityContextHolder::instance().readySnapshotFor(m_scope)) {
+        return ErpCapabilitySet(snapshot->codes().values());
     }
     throw StateError(QStringLiteral("套餐能力尚未加载，请重新进入页面"));
 }

@@ -121,13 +121,20 @@ struct SystemActionOrder<SystemAccessAction>
 
 // The signature of an administration page's rights: the check's answer for every action of its
 // vocabulary, in order, as "true" or "false" joined by ","; a page whose signature changed checks its
-// rights again. Without a check every answer is "false".
-template <typename Action>
-QString systemActionSignature(const std::function<bool(Action)> &allowed)
+// rights again. Without a check every answer is "false". The first form asks the given actions only,
+// in their order.
+template <typename Action, std::size_t count>
+QString systemActionSignature(const std::array<Action, count> &actions,
+                              const std::function<bool(Action)> &allowed)
 {
     QStringList answers;
-    for (const Action action : SystemActionOrder<Action>::values) {
+    for (const Action action : actions) {
         answers << (allowed && allowed(action) ? QStringLiteral("true") : QStringLiteral("false"));
     }
     return answers.join(QLatin1Char(','));
+}
+template <typename Action>
+QString systemActionSignature(const std::function<bool(Action)> &allowed)
+{
+    return systemActionSignature(SystemActionOrder<Action>::values, allowed);
 }

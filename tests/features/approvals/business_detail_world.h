@@ -8,6 +8,7 @@
 #include "features/approvals/business/business_detail_presentation.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/approvals/todo/business_details/business_detail_rules.h"
+#include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 
 #include "service/tenant_routes.h"
 #include "service/workflow_routes.h"

@@ -2,6 +2,7 @@
 #include "core/state/workbench_summary_sync.h"
 #include "features/approvals/business/app_business_directory.h"
 #include "features/approvals/business/business_detail_provider.h"
+#include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/approvals/todo/controllers/approval_detail_controller.h"
 #include "features/approvals/todo/repositories/approval_detail_repository.h"
 #include "features/projects/project_business_detail_provider.h"
@@ -133,8 +134,9 @@ struct DetailWorld
         signedIn = fixture.signIn(QStringLiteral("access-1"), domain);
         api.emplace(TodoApi::of(*fixture.client, fixture.scope()));
         AppBusinessDetailProviders providers;
-        providers.insert(AppBusinessType::project,
-                         std::make_shared<const ProjectBusinessDetailProvider>(*api, noDictionary));
+        providers.insert(
+            AppBusinessType::project,
+            std::make_shared<const TodoBusinessDetailProvider<ProjectBusinessDetail>>(*api, noDictionary));
         providers.insert(AppBusinessType::projectPayment, std::make_shared<const PaymentProvider>(*api));
         providers.insert(AppBusinessType::receivableReceiptMark,
                          std::make_shared<const ReceiptMarkProvider>(*api));

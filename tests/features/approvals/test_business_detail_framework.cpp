@@ -37,32 +37,31 @@ QCoro::Task<QString> failedText(std::exception_ptr failure)
 }
 
 // Reads "data:<id>" and records every id it was asked for; fails with `failure` when one is set.
-class RecordingSource final : public BusinessDetailDataSource<QString>
+struct RecordingSource
 {
-public:
     std::shared_ptr<QStringList> ids = std::make_shared<QStringList>();
     std::exception_ptr failure;
 
-    QCoro::Task<QString> fetch(QString businessId) const override
+    QCoro::Task<QString> fetch(QString businessId) const
     {
         ids->append(businessId);
         return failure ? failedText(failure) : readyText(QStringLiteral("data:") + businessId);
     }
 };
 
-class EchoPresenter final : public BusinessDetailPresenter<QString>
+Presentation echoPresentation(const QString &data)
 {
-public:
-    Presentation present(const QString &data) const override { return presentationNamed(data); }
-};
+    return presentationNamed(data);
+}
 
 // A directory whose project type reads through a recording source.
 struct ProviderWorld
 {
     std::shared_ptr<RecordingSource> source = std::make_shared<RecordingSource>();
     std::shared_ptr<const BusinessDetailProvider> provider =
-        std::make_shared<const TypedBusinessDetailProvider<QString>>(source,
-                                                                     std::make_shared<EchoPresenter>());
+        std::make_shared<const TypedBusinessDetailProvider<QString>>(
+            [source = source](QString businessId) { return source->fetch(std::move(businessId)); },
+            &echoPresentation);
     BusinessDetailRepository repository{
         AppBusinessDirectory::standard().withDetailProviders({{AppBusinessType::project, provider}})};
 };

@@ -109,7 +109,7 @@ BusinessDetailPresentation presentCostEntry(const Json &record, QList<OssFileVo>
     data.billStatusItems = itemsOf("erp_bill_status");
     data.approveStatusItems = itemsOf("erp_approve_status");
     data.attachments = std::move(files);
-    return ProjectCostEntryBusinessDetailPresenter::shared()->present(data);
+    return ProjectCostEntryBusinessDetail::present(data);
 }
 
 // The full cost entry with some members replaced (a JSON object of the new values).
@@ -145,7 +145,7 @@ BusinessDetailPresentation presentSettlement(const Json &record, QList<OssFileVo
     data.laborAttachments = std::move(labor);
     data.materialAttachments = std::move(material);
     data.otherAttachments = std::move(other);
-    return ProjectSettlementBusinessDetailPresenter::shared()->present(data);
+    return ProjectSettlementBusinessDetail::present(data);
 }
 
 Json settlementWith(const char *key, const Json &value)
@@ -676,7 +676,7 @@ void TestCostEntrySettlementBusinessDetail::costEntryFetchReadsRecordDictionarie
     QFETCH(QString, route);
     BusinessDetailWorld world(seedWith(route.toStdString(), fullCostEntry), billDictionaries(), av);
     QVERIFY(world.signedIn);
-    const ProjectCostEntryBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProjectCostEntryBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral(" 7101 ")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     const BusinessDetailPresentation &presentation = *outcome.value;
@@ -696,7 +696,7 @@ void TestCostEntrySettlementBusinessDetail::costEntryFailedRecordReadStartsNothi
 {
     BusinessDetailWorld world(seedWith("/erp/project/cost-entry/7101", fullCostEntry), billDictionaries());
     QVERIFY(world.signedIn);
-    const ProjectCostEntryBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProjectCostEntryBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("7109")));
     QVERIFY(outcome.done && !outcome.value);
     // The read's own failure text.
@@ -712,7 +712,7 @@ void TestCostEntrySettlementBusinessDetail::costEntryFailedBillStatusFailsTheDet
     QVERIFY(world.signedIn);
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_bill_status",
                                 Fault::envelopeCode(500, "字典服务不可用"));
-    const ProjectCostEntryBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProjectCostEntryBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("7101")));
     QVERIFY(outcome.done && !outcome.value);
     QCOMPARE(apiMessageOf(outcome.error), QStringLiteral("字典服务不可用"));
@@ -727,7 +727,7 @@ void TestCostEntrySettlementBusinessDetail::costEntryFailedAttachmentListDropsOn
     QVERIFY(world.signedIn);
     world.fixture.service.fault("GET", "/resource/oss/listByIds/*",
                                 Fault::envelopeCode(500, "附件服务不可用"));
-    const ProjectCostEntryBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProjectCostEntryBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("7101")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QVERIFY(outcome.value->attachments.isEmpty());
@@ -750,7 +750,7 @@ void TestCostEntrySettlementBusinessDetail::settlementFetchReadsThreeFileLists()
     QFETCH(QString, route);
     BusinessDetailWorld world(seedWith(route.toStdString(), fullSettlement), billDictionaries(), av);
     QVERIFY(world.signedIn);
-    const ProjectSettlementBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProjectSettlementBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("7201")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     const BusinessDetailPresentation &presentation = *outcome.value;
@@ -778,7 +778,7 @@ void TestCostEntrySettlementBusinessDetail::settlementFailedLaborListKeepsTheOth
     QVERIFY(world.signedIn);
     world.fixture.service.fault("GET", "/resource/oss/listByIds/901",
                                 Fault::envelopeCode(500, "附件服务不可用"));
-    const ProjectSettlementBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProjectSettlementBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("7201")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QCOMPARE(attachmentIds(*outcome.value),
@@ -791,7 +791,7 @@ void TestCostEntrySettlementBusinessDetail::settlementFailedRecordReadStartsNoth
 {
     BusinessDetailWorld world(seedWith("/erp/project/settlement/7201", fullSettlement), billDictionaries());
     QVERIFY(world.signedIn);
-    const ProjectSettlementBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProjectSettlementBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("7209")));
     QVERIFY(outcome.done && !outcome.value);
     QCOMPARE(apiMessageOf(outcome.error), QStringLiteral("获取项目结算详情失败"));
@@ -806,7 +806,7 @@ void TestCostEntrySettlementBusinessDetail::settlementFailedBillStatusFailsTheDe
     QVERIFY(world.signedIn);
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_bill_status",
                                 Fault::envelopeCode(500, "字典服务不可用"));
-    const ProjectSettlementBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProjectSettlementBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("7201")));
     QVERIFY(outcome.done && !outcome.value);
     QCOMPARE(apiMessageOf(outcome.error), QStringLiteral("字典服务不可用"));

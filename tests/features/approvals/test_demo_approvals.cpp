@@ -3,10 +3,12 @@
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/approvals/todo/models/approval_detail_entry.h"
+#include "features/approvals/todo/models/approval_opinion.h"
 #include "features/approvals/todo/models/approval_resubmit_target.h"
 #include "features/messages/work_notice_api.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/flow_history_check.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -26,6 +28,14 @@ private slots:
     void approvingANoticeMovesItsTask();
     void everyReturnedApplicationNamesItsBusinessKey_data();
     void everyReturnedApplicationNamesItsBusinessKey();
+    void everyHistoryTellsItsMoments_data();
+    void everyHistoryTellsItsMoments();
+    void aWithdrawnOrReturnedFlowClosesItsOpenNodes_data();
+    void aWithdrawnOrReturnedFlowClosesItsOpenNodes();
+    void anApprovedEstablishmentApprovesItsProject_data();
+    void anApprovedEstablishmentApprovesItsProject();
+    void aCostEntryTaskTellsItsStoredRecord_data();
+    void aCostEntryTaskTellsItsStoredRecord();
 };
 
 namespace {
@@ -200,6 +210,209 @@ void TestDemoApprovals::everyReturnedApplicationNamesItsBusinessKey()
         }
     }
     QVERIFY(returned > 0);
+}
+
+void TestDemoApprovals::everyHistoryTellsItsMoments_data()
+{
+    eachTenantReadsItsOwnTasks_data();
+}
+
+// Every history of the four lists reads as the service keeps it: each node from the moment the flow
+// reached it to the moment it was acted on, its duration reckoned from the two, the application
+// first; the durations are the flows' own, not one text for all.
+void TestDemoApprovals::everyHistoryTellsItsMoments()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    QSet<QString> read;
+    QSet<QString> durations;
+    // A history is read by its business id: two records of different kinds under one id would show
+    // each other's history.
+    QHash<QString, QString> kinds;
+    for (const ApprovalTask &task : allTasks(world.api())) {
+        const QString businessId = task.businessId.value_or(QString());
+        const QString kind = task.businessTypeKey.value_or(QString());
+        QVERIFY2(kinds.value(businessId, kind) == kind,
+                 qPrintable(businessId + QStringLiteral(": ") + kinds.value(businessId) +
+                            QStringLiteral(" and ") + kind));
+        kinds.insert(businessId, kind);
+        if (task.flowStatus == QStringLiteral("draft") || read.contains(businessId)) {
+            continue;
+        }
+        read.insert(businessId);
+        const auto history = awaitOutcome(world.api().getFlowHistory(businessId));
+        QVERIFY2(history.value,
+                 qPrintable(businessId + QStringLiteral(": ") + failureMessage(history.error)));
+        const QString fault = flowHistoryFault(*history.value, task.taskType == QLatin1String("mine")
+                                                                   ? task.flowStatus.value_or(QString())
+                                                                   : QString());
+        QVERIFY2(fault.isEmpty(), qPrintable(businessId + QStringLiteral(": ") + fault));
+        for (const FlowHistoryVo &node : history.value->list) {
+            if (node.runDuration) {
+                durations.insert(*node.runDuration);
+            }
+        }
+    }
+    QVERIFY(read.size() >= 8);
+    QVERIFY2(durations.size() >= 5, qPrintable(QStringList(durations.values()).join(',')));
+}
+
+void TestDemoApprovals::aWithdrawnOrReturnedFlowClosesItsOpenNodes_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("businessId");
+    // "withdraw" the own application, or "return" the waiting task to its applicant.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("flowStatus");
+    // The approval status the record's module then keeps.
+    QTest::addColumn<QString>("recordStatus");
+    QTest::newRow("factory, withdrawn") << false << "6701"
+                                        << "withdraw"
+                                        << "cancel"
+                                        << "not_submitted";
+    QTest::newRow("av, withdrawn") << true << "8401"
+                                   << "withdraw"
+                                   << "cancel"
+                                   << "not_submitted";
+    QTest::newRow("factory, returned") << false << "5101"
+                                       << "return"
+                                       << "back"
+                                       << "rejected";
+    QTest::newRow("av, returned") << true << "8101"
+                                  << "return"
+                                  << "back"
+                                  << "rejected";
+}
+
+// A flow withdrawn or returned closes the nodes it waited at: none of them reads as still in
+// approval (the history's unknown status) beside the withdrawal, each says how long it waited.
+void TestDemoApprovals::aWithdrawnOrReturnedFlowClosesItsOpenNodes()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, businessId);
+    QFETCH(QString, action);
+    QFETCH(QString, flowStatus);
+    QFETCH(QString, recordStatus);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const TodoApi api = world.api();
+    if (action == QLatin1String("withdraw")) {
+        const auto withdrawn = awaitOutcome(api.cancelProcessApply(businessId));
+        QVERIFY2(!withdrawn.error, qPrintable(failureMessage(withdrawn.error)));
+    } else {
+        QString taskId;
+        const auto page = awaitOutcome(api.pageByTaskWait({}, 1, 50));
+        QVERIFY(page.value);
+        for (const ApprovalTask &task : page.value->items) {
+            if (task.businessId == businessId) {
+                taskId = task.taskId.value_or(QString());
+            }
+        }
+        QVERIFY(!taskId.isEmpty());
+        const auto returned = awaitOutcome(api.rejectTask(taskId, QStringLiteral("请补充合同")));
+        QVERIFY2(!returned.error, qPrintable(failureMessage(returned.error)));
+    }
+    const auto history = awaitOutcome(api.getFlowHistory(businessId));
+    QVERIFY2(history.value, qPrintable(failureMessage(history.error)));
+    const QString fault = flowHistoryFault(*history.value, flowStatus);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    const QList<ApprovalOpinion> opinions = buildApprovalOpinions(*history.value);
+    QVERIFY(opinions.size() >= 2);
+    QCOMPARE(opinions.front().status, ApprovalStatus::initiated);
+    for (const ApprovalOpinion &opinion : opinions) {
+        QVERIFY2(opinion.status != ApprovalStatus::unknown, qPrintable(opinion.nodeName));
+    }
+    const bool withdrawn = action == QLatin1String("withdraw");
+    const ApprovalOpinion &acted = withdrawn ? opinions.back() : opinions.at(opinions.size() - 2);
+    QCOMPARE(acted.status, withdrawn ? ApprovalStatus::skipped : ApprovalStatus::rejected);
+    QCOMPARE(acted.comment, std::optional<QString>(withdrawn ? QStringLiteral("申请人撤销流程！")
+                                                             : QStringLiteral("请补充合同")));
+    QVERIFY(acted.runDuration);
+    if (!withdrawn) {
+        // The applicant's own step, waiting for the resubmission.
+        QCOMPARE(opinions.back().status, ApprovalStatus::waiting);
+    }
+    // The payment's module settled its record as the flow ended (it read 审批中 before).
+    const auto record = awaitOutcome(withdrawn ? api.getAdminPaymentDetail(businessId)
+                                               : api.getProjectPaymentDetail(businessId));
+    QVERIFY2(record.value, qPrintable(failureMessage(record.error)));
+    QCOMPARE(QString::fromStdString(record.value->value("approveStatus", std::string())), recordStatus);
+}
+
+void TestDemoApprovals::anApprovedEstablishmentApprovesItsProject_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("businessId");
+    QTest::newRow("factory") << false << "1003";
+}
+
+// The last approval of a project establishment approves the project the project list shows (it
+// stayed 审批中 before).
+void TestDemoApprovals::anApprovedEstablishmentApprovesItsProject()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, businessId);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const TodoApi api = world.api();
+    QString taskId;
+    const auto page = awaitOutcome(api.pageByTaskWait({}, 1, 50));
+    QVERIFY(page.value);
+    for (const ApprovalTask &task : page.value->items) {
+        if (task.businessId == businessId) {
+            taskId = task.taskId.value_or(QString());
+        }
+    }
+    QVERIFY(!taskId.isEmpty());
+    const auto approved = awaitOutcome(api.completeApprovalTask(taskId, {}, QStringLiteral("同意立项")));
+    QVERIFY2(!approved.error, qPrintable(failureMessage(approved.error)));
+    const auto project = awaitOutcome(api.getProjectDetail(businessId));
+    QVERIFY2(project.value, qPrintable(failureMessage(project.error)));
+    QCOMPARE(QString::fromStdString(project.value->value("approveStatus", std::string())),
+             QStringLiteral("approved"));
+    const auto history = awaitOutcome(api.getFlowHistory(businessId));
+    QVERIFY2(history.value, qPrintable(failureMessage(history.error)));
+    QCOMPARE(flowHistoryFault(*history.value, QStringLiteral("finish")), QString());
+}
+
+void TestDemoApprovals::aCostEntryTaskTellsItsStoredRecord_data()
+{
+    eachTenantReadsItsOwnTasks_data();
+}
+
+// A cost entry's card in the lists tells what the cost entry module stores: the cost type and
+// amount the approval detail and the cost entry list show (the av entry 8201 is bought on credit
+// from a supplier of the tenant).
+void TestDemoApprovals::aCostEntryTaskTellsItsStoredRecord()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    int checked = 0;
+    for (const ApprovalTask &task : allTasks(world.api())) {
+        const QString id = task.businessId.value_or(QString());
+        if (ApprovalDetailEntry::fromTask(task).appBusinessType() != AppBusinessType::projectCostEntry) {
+            continue;
+        }
+        const auto record = awaitOutcome(world.api().getProjectCostEntryDetail(id));
+        QVERIFY2(record.value, qPrintable(id + QStringLiteral(": ") + failureMessage(record.error)));
+        for (const ApprovalTaskInfoItem &field : task.cardFields) {
+            const char *key = field.label == QStringLiteral("成本类型")   ? "costTypeName"
+                              : field.label == QStringLiteral("成本金额") ? "costAmount"
+                                                                          : nullptr;
+            if (key != nullptr) {
+                QCOMPARE(field.value, QString::fromStdString(record.value->value(key, std::string())));
+                ++checked;
+            }
+        }
+        if (id == QLatin1String("8201")) {
+            QCOMPARE(QString::fromStdString(record.value->value("payeeName", std::string())),
+                     QStringLiteral("广州星光舞台灯光工程有限公司"));
+        }
+    }
+    QVERIFY(checked >= 2);
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoApprovals)

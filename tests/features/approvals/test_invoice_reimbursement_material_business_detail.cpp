@@ -83,7 +83,7 @@ BusinessDetailPresentation presentInvoice(const Json &record)
     data.application = InvoiceApplyDetailVo::fromJson(record);
     data.applyTypeItems = materialItemsOf("erp_invoice_apply_type");
     data.approveStatusItems = materialItemsOf("erp_approve_status");
-    return InvoiceApplyBusinessDetailPresenter::shared()->present(data);
+    return InvoiceApplyBusinessDetail::present(data);
 }
 
 BusinessDetailPresentation presentReimbursement(const Json &record, QList<OssFileVo> files = {})
@@ -93,7 +93,7 @@ BusinessDetailPresentation presentReimbursement(const Json &record, QList<OssFil
     data.billStatusItems = materialItemsOf("erp_bill_status");
     data.approveStatusItems = materialItemsOf("erp_approve_status");
     data.attachments = std::move(files);
-    return ReimbursementBusinessDetailPresenter::shared()->present(data);
+    return ReimbursementBusinessDetail::present(data);
 }
 
 BusinessDetailPresentation presentMaterialIssue(const Json &record)
@@ -103,7 +103,7 @@ BusinessDetailPresentation presentMaterialIssue(const Json &record)
     data.billStatusItems = materialItemsOf("erp_bill_status");
     data.approveStatusItems = materialItemsOf("erp_approve_status");
     data.operationTypeItems = materialItemsOf("erp_material_operation_type");
-    return MaterialIssueBusinessDetailPresenter::shared()->present(data);
+    return MaterialIssueBusinessDetail::present(data);
 }
 
 // The record with one member replaced by the given JSON text (or removed for an empty text).
@@ -193,12 +193,15 @@ WorkflowSeed seedOf(bool av = false)
 std::unique_ptr<BusinessDetailProvider> providerOf(const QString &family, BusinessDetailWorld &world)
 {
     if (family == QLatin1String("invoice")) {
-        return std::make_unique<InvoiceApplyBusinessDetailProvider>(world.api(), world.reader());
+        return std::make_unique<TodoBusinessDetailProvider<InvoiceApplyBusinessDetail>>(world.api(),
+                                                                                        world.reader());
     }
     if (family == QLatin1String("reimbursement")) {
-        return std::make_unique<ReimbursementBusinessDetailProvider>(world.api(), world.reader());
+        return std::make_unique<TodoBusinessDetailProvider<ReimbursementBusinessDetail>>(world.api(),
+                                                                                         world.reader());
     }
-    return std::make_unique<MaterialIssueBusinessDetailProvider>(world.api(), world.reader());
+    return std::make_unique<TodoBusinessDetailProvider<MaterialIssueBusinessDetail>>(world.api(),
+                                                                                     world.reader());
 }
 
 // Each family: its provider's name, a stored record's id and route, its dictionaries, whether it
@@ -938,8 +941,9 @@ void TestInvoiceReimbursementMaterialBusinessDetail::failedAttachmentListDropsOn
     BusinessDetailWorld world(seedOf(), dictionaries());
     QVERIFY(world.signedIn);
     world.fixture.service.fault("GET", "/resource/oss/listByIds/*", Fault::status(502));
-    const auto outcome = awaitOutcome(
-        ReimbursementBusinessDetailProvider(world.api(), world.reader()).load(QStringLiteral("6602")));
+    const auto outcome =
+        awaitOutcome(TodoBusinessDetailProvider<ReimbursementBusinessDetail>(world.api(), world.reader())
+                         .load(QStringLiteral("6602")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QVERIFY(outcome.value->attachments.isEmpty());
     QCOMPARE(world.attachmentReads(), std::size_t(1));

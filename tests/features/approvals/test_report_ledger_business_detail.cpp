@@ -82,7 +82,7 @@ BusinessDetailPresentation presentReport(const Json &record,
     data.workTypeItems = reportItemsOf("erp_price_work_type");
     data.billStatusItems = reportItemsOf("erp_bill_status");
     data.approveStatusItems = reportItemsOf("erp_approve_status");
-    return ProductionReportBusinessDetailPresenter::shared()->present(data);
+    return ProductionReportBusinessDetail::present(data);
 }
 
 Json reportWith(const char *key, const QString &valueJson)
@@ -817,8 +817,7 @@ void TestReportLedgerBusinessDetail::ledgerEntryPresentedFromItsOwnDetail()
 {
     const InventoryLedgerVo entry = InventoryLedgerVo::fromJson(reportJsonOf(QString::fromUtf8(stockEntry)));
     const InventoryFlowDetailPresentation flow = InventoryFlowDetailPresentation::resolve(entry);
-    const BusinessDetailPresentation presentation =
-        InventoryLedgerBusinessDetailPresenter::shared()->present(entry);
+    const BusinessDetailPresentation presentation = InventoryLedgerBusinessDetail::present(entry);
 
     BusinessDetailPresentation expected;
     expected.title = QStringLiteral("库存详情");
@@ -898,7 +897,7 @@ void TestReportLedgerBusinessDetail::reportProjectDates()
                  projectJson.isEmpty()
                      ? std::nullopt
                      : std::optional<ordered_json>(ordered_json::parse(projectJson.toStdString())));
-    const ProductionReportBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProductionReportBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral(" 6801 ")));
     // The project never fails the report.
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
@@ -922,7 +921,7 @@ void TestReportLedgerBusinessDetail::failedReportReadStartsNothingElse()
     BusinessDetailWorld world(WorkflowSeed(), reportDictionaries());
     QVERIFY(world.signedIn);
     serveProject(world, "1001", ordered_json::object());
-    const ProductionReportBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProductionReportBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("6801")));
     QVERIFY(outcome.done && !outcome.value);
     QCOMPARE(apiMessageOf(outcome.error), QStringLiteral("数据不存在"));
@@ -939,7 +938,7 @@ void TestReportLedgerBusinessDetail::malformedReportFailsTheLoad()
     seed.records["/erp/production/report/6801"] = report;
     BusinessDetailWorld world(seed, reportDictionaries());
     QVERIFY(world.signedIn);
-    const ProductionReportBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProductionReportBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("6801")));
     QVERIFY(outcome.done && !outcome.value);
     QVERIFY2(isFormatError(outcome.error), qPrintable(failureMessage(outcome.error)));
@@ -956,7 +955,7 @@ void TestReportLedgerBusinessDetail::reportFailedDictionaryFailsAfterAllEnded()
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_skill_level",
                                 Fault::envelopeCode(500, "字典服务不可用"));
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_approve_status", Fault::delay(200));
-    const ProductionReportBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ProductionReportBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("6801")));
     QVERIFY(outcome.done && !outcome.value);
     QCOMPARE(apiMessageOf(outcome.error), QStringLiteral("字典服务不可用"));
@@ -970,11 +969,11 @@ void TestReportLedgerBusinessDetail::ledgerFetchReadsTheEntryOnly()
     seed.records["/erp/purchase/inventory/7301"] = ordered_json::parse(stockEntry);
     BusinessDetailWorld world(seed, reportDictionaries());
     QVERIFY(world.signedIn);
-    const InventoryLedgerBusinessDetailProvider provider(world.api());
+    const TodoBusinessDetailProvider<InventoryLedgerBusinessDetail> provider(world.api());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral(" 7301 ")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QCOMPARE(presentationText(*outcome.value),
-             presentationText(InventoryLedgerBusinessDetailPresenter::shared()->present(
+             presentationText(InventoryLedgerBusinessDetail::present(
                  InventoryLedgerVo::fromJson(reportJsonOf(QString::fromUtf8(stockEntry))))));
     QCOMPARE(world.count("/erp/purchase/inventory/7301"), std::size_t(1));
     QCOMPARE(world.dictionaryReads(), std::size_t(0));

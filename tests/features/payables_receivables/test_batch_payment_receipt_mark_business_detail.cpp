@@ -71,7 +71,7 @@ BatchPaymentBusinessDetailData batchData(const Json &record)
 
 BusinessDetailPresentation presentBatch(const Json &record)
 {
-    return BatchPaymentBusinessDetailPresenter::shared()->present(batchData(record));
+    return BatchPaymentBusinessDetail::present(batchData(record));
 }
 
 // The wage batch with one member replaced by the given JSON text.
@@ -93,7 +93,7 @@ Json batchWithLine(const char *kind, const QString &lineJson)
 
 BusinessDetailPresentation presentMark(const Json &record)
 {
-    return ReceivableReceiptMarkBusinessDetailPresenter::shared()->present(
+    return ReceivableReceiptMarkBusinessDetail::present(
         {ReceivableReceiptMarkVo::fromJson(record), itemsOf("erp_bill_status"), itemsOf("erp_approve_status"),
          itemsOf("erp_receipt_status")});
 }
@@ -792,7 +792,7 @@ void TestBatchPaymentReceiptMarkBusinessDetail::batchFetchReadsRecordAndDictiona
     seed.records["/erp/finance/batch-payment/7001"] = ordered_json::parse(wageBatch);
     BusinessDetailWorld world(seed, payablesDictionaries());
     QVERIFY(world.signedIn);
-    const BatchPaymentBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<BatchPaymentBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral(" 7001 ")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QCOMPARE(presentationText(*outcome.value),
@@ -808,7 +808,7 @@ void TestBatchPaymentReceiptMarkBusinessDetail::batchRecordAndDictionariesStartT
     // No such record: the read fails, yet both dictionaries were asked for with it.
     BusinessDetailWorld world(WorkflowSeed(), payablesDictionaries());
     QVERIFY(world.signedIn);
-    const BatchPaymentBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<BatchPaymentBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("7002")));
     QVERIFY(outcome.done && !outcome.value);
     QCOMPARE(apiMessageOf(outcome.error), QStringLiteral("数据不存在"));
@@ -826,7 +826,7 @@ void TestBatchPaymentReceiptMarkBusinessDetail::batchFailedDictionaryFailsAfterA
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_bill_status",
                                 Fault::envelopeCode(500, "字典服务不可用"));
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_approve_status", Fault::delay(200));
-    const BatchPaymentBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<BatchPaymentBusinessDetail> provider(world.api(), world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("7001")));
     QVERIFY(outcome.done && !outcome.value);
     QCOMPARE(apiMessageOf(outcome.error), QStringLiteral("字典服务不可用"));
@@ -848,7 +848,8 @@ void TestBatchPaymentReceiptMarkBusinessDetail::receiptMarkFetch()
     seed.records["/erp/finance/query/receivable/receipt-mark/6401"] = ordered_json::parse(receiptMark);
     BusinessDetailWorld world(seed, payablesDictionaries(), av);
     QVERIFY(world.signedIn);
-    const ReceivableReceiptMarkBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ReceivableReceiptMarkBusinessDetail> provider(world.api(),
+                                                                                   world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral(" 6401 ")));
     if (av) {
         QVERIFY(outcome.done && !outcome.value);
@@ -877,7 +878,8 @@ void TestBatchPaymentReceiptMarkBusinessDetail::receiptMarkFailedDictionaryFails
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_approve_status",
                                 Fault::envelopeCode(500, "字典服务不可用"));
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_receipt_status", Fault::delay(200));
-    const ReceivableReceiptMarkBusinessDetailProvider provider(world.api(), world.reader());
+    const TodoBusinessDetailProvider<ReceivableReceiptMarkBusinessDetail> provider(world.api(),
+                                                                                   world.reader());
     const auto outcome = awaitOutcome(provider.load(QStringLiteral("6401")));
     QVERIFY(outcome.done && !outcome.value);
     QCOMPARE(apiMessageOf(outcome.error), QStringLiteral("字典服务不可用"));

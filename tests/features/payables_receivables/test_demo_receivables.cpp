@@ -1,11 +1,10 @@
 #include "core/decimal.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
-#include "features/payables_receivables/av_finance_dashboard_repositories.h"
-#include "features/payables_receivables/desktop_receivable_api.h"
 #include "features/payables_receivables/desktop_receivable_receipt_controller.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
+#include "support/demo_receivable_board.h"
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
@@ -24,38 +23,6 @@ bool opensInItsDomain(const TodoApi &todo, const ApprovalTask &task, bool av)
     const std::optional<ManagementBusinessDomain> domain =
         buildTodoBusinessDetailDirectory(todo).managementDomainForFlowCode(task.flowCode);
     return !domain || *domain == (av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
-}
-
-// The tenant's board repository: the factory routes, or the av adapters.
-struct DemoBoard
-{
-    std::unique_ptr<AvFinanceDashboardRepositories> av;
-    std::shared_ptr<DesktopReceivableRepository> repository;
-
-    explicit DemoBoard(DemoTenantWorld &world)
-    {
-        if (world.av) {
-            AvFinanceDashboardChecks checks;
-            checks.expenditureEdit = checks.expenditureExport = checks.receivableExport =
-                checks.expenditureView = checks.receivableView =
-                    checks.receivableDetail = [] { return true; };
-            av = std::make_unique<AvFinanceDashboardRepositories>(
-                checks, *world.fixture.scope(), *world.fixture.registry, world.fixture.client.get());
-            repository = av->receivable();
-        } else {
-            const ApiOperations operations = world.operations();
-            repository = std::make_shared<DesktopReceivableRepository>(
-                DesktopReceivableApi(operations.rawGet, operations.post, operations.put));
-        }
-    }
-};
-
-// Every receivable, whatever its year.
-DesktopReceivableQuery everything()
-{
-    DesktopReceivableQuery query;
-    query.pageSize = 100;
-    return query;
 }
 
 Decimal receivableSumOf(const QList<DesktopReceivableRow> &rows, QString DesktopReceivableRow::*member)
@@ -122,11 +89,11 @@ void TestDemoReceivables::totalsMatchTheRowsAndMoveWithAReceipt()
     QFETCH(bool, av);
     DemoTenantWorld world(av);
     QVERIFY(world.signedIn);
-    DemoBoard board(world);
-    const auto page = awaitOutcome(board.repository->loadPage(everything()));
+    DemoReceivableBoard board(world);
+    const auto page = awaitOutcome(board.repository->loadPage(everyDemoReceivable()));
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));
     QVERIFY(page.value->rows.size() >= 6);
-    const auto totals = awaitOutcome(board.repository->loadSummary(everything()));
+    const auto totals = awaitOutcome(board.repository->loadSummary(everyDemoReceivable()));
     QVERIFY2(totals.value, qPrintable(failureOf(totals.error)));
     QCOMPARE(Decimal::fromText(totals.value->invoiceAmount),
              receivableSumOf(page.value->rows, &DesktopReceivableRow::invoiceAmount));
@@ -161,7 +128,7 @@ void TestDemoReceivables::totalsMatchTheRowsAndMoveWithAReceipt()
     DesktopReceivableReceiptController receipt(
         open, []() -> QCoro::Task<void> { co_return; }, board.repository);
     QVERIFY(awaitOutcome(receipt.submitPartial(QStringLiteral("100.00"))).value.value_or(false));
-    const auto after = awaitOutcome(board.repository->loadSummary(everything()));
+    const auto after = awaitOutcome(board.repository->loadSummary(everyDemoReceivable()));
     QVERIFY2(after.value, qPrintable(failureOf(after.error)));
     QCOMPARE(Decimal::fromText(after.value->receivedAmount),
              Decimal::fromText(totals.value->receivedAmount) + Decimal::fromText(QStringLiteral("100")));
@@ -171,7 +138,7 @@ void TestDemoReceivables::showsTheWaitingReceiptMark()
 {
     DemoTenantWorld world(false);
     QVERIFY(world.signedIn);
-    DemoBoard board(world);
+    DemoReceivableBoard board(world);
     const auto detail = awaitOutcome(board.repository->loadDetail(QStringLiteral("6901")));
     QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
     QVERIFY(detail.value->receiptMarkPending);
@@ -194,7 +161,7 @@ void TestDemoReceivables::aFullReceiptWaitsAmongMyApplications()
     QFETCH(QString, id);
     DemoTenantWorld world(av);
     QVERIFY(world.signedIn);
-    DemoBoard board(world);
+    DemoReceivableBoard board(world);
     const auto detail = awaitOutcome(board.repository->loadDetail(id));
     QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
     QVERIFY(!detail.value->receiptMarkPending);
@@ -256,7 +223,7 @@ void TestDemoReceivables::anApprovedMarkMarksTheBatchAndItsProjects()
     QFETCH(QString, projectStatus);
     DemoTenantWorld world(av);
     QVERIFY(world.signedIn);
-    DemoBoard board(world);
+    DemoReceivableBoard board(world);
     const TodoApi todo = TodoApi::of(*world.fixture.client, world.fixture.scope());
     const auto waiting = awaitOutcome(todo.pageByTaskWait({}, 1, 50));
     QVERIFY2(waiting.value, qPrintable(failureOf(waiting.error)));
@@ -294,7 +261,7 @@ void TestDemoReceivables::anApprovedMarkMarksTheBatchAndItsProjects()
         QCOMPARE(item.receiptStatus, projectStatus);
     }
 
-    const auto page = awaitOutcome(board.repository->loadPage(everything()));
+    const auto page = awaitOutcome(board.repository->loadPage(everyDemoReceivable()));
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));
     int marked = 0;
     for (const DesktopReceivableRow &row : page.value->rows) {

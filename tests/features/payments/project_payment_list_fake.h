@@ -29,7 +29,7 @@ public:
     mutable HeldReplies<DesktopProjectPaymentListResult> page;
     mutable HeldReplies<QString> summary;
     mutable HeldReplies<Json> detail;
-    mutable HeldReplies<QList<DesktopProjectPaymentAttachment>> files;
+    mutable HeldReplies<QList<DesktopPaymentAttachment>> files;
     mutable HeldReplies<bool> removal;
     mutable Log log;
 
@@ -48,7 +48,7 @@ public:
         log.details.append(paymentId);
         return awaitHeldReply(detail.next());
     }
-    QCoro::Task<QList<DesktopProjectPaymentAttachment>> loadAttachments(QString ids) const override
+    QCoro::Task<QList<DesktopPaymentAttachment>> loadAttachments(QString ids) const override
     {
         log.attachments.append(ids);
         return awaitHeldReply(files.next());

@@ -15,12 +15,12 @@
 
 namespace {
 
-DesktopGeneralPaymentOption listed(const QList<DesktopGeneralPaymentOption> &options, const QString &value)
+DesktopPaymentOption listed(const QList<DesktopPaymentOption> &options, const QString &value)
 {
-    return desktopPaymentOptionOf(options, value).value_or(DesktopGeneralPaymentOption{});
+    return desktopPaymentOptionOf(options, value).value_or(DesktopPaymentOption{});
 }
 
-QStringList statusTexts(const QList<DesktopGeneralPaymentAttachment> &attachments)
+QStringList statusTexts(const QList<DesktopPaymentAttachment> &attachments)
 {
     QStringList texts;
     for (const DesktopAttachmentItem &item : desktopPaymentAttachmentItems(attachments)) {

@@ -229,7 +229,7 @@ void TestDesktopProjectPaymentListController::detailThenItsAttachments()
     h.loadPage({"1"}, 1);
     auto &c = *h.controller;
     h.fake->detail.value = Json::parse(detail.toStdString());
-    DesktopProjectPaymentAttachment file;
+    DesktopPaymentAttachment file;
     file.name = QStringLiteral("合同.pdf");
     file.ossId = QStringLiteral("501");
     h.fake->files.value = {file};
@@ -250,7 +250,7 @@ void TestDesktopProjectPaymentListController::attachmentsOfAClearedDetailAreDrop
     QVERIFY(c.isAttachmentsLoading());
     c.clearDetail();
     QVERIFY(!c.isAttachmentsLoading());
-    DesktopProjectPaymentAttachment late;
+    DesktopPaymentAttachment late;
     late.name = QStringLiteral("晚到.pdf");
     h.fake->files.held[0].setValue({late});
     QTest::qWait(10);
@@ -402,8 +402,8 @@ void TestDesktopProjectPaymentListController::policyNormalizes()
     QFETCH(QString, column);
     QFETCH(QString, expectedApproval);
     QFETCH(QString, expectedColumn);
-    const DesktopProjectPaymentListPolicy policy =
-        av ? DesktopProjectPaymentListPolicy::avReadOnly(shows) : DesktopProjectPaymentListPolicy::factory();
+    const DesktopPaymentListPolicy policy =
+        av ? DesktopPaymentListPolicy::avReadOnly(shows) : DesktopPaymentListPolicy::factory();
     QCOMPARE(policy.showsSummaryText, av);
     QCOMPARE(policy.approvalStatusLabels[1].first,
              av ? QStringLiteral("pending") : QStringLiteral("approving"));
@@ -430,7 +430,7 @@ void TestDesktopProjectPaymentListController::nothingChangesAfterDispose()
     const std::optional<QString> summaryAtDispose = c.summaryText();
     h.fake->page.held[0].setValue(ProjectPaymentListFake::pageOf({"2", "3"}, 2));
     h.fake->summary.held[0].setValue(QStringLiteral("7"));
-    h.fake->files.held[0].setValue({DesktopProjectPaymentAttachment{}});
+    h.fake->files.held[0].setValue({DesktopPaymentAttachment{}});
     QVERIFY(awaitOutcome(std::move(load)).done);
     QTest::qWait(10);
     QCOMPARE(h.notifications, notified);

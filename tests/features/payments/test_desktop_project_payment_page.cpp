@@ -17,10 +17,10 @@
 
 namespace {
 
-std::optional<DesktopProjectPaymentOption> listedOption(const QList<DesktopProjectPaymentOption> &options,
-                                                        const QString &value)
+std::optional<DesktopPaymentOption> listedOption(const QList<DesktopPaymentOption> &options,
+                                                 const QString &value)
 {
-    for (const DesktopProjectPaymentOption &option : options) {
+    for (const DesktopPaymentOption &option : options) {
         if (option.value == value) {
             return option;
         }
@@ -506,7 +506,7 @@ void TestDesktopProjectPaymentPage::keepsEveryPickedFileAndSkipsOversized()
     page->browseAttachments();
     QVERIFY(waitUntil([&] { return page->attachments().size() == 8 && !page->isAttachmentWorkRunning(); }));
     QCOMPARE(world.files->uploads().size(), std::size_t(7));
-    QCOMPARE(page->attachments().back().status, DesktopProjectPaymentAttachmentStatus::overLimit);
+    QCOMPARE(page->attachments().back().status, DesktopPaymentAttachmentStatus::overLimit);
     auto *queue = world.find<DesktopAttachmentQueue>(QStringLiteral("desktop-project-payment-attachments"));
     const QStringList texts = shownTexts(queue);
     QVERIFY2(texts.count(QStringLiteral("上传成功")) == 7, qPrintable(texts.join(QLatin1Char('|'))));

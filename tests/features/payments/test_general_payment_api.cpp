@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/files/upload_result.h"
 #include "core/net/api_client.h"
 #include "features/payments/erp_general_payment_bo.h"
 #include "features/payments/general_payment_api.h"
@@ -185,10 +186,10 @@ void TestGeneralPaymentApi::withAttachmentUrlCopies()
 {
     ErpGeneralPaymentBo payment = newPayment();
     payment.attachmentUrl = QStringLiteral("1");
-    const ErpGeneralPaymentBo replaced = payment.withAttachmentUrl(QStringLiteral("7,8"));
+    const ErpGeneralPaymentBo replaced = withAttachmentUrl(payment, QStringLiteral("7,8"));
     QCOMPARE(replaced.attachmentUrl, std::optional<QString>(QStringLiteral("7,8")));
-    QCOMPARE(replaced.withAttachmentUrl(std::nullopt), payment.withAttachmentUrl(std::nullopt));
-    QVERIFY(!replaced.withAttachmentUrl(std::nullopt).attachmentUrl);
+    QCOMPARE(withAttachmentUrl(replaced, std::nullopt), withAttachmentUrl(payment, std::nullopt));
+    QVERIFY(!withAttachmentUrl(replaced, std::nullopt).attachmentUrl);
     QCOMPARE(replaced.remark, payment.remark);
 }
 

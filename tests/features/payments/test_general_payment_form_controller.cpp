@@ -153,23 +153,23 @@ struct GeneralFormWorld
     }
 };
 
-QStringList valuesOf(const QList<DesktopGeneralPaymentOption> &options)
+QStringList valuesOf(const QList<DesktopPaymentOption> &options)
 {
     QStringList values;
-    for (const DesktopGeneralPaymentOption &option : options) {
+    for (const DesktopPaymentOption &option : options) {
         values.append(option.value);
     }
     return values;
 }
 
-DesktopGeneralPaymentOption option(const QString &value, const QString &label = {})
+DesktopPaymentOption option(const QString &value, const QString &label = {})
 {
     return {value, label.isEmpty() ? value : label, std::nullopt};
 }
 
-DesktopGeneralPaymentAttachment attachment(DesktopGeneralPaymentAttachmentStatus status, const QString &ossId)
+DesktopPaymentAttachment attachment(DesktopPaymentAttachmentStatus status, const QString &ossId)
 {
-    DesktopGeneralPaymentAttachment file;
+    DesktopPaymentAttachment file;
     file.name = QStringLiteral("a.pdf");
     file.localPath = QStringLiteral("/tmp/a.pdf");
     file.status = status;
@@ -193,8 +193,8 @@ DesktopGeneralPaymentDraft draftOf(std::optional<QString> paymentId = std::nullo
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<DesktopGeneralPaymentAttachment>)
-Q_DECLARE_METATYPE(std::optional<DesktopGeneralPaymentOption>)
+Q_DECLARE_METATYPE(QList<DesktopPaymentAttachment>)
+Q_DECLARE_METATYPE(std::optional<DesktopPaymentOption>)
 
 class TestGeneralPaymentFormController final : public QObject
 {
@@ -361,7 +361,7 @@ void TestGeneralPaymentFormController::requiresAttachments()
 
 void TestGeneralPaymentFormController::paymentMethodPolicy_data()
 {
-    QTest::addColumn<std::optional<DesktopGeneralPaymentOption>>("method");
+    QTest::addColumn<std::optional<DesktopPaymentOption>>("method");
     QTest::addColumn<bool>("byValue");
     QTest::addColumn<bool>("requiresSupplier");
     QTest::newRow("credit") << std::optional(option("credit", "供应商赊账")) << false << true;
@@ -370,12 +370,12 @@ void TestGeneralPaymentFormController::paymentMethodPolicy_data()
         << std::optional(option("credit", "备用金赊账")) << false << false;
     QTest::newRow("by value the label is ignored")
         << std::optional(option("credit", "备用金赊账")) << true << true;
-    QTest::newRow("no method") << std::optional<DesktopGeneralPaymentOption>() << false << false;
+    QTest::newRow("no method") << std::optional<DesktopPaymentOption>() << false << false;
 }
 
 void TestGeneralPaymentFormController::paymentMethodPolicy()
 {
-    QFETCH(std::optional<DesktopGeneralPaymentOption>, method);
+    QFETCH(std::optional<DesktopPaymentOption>, method);
     QFETCH(bool, byValue);
     GeneralFormWorld world;
     world.options.methodPolicyByValue = byValue;
@@ -413,8 +413,8 @@ void TestGeneralPaymentFormController::validationNamesTheFirstFailingField()
     values.invoiceStatus = option(QStringLiteral("issued"));
     values.invoiceType = option(QStringLiteral("normal"));
     values.taxRate = option(QStringLiteral("6"));
-    QList<DesktopGeneralPaymentAttachment> attachments = {
-        attachment(DesktopGeneralPaymentAttachmentStatus::success, QStringLiteral("oss-1"))};
+    QList<DesktopPaymentAttachment> attachments = {
+        attachment(DesktopPaymentAttachmentStatus::success, QStringLiteral("oss-1"))};
     const QStringList changes = change.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (changes.contains(QStringLiteral("feeType"))) {
         values.feeType.reset();
@@ -437,7 +437,7 @@ void TestGeneralPaymentFormController::validationNamesTheFirstFailingField()
         values.taxRate.reset();
     }
     if (changes.contains(QStringLiteral("failedUpload"))) {
-        attachments.front().status = DesktopGeneralPaymentAttachmentStatus::failed;
+        attachments.front().status = DesktopPaymentAttachmentStatus::failed;
         attachments.front().ossId.reset();
         attachments.front().errorText = QStringLiteral("上传超时");
     }
@@ -505,8 +505,8 @@ void TestGeneralPaymentFormController::buildDraft()
     values.paymentMethod = option(method, method == QLatin1String("credit") ? QStringLiteral("供应商赊账")
                                                                             : QStringLiteral("银行转账"));
     if (withSupplier) {
-        values.supplier = DesktopGeneralPaymentSupplier{QStringLiteral("301"), QStringLiteral("上海宏建建材"),
-                                                        QStringLiteral("工行"), std::nullopt};
+        values.supplier = DesktopPaymentSupplier{QStringLiteral("301"), QStringLiteral("上海宏建建材"),
+                                                 QStringLiteral("工行"), std::nullopt};
     }
     values.payeeName = QStringLiteral(" 张三 ");
     values.bankName = QStringLiteral(" 招行");
@@ -534,16 +534,16 @@ void TestGeneralPaymentFormController::buildDraft()
 void TestGeneralPaymentFormController::saveOutcomes_data()
 {
     QTest::addColumn<Setting>("attachmentOptional");
-    QTest::addColumn<QList<DesktopGeneralPaymentAttachment>>("attachments");
+    QTest::addColumn<QList<DesktopPaymentAttachment>>("attachments");
     QTest::addColumn<QString>("failure");
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("submitMessage");
     QTest::addColumn<QString>("updateMessage");
     QTest::addColumn<int>("writes");
 
-    using Status = DesktopGeneralPaymentAttachmentStatus;
-    const QList<DesktopGeneralPaymentAttachment> none;
-    const QList<DesktopGeneralPaymentAttachment> one{attachment(Status::success, QStringLiteral("f1"))};
+    using Status = DesktopPaymentAttachmentStatus;
+    const QList<DesktopPaymentAttachment> none;
+    const QList<DesktopPaymentAttachment> one{attachment(Status::success, QStringLiteral("f1"))};
     QTest::newRow("av: attachments required")
         << Setting::no << none << QString() << false << QStringLiteral("请上传附件")
         << QStringLiteral("请上传附件") << 0;
@@ -565,7 +565,7 @@ void TestGeneralPaymentFormController::saveOutcomes_data()
 void TestGeneralPaymentFormController::saveOutcomes()
 {
     QFETCH(Setting, attachmentOptional);
-    QFETCH(QList<DesktopGeneralPaymentAttachment>, attachments);
+    QFETCH(QList<DesktopPaymentAttachment>, attachments);
     QFETCH(QString, failure);
     QFETCH(int, writes);
     for (const bool updating : {false, true}) {
@@ -580,7 +580,7 @@ void TestGeneralPaymentFormController::saveOutcomes()
         DesktopGeneralPaymentController &form = world.make();
         const DesktopGeneralPaymentDraft draft =
             draftOf(updating ? std::optional(QStringLiteral("42")) : std::nullopt);
-        const Outcome<DesktopGeneralPaymentSubmitResult> outcome =
+        const Outcome<DesktopPaymentSubmitResult> outcome =
             awaitOutcome(updating ? form.update(draft, attachments) : form.submit(draft, attachments));
         QVERIFY(outcome.done);
         QTEST(outcome.value->success, "success");
@@ -605,16 +605,16 @@ void TestGeneralPaymentFormController::saveOutcomes()
 
 void TestGeneralPaymentFormController::resubmitRefusalsAreStateErrors_data()
 {
-    QTest::addColumn<QList<DesktopGeneralPaymentAttachment>>("attachments");
+    QTest::addColumn<QList<DesktopPaymentAttachment>>("attachments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("none") << QList<DesktopGeneralPaymentAttachment>{} << QStringLiteral("请上传附件");
-    QTest::newRow("pending") << QList{attachment(DesktopGeneralPaymentAttachmentStatus::pending, QString())}
+    QTest::newRow("none") << QList<DesktopPaymentAttachment>{} << QStringLiteral("请上传附件");
+    QTest::newRow("pending") << QList{attachment(DesktopPaymentAttachmentStatus::pending, QString())}
                              << QStringLiteral("请等待附件上传完成");
 }
 
 void TestGeneralPaymentFormController::resubmitRefusalsAreStateErrors()
 {
-    QFETCH(QList<DesktopGeneralPaymentAttachment>, attachments);
+    QFETCH(QList<DesktopPaymentAttachment>, attachments);
     GeneralFormWorld world;
     world.options.attachmentOptional = settingOf(Setting::no);
     DesktopGeneralPaymentController &form = world.make();
@@ -636,13 +636,13 @@ void TestGeneralPaymentFormController::secondSubmitWhileOneRunsIsRefused()
     GeneralFormWorld world;
     world.fixture.service.fault("POST", "/erp/admin/payment", Fault::delay(300));
     DesktopGeneralPaymentController &form = world.make();
-    auto first = std::make_shared<Outcome<DesktopGeneralPaymentSubmitResult>>();
+    auto first = std::make_shared<Outcome<DesktopPaymentSubmitResult>>();
     QCoro::Task<void> running = recordOutcome(form.submit(draftOf(), {}), first);
     QVERIFY(form.isSubmitting());
 
     const Outcome<bool> second = awaitOutcome(form.delegate().submit(draftOf().body, {}, {}));
     QCOMPARE(second.value, std::optional(false));
-    const Outcome<DesktopGeneralPaymentSubmitResult> desktopSecond = awaitOutcome(form.submit(draftOf(), {}));
+    const Outcome<DesktopPaymentSubmitResult> desktopSecond = awaitOutcome(form.submit(draftOf(), {}));
     QCOMPARE(desktopSecond.value->success, false);
 
     QVERIFY(waitUntil([&] { return first->done; }));
@@ -690,11 +690,11 @@ void TestGeneralPaymentFormController::pendingFilesUploadBeforeTheSave()
             phases.append(running->phase);
         }
     });
-    DesktopGeneralPaymentAttachment waiting;
+    DesktopPaymentAttachment waiting;
     waiting.localPath = QStringLiteral(" ") + file.fileName() + QStringLiteral(" ");
     waiting.name = QStringLiteral("发票.pdf");
     const QList<UploadResult> entries{
-        attachment(DesktopGeneralPaymentAttachmentStatus::success, QStringLiteral(" f1 ")).upload(),
+        attachment(DesktopPaymentAttachmentStatus::success, QStringLiteral(" f1 ")).upload(),
         waiting.upload()};
     QList<int> reported;
     const AttachmentsChanged onChanged = [&reported](const QList<UploadResult> &changed) {

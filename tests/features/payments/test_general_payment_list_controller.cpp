@@ -247,14 +247,14 @@ void TestGeneralPaymentListController::policyDropsTheApprovalStatus()
     query.feeType = QStringLiteral("daily");
     query = query.withOrderBy(QStringLiteral("approveStatus"), QStringLiteral("ascending"));
     const DesktopGeneralPaymentListQuery hidden =
-        DesktopGeneralPaymentListPolicy::avReadOnly(false).normalize(query);
+        DesktopPaymentListPolicy::avReadOnly(false).normalize(query);
     QVERIFY(hidden.approveStatus.isEmpty());
     QVERIFY(hidden.orderByColumn.isEmpty() && hidden.isAsc.isEmpty());
     QCOMPARE(hidden.feeType, QStringLiteral("daily"));
-    QCOMPARE(DesktopGeneralPaymentListPolicy::avReadOnly(true).normalize(query), query);
-    QCOMPARE(DesktopGeneralPaymentListPolicy::factory().approvalStatusLabels.at(1).first,
+    QCOMPARE(DesktopPaymentListPolicy::avReadOnly(true).normalize(query), query);
+    QCOMPARE(DesktopPaymentListPolicy::factory().approvalStatusLabels.at(1).first,
              QStringLiteral("approving"));
-    QCOMPARE(DesktopGeneralPaymentListPolicy::avReadOnly(true).approvalStatusLabels.at(1).first,
+    QCOMPARE(DesktopPaymentListPolicy::avReadOnly(true).approvalStatusLabels.at(1).first,
              QStringLiteral("pending"));
 }
 

@@ -121,7 +121,7 @@ BusinessDetailPresentation present(Payment kind, const Json &record, QList<OssFi
         data.billStatusItems = itemsOf("erp_bill_status");
         data.approveStatusItems = itemsOf("erp_approve_status");
         data.attachments = std::move(files);
-        return ProjectPaymentBusinessDetailPresenter::shared()->present(data);
+        return ProjectPaymentBusinessDetail::present(data);
     }
     GeneralPaymentBusinessDetailData data;
     data.payment = GeneralPaymentDetailVo::fromJson(record);
@@ -130,7 +130,7 @@ BusinessDetailPresentation present(Payment kind, const Json &record, QList<OssFi
     data.billStatusItems = itemsOf("erp_bill_status");
     data.approveStatusItems = itemsOf("erp_approve_status");
     data.attachments = std::move(files);
-    return GeneralPaymentBusinessDetailPresenter::shared()->present(data);
+    return GeneralPaymentBusinessDetail::present(data);
 }
 
 Json recordOf(Payment kind)
@@ -171,9 +171,11 @@ const char *routeOf(Payment kind, bool av)
 QCoro::Task<BusinessDetailPresentation> load(Payment kind, BusinessDetailWorld &world, QString id)
 {
     if (kind == Payment::project) {
-        return ProjectPaymentBusinessDetailProvider(world.api(), world.reader()).load(std::move(id));
+        return TodoBusinessDetailProvider<ProjectPaymentBusinessDetail>(world.api(), world.reader())
+            .load(std::move(id));
     }
-    return GeneralPaymentBusinessDetailProvider(world.api(), world.reader()).load(std::move(id));
+    return TodoBusinessDetailProvider<GeneralPaymentBusinessDetail>(world.api(), world.reader())
+        .load(std::move(id));
 }
 
 WorkflowSeed seedOf(Payment kind, bool av = false)

@@ -25,25 +25,25 @@ QString shown(const std::optional<QString> &text)
     return text ? *text : absentMark;
 }
 
-DesktopProjectPaymentOption option(const QString &value, const QString &label,
-                                   std::optional<QString> pathLabel = std::nullopt)
+DesktopPaymentOption option(const QString &value, const QString &label,
+                            std::optional<QString> pathLabel = std::nullopt)
 {
     return {value, label, std::move(pathLabel)};
 }
 
-DesktopProjectPaymentAttachment uploaded(const QString &ossId)
+DesktopPaymentAttachment uploaded(const QString &ossId)
 {
-    DesktopProjectPaymentAttachment attachment;
+    DesktopPaymentAttachment attachment;
     attachment.id = ossId;
     attachment.name = ossId + QStringLiteral(".pdf");
-    attachment.status = DesktopProjectPaymentAttachmentStatus::success;
+    attachment.status = DesktopPaymentAttachmentStatus::success;
     attachment.ossId = ossId;
     return attachment;
 }
 
-DesktopProjectPaymentAttachment pending(const QString &localPath, const QString &fileName)
+DesktopPaymentAttachment pending(const QString &localPath, const QString &fileName)
 {
-    DesktopProjectPaymentAttachment attachment;
+    DesktopPaymentAttachment attachment;
     attachment.id = localPath;
     attachment.localPath = localPath;
     attachment.name = fileName;
@@ -135,7 +135,7 @@ struct ServiceFormWorld
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<DesktopProjectPaymentAttachment>)
+Q_DECLARE_METATYPE(QList<DesktopPaymentAttachment>)
 
 class TestProjectPaymentFormController final : public QObject
 {
@@ -204,7 +204,7 @@ void TestProjectPaymentFormController::optionListsLoadOnceUnlessEmpty()
     QVERIFY(awaitOutcome(form.loadPaymentMethods()).done);
     QCOMPARE(world.gateway->count(QStringLiteral("loadDict:") + methods), 1);
     QCOMPARE(form.paymentMethods(),
-             QList<DesktopProjectPaymentOption>{option(QStringLiteral("cash"), QStringLiteral("现金"))});
+             QList<DesktopPaymentOption>{option(QStringLiteral("cash"), QStringLiteral("现金"))});
     QCOMPARE(notifications, 2);
 
     // An empty list is asked again; a failure leaves the list and clears the flag without a report.
@@ -312,10 +312,10 @@ void TestProjectPaymentFormController::buildDraft()
     values.paymentStage = option(QStringLiteral("progress"), QStringLiteral("进度款"));
     values.department = option(QStringLiteral("d2"), QStringLiteral("财务部"),
                                deptPath.isEmpty() ? std::nullopt : std::optional(deptPath));
-    values.supplier = DesktopProjectPaymentSupplier{
-        QStringLiteral("s1"), QStringLiteral("集采供应商甲"),
-        supplierHasBank ? std::optional(QStringLiteral("招商银行")) : std::nullopt,
-        supplierHasBank ? std::optional(QStringLiteral("6222")) : std::nullopt};
+    values.supplier =
+        DesktopPaymentSupplier{QStringLiteral("s1"), QStringLiteral("集采供应商甲"),
+                               supplierHasBank ? std::optional(QStringLiteral("招商银行")) : std::nullopt,
+                               supplierHasBank ? std::optional(QStringLiteral("6222")) : std::nullopt};
     values.payeeName = QStringLiteral("张三");
     values.bankName = QStringLiteral("手输银行");
     values.bankAccount = QStringLiteral("9999");
@@ -414,7 +414,7 @@ void TestProjectPaymentFormController::validationNamesTheFirstFailingField()
     }
     values.remark =
         changes.contains(QStringLiteral("remark")) ? QStringLiteral(" ") : QStringLiteral("五月进度");
-    QList<DesktopProjectPaymentAttachment> attachments;
+    QList<DesktopPaymentAttachment> attachments;
     if (!changes.contains(QStringLiteral("attachments"))) {
         attachments.append(uploaded(QStringLiteral("oss-1")));
     }
@@ -468,8 +468,7 @@ void TestProjectPaymentFormController::defaultDepartment()
         };
     }
     DesktopProjectPaymentController &form = world.make();
-    const Outcome<std::optional<DesktopProjectPaymentOption>> outcome =
-        awaitOutcome(form.loadDefaultDepartment());
+    const Outcome<std::optional<DesktopPaymentOption>> outcome = awaitOutcome(form.loadDefaultDepartment());
     QVERIFY(outcome.done);
     QVERIFY(!outcome.error);
     QTEST(outcome.value->has_value() ? (*outcome.value)->value : absentMark, "expected");
@@ -479,26 +478,26 @@ void TestProjectPaymentFormController::saveChecks_data()
 {
     QTest::addColumn<bool>("dated");
     QTest::addColumn<Setting>("attachmentOptional");
-    QTest::addColumn<QList<DesktopProjectPaymentAttachment>>("attachments");
+    QTest::addColumn<QList<DesktopPaymentAttachment>>("attachments");
     QTest::addColumn<QString>("writeFailure");
     QTest::addColumn<bool>("success");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("writes");
 
-    const QList<DesktopProjectPaymentAttachment> one{uploaded(QStringLiteral("f1"))};
-    const QList<DesktopProjectPaymentAttachment> waiting{
+    const QList<DesktopPaymentAttachment> one{uploaded(QStringLiteral("f1"))};
+    const QList<DesktopPaymentAttachment> waiting{
         uploaded(QStringLiteral("f1")), pending(QStringLiteral("/tmp/b.pdf"), QStringLiteral("b.pdf"))};
-    QTest::newRow("no date comes first") << false << Setting::none << QList<DesktopProjectPaymentAttachment>{}
+    QTest::newRow("no date comes first") << false << Setting::none << QList<DesktopPaymentAttachment>{}
                                          << QString() << false << QStringLiteral("请选择提交日期") << 0;
-    QTest::newRow("attachments required") << true << Setting::none << QList<DesktopProjectPaymentAttachment>{}
+    QTest::newRow("attachments required") << true << Setting::none << QList<DesktopPaymentAttachment>{}
                                           << QString() << false << QStringLiteral("请上传附件") << 0;
     QTest::newRow("failing setting requires them")
-        << true << Setting::failing << QList<DesktopProjectPaymentAttachment>{} << QString() << false
+        << true << Setting::failing << QList<DesktopPaymentAttachment>{} << QString() << false
         << QStringLiteral("请上传附件") << 0;
     QTest::newRow("one still pending")
         << true << Setting::yes << waiting << QString() << false << QStringLiteral("请等待附件上传完成") << 0;
-    QTest::newRow("optional and none") << true << Setting::yes << QList<DesktopProjectPaymentAttachment>{}
-                                       << QString() << true << QString() << 1;
+    QTest::newRow("optional and none")
+        << true << Setting::yes << QList<DesktopPaymentAttachment>{} << QString() << true << QString() << 1;
     QTest::newRow("uploaded") << true << Setting::none << one << QString() << true << QString() << 1;
     QTest::newRow("service refuses") << true << Setting::none << one << QStringLiteral("预算不足") << false
                                      << QStringLiteral("预算不足") << 1;
@@ -508,7 +507,7 @@ void TestProjectPaymentFormController::saveChecks()
 {
     QFETCH(bool, dated);
     QFETCH(Setting, attachmentOptional);
-    QFETCH(QList<DesktopProjectPaymentAttachment>, attachments);
+    QFETCH(QList<DesktopPaymentAttachment>, attachments);
     QFETCH(QString, writeFailure);
     QFETCH(int, writes);
     for (const bool updating : {false, true}) {
@@ -522,7 +521,7 @@ void TestProjectPaymentFormController::saveChecks()
         if (!dated) {
             draft.body.submitDate = QDateTime();
         }
-        const Outcome<DesktopProjectPaymentSubmitResult> outcome =
+        const Outcome<DesktopPaymentSubmitResult> outcome =
             awaitOutcome(updating ? form.update(draft, attachments) : form.submit(draft, attachments));
         QVERIFY(outcome.done);
         QTEST(outcome.value->success, "success");
@@ -539,17 +538,17 @@ void TestProjectPaymentFormController::saveChecks()
 
 void TestProjectPaymentFormController::resubmitRefusalsAreStateErrors_data()
 {
-    QTest::addColumn<QList<DesktopProjectPaymentAttachment>>("attachments");
+    QTest::addColumn<QList<DesktopPaymentAttachment>>("attachments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("none") << QList<DesktopProjectPaymentAttachment>{} << QStringLiteral("请上传附件");
-    QTest::newRow("pending") << QList<DesktopProjectPaymentAttachment>{pending(QStringLiteral("/a"),
-                                                                               QStringLiteral("a"))}
+    QTest::newRow("none") << QList<DesktopPaymentAttachment>{} << QStringLiteral("请上传附件");
+    QTest::newRow("pending") << QList<DesktopPaymentAttachment>{pending(QStringLiteral("/a"),
+                                                                        QStringLiteral("a"))}
                              << QStringLiteral("请等待附件上传完成");
 }
 
 void TestProjectPaymentFormController::resubmitRefusalsAreStateErrors()
 {
-    QFETCH(QList<DesktopProjectPaymentAttachment>, attachments);
+    QFETCH(QList<DesktopPaymentAttachment>, attachments);
     PaymentFormWorld world;
     DesktopProjectPaymentController &form = world.make();
     const Outcome<void> outcome = awaitOutcome(form.updateForResubmit(datedDraft(), attachments));
@@ -570,16 +569,15 @@ void TestProjectPaymentFormController::secondSubmitWhileOneRunsIsRefused()
     PaymentFormWorld world;
     world.gateway->holdWrites = true;
     DesktopProjectPaymentController &form = world.make();
-    const QList<DesktopProjectPaymentAttachment> files{uploaded(QStringLiteral("f1"))};
-    auto first = std::make_shared<Outcome<DesktopProjectPaymentSubmitResult>>();
+    const QList<DesktopPaymentAttachment> files{uploaded(QStringLiteral("f1"))};
+    auto first = std::make_shared<Outcome<DesktopPaymentSubmitResult>>();
     QCoro::Task<void> running = recordOutcome(form.submit(datedDraft(), files), first);
     QVERIFY(waitUntil([&] { return world.gateway->heldWrites.size() == 1; }));
     QVERIFY(form.isSubmitting());
 
     const Outcome<bool> second = awaitOutcome(form.delegate().submit(datedDraft().body, {}, {}));
     QCOMPARE(second.value, std::optional(false));
-    const Outcome<DesktopProjectPaymentSubmitResult> desktopSecond =
-        awaitOutcome(form.submit(datedDraft(), files));
+    const Outcome<DesktopPaymentSubmitResult> desktopSecond = awaitOutcome(form.submit(datedDraft(), files));
     QCOMPARE(desktopSecond.value->success, false);
     QCOMPARE(world.gateway->submitted.size(), 1);
 
@@ -661,19 +659,19 @@ void TestProjectPaymentFormController::prepareAttachmentsReportsEachUpload()
         return awaitHeldReply(reply);
     };
     DesktopProjectPaymentController &form = world.make();
-    QList<QList<DesktopProjectPaymentAttachmentStatus>> reports;
-    const DesktopProjectPaymentAttachmentsChanged onChanged =
-        [&reports](const QList<DesktopProjectPaymentAttachment> &attachments) {
-            QList<DesktopProjectPaymentAttachmentStatus> statuses;
-            for (const DesktopProjectPaymentAttachment &attachment : attachments) {
+    QList<QList<DesktopPaymentAttachmentStatus>> reports;
+    const DesktopPaymentAttachmentsChanged onChanged =
+        [&reports](const QList<DesktopPaymentAttachment> &attachments) {
+            QList<DesktopPaymentAttachmentStatus> statuses;
+            for (const DesktopPaymentAttachment &attachment : attachments) {
                 statuses.append(attachment.status);
             }
             reports.append(statuses);
         };
-    const QList<DesktopProjectPaymentAttachment> attachments{
+    const QList<DesktopPaymentAttachment> attachments{
         pending(QStringLiteral("/a.pdf"), QStringLiteral("a.pdf")),
         pending(QStringLiteral("/b.pdf"), QStringLiteral("b.pdf"))};
-    const Outcome<QList<DesktopProjectPaymentAttachment>> outcome =
+    const Outcome<QList<DesktopPaymentAttachment>> outcome =
         awaitOutcome(form.prepareAttachments(attachments, onChanged));
     QVERIFY(outcome.done);
     QCOMPARE(*sent, (QStringList{QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")}));
@@ -712,13 +710,13 @@ void TestProjectPaymentFormController::editLoadMirrorsTheStoredRecord()
     QCOMPARE(data.supplier->bankName, std::optional(QStringLiteral("招商银行")));
     QVERIFY(!data.submitDate);
     QCOMPARE(data.paymentAmount, QStringLiteral("1200.5"));
-    QCOMPARE(data.attachments, QList<DesktopProjectPaymentAttachment>{uploaded(QStringLiteral("f1"))});
+    QCOMPARE(data.attachments, QList<DesktopPaymentAttachment>{uploaded(QStringLiteral("f1"))});
 
     // The unreadable stored date is not written back as "now".
     DesktopProjectPaymentFormValues values;
     values.editing = data.draft;
     values.submitDate = data.submitDate;
-    const Outcome<DesktopProjectPaymentSubmitResult> saved =
+    const Outcome<DesktopPaymentSubmitResult> saved =
         awaitOutcome(form.update(form.buildDraft(values), data.attachments));
     QCOMPARE(saved.value->message, QStringLiteral("请选择提交日期"));
     QVERIFY(world.gateway->updated.isEmpty());
@@ -741,7 +739,7 @@ void TestProjectPaymentFormController::createsAndUpdatesThroughTheService()
     ServiceFormWorld world;
     DesktopProjectPaymentController &form = *world.controller;
     QVERIFY(awaitOutcome(form.loadPaymentMethods()).done);
-    const Outcome<std::optional<DesktopProjectPaymentOption>> department =
+    const Outcome<std::optional<DesktopPaymentOption>> department =
         awaitOutcome(form.loadDefaultDepartment());
     QVERIFY(department.done);
     QVERIFY(department.value && department.value->has_value());
@@ -752,9 +750,8 @@ void TestProjectPaymentFormController::createsAndUpdatesThroughTheService()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("%PDF-1.4 invoice");
     file.close();
-    const Outcome<QList<DesktopProjectPaymentAttachment>> prepared =
-        awaitOutcome(form.prepareAttachments({pending(file.fileName(), QStringLiteral("invoice.pdf"))},
-                                             DesktopProjectPaymentAttachmentsChanged()));
+    const Outcome<QList<DesktopPaymentAttachment>> prepared = awaitOutcome(form.prepareAttachments(
+        {pending(file.fileName(), QStringLiteral("invoice.pdf"))}, DesktopPaymentAttachmentsChanged()));
     QVERIFY(prepared.done);
     QVERIFY2(!prepared.error, qPrintable(failureMessage(prepared.error)));
     QVERIFY(prepared.value->constFirst().isReady());
@@ -773,7 +770,7 @@ void TestProjectPaymentFormController::createsAndUpdatesThroughTheService()
     values.payeeName = QStringLiteral("张三");
     values.remark = QStringLiteral("首付款");
     values.submitDate = QDateTime(QDate(2026, 3, 9), QTime(10, 0));
-    const Outcome<DesktopProjectPaymentSubmitResult> created =
+    const Outcome<DesktopPaymentSubmitResult> created =
         awaitOutcome(form.submit(form.buildDraft(values), *prepared.value));
     QVERIFY(created.done);
     QCOMPARE(created.value->message, QString());
@@ -795,7 +792,7 @@ void TestProjectPaymentFormController::createsAndUpdatesThroughTheService()
     values.submitDate = loaded.value->submitDate;
     values.paymentMethod = form.paymentMethods().at(0);
     values.bankName = QStringLiteral("工行");
-    const Outcome<DesktopProjectPaymentSubmitResult> updated =
+    const Outcome<DesktopPaymentSubmitResult> updated =
         awaitOutcome(form.update(form.buildDraft(values), *prepared.value));
     QVERIFY(updated.done);
     QCOMPARE(updated.value->message, QString());

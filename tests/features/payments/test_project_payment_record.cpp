@@ -1,3 +1,4 @@
+#include "core/files/upload_result.h"
 #include "core/time/app_clock.h"
 #include "features/payments/erp_project_payment_bo.h"
 #include "features/payments/project_payment_detail_vo.h"
@@ -232,11 +233,11 @@ void TestProjectPaymentRecord::withAttachmentUrlCopies()
 {
     ErpProjectPaymentBo payment = recordNewPayment();
     payment.attachmentUrl = QStringLiteral("9001,9002");
-    const ErpProjectPaymentBo cleared = payment.withAttachmentUrl(std::nullopt);
+    const ErpProjectPaymentBo cleared = withAttachmentUrl(payment, std::nullopt);
     QVERIFY(!cleared.attachmentUrl);
     QVERIFY(!cleared.toJson().contains("attachmentUrl"));
     QCOMPARE(payment.attachmentUrl, std::optional<QString>(QStringLiteral("9001,9002")));
-    const ErpProjectPaymentBo replaced = payment.withAttachmentUrl(QStringLiteral("9003"));
+    const ErpProjectPaymentBo replaced = withAttachmentUrl(payment, QStringLiteral("9003"));
     ErpProjectPaymentBo expected = payment;
     expected.attachmentUrl = QStringLiteral("9003");
     QCOMPARE(replaced, expected);

@@ -74,7 +74,7 @@ ProjectBusinessDetailData dataOf(const Json &record, QList<OssFileVo> files = {}
 
 BusinessDetailPresentation present(const Json &record, QList<OssFileVo> files = {})
 {
-    return ProjectBusinessDetailPresenter::shared()->present(dataOf(record, std::move(files)));
+    return ProjectBusinessDetail::present(dataOf(record, std::move(files)));
 }
 
 // A signed-in client over the project, dictionary and object-storage routes, with a dictionary cache
@@ -108,7 +108,10 @@ struct ProjectDetailWorld
         DictCache *cache = dictionaries.get();
         return [cache](QString type) { return cache->get(std::move(type)); };
     }
-    ProjectBusinessDetailProvider provider() { return ProjectBusinessDetailProvider(api(), reader()); }
+    TodoBusinessDetailProvider<ProjectBusinessDetail> provider()
+    {
+        return TodoBusinessDetailProvider<ProjectBusinessDetail>(api(), reader());
+    }
 
     std::size_t count(const std::string &path) const { return fixture.service.requestCount("GET", path); }
     std::size_t dictionaryReads() const { return count("/system/dict/data/type/*"); }

@@ -118,7 +118,7 @@ void TestDemoSettlements::eachTenantHasItsForm_data()
 {
     QTest::addColumn<bool>("av");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("factory") << false << QStringLiteral("7301");
+    QTest::newRow("factory") << false << QStringLiteral("7302");
     QTest::newRow("av") << true << QStringLiteral("8611");
 }
 
@@ -263,16 +263,18 @@ void TestDemoSettlements::bothFormsOfferTheProjectList()
     if (established.isEmpty()) {
         return;
     }
-    // The new project has its figures and can be settled.
+    // The new project has its figures (nothing recorded for it yet, so zero and no cost lines) and can
+    // be settled.
     const auto chosen =
         std::find_if(settlementProjects.value->begin(), settlementProjects.value->end(),
                      [&](const SettlementProjectVo &p) { return p.projectName == established; });
     QVERIFY(chosen != settlementProjects.value->end());
     const auto detail = awaitOutcome(form->getProjectDetail(chosen->projectId));
     QVERIFY2(!detail.error, qPrintable(failureMessage(detail.error)));
-    QVERIFY(detail.value->laborCost > Decimal());
+    QCOMPARE(detail.value->laborCost, Decimal());
     const auto lines = awaitOutcome(form->getCostDetail(chosen->projectId, QStringLiteral("labor")));
-    QCOMPARE(lines.value->size(), 1);
+    QVERIFY2(lines.value, qPrintable(failureMessage(lines.error)));
+    QCOMPARE(lines.value->size(), 0);
     SettlementSubmitBo bo;
     bo.projectId = chosen->projectId;
     bo.finalReceivableAmount = Decimal::fromText(QStringLiteral("9000"));

@@ -4,12 +4,14 @@
 #include "service/cost_entry_routes.h"
 #include "service/cost_entry_type_routes.h"
 #include "service/route_fields.h"
+#include "service/sample_names.h"
 #include "service/workflow_routes.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,8 +93,74 @@ OrderedJson avEntryUnderApproval()
             {"status", "submitted"},
             {"approveStatus", "pending"},
             {"createByName", "吴静"},
-            {"remark", "灯光设备三天租期"},
+            {"remark", "发布会舞台灯光设备，月结赊购"},
             {"createTime", "2026-12-09 17:10:00"}};
+}
+
+// What the av tenant owes peer branches for work they did on its projects (approved entries paid
+// through the peer, 同行挂账), set against the projects it carried out for those peers on 同行看板:
+// 光影舞台 (7002), 星光舞美 (7005) and 博声音频 (7008), each on a project of its own.
+std::vector<OrderedJson> avPeerPayables()
+{
+    struct PeerPayable
+    {
+        const char *id;
+        std::size_t peer;
+        const char *projectId;
+        const char *typeId;
+        const char *typeName;
+        const char *amount;
+        const char *day;
+        const char *by;
+        const char *remark;
+    };
+    static const PeerPayable payables[] = {
+        {"8211", 2, "2005", "202", "安装调试费", "12680.00", "2026-11-06", "周敏", "剧场扩声调试外协"},
+        {"8212", 5, "2008", "203", "场地搭建费", "18600.00", "2026-10-12", "黄涛", "会议中心舞台搭建"},
+        {"8213", 8, "2010", "202", "安装调试费", "9850.00", "2026-11-24", "吴静", "开幕式音频外协"},
+    };
+    const std::vector<OrderedJson> projects = demoAvProjects().projects;
+    std::vector<OrderedJson> entries;
+    for (const PeerPayable &payable : payables) {
+        const auto project = std::find_if(projects.begin(), projects.end(), [&](const OrderedJson &row) {
+            return RouteFields::fieldText(row, "projectId") == payable.projectId;
+        });
+        if (project == projects.end()) {
+            continue;
+        }
+        const std::string peer = SampleNames::peerShortName(payable.peer);
+        entries.push_back(
+            {{"costEntryId", payable.id},
+             {"entryType", "project_payment"},
+             {"projectId", payable.projectId},
+             {"projectNo", RouteFields::fieldText(*project, "projectNo")},
+             {"projectNameSnapshot", RouteFields::fieldText(*project, "projectName")},
+             {"clientNameSnapshot", RouteFields::fieldText(*project, "clientName")},
+             {"clientPrincipalSnapshot", RouteFields::fieldText(*project, "clientPrincipal")},
+             {"projectManagerNameSnapshot", RouteFields::fieldText(*project, "projectManagerName")},
+             {"costType", payable.typeId},
+             {"costTypeName", payable.typeName},
+             {"costAmount", payable.amount},
+             {"costDate", std::string(payable.day) + " 00:00:00"},
+             {"paymentMethod", "peer_company"},
+             {"centralSupplierFlag", "N"},
+             {"supplierId", nullptr},
+             {"supplierName", ""},
+             {"peerProfileId", std::to_string(7000 + payable.peer)},
+             {"peerName", peer},
+             {"payeeName", peer},
+             {"bankName", ""},
+             {"bankAccount", ""},
+             {"paymentStatus", "unpaid"},
+             {"paymentApplyId", nullptr},
+             {"attachmentUrl", ""},
+             {"status", "submitted"},
+             {"approveStatus", "approved"},
+             {"createByName", payable.by},
+             {"remark", payable.remark},
+             {"createTime", std::string(payable.day) + " 16:30:00"}});
+    }
+    return entries;
 }
 
 // The approval a new entry goes into, waiting at finance.
@@ -180,6 +248,9 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
     CostEntryRoutesSeed av = demoAvCostEntries();
     factory.entries.insert(factory.entries.begin(), factoryApprovedEntry());
     av.entries.insert(av.entries.begin(), avEntryUnderApproval());
+    for (OrderedJson &payable : avPeerPayables()) {
+        av.entries.push_back(std::move(payable));
+    }
     factory.refusesHeldRecords = true;
     av.refusesHeldRecords = true;
     enteredByThePeople(factory, false);
@@ -228,6 +299,9 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
             "costEntryId",
             [shared = context.shared, isAv](const OrderedJson &entry) {
                 shared->startFlow(isAv, costEntryFlow(isAv, entry));
+            },
+            [shared = context.shared, isAv](const ServiceRequest &) {
+                return shared->refusalToStart(isAv, "成本录入审批");
             });
     }
     const std::weak_ptr<CostEntryRoutesState> kept = entries;
@@ -240,6 +314,38 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
         "costEntryId", false);
     // The approvals of cost entries read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/cost-entry/");
+    // The seeded entries' approvals tell what is stored here, where the lists already show them: the
+    // factory's 7101, entered and approved the next day (as its notice says), and the av 8201, which
+    // waits for the demo user.
+    const std::weak_ptr<CostEntryRoutesState> stored = entries;
+    context.shared->seededFlows.push_back([stored](bool isAv, WorkflowSeed &approvals) {
+        const std::shared_ptr<CostEntryRoutesState> store = stored.lock();
+        const std::string id = isAv ? "8201" : "7101";
+        const std::vector<OrderedJson> kept = store ? store->seed(isAv).entries : std::vector<OrderedJson>();
+        const auto entry = std::find_if(kept.begin(), kept.end(), [&id](const OrderedJson &record) {
+            return RouteFields::fieldText(record, "costEntryId") == id;
+        });
+        if (entry == kept.end()) {
+            return;
+        }
+        WorkflowFlow flow = costEntryFlow(isAv, *entry);
+        flow.instanceId = (isAv ? "28610000000" : "186100000000000") + id;
+        flow.taskId = (isAv ? "28611000000" : "186110000000000") + id;
+        flow.applicantName = RouteFields::fieldText(*entry, "createByName");
+        flow.createTime = RouteFields::fieldText(*entry, "createTime");
+        flow.card["initiatorName"] = flow.applicantName;
+        flow.card["startTime"] = flow.createTime;
+        if (isAv) {
+            flow.approverName = demoPeople(true).signedIn().nickName;
+            flow.wait = true;
+        } else {
+            flow.formPath = "/project-cost-entry/form";
+            flow.approverName = "王芳";
+            flow.updateTime = "2026-12-06 16:00:00";
+            flow.mine = "finish";
+        }
+        retellWorkflowFlow(approvals, flow);
+    });
 });
 
 } // namespace

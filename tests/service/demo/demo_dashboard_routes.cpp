@@ -1,3 +1,4 @@
+#include "demo_project_costs.h"
 #include "demo_routes.h"
 
 #include "service/dashboard_routes.h"
@@ -161,7 +162,13 @@ const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoCon
     // period's money figures sum their projects and the counts are the listed projects'.
     const auto rankProjects = [state, shared](bool av) {
         if (shared->projects) {
-            std::vector<OrderedJson> customers = customersOfProjects(shared->projects->projects(av));
+            // The projects' profits as their list shows them, reckoned from the tenant's records.
+            std::vector<OrderedJson> projects = shared->projects->projects(av);
+            const DemoProjectCosts costs = demoProjectCosts(*shared, av);
+            for (OrderedJson &project : projects) {
+                putDemoProjectFigures(costs, project);
+            }
+            std::vector<OrderedJson> customers = customersOfProjects(projects);
             state->change([&customers, av](DashboardSeed &seed) {
                 (av ? seed.av : seed.factory).customers = std::move(customers);
             });

@@ -233,6 +233,9 @@ const DemoRouteRegistration expenseRoutesRegistration("expenses", [](DemoContext
             [state, av] { return state->newest(av); }, "reimbursementId",
             [shared = context.shared, av](const OrderedJson &record) {
                 shared->startFlow(av, reimbursementFlow(av, record));
+            },
+            [shared = context.shared, av](const ServiceRequest &) {
+                return shared->refusalToStart(av, "报销审批");
             });
     }
     const std::weak_ptr<ExpenseApplyRoutesState> kept = state;

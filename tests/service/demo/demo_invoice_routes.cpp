@@ -199,8 +199,8 @@ std::vector<OrderedJson> factoryPickerRows()
 }
 
 // The av projects with the invoice state and receivable their stages are offered by: settled ones
-// receive their final amount, the others their initial one, a few have none yet, and one answers
-// only the final amount.
+// receive their final amount, the others their initial one, two without invoices have none yet, and
+// one answers only the final amount.
 std::vector<OrderedJson> avPickerRows()
 {
     static const char *states[] = {"advance",  "middle",     "unissued", "unissued", "final",
@@ -216,7 +216,7 @@ std::vector<OrderedJson> avPickerRows()
         }
         row["invoiceStatus"] = states[index % 14];
         const bool settled = fieldText(project, "projectStatus") == "settled";
-        row["projectReceivableAmount"] = index % 5 == 3 ? OrderedJson("0.00")
+        row["projectReceivableAmount"] = index == 3 || index == 8 ? OrderedJson("0.00")
                                          : settled ? OrderedJson(fieldText(project, "finalReceivableAmount"))
                                                    : OrderedJson(fieldText(project, "initialProjectAmount"));
         if (index == 7) {
@@ -389,7 +389,7 @@ std::vector<DemoApplication> factoryApplications()
                     {line("3206", "15000.00", "normal", "all_issued", "6")}, "approving", "演示管理员",
                     "2026-08-19 14:00:00", "年度技术咨询服务费"),
         application("6908", "KP202607-0006", "5005", "1006", "3104",
-                    {line("3202", "12000.00", "special", "all_issued", "9")}, "approved", "王芳",
+                    {line("3202", "73500.00", "special", "all_issued", "9")}, "approved", "王芳",
                     "2026-07-03 10:10:00", "原劳务公司开具"),
         application("6909", "KP202606-0005", "5004", "1005", "3102",
                     {line("3201", "2400.00", "special", "final", "9"),
@@ -431,7 +431,7 @@ std::vector<DemoApplication> avApplications()
                     {line("4204", "5580.00", "special", "advance", "13")}, "approved", "黄涛",
                     "2026-08-11 10:30:00"),
         application("8807", "AVKP202607-0006", "5006", "2007", "4103",
-                    {line("4203", "10006.00", "special", "all_issued", "6")}, "approved", "演示管理员",
+                    {line("4203", "114000.00", "special", "all_issued", "6")}, "approved", "演示管理员",
                     "2026-07-21 15:40:00"),
         application("8808", "AVKP202606-0005", "5004", "2005", "4101",
                     {line("4201", "12000.00", "special", "final", "6")}, "approved", "周敏",
@@ -643,6 +643,9 @@ const DemoRouteRegistration invoiceRoutesRegistration(
                 "invoiceApplyId",
                 [shared = context.shared, isAv](const OrderedJson &application) {
                     shared->startFlow(isAv, invoiceApplyFlow(isAv, application));
+                },
+                [shared = context.shared, isAv](const ServiceRequest &) {
+                    return shared->refusalToStart(isAv, "发票申请审批");
                 });
         }
         const std::weak_ptr<InvoiceApplyRouteState> kept = state;

@@ -449,6 +449,7 @@ const DemoRouteRegistration laborRoutesRegistration("labor", [](DemoContext &con
     options.installProjectOptions = false;
     const std::shared_ptr<LaborReportRouteState> reports =
         installLaborReportRoutes(context.service, std::move(seed), options);
+    context.shared->laborReports = reports;
     installDemoLaborRules(context);
     // A report made from attendance is one of the list's, stamped with the moment and in approval.
     const std::weak_ptr<const DemoShared> shared = context.shared;

@@ -423,6 +423,7 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
     options.installOptions = false;
     const std::shared_ptr<MaterialIssueRouteState> issues =
         installMaterialIssueRoutes(context.service, std::move(seed), options);
+    context.shared->materialIssues = issues;
     // A new application is stamped with the moment and goes into approval at once.
     for (const bool av : {false, true}) {
         const std::string path =
@@ -439,7 +440,12 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
                 return applications.empty() ? std::nullopt : std::optional(applications.front());
             },
             "issueId",
-            [shared, av](const OrderedJson &issue) { shared->startFlow(av, materialIssueFlow(av, issue)); });
+            [shared, av](const OrderedJson &issue) { shared->startFlow(av, materialIssueFlow(av, issue)); },
+            [shared, av](const ServiceRequest &request) {
+                const OrderedJson body = OrderedJson::parse(request.body, nullptr, false);
+                const bool inbound = RouteFields::fieldText(body, "operationType") == "inbound";
+                return shared->refusalToStart(av, inbound ? "入库申请" : "出库申请");
+            });
     }
     // An approved application moves the stock the pre-check reads; one returned is a draft again.
     const std::weak_ptr<const DemoShared> world = shared;

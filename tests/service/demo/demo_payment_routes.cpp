@@ -244,7 +244,7 @@ OrderedJson avProjectPaymentUnderApproval()
             {"createByName", "周敏"},
             {"submitDate", "2026-12-10 09:30:00"},
             {"deptName", "工程部"},
-            {"paymentAmount", 1200.0},
+            {"paymentAmount", "1200.00"},
             {"paymentMethod", "bank_transfer"},
             {"paymentStage", "advance"},
             {"centralSupplierFlag", "N"},
@@ -330,12 +330,26 @@ void tellCreatedPayments(LocalService &service, const std::string &path, std::sh
         std::optional<OrderedJson> stored;
         state->change([&](auto &seed) {
             if (seed.payments.size() > before) {
+                RouteFields::keepServiceMoney(seed.payments.front(), "paymentAmount");
                 stored = seed.payments.front();
             }
         });
         if (stored) {
             created(*stored);
         }
+        return reply;
+    });
+    // An edit stores its amount as money too.
+    service.on("PUT", path, [state](const ServiceRequest &request) -> ServiceReply {
+        const ServiceReply reply = state->update(request);
+        const std::string id = fieldText(request.json(), "paymentId");
+        state->change([&](auto &seed) {
+            for (OrderedJson &payment : seed.payments) {
+                if (hasTrimmedId(payment, "paymentId", id)) {
+                    RouteFields::keepServiceMoney(payment, "paymentAmount");
+                }
+            }
+        });
         return reply;
     });
 }
@@ -372,10 +386,12 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
                     (*stored)[key] = value;
                 }
                 PaymentRouteStore::keepServiceDates(*stored);
+                RouteFields::keepServiceMoney(*stored, "paymentAmount");
                 return;
             }
             OrderedJson created = body;
             PaymentRouteStore::keepServiceDates(created);
+            RouteFields::keepServiceMoney(created, "paymentAmount");
             created["paymentId"] = std::to_string(seed.nextId++);
             created["createByName"] = createdBy;
             created["createTime"] =
@@ -493,6 +509,28 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
 
     context.shared->projectPayments = projectPayments;
     context.shared->generalPayments = generalPayments;
+    // A payment's approval settles its record: approved, returned, or withdrawn to a draft (before,
+    // a withdrawn payment still read 已提交 and 审批中 in its detail).
+    const std::weak_ptr<ProjectPaymentRoutesState> keptProject = projectPayments;
+    context.shared->recordSettlers["project_payment"] = demoListSettler(
+        [keptProject](bool av, std::function<void(std::vector<OrderedJson> &)> edit) {
+            if (const auto store = keptProject.lock()) {
+                store->change([&](ProjectPaymentRoutesSeed &stored) {
+                    edit(av ? stored.avPayments : stored.payments);
+                });
+            }
+        },
+        "paymentId", false);
+    const std::weak_ptr<GeneralPaymentRoutesState> keptGeneral = generalPayments;
+    context.shared->recordSettlers["admin_payment"] = demoListSettler(
+        [keptGeneral](bool av, std::function<void(std::vector<OrderedJson> &)> edit) {
+            if (const auto store = keptGeneral.lock()) {
+                store->change([&](GeneralPaymentRoutesSeed &stored) {
+                    edit(av ? stored.avPayments : stored.payments);
+                });
+            }
+        },
+        "paymentId", false);
     // The approvals of payments read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/payment/");
     context.shared->recordKindsServedElsewhere.push_back("admin/payment/");

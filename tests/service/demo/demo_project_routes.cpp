@@ -1,3 +1,4 @@
+#include "demo_project_costs.h"
 #include "demo_routes.h"
 
 #include "service/project_routes.h"
@@ -139,6 +140,23 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
     return found ? ServiceBody::envelope(200, "操作成功") : ServiceBody::envelope(500, "项目不存在");
 }
 
+// A list or detail body with each project's figures reckoned from the tenant's records as they stand
+// (labour, material, payments, reimbursements, cost entries, their total and the profit), as the
+// settlement form and the dashboards reckon them.
+OrderedJson withReckonedFigures(const DemoShared &shared, bool av, OrderedJson body)
+{
+    const DemoProjectCosts costs = demoProjectCosts(shared, av);
+    if (body.contains("rows") && body["rows"].is_array()) {
+        for (OrderedJson &row : body["rows"]) {
+            putDemoProjectFigures(costs, row);
+        }
+    }
+    if (body.contains("data") && body["data"].is_object() && body["data"].contains("projectId")) {
+        putDemoProjectFigures(costs, body["data"]);
+    }
+    return body;
+}
+
 const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         for (auto &[type, entries] : projectStatusDictionaries()) {
@@ -153,6 +171,23 @@ const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext
     av.refusesHeldRecords = true;
     auto state = installProjectRoutes(context.service, std::move(factory), std::move(av), context.prefix);
     context.shared->projects = state;
+    // A project's establishment approval settles its approval status (the project list and the
+    // dashboards read it); a project carries no bill status.
+    const std::weak_ptr<ProjectRoutesState> kept = state;
+    context.shared->recordSettlers["project"] =
+        [kept](bool isAv, const std::string &id, const std::string &ending) -> std::optional<std::string> {
+        if (const std::shared_ptr<ProjectRoutesState> store = kept.lock()) {
+            const std::string approveStatus = demoSettledStatus(ending, isAv).second;
+            store->change(isAv, [&](ProjectRoutesSeed &stored) {
+                for (OrderedJson &project : stored.projects) {
+                    if (RouteFields::hasTrimmedId(project, "projectId", id)) {
+                        project["approveStatus"] = approveStatus;
+                    }
+                }
+            });
+        }
+        return std::nullopt;
+    };
     const std::shared_ptr<const DemoShared> shared = context.shared;
     for (const bool isAv : {false, true}) {
         const std::string path = context.prefix + (isAv ? "/av/project/save" : "/erp/project");
@@ -161,6 +196,14 @@ const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext
         });
         context.service.on("POST", path, [state, shared, isAv](const ServiceRequest &request) {
             return saveProject(*state, *shared, isAv, request, true);
+        });
+        const std::string base = context.prefix + (isAv ? "/av/project" : "/erp/project");
+        context.service.on("GET", base + "/list", [state, shared, isAv](const ServiceRequest &request) {
+            return ServiceReply(withReckonedFigures(*shared, isAv, state->list(isAv, request)));
+        });
+        context.service.on("GET", base + "/*", [state, shared, isAv, base](const ServiceRequest &request) {
+            return ServiceReply(withReckonedFigures(
+                *shared, isAv, state->detail(isAv, request.path.substr(base.size() + 1))));
         });
     }
 });

@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "service/invoice_apply_routes.h"
+#include "service/project_routes.h"
 #include "service/receivable_routes.h"
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
@@ -74,14 +75,14 @@ ReceivableRoutesSeed demoReceivables()
     seed.operatorName = "演示管理员";
     seed.factory["6901"] =
         receipts({demoReceipt("10000.00", "2026-12-05 10:30:00", "王芳", "首笔回款")}, "unreceived", true);
-    seed.factory["6908"] = receipts({demoReceipt("6000.00", "2026-07-20 09:00:00", "王芳", ""),
-                                     demoReceipt("6000.00", "2026-08-18 14:20:00", "王芳", "尾款")},
+    seed.factory["6908"] = receipts({demoReceipt("36750.00", "2026-07-20 09:00:00", "王芳", ""),
+                                     demoReceipt("36750.00", "2026-08-18 14:20:00", "王芳", "尾款")},
                                     "all_received");
     seed.factory["6909"] = receipts({demoReceipt("1200.00", "2026-07-10 11:00:00", "李娜", "")});
     seed.factory["6911"] = receipts({demoReceipt("8450.50", "2026-04-30 16:00:00", "王芳", "一次付清")});
     seed.factory["6912"] = receipts({demoReceipt("2000.00", "2026-04-15 10:00:00", "张伟", "")});
     seed.av["8806"] = receipts({demoReceipt("2000.00", "2026-08-30 10:00:00", "黄涛", "预付款到账")});
-    seed.av["8807"] = receipts({demoReceipt("10006.00", "2026-08-05 15:00:00", "黄涛", "")}, "all_received");
+    seed.av["8807"] = receipts({demoReceipt("114000.00", "2026-08-05 15:00:00", "黄涛", "")}, "all_received");
     seed.av["8808"] =
         receipts({demoReceipt("6000.00", "2026-07-15 09:40:00", "周敏", "")}, "unreceived", true);
     seed.av["8810"] = receipts({demoReceipt("1000.00", "2026-05-08 11:10:00", "吴静", "")});
@@ -107,6 +108,39 @@ std::map<std::string, std::string> fullReceiptItemsOf(const OrderedJson &applica
         }
     }
     return items;
+}
+
+// The application's projects take the receipt states a mark of it set (by relation id), so that
+// 项目立项 and the invoice pickers show each project as received as its batches are.
+void receiveProjects(const DemoShared &shared, bool av, const OrderedJson &application,
+                     const std::map<std::string, std::string> &statuses)
+{
+    const auto relations = application.find("relationItems");
+    if (!shared.projects || relations == application.end() || !relations->is_array()) {
+        return;
+    }
+    std::map<std::string, std::string> byProject;
+    for (const OrderedJson &relation : *relations) {
+        std::string id = fieldText(relation, "relationId");
+        if (id.empty()) {
+            id = fieldText(relation, "projectId");
+        }
+        const auto found = statuses.find(id);
+        if (found != statuses.end()) {
+            byProject[fieldText(relation, "projectId")] = found->second;
+        }
+    }
+    if (byProject.empty()) {
+        return;
+    }
+    shared.projects->change(av, [&byProject](ProjectRoutesSeed &seed) {
+        for (OrderedJson &project : seed.projects) {
+            const auto found = byProject.find(fieldText(project, "projectId"));
+            if (found != byProject.end()) {
+                project["receiptStatus"] = found->second;
+            }
+        }
+    });
 }
 
 // The receipt marks of both tenants as the approvals read them ("/erp/finance/query/receivable/
@@ -233,6 +267,7 @@ const DemoRouteRegistration receivableRoutesRegistration(
                 // for those its invoice stages give.
                 if (kept.receiptStatus == "all_received") {
                     kept.itemStatuses = fullReceiptItemsOf(*application);
+                    receiveProjects(*context.shared, av, *application, kept.itemStatuses);
                 } else if (kept.markPending) {
                     kept.pendingItems = fullReceiptItemsOf(*application);
                 }
@@ -318,9 +353,10 @@ const DemoRouteRegistration receivableRoutesRegistration(
 
         // A mark's approval settles the batch it marks.
         const std::weak_ptr<ReceivableRouteState> held = state;
+        const std::weak_ptr<const DemoShared> known = context.shared;
         context.shared->recordSettlers["receivable_receipt_mark"] =
-            [held, marks](bool av, const std::string &markId,
-                          const std::string &approveStatus) -> std::optional<std::string> {
+            [held, marks, store, known](bool av, const std::string &markId,
+                                        const std::string &approveStatus) -> std::optional<std::string> {
             const std::shared_ptr<ReceivableRouteState> board = held.lock();
             std::string invoiceApplyId;
             std::map<std::string, std::string> asked;
@@ -361,6 +397,11 @@ const DemoRouteRegistration receivableRoutesRegistration(
                     receipts.pendingItems.clear();
                 }
             });
+            const std::shared_ptr<const DemoShared> shared = known.lock();
+            const std::optional<OrderedJson> application = store->application(av, invoiceApplyId);
+            if (approveStatus == "approved" && shared && application) {
+                receiveProjects(*shared, av, *application, asked);
+            }
             return std::nullopt;
         };
 

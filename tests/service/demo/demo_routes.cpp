@@ -4,6 +4,7 @@
 
 #include "service/encrypted_request_decoder.h"
 #include "service/route_fields.h"
+#include "service/service_reply.h"
 #include "service/workflow_routes.h"
 
 #include <QtCore/QDateTime>
@@ -48,6 +49,21 @@ TenantSeed demoTenantSeed()
                                             route.value("path", std::string()) == "/system";
                                  }),
                   routers.end());
+    // The project section of the local service's menu keeps its project list, under the names the
+    // menu table shows; its "cost" page is one no module serves.
+    for (nlohmann::ordered_json &route : routers) {
+        if (route.is_object() && route.value("path", std::string()) == "/project") {
+            route["meta"]["title"] = "项目管理";
+            nlohmann::ordered_json pages = nlohmann::ordered_json::array();
+            for (nlohmann::ordered_json page : route.value("children", nlohmann::ordered_json::array())) {
+                if (page.value("component", std::string()) == "erp/project/index") {
+                    page["meta"]["title"] = "项目立项";
+                    pages.push_back(std::move(page));
+                }
+            }
+            route["children"] = std::move(pages);
+        }
+    }
     return seed;
 }
 
@@ -56,6 +72,11 @@ TenantSeed demoTenantSeed()
 std::string demoNow()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+std::optional<std::string> DemoShared::refusalToStart(bool av, const std::string &flowName) const
+{
+    return flowStartRefusal ? flowStartRefusal(av, flowName) : std::nullopt;
 }
 
 void DemoShared::startFlow(bool av, WorkflowFlow flow) const
@@ -91,13 +112,19 @@ void DemoShared::startFlow(bool av, WorkflowFlow flow) const
     });
 }
 
-void installDemoCreateTelling(LocalService &service, const std::string &method, const std::string &path,
-                              std::function<ServiceReply(const ServiceRequest &request)> create,
-                              std::function<std::optional<nlohmann::ordered_json>()> newest,
-                              std::string idKey,
-                              std::function<void(const nlohmann::ordered_json &record)> created)
+void installDemoCreateTelling(
+    LocalService &service, const std::string &method, const std::string &path,
+    std::function<ServiceReply(const ServiceRequest &request)> create,
+    std::function<std::optional<nlohmann::ordered_json>()> newest, std::string idKey,
+    std::function<void(const nlohmann::ordered_json &record)> created,
+    std::function<std::optional<std::string>(const ServiceRequest &request)> refusal)
 {
-    service.on(method, path, [create, newest, idKey, created](const ServiceRequest &request) {
+    service.on(method, path, [create, newest, idKey, created, refusal](const ServiceRequest &request) {
+        if (refusal) {
+            if (const std::optional<std::string> text = refusal(request)) {
+                return ServiceReply(ServiceBody::envelope(500, *text));
+            }
+        }
         const auto idOf = [&idKey](const std::optional<nlohmann::ordered_json> &record) {
             return record ? RouteFields::fieldText(*record, idKey.c_str()) : std::string();
         };

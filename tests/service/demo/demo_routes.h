@@ -94,6 +94,8 @@ class PayableRouteState;
 class ProjectPaymentRoutesState;
 class GeneralPaymentRoutesState;
 class CostEntryRoutesState;
+class LaborReportRouteState;
+class MaterialIssueRouteState;
 
 struct DemoShared
 {
@@ -160,22 +162,32 @@ struct DemoShared
     std::shared_ptr<GeneralPaymentRoutesState> generalPayments;
     // Both tenants' cost entries, which the settlements and the payable ledger reckon with.
     std::shared_ptr<CostEntryRoutesState> costEntries;
+    // Both tenants' labour reports and material issues, whose approved ones are their projects' labour
+    // and material costs.
+    std::shared_ptr<LaborReportRouteState> laborReports;
+    std::shared_ptr<MaterialIssueRouteState> materialIssues;
     // Writes a sign-in of an account into its tenant's login log: who, whether it was let in, the
     // service's answer and the address it came from.
     std::function<void(bool av, const std::string &userName, bool succeeded, const std::string &message,
                        const std::string &address)>
         recordSignIn;
+    // The service's refusal of a new flow of the tenant named so (its definition suspended in 流程定义),
+    // none when it may start; the workflow administration module sets it.
+    std::function<std::optional<std::string>(bool av, const std::string &flowName)> flowStartRefusal;
+    std::optional<std::string> refusalToStart(bool av, const std::string &flowName) const;
 };
 
 // Installs `create` again on the method and path (a route installed again replaces the earlier one)
 // and tells `created` of the record it stored: the domain's newest record (`newest`, told apart by
 // `idKey`) before and after the request shows whether it stored one. `created` runs after the
-// request, outside the store's lock.
-void installDemoCreateTelling(LocalService &service, const std::string &method, const std::string &path,
-                              std::function<ServiceReply(const ServiceRequest &request)> create,
-                              std::function<std::optional<nlohmann::ordered_json>()> newest,
-                              std::string idKey,
-                              std::function<void(const nlohmann::ordered_json &record)> created);
+// request, outside the store's lock. A text `refusal` gives refuses the request with it (code 500)
+// before anything is stored.
+void installDemoCreateTelling(
+    LocalService &service, const std::string &method, const std::string &path,
+    std::function<ServiceReply(const ServiceRequest &request)> create,
+    std::function<std::optional<nlohmann::ordered_json>()> newest, std::string idKey,
+    std::function<void(const nlohmann::ordered_json &record)> created,
+    std::function<std::optional<std::string>(const ServiceRequest &request)> refusal = {});
 
 // What a record's "status" and "approveStatus" become as its approval ends the way the workflow tells
 // ("approved", "returned", "cancelled", "resubmitted"): approved and completed; returned to the

@@ -1,9 +1,7 @@
+#include "demo_project_costs.h"
 #include "demo_routes.h"
 
 #include "service/base_data_routes.h"
-#include "service/cost_entry_routes.h"
-#include "service/expense_apply_routes.h"
-#include "service/project_payment_routes.h"
 #include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/settlement_routes.h"
@@ -40,93 +38,37 @@ std::vector<OrderedJson> demoSettlementRatios(bool av)
             ratioRecord(base + 6, "ALLOCATED_EXPENSE_RATE", "待摊费用比例（旧）", 0.04, "disabled", {})};
 }
 
-// A line of a settlement's cost detail: an approved record of another module, by its own id, bill,
-// title, who made it, its day and amount.
-OrderedJson worldCostLine(const std::string &costType, const OrderedJson &record, const char *idKey,
-                          const std::string &billNo, const std::string &title, const char *byKey,
-                          const char *dayKey, const char *amountKey)
+// Each project's figures to settle and the lines of its cost detail, reckoned as the service does
+// from the tenant's approved records of the project (用工核算, 出库, 项目付款, 报销申请, 成本录入), each
+// record one line.
+void reckonFromTheTenantsRecords(const DemoProjectCosts &costs, SettlementRoutesSeed &seed)
 {
-    const std::string id = RouteFields::fieldText(record, idKey);
-    OrderedJson line =
-        settlementCostLine(costType, std::atoll(id.c_str()), title, RouteFields::fieldText(record, amountKey),
-                           RouteFields::fieldText(record, byKey), "approved");
-    line["sourceId"] = id;
-    line["sourceBillNo"] = billNo.empty() ? OrderedJson() : OrderedJson(billNo);
-    line["sourceDate"] = RouteFields::fieldText(record, dayKey);
-    line["remark"] = record.contains("remark") ? record["remark"] : OrderedJson();
-    return line;
-}
-
-bool approvedOf(const OrderedJson &record, const std::string &projectId)
-{
-    return RouteFields::fieldText(record, "approveStatus") == "approved" &&
-           RouteFields::fieldText(record, "projectId") == projectId;
-}
-
-// The payment, reimbursement and cost entry figures of each project to settle, reckoned as the
-// service does from the tenant's approved records of the project (项目付款, 报销申请, 成本录入), each
-// record a line of the cost detail; labour and material keep the figures the seed gives them.
-void reckonFromTheTenantsRecords(bool av, const DemoShared &shared, SettlementRoutesSeed &seed)
-{
-    std::vector<OrderedJson> payments;
-    if (shared.projectPayments) {
-        const ProjectPaymentRoutesSeed stored = shared.projectPayments->seed();
-        payments = av ? stored.avPayments : stored.payments;
-    }
-    std::vector<OrderedJson> reimbursements;
-    if (shared.expenses) {
-        const ExpenseApplyRoutesSeed stored = shared.expenses->seed();
-        reimbursements = (av ? stored.av : stored.factory).records;
-    }
-    std::vector<OrderedJson> entries;
-    if (shared.costEntries) {
-        entries = shared.costEntries->seed(av).entries;
-    }
     for (OrderedJson &project : seed.projects) {
         const std::string id = RouteFields::fieldText(project, "projectId");
         auto &lines = seed.costDetails[id];
-        const auto reckon = [&](const std::string &costType, const char *figure,
-                                std::vector<OrderedJson> kept) {
-            RouteFields::ExactAmountSum sum;
-            for (const OrderedJson &line : kept) {
-                sum.add(line["amount"]);
-            }
-            project[figure] = sum.text();
-            if (kept.empty()) {
-                lines.erase(costType);
-            } else {
-                lines[costType] = std::move(kept);
-            }
-        };
-        std::vector<OrderedJson> paid;
-        for (const OrderedJson &payment : payments) {
-            if (approvedOf(payment, id)) {
-                paid.push_back(worldCostLine("payment", payment, "paymentId",
-                                             RouteFields::fieldText(payment, "billNo"),
-                                             "付款给" + RouteFields::fieldText(payment, "payeeName"),
-                                             "createByName", "submitDate", "paymentAmount"));
+        lines.clear();
+        for (const auto &[costType, key] : demoProjectCostFigures()) {
+            project[key] = costs.figure(id, costType);
+        }
+        const auto found = costs.lines.find(id);
+        if (found != costs.lines.end()) {
+            lines = found->second;
+        }
+    }
+}
+
+// The settlements stored when the demo starts carry the labour and material figures the project's
+// records give, as the service took them when they were made.
+void alignStoredSettlements(const DemoProjectCosts &costs, SettlementRoutesSeed &seed)
+{
+    for (OrderedJson &settlement : seed.settlements) {
+        const std::string id = RouteFields::fieldText(settlement, "projectId");
+        for (const char *costType : {"labor", "material"}) {
+            const std::string key = std::string(costType) == "labor" ? "laborCost" : "materialCost";
+            if (settlement.contains(key)) {
+                settlement[key] = costs.figure(id, costType);
             }
         }
-        reckon("payment", "paymentAmount", std::move(paid));
-        std::vector<OrderedJson> reimbursed;
-        for (const OrderedJson &record : reimbursements) {
-            if (approvedOf(record, id)) {
-                reimbursed.push_back(worldCostLine(
-                    "reimbursement", record, "reimbursementId", RouteFields::fieldText(record, "billNo"),
-                    RouteFields::fieldText(record, "reimbursementUserName") + "的报销",
-                    "reimbursementUserName", "reimbursementDate", "reimbursementAmount"));
-            }
-        }
-        reckon("reimbursement", "reimbursementAmount", std::move(reimbursed));
-        std::vector<OrderedJson> costs;
-        for (const OrderedJson &entry : entries) {
-            if (approvedOf(entry, id) && RouteFields::fieldText(entry, "entryType") == "project_payment") {
-                costs.push_back(worldCostLine("cost_entry", entry, "costEntryId", std::string(),
-                                              RouteFields::fieldText(entry, "costTypeName"), "createByName",
-                                              "costDate", "costAmount"));
-            }
-        }
-        reckon("cost_entry", "costEntryAmount", std::move(costs));
     }
 }
 
@@ -172,12 +114,14 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
         if (shared->projects) {
             demoSettlementProjectsOver(shared->projects->projects(av), seed);
         }
-        reckonFromTheTenantsRecords(av, *shared, seed);
+        reckonFromTheTenantsRecords(demoProjectCosts(*shared, av), seed);
     };
     SettlementRoutesSeed factory = demoFactorySettlements();
     SettlementRoutesSeed av = demoAvSettlements();
     factory.refusesHeldRecords = true;
     av.refusesHeldRecords = true;
+    alignStoredSettlements(demoProjectCosts(*shared, false), factory);
+    alignStoredSettlements(demoProjectCosts(*shared, true), av);
     const std::shared_ptr<SettlementRoutesState> settlements =
         installSettlementRoutes(context.service, std::move(factory), std::move(av), options);
     // A settlement this module keeps is read here; any other (those of the approvals) from the
@@ -209,9 +153,9 @@ void addDemoReturnedSettlement(WorkflowSeed &seed)
 {
     // The settlement the factory store keeps returned (demoFactorySettlements), on the eighth project.
     WorkflowFlow f;
-    f.businessId = "7301";
-    f.instanceId = "1861000000000007301";
-    f.taskId = "1861100000000007301";
+    f.businessId = "7302";
+    f.instanceId = "1861000000000007302";
+    f.taskId = "1861100000000007302";
     f.flowCode = "erp_project_settlement_add";
     f.flowName = "项目结算审批";
     f.businessKey = "project_settlement";

@@ -5,7 +5,15 @@
 #include "service/system_access_routes.h"
 #include "service/system_menu_routes.h"
 
+#include "service/route_fields.h"
+
 #include <algorithm>
+#include <array>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,57 +27,107 @@ OrderedJson post(long long id, const std::string &name, long long deptId, const 
             {"postSort", sort}, {"remark", nullptr}, {"createTime", "2026-01-08 10:00:00"}};
 }
 
-OrderedJson menuNode(long long id, const std::string &label, OrderedJson children = nullptr)
+// The list right of a page, named after its component ("system/user/index" gives "system:user:list").
+std::string listRightOf(const std::string &component)
 {
-    OrderedJson json = {{"id", id}, {"label", label}};
-    if (!children.is_null()) {
-        json["children"] = std::move(children);
+    std::string right;
+    for (const std::string &part : RouteFields::split(component, '/')) {
+        if (!part.empty() && part != "index") {
+            right += part + ":";
+        }
     }
-    return json;
+    return right.empty() ? std::string() : right + "list";
 }
 
-// The menu table of a tenant: directories, their menus and the buttons under them, one menu disabled
-// and one hidden; the ids the roles were granted among them.
-std::vector<OrderedJson> tenantMenus(bool av)
+// The buttons the system pages' rights name, under their pages.
+const std::map<std::string, std::vector<std::pair<std::string, std::string>>> &systemPageButtons()
+{
+    static const std::map<std::string, std::vector<std::pair<std::string, std::string>>> buttons{
+        {"system/user/index",
+         {{"用户查询", "system:user:query"},
+          {"用户新增", "system:user:add"},
+          {"用户删除", "system:user:remove"}}},
+        {"system/role/index", {{"角色修改", "system:role:edit"}}},
+        {"system/menu/index", {{"菜单新增", "system:menu:add"}}}};
+    return buttons;
+}
+
+// The menu table of a tenant is the menu its sessions are sent: a directory per section and a page
+// per entry, in the menu's order, with the component the tenant's own menu names (an av page for an
+// av tenant) and the list right of the page; the system pages' buttons under them; and two pages the
+// sidebar leaves out under the finance section, one disabled and one hidden.
+std::vector<OrderedJson> tenantMenuTable(const TenantSeed &tenant, bool av)
 {
     using M = SystemMenuSeed;
-    const std::vector<M> menus{
-        {1000, 0, "系统管理", "M", 1, "system", {}, {}, "system"},
-        {1001, 1000, "用户管理", "C", 1, "user", "system/user/index", "system:user:list", "user"},
-        {100101, 1001, "用户查询", "F", 1, {}, {}, "system:user:query"},
-        {100102, 1001, "用户新增", "F", 2, {}, {}, "system:user:add"},
-        {100103, 1001, "用户删除", "F", 3, {}, {}, "system:user:remove"},
-        {1002, 1000, "角色管理", "C", 2, "role", "system/role/index", "system:role:list", "peoples"},
-        {100201, 1002, "角色修改", "F", 1, {}, {}, "system:role:edit"},
-        {1003, 1000, "菜单管理", "C", 3, "menu", "system/menu/index", "system:menu:list", "tree-table"},
-        {100301, 1003, "菜单新增", "F", 1, {}, {}, "system:menu:add"},
-        {1004, 1000, "参数设置", "C", 4, "config", "system/config/index", "system:config:list", "edit"},
-        {2000, 0, "项目管理", "M", 2, "project", {}, {}, "project"},
-        {2001, 2000, "项目立项", "C", 1, "establish", "project/establish/index", "project:establish:list",
-         "form"},
-        {200101, 2001, "立项导出", "F", 1, {}, {}, "project:establish:export"},
-        {2002, 2000, "成本录入", "C", 2, "cost", "project/cost/index", "project:cost:list", "money"},
-        {2003, 2000, "项目结算", "C", 3, "settlement", "project/settlement/index", "project:settlement:list",
-         "documentation"},
-        {3000, 0, "财务", "M", 3, "finance", {}, {}, "money"},
-        {3001, 3000, "发票申请", "C", 1, "invoice", "finance/invoice/index", "finance:invoice:list",
-         "clipboard"},
-        {3002, 3000, "付款申请", "C", 2, "payment", "finance/payment/index", "finance:payment:list",
-         "shopping"},
-        {3003, 3000, "旧版报销", "C", 3, "reimburse", "finance/reimburse/index", "finance:reimburse:list",
-         "log", "1"},
-        {3004, 3000, "收款看板", "C", 4, "receivable", "finance/receivable/index", "finance:receivable:list",
-         "chart", "0", "1"},
-    };
     std::vector<OrderedJson> records;
-    for (const M &menu : menus) {
-        records.push_back(systemMenuRecord(menu));
-    }
-    if (av) {
-        records.push_back(systemMenuRecord(
-            {2004, 2000, "设备租赁", "C", 4, "rental", "av/rental/index", "av:rental:list", "component"}));
+    long long sectionId = 0;
+    int sectionOrder = 0;
+    long long financeId = 0;
+    for (const OrderedJson &section : tenant.routers) {
+        if (!section.is_object() || !section.contains("children") || !section["children"].is_array()) {
+            continue;
+        }
+        sectionId += 1000;
+        const std::string title = section.value("meta", OrderedJson::object()).value("title", std::string());
+        const std::string path = RouteFields::trimmed(section.value("path", std::string()), "/");
+        records.push_back(systemMenuRecord(M{sectionId, 0, title, "M", ++sectionOrder, path, {}, {}, path}));
+        financeId = path == "finance" ? sectionId : financeId;
+        long long pageId = sectionId;
+        int order = 0;
+        for (const OrderedJson &page : section["children"]) {
+            std::string component = page.value("component", std::string());
+            if (av && tenant.avComponents.count(component) > 0) {
+                component = tenant.avComponents.at(component);
+            } else if (!av && tenant.avOnlyComponents.count(component) > 0) {
+                continue;
+            }
+            ++pageId;
+            const std::string name = page.value("meta", OrderedJson::object()).value("title", std::string());
+            records.push_back(
+                systemMenuRecord(M{pageId, sectionId, name, "C", ++order, page.value("path", std::string()),
+                                   component, listRightOf(component), "#"}));
+            const auto buttons = systemPageButtons().find(component);
+            int buttonOrder = 0;
+            for (const auto &[buttonName, right] : buttons == systemPageButtons().end()
+                                                       ? std::vector<std::pair<std::string, std::string>>()
+                                                       : buttons->second) {
+                records.push_back(systemMenuRecord(M{
+                    pageId * 100 + buttonOrder + 1, pageId, buttonName, "F", ++buttonOrder, {}, {}, right}));
+            }
+        }
+        if (sectionId == financeId) {
+            records.push_back(
+                systemMenuRecord(M{++pageId, sectionId, "旧版报销", "C", ++order, "reimburse",
+                                   "finance/reimburse/index", "finance:reimburse:list", "log", "1"}));
+            records.push_back(systemMenuRecord(M{++pageId, sectionId, "收款看板", "C", ++order, "receivable",
+                                                 "finance/receivable/index", "finance:receivable:list",
+                                                 "chart", "0", "1"}));
+        }
     }
     return records;
+}
+
+// The ids of the named directory and of the named pages under it.
+OrderedJson menuIdsOf(const std::vector<OrderedJson> &records, const std::string &directory,
+                      const std::vector<std::string> &pages)
+{
+    OrderedJson ids = OrderedJson::array();
+    std::string parent;
+    for (const OrderedJson &record : records) {
+        if (RouteFields::fieldText(record, "parentId") == "0" &&
+            RouteFields::fieldText(record, "menuName") == directory) {
+            parent = RouteFields::fieldText(record, "menuId");
+            ids.push_back(record["menuId"]);
+        }
+    }
+    for (const OrderedJson &record : records) {
+        if (!parent.empty() && RouteFields::fieldText(record, "parentId") == parent &&
+            std::find(pages.begin(), pages.end(), RouteFields::fieldText(record, "menuName")) !=
+                pages.end()) {
+            ids.push_back(record["menuId"]);
+        }
+    }
+    return ids;
 }
 
 // One tenant's organisation: its company, departments and people as every demo module names them.
@@ -103,7 +161,6 @@ SystemAccessRoutesSeed tenantSeed(const DemoTenantPeople &tenant, bool av)
                   post(hq + 16, "总经理", hq, "0", "ceo", 0)};
     OrderedJson pmRole = systemRoleRecord(2, "项目经理", "project_manager", 2);
     pmRole["dataScope"] = "4";
-    pmRole["menuIds"] = OrderedJson::array({2000, 2001, 2002});
     OrderedJson financeRole = systemRoleRecord(3, "财务专员", "finance", 3);
     financeRole["dataScope"] = "2";
     financeRole["deptIds"] = OrderedJson::array({finance});
@@ -116,14 +173,7 @@ SystemAccessRoutesSeed tenantSeed(const DemoTenantPeople &tenant, bool av)
         seed.users.push_back(std::move(user));
     }
     seed.users[1]["postIds"] = OrderedJson::array({hq + 11});
-    seed.menus = OrderedJson::array(
-        {menuNode(1000, "系统管理",
-                  OrderedJson::array({menuNode(1001, "用户管理"), menuNode(1002, "角色管理")})),
-         menuNode(2000, "项目管理",
-                  OrderedJson::array({menuNode(2001, "项目立项"), menuNode(2002, "成本录入")})),
-         menuNode(3000, "财务",
-                  OrderedJson::array({menuNode(3001, "发票申请"), menuNode(3002, "付款申请")}))});
-    seed.menuRecords = tenantMenus(av);
+    // The menu table is the tenant's menu, made once every module has added its pages to it.
     seed.nextId = hq + 100;
     return seed;
 }
@@ -141,14 +191,27 @@ const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](D
     auto factory =
         std::make_shared<SystemAccessRouteState>(tenantSeed(demoPeople(false), false), context.decoder);
     auto av = std::make_shared<SystemAccessRouteState>(tenantSeed(demoPeople(true), true), context.decoder);
-    installSystemAccessRoutes(
-        context.service,
-        [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },
-        context.prefix);
-    installSystemMenuRoutes(
-        context.service,
-        [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },
-        context.prefix);
+    // Requests come once every module has run, so the first one of a tenant finds its whole menu.
+    auto tabled = std::make_shared<std::array<std::once_flag, 2>>();
+    const SystemAccessStatePicker pick = [tokens, factory, av, tabled,
+                                          tenant = context.tenant](const ServiceRequest &request) {
+        const bool isAv = tokens->isAv(request);
+        const std::shared_ptr<SystemAccessRouteState> &state = isAv ? av : factory;
+        std::call_once((*tabled)[isAv ? 1 : 0], [&] {
+            const std::vector<OrderedJson> table = tenantMenuTable(tenant->seed(), isAv);
+            state->change([&table](SystemAccessRoutesSeed &seed) {
+                seed.menuRecords = table;
+                for (OrderedJson &role : seed.roles) {
+                    if (RouteFields::fieldText(role, "roleKey") == "project_manager") {
+                        role["menuIds"] = menuIdsOf(table, "项目管理", {"项目立项", "项目结算"});
+                    }
+                }
+            });
+        });
+        return state;
+    };
+    installSystemAccessRoutes(context.service, pick, context.prefix);
+    installSystemMenuRoutes(context.service, pick, context.prefix);
     context.shared->factoryAccess = factory;
     context.shared->avAccess = av;
     // The one user list of each tenant is this module's; the approvals' user pickers read it too, so

@@ -127,6 +127,23 @@ void addDemoClockSites(WorkerRoutesSeed &seed, const std::string &tenantName, do
                   workerClockSite("9104", second, "旧料场", latitude - 0.012, longitude + 0.0061, 200, "1")};
     seed.sites.back()["remark"] = "料场已迁移，暂停打卡";
     seed.nextSiteId = 9105;
+    // A worker clocks in at a site of the project: the record names the project's first site in use.
+    for (OrderedJson &attendance : seed.attendance) {
+        const std::string project = RouteFields::fieldText(attendance, "projectId");
+        const auto site =
+            std::find_if(seed.sites.begin(), seed.sites.end(), [&project](const OrderedJson &site) {
+                return RouteFields::fieldText(site, "projectId") == project &&
+                       RouteFields::fieldText(site, "status") == "0";
+            });
+        if (site == seed.sites.end()) {
+            continue;
+        }
+        for (const char *key : {"clockInAddress", "clockOutAddress"}) {
+            if (!attendance[key].is_null()) {
+                attendance[key] = RouteFields::fieldText(*site, "siteName");
+            }
+        }
+    }
     seed.factoryConfig = {
         {"factoryName", tenantName}, {"enabled", true}, {"requireAudit", true},
         {"requireProject", true},    {"status", "0"},   {"remark", "工人须在打卡点半径内打卡"}};
@@ -195,7 +212,7 @@ WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
         workerAttendance("6502", lin, site, yesterday, "completed", "pending", "8", "0"),
         workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""),
     };
-    addDemoClockSites(seed, demoPeople(true).company, 31.230416, 121.473701);
+    addDemoClockSites(seed, demoPeople(true).company, 22.543096, 114.057865);
     return seed;
 }
 
@@ -249,7 +266,7 @@ const DemoRouteRegistration workerRoutesRegistration("workers", [](DemoContext &
     });
     // Each tenant its own workers; the payments and invoices modules serve the project options.
     WorkerRoutesSeed factorySeed = demoWorkerSeed(QDate::currentDate());
-    addDemoClockSites(factorySeed, demoPeople(false).company, 30.572815, 104.066801);
+    addDemoClockSites(factorySeed, demoPeople(false).company, 31.230416, 121.473701);
     // A preview reckons with the rule the rule page publishes, and the report it makes is one of the
     // labour list's.
     const std::weak_ptr<const DemoShared> shared = context.shared;

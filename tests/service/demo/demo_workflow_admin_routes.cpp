@@ -10,8 +10,8 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 
 // A tenant's workflow administration: categories three levels deep, the flows the demo's approvals run
-// among the published definitions with enough others for two pages, unpublished drafts, and
-// expressions of both forms, one of them stopped.
+// among the published definitions (all active, so that every form submits) with enough others for two
+// pages, one of them suspended, unpublished drafts, and expressions of both forms, one of them stopped.
 WorkflowAdminRoutesSeed demoWorkflowAdmin(bool av)
 {
     WorkflowAdminRoutesSeed seed;
@@ -45,7 +45,7 @@ WorkflowAdminRoutesSeed demoWorkflowAdmin(bool av)
     definition(3008, "发票申请审批", 131, "发票与报销", "3", 1);
     definition(3009, "用工核算审批", 112, "成本与付款", "1", 1);
     definition(3010, "报销审批", 131, "发票与报销", "5", 1);
-    definition(3011, "费用申请审批", 131, "发票与报销", "2", 1, 0);
+    definition(3011, "费用申请审批", 131, "发票与报销", "2", 1);
     definition(3012, "请假审批", 210, "人事", "2", 1);
     definition(3013, "加班审批", 211, "考勤", "1", 1, 0);
     definition(3014, "补卡审批", 211, "考勤", "1", 1);
@@ -85,6 +85,10 @@ const DemoRouteRegistration workflowAdminRoutesRegistration("workflow_admin", []
         context.service,
         [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },
         context.prefix);
+    // A definition suspended here starts no new flow until it is activated again.
+    context.shared->flowStartRefusal = [factory, av](bool isAv, const std::string &flowName) {
+        return (isAv ? av : factory)->startRefusal(flowName);
+    };
 });
 
 } // namespace

@@ -80,7 +80,8 @@ WorkflowSeed demoAvWorkflowSeed()
         f.createTime = "2026-12-09 17:10:00";
         f.card = workflowCard(
             "项目成本录入-东莞盛典品牌发布会", "吴静", f.createTime, "项目成本录入", f.flowCode,
-            {{"项目名称", "东莞盛典品牌发布会"}, {"成本类型", "设备租赁"}, {"成本金额", "6800.00"}});
+            {{"项目名称", "东莞盛典品牌发布会"}, {"成本类型", "设备采购费"}, {"成本金额", "6800.00"}});
+        // Told anew from its record by the cost entry module, which serves the record the approval reads.
         f.wait = true;
         add(f);
     }
@@ -210,29 +211,6 @@ WorkflowSeed demoAvWorkflowSeed()
                       {"url", "https://oss.example.com/files/2862200000000000001.pdf"}}};
 
     auto &records = seed.records;
-    records["/av/project/cost-entry/8201"] = {{"costEntryId", "8201"},
-                                              {"projectId", 2004},
-                                              {"projectNameSnapshot", "东莞盛典品牌发布会"},
-                                              {"clientNameSnapshot", "盛典活动"},
-                                              {"clientPrincipalSnapshot", "梁晓敏"},
-                                              {"projectManagerNameSnapshot", "罗建华"},
-                                              {"costType", "equipment_rent"},
-                                              {"costTypeName", "设备租赁"},
-                                              {"costAmount", "6800.00"},
-                                              {"costDate", "2026-12-09"},
-                                              {"entryType", "payment"},
-                                              {"paymentMethod", "bank_transfer"},
-                                              {"supplierName", "广州光影舞台设备有限公司"},
-                                              {"payeeName", "广州光影舞台设备有限公司"},
-                                              {"bankName", "招商银行广州分行"},
-                                              {"bankAccount", "6214850200112233"},
-                                              {"paymentStatus", "unpaid"},
-                                              {"status", "submitted"},
-                                              {"approveStatus", "pending"},
-                                              {"createByName", "吴静"},
-                                              {"remark", "灯光设备三天租期"},
-                                              {"attachmentUrl", ""},
-                                              {"createTime", "2026-12-09 17:10:00"}};
     records["/av/finance/batch-payment/8901"] = {
         {"paymentApplyId", "8901"},
         {"billNo", "AVPL202612-0002"},

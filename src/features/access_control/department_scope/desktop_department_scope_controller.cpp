@@ -250,3 +250,11 @@ void DesktopDepartmentScopeController::dispose()
     close();
     ChangeNotifier::dispose();
 }
+
+void releaseDesktopDepartmentScope(DesktopDepartmentScopeController *scope, QObject *page)
+{
+    if (scope) {
+        QObject::disconnect(scope, nullptr, page, nullptr);
+        scope->dispose();
+    }
+}

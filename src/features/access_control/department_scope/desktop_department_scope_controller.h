@@ -81,3 +81,7 @@ private:
     int m_generation = 0;
     int m_probeGeneration = 0;
 };
+
+// A closing page lets go of the department scope controller it made (when it made one): the page no
+// longer hears it, and it is disposed.
+void releaseDesktopDepartmentScope(DesktopDepartmentScopeController *scope, QObject *page);

@@ -184,7 +184,7 @@ const DesktopSystemAccessPage::Unit &DesktopSystemAccessPage::unit()
 }
 
 DesktopSystemAccessPage::DesktopSystemAccessPage(DesktopSystemAccessPageInputs inputs, QWidget *parent)
-    : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
+    : DesktopRightsListPageOf(unit(), std::move(inputs), parent)
 {
     setObjectName(isUsers() ? QStringLiteral("system-user-page") : QStringLiteral("system-role-page"));
     QPointer<Page> self(this);
@@ -219,20 +219,7 @@ DesktopSystemAccessPage::DesktopSystemAccessPage(DesktopSystemAccessPageInputs i
 
 DesktopSystemAccessPage::~DesktopSystemAccessPage()
 {
-    DesktopSystemAccessPageState &own = state();
-    own.busy.close();
-    // What the list page reads while it closes answers nothing.
-    binding()->page = nullptr;
-    own.dialogs->dismiss();
-    disconnect(list(), nullptr, this, nullptr);
-    if (inputs().controller) {
-        inputs().controller->closeForm();
-    }
-    if (own.departmentScope) {
-        disconnect(own.departmentScope, nullptr, this, nullptr);
-        own.departmentScope->dispose();
-    }
-    own.busy.closed(inputs().onBusyChanged);
+    closePage([this] { releaseDesktopDepartmentScope(state().departmentScope, this); });
 }
 
 bool DesktopSystemAccessPage::isUsers() const
@@ -260,20 +247,11 @@ bool DesktopSystemAccessPage::isBusy() const
 
 void DesktopSystemAccessPage::setInputs(DesktopSystemAccessPageInputs inputs)
 {
-    DesktopSystemAccessPageInputs &kept = binding()->inputs;
-    const bool rightsMoved = inputs.signature != kept.signature;
-    inputs.controller = kept.controller;
-    // The page's department scope controller stays over the repository it was made with.
-    inputs.departmentScopeRepository = kept.departmentScopeRepository;
-    kept = std::move(inputs);
-    if (rightsMoved) {
-        QPointer<Page> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) {
-                self->rightsChanged();
-            }
-        });
-    }
+    // The department scope controller stays over the repository it was made with.
+    takeInputs(std::move(inputs),
+               [](DesktopSystemAccessPageInputs &taken, const DesktopSystemAccessPageInputs &kept) {
+                   taken.departmentScopeRepository = kept.departmentScopeRepository;
+               });
 }
 
 void DesktopSystemAccessPage::rightsChanged()
@@ -300,9 +278,8 @@ void DesktopSystemAccessPage::probeDepartmentScope()
 
 void DesktopSystemAccessPage::reportBusy()
 {
-    DesktopSystemAccessPageState &own = state();
-    const bool busy = isBusy() || (own.departmentScope && own.departmentScope->submitting());
-    own.busy.report(busy, inputs().onBusyChanged);
+    const DesktopSystemAccessPageState &own = state();
+    reportBusyState(isBusy() || (own.departmentScope && own.departmentScope->submitting()));
 }
 
 void DesktopSystemAccessPage::changed()

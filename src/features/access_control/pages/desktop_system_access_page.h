@@ -4,7 +4,7 @@
 #include "features/access_control/desktop_system_access_list.h"
 #include "features/access_control/pages/desktop_system_access_dialogs.h"
 #include "kit/list/desktop_list_busy_report.h"
-#include "kit/list_page/desktop_query_list_page_of.h"
+#include "kit/list_page/desktop_rights_list_page_of.h"
 
 #include <functional>
 #include <memory>
@@ -42,8 +42,8 @@ struct DesktopSystemAccessPageState
 // switch, the page toggle and, for users, the department tree beside the table) whose actions open
 // the page's dialogs. Without the read right the page is "当前没有访问权限".
 class DesktopSystemAccessPage final
-    : public DesktopQueryListPageOf<DesktopSystemAccessPageInputs, SystemAccessRecordPtr,
-                                    DesktopSystemAccessPageState, DesktopSystemAccessList>
+    : public DesktopRightsListPageOf<DesktopSystemAccessPageInputs, SystemAccessRecordPtr,
+                                     DesktopSystemAccessPageState, DesktopSystemAccessList>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemAccessPage)
@@ -77,6 +77,6 @@ private:
     void reportBusy();
     // That, and the page drawn again.
     void changed();
-    void rightsChanged();
+    void rightsChanged() override;
     void probeDepartmentScope();
 };

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_text_filter.h"
@@ -14,7 +15,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -66,8 +66,7 @@ private:
     DesktopTextFilter *m_phone = nullptr;
     DesktopButton *m_search = nullptr;
     DesktopButton *m_reset = nullptr;
-    QStackedLayout *m_list = nullptr;
-    DesktopStateView *m_state = nullptr;
+    DesktopStateStack *m_list = nullptr;
     DesktopDataTable *m_table = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
 };
@@ -136,11 +135,6 @@ RoleUsersView::RoleUsersView(QPointer<DesktopSystemAccessController> controller,
         }
     });
     layout->addWidget(new DesktopFilterToolbar(QString(), {m_name, m_phone}, {actions}));
-    auto *listHost = new QWidget(m_body);
-    m_list = new QStackedLayout(listHost);
-    m_state = new DesktopStateView;
-    m_state->setObjectName(QStringLiteral("system-role-users-state"));
-    m_list->addWidget(m_state);
     m_table = new DesktopDataTable;
     m_table->setObjectName(QStringLiteral("system-role-users-table"));
     m_table->setMinimumTableWidth(750);
@@ -160,8 +154,9 @@ RoleUsersView::RoleUsersView(QPointer<DesktopSystemAccessController> controller,
         columns.append(column);
     }
     m_table->setColumns(columns);
-    m_list->addWidget(m_table);
-    layout->addWidget(listHost, 1);
+    m_list = new DesktopStateStack(m_table, DesktopStateSizing::largest, m_body);
+    m_list->stateView()->setObjectName(QStringLiteral("system-role-users-state"));
+    layout->addWidget(m_list, 1);
     m_pagination = new DesktopTablePagination(m_body);
     m_pagination->setPageSizes({10, 20, 50, 100});
     m_pagination->setOnChanged([self](int page, int size) {
@@ -330,24 +325,15 @@ void RoleUsersView::sync()
     m_reset->setEnabled(!m_saving);
     QPointer<RoleUsersView> self(this);
     if (m_loading) {
-        m_state->setTone(DesktopStateTone::Neutral);
-        m_state->setMessage(QStringLiteral("加载中"));
-        m_state->setOnRetry({});
-        m_state->setLoading(true);
-        m_list->setCurrentWidget(m_state);
+        m_list->showLoading(QStringLiteral("加载中"));
     } else if (!m_error.isEmpty()) {
-        m_state->setLoading(false);
-        m_state->setTone(DesktopStateTone::Error);
-        m_state->setMessage(m_error);
-        m_state->setOnRetry([self] {
+        m_list->showFailure(m_error, [self] {
             if (self) {
                 load(self);
             }
         });
-        m_list->setCurrentWidget(m_state);
     } else {
-        m_state->setLoading(false);
-        m_list->setCurrentWidget(m_table);
+        m_list->showBody();
         QList<DesktopTableRowData> rows;
         for (const SystemAccessRecordPtr &user : std::as_const(m_rows)) {
             rows.append(

@@ -2,7 +2,7 @@
 
 #include "features/access_control/department_scope/desktop_department_scope_api.h"
 #include "features/access_control/pages/desktop_system_access_page.h"
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QtCore/QPointer>
 
@@ -15,7 +15,7 @@ class DesktopWorkspaceContextController;
 // The users and roles administration of one shell: the shared API, one controller per kind with its
 // page context, kept while the tabs close and open again. A controller whose page may no longer be
 // entered is suspended, so nothing it loaded stays in memory.
-class DesktopAccessControlShellFeature final : public DesktopShellFeature
+class DesktopAccessControlShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopAccessControlShellFeature)
@@ -25,12 +25,10 @@ public:
     static inline const QString rolesCode = QStringLiteral("system_role_management");
 
     explicit DesktopAccessControlShellFeature(DesktopShellState &state);
-    ~DesktopAccessControlShellFeature() override;
 
     // Registers the module and the users and roles pages.
     static void registerModule();
 
-    void dispose() override;
     void accessChanged() override;
 
     DesktopSystemAccessController *users() const { return m_users; }
@@ -49,12 +47,10 @@ public:
     bool allows(SystemAccessKind kind, SystemAccessAction action) const;
 
 private:
-    QPointer<DesktopShellState> m_state;
     std::optional<DesktopSystemAccessApi> m_api;
     std::shared_ptr<const DesktopDepartmentScopeRepository> m_departmentScopeRepository;
     DesktopSystemAccessController *m_users = nullptr;
     DesktopSystemAccessController *m_roles = nullptr;
     DesktopWorkspaceContextController *m_usersContext = nullptr;
     DesktopWorkspaceContextController *m_rolesContext = nullptr;
-    bool m_disposed = false;
 };

@@ -1,5 +1,6 @@
 #include "features/access_control/user_picker/desktop_user_selection_dialog.h"
 
+#include "core/async/ignoring_failure.h"
 #include "features/access_control/user_picker/desktop_user_selection_controller.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
@@ -211,8 +212,7 @@ DesktopUserSelectionDialog::DesktopUserSelectionDialog(bool multiple,
     m_pagination->setPageSizes({10, 20, 50, 100});
     m_pagination->setOnChanged([this](int page, int pageSize) {
         if (m_controller) {
-            QCoro::Task<void> load = m_controller->changePage(page, pageSize);
-            Q_UNUSED(load);
+            ignoringFailure(m_controller->changePage(page, pageSize));
         }
     });
     rightLayout->addWidget(m_pagination);
@@ -223,18 +223,15 @@ DesktopUserSelectionDialog::DesktopUserSelectionDialog(bool multiple,
         connect(m_controller, &ChangeNotifier::changed, this, &DesktopUserSelectionDialog::refresh);
         m_usersError->setOnRetry([this] {
             if (m_controller) {
-                QCoro::Task<void> load = m_controller->loadUsers();
-                Q_UNUSED(load);
+                ignoringFailure(m_controller->loadUsers());
             }
         });
         m_departmentState->setOnRetry([this] {
             if (m_controller) {
-                QCoro::Task<void> load = m_controller->loadDepartments();
-                Q_UNUSED(load);
+                ignoringFailure(m_controller->loadDepartments());
             }
         });
-        QCoro::Task<void> start = m_controller->initialize();
-        Q_UNUSED(start);
+        ignoringFailure(m_controller->initialize());
     }
     refresh();
 }
@@ -336,8 +333,7 @@ void DesktopUserSelectionDialog::refreshDepartments()
         QPointer<DesktopUserSelectionController> guarded = m_controller;
         m_departmentState->setOnRetry([guarded] {
             if (guarded) {
-                QCoro::Task<void> load = guarded->loadDepartments();
-                Q_UNUSED(load);
+                ignoringFailure(guarded->loadDepartments());
             }
         });
         return;
@@ -395,8 +391,7 @@ void DesktopUserSelectionDialog::addDepartments(const QList<UserSelectionDepartm
             QPointer<DesktopUserSelectionController> guarded = m_controller;
             label->setOnPressed([guarded, id] {
                 if (guarded) {
-                    QCoro::Task<void> load = guarded->changeDepartment(id);
-                    Q_UNUSED(load);
+                    ignoringFailure(guarded->changeDepartment(id));
                 }
             });
         }
@@ -456,8 +451,7 @@ void DesktopUserSelectionDialog::togglePage(bool checked)
 void DesktopUserSelectionDialog::runSearch()
 {
     if (m_controller) {
-        QCoro::Task<void> load = m_controller->search(m_userNameFilter->text(), m_phoneFilter->text());
-        Q_UNUSED(load);
+        ignoringFailure(m_controller->search(m_userNameFilter->text(), m_phoneFilter->text()));
     }
 }
 
@@ -468,8 +462,7 @@ void DesktopUserSelectionDialog::runReset()
     m_departmentSearch->setText({});
     m_collapsed.clear();
     if (m_controller) {
-        QCoro::Task<void> load = m_controller->reset();
-        Q_UNUSED(load);
+        ignoringFailure(m_controller->reset());
     }
 }
 

@@ -35,34 +35,25 @@ DesktopCostEntriesShellFeature::DesktopCostEntriesShellFeature(DesktopShellState
     // sign-in is refused.
     const ApiOperations operations = ApiOperations::of(state.client(), state.scope());
     std::shared_ptr<DesktopProjectCostEntryListRepository> repository;
-    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        repository = avCostEntryListRepository(*projects->avProjects());
+    if (AvProjectManagementRepositories *av = DesktopProjectsShellFeature::avProjectsOf(state)) {
+        repository = avCostEntryListRepository(*av);
     } else {
         repository = std::make_shared<DesktopProjectCostEntryListRepository>(
             DesktopProjectCostEntryListApi(operations));
     }
     m_costEntryList =
-        watched(new DesktopProjectCostEntryListController(repository, &QDateTime::currentDateTime, this));
-    m_costEntryListContext = new DesktopWorkspaceContextController(this);
-    m_costEntryTypes = new DesktopCostEntryTypeController(
-        DesktopCostEntryTypeRepository(DesktopCostEntryTypeApi(operations)));
+        held(new DesktopProjectCostEntryListController(repository, &QDateTime::currentDateTime, this));
+    m_costEntryListContext = heldContext();
+    m_costEntryTypes = held(new DesktopCostEntryTypeController(
+        DesktopCostEntryTypeRepository(DesktopCostEntryTypeApi(operations))));
     m_costEntryTypes->setParent(this);
-    watched(m_costEntryTypes);
-    m_costEntryTypeContext = new DesktopWorkspaceContextController(this);
-}
-
-DesktopCostEntriesShellFeature::~DesktopCostEntriesShellFeature()
-{
-    dispose();
+    m_costEntryTypeContext = heldContext();
 }
 
 void DesktopCostEntriesShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopCostEntriesShellFeature>(
-        QStringLiteral("cost_entries"), DesktopFeatureRanks::costEntries.creation,
-        DesktopFeatureRanks::costEntries.release);
-
     using Feature = DesktopCostEntriesShellFeature;
+    registerDesktopFeatureModule<Feature>(QStringLiteral("cost_entries"), DesktopFeatureRanks::costEntries);
     registerDesktopListPage<Feature, DesktopProjectCostEntryListPage, &Feature::listPageInputs>(
         DesktopDestination::projectCostEntryList, DesktopAvCounterparts::projectManagement());
     registerDesktopFormPage<Feature, DesktopProjectCostEntryPage, &Feature::formPageOptions>(
@@ -80,21 +71,8 @@ DesktopCostEntryTypePageInputs DesktopCostEntriesShellFeature::typePageInputs() 
     if (!shell() || isDisposed()) {
         return inputs;
     }
-    QPointer<const DesktopCostEntriesShellFeature> self(this);
-    inputs.access = desktopBaseDataAccess(shell(), costEntryTypeCode, true,
-                                          [self] { return self && !self->isDisposed(); });
+    inputs.access = baseDataAccess(costEntryTypeCode, true);
     return inputs;
-}
-
-void DesktopCostEntriesShellFeature::dispose()
-{
-    if (!release()) {
-        return;
-    }
-    m_costEntryList->dispose();
-    m_costEntryListContext->dispose();
-    m_costEntryTypes->dispose();
-    m_costEntryTypeContext->dispose();
 }
 
 void DesktopCostEntriesShellFeature::accessChanged()
@@ -125,13 +103,10 @@ DesktopProjectCostEntryListPageInputs DesktopCostEntriesShellFeature::listPageIn
         return inputs;
     }
     DesktopShellState &state = *shell();
-    if (state.isAv()) {
-        inputs.readPolicy = &DesktopProjectManagementReadPolicy::av();
-    }
+    inputs.readPolicy = &DesktopProjectManagementReadPolicy::of(state.isAv());
     DesktopApprovalsShellFeature::fillListInputs(inputs, state);
-    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        inputs.exporter =
-            DesktopProjectCostEntryListExport(avCostEntryListRepository(*projects->avProjects()));
+    if (AvProjectManagementRepositories *av = DesktopProjectsShellFeature::avProjectsOf(state)) {
+        inputs.exporter = DesktopProjectCostEntryListExport(avCostEntryListRepository(*av));
     }
     return inputs;
 }
@@ -145,20 +120,14 @@ DesktopCostEntriesShellFeature::formPageOptions(const DesktopDestinationPageRequ
         })) {
         return options;
     }
-    if (!shell()->isAv()) {
-        return options;
-    }
-    QPointer<const DesktopCostEntriesShellFeature> self(this);
-    if (options.resubmit || options.editBusinessId) {
-        std::function<bool()> canSubmit = options.canSubmit;
-        options.createController = [self, canSubmit]() -> DesktopProjectCostEntryController * {
-            return self ? self->createAvCostEntryEditController(canSubmit) : nullptr;
-        };
-    } else {
-        options.createController = [self]() -> DesktopProjectCostEntryController * {
-            return self ? self->createAvCostEntryController() : nullptr;
-        };
-    }
+    // A factory tab makes its own controller.
+    using Self = DesktopCostEntriesShellFeature;
+    bindFormController<Self>(
+        options, static_cast<DesktopProjectCostEntryController *>(nullptr),
+        [](const Self &self, const std::function<bool()> &canSubmit, const std::optional<QString> &recordId) {
+            return recordId ? self.createAvCostEntryEditController(canSubmit)
+                            : self.createAvCostEntryController();
+        });
     return options;
 }
 
@@ -221,14 +190,9 @@ DesktopCostEntriesShellFeature::createAvController(std::function<bool()> canCrea
 
 QCoro::Task<bool> DesktopCostEntriesShellFeature::runAvCostEntryDialog(QWidget *context)
 {
-    QPointer<const DesktopCostEntriesShellFeature> self(this);
-    const DesktopFormFeatureAccess rights = access();
-    DesktopCreateDialogRun<DesktopProjectCostEntryController> run;
-    run.canCreate = [rights] { return rights.allows(DesktopFeatureAction::create); };
-    run.createController = [self]() -> DesktopProjectCostEntryController * {
-        return self ? self->createAvCostEntryController() : nullptr;
-    };
-    run.show = &showDesktopProjectCostEntryDialog;
-    run.context = context;
+    using Self = DesktopCostEntriesShellFeature;
+    auto run = createDialogRun<Self, DesktopProjectCostEntryController>(
+        context, &showDesktopProjectCostEntryDialog,
+        [](const Self &self, const std::function<bool()> &) { return self.createAvCostEntryController(); });
     return runCreateDialog(m_avDialog, std::move(run), reloadOf(m_costEntryList));
 }

@@ -37,12 +37,10 @@ public:
     static inline const QString newFormTabId = QStringLiteral("project_cost_entry_form");
 
     explicit DesktopCostEntriesShellFeature(DesktopShellState &state);
-    ~DesktopCostEntriesShellFeature() override;
 
     // Registers the module and the pages of the list, the form and the cost entry types.
     static void registerModule();
 
-    void dispose() override;
     void accessChanged() override;
 
     DesktopProjectCostEntryListController *costEntryList() const { return m_costEntryList; }

@@ -24,6 +24,7 @@
 #include "features/payables_receivables/av_finance_dashboard_repositories.h"
 #include "features/payables_receivables/desktop_financial_batch_payment.h"
 #include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/payables_receivables/shell/desktop_payables_shell_feature.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
@@ -35,10 +36,9 @@
 DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &state)
     : DesktopListFormFeature(state, expenseApplyCode)
 {
-    std::shared_ptr<DesktopReimbursementRepository> repository;
-    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        repository = avReimbursementRepository(*projects->avProjects());
-    }
+    AvProjectManagementRepositories *avProjects = DesktopProjectsShellFeature::avProjectsOf(state);
+    std::shared_ptr<DesktopReimbursementRepository> repository =
+        avProjects ? avReimbursementRepository(*avProjects) : nullptr;
     if (state.isAv()) {
         // One finance detail adapter per av shell: the review here, the wage and performance details
         // of the finance reports read through it too.
@@ -78,17 +78,8 @@ DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &stat
         held(new DesktopReimbursementController(repository, &QDateTime::currentDateTime, this));
     m_reimbursementContext = heldContext();
     if (state.isAv()) {
-        const DesktopShellAccessCallbacks &callbacks = state.callbacks();
-        AvFinanceDashboardChecks checks;
-        checks.expenditureView = callbacks.readCheck(avExpenditureCode);
-        checks.expenditureEdit = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::edit);
-        checks.expenditureExport = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::export_);
         // The board reads nothing of the receivables.
-        checks.receivableView = [] { return false; };
-        checks.receivableDetail = [] { return false; };
-        checks.receivableExport = [] { return false; };
-        m_avFinance = std::make_shared<AvFinanceDashboardRepositories>(
-            std::move(checks), state.scope(), SessionRegistryHolder::instance(), &state.client());
+        m_avFinance = DesktopPayablesShellFeature::avFinanceOf(state, false);
         const AvExpenditureRepositories av = AvExpenditureRepositories::over(m_avFinance);
         m_expenditure = av.expenditure;
         m_expenditureExport = av.expenditureExport;
@@ -98,11 +89,6 @@ DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &stat
     }
     m_expenditureBoard = held(new DesktopExpenditureController(m_expenditureExport, m_expenditure, this));
     m_expenditureContext = heldContext();
-}
-
-DesktopExpensesShellFeature::~DesktopExpensesShellFeature()
-{
-    dispose();
 }
 
 void DesktopExpensesShellFeature::registerModule()
@@ -134,33 +120,19 @@ DesktopExpensesShellFeature::avFinancialPaymentRepository(DesktopFinancialBatchP
 DesktopExpenditurePageInputs DesktopExpensesShellFeature::expenditurePageInputs() const
 {
     DesktopExpenditurePageInputs inputs;
-    if (!fillListBasics(inputs, m_expenditureBoard, m_expenditureContext, expenditureCode)) {
+    if (!fillListRights(inputs, m_expenditureBoard, m_expenditureContext, expenditureCode)) {
         return inputs;
     }
-    const DesktopFormFeatureAccess rights = access(expenditureCode);
-    inputs.mayRead = rights.enters(rights.feature());
-    inputs.mayEdit = rights.allows(DesktopFeatureAction::edit);
-    const CapabilityContext *capabilities = CapabilityContextHolder::tryInstance();
     // Only the codes of this shell's own scope count; another scope's snapshot offers nothing.
-    if (capabilities && capabilities->portal() == AppPortal::management &&
-        capabilities->status() == CapabilityLoadStatus::ready && capabilities->snapshot() &&
-        capabilities->snapshot()->scope() == shell()->scope()) {
-        const QStringList &codes = capabilities->snapshot()->codes().values();
+    if (const CapabilitySnapshot *ready = readyCapabilitiesFor(shell()->scope())) {
+        const QStringList &codes = ready->codes().values();
         inputs.policy = DesktopExpenditurePolicy(QSet<QString>(codes.begin(), codes.end()));
     }
-    if (m_avFinance) {
-        inputs.invoices = m_avFinance->expenditureInvoices();
-    } else {
-        const ApiOperations operations = ApiOperations::of(shell()->client(), shell()->scope());
-        inputs.invoices = std::make_shared<const DesktopPayableInvoiceRepository>(
-            DesktopPayableInvoiceApi(operations.rawGet, operations.put));
-    }
+    inputs.invoices =
+        m_avFinance
+            ? m_avFinance->expenditureInvoices()
+            : DesktopPayableInvoiceRepository::over(ApiOperations::of(shell()->client(), shell()->scope()));
     return inputs;
-}
-
-void DesktopExpensesShellFeature::dispose()
-{
-    DesktopListFormFeature::dispose();
 }
 
 DesktopExpenseApplyController *DesktopExpensesShellFeature::createFactoryController() const
@@ -188,18 +160,6 @@ DesktopExpenseApplyController *DesktopExpensesShellFeature::createController(std
                                              new UserController(&shell()->client()));
 }
 
-DesktopExpenseApplyController *
-DesktopExpensesShellFeature::createAvExpenseController(std::function<bool()> canCreate) const
-{
-    return shell() && shell()->isAv() ? createController(std::move(canCreate), false) : nullptr;
-}
-
-DesktopExpenseApplyController *
-DesktopExpensesShellFeature::createAvExpenseEditController(std::function<bool()> canEdit) const
-{
-    return shell() && shell()->isAv() ? createController(std::move(canEdit), true) : nullptr;
-}
-
 DesktopReimbursementPageInputs DesktopExpensesShellFeature::listPageInputs(QWidget *anchor) const
 {
     using Self = DesktopExpensesShellFeature;
@@ -214,13 +174,11 @@ DesktopReimbursementPageInputs DesktopExpensesShellFeature::listPageInputs(QWidg
         return inputs;
     }
     DesktopShellState &state = *shell();
-    if (state.isAv()) {
-        inputs.readPolicy = &DesktopProjectManagementReadPolicy::av();
-    }
+    inputs.readPolicy = &DesktopProjectManagementReadPolicy::of(state.isAv());
     DesktopApprovalsShellFeature::fillListInputs(inputs, state, anchor);
     inputs.approvalsVisible = DesktopApprovalsShellFeature::tasksVisible(state);
-    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        inputs.exporter = DesktopReimbursementExport(avReimbursementRepository(*projects->avProjects()));
+    if (AvProjectManagementRepositories *av = DesktopProjectsShellFeature::avProjectsOf(state)) {
+        inputs.exporter = DesktopReimbursementExport(avReimbursementRepository(*av));
     }
     return inputs;
 }
@@ -229,16 +187,12 @@ DesktopFinancialReimbursementPageInputs DesktopExpensesShellFeature::reviewPageI
 {
     DesktopFinancialReimbursementPageInputs inputs;
     if (!m_financialReimbursement ||
-        !fillListBasics(inputs, m_financialReimbursement, m_financialReimbursementContext, reviewCode)) {
+        !fillListRights(inputs, m_financialReimbursement, m_financialReimbursementContext, reviewCode)) {
         return inputs;
     }
-    const DesktopFormFeatureAccess rights = access(reviewCode);
-    inputs.mayDeleteDetail = rights.allows(DesktopFeatureAction::delete_);
-    inputs.mayPay = rights.allows(DesktopFeatureAction::pay);
-    if (m_avFinancialDetails) {
-        inputs.paymentRepository =
-            avFinancialPaymentRepository(DesktopFinancialBatchPaymentType::reimbursement);
-    }
+    inputs.mayDeleteDetail = access(reviewCode).allows(DesktopFeatureAction::delete_);
+    // None in a factory shell: the dialog then uses the factory routes.
+    inputs.paymentRepository = avFinancialPaymentRepository(DesktopFinancialBatchPaymentType::reimbursement);
     return inputs;
 }
 
@@ -252,18 +206,12 @@ DesktopExpensesShellFeature::formPageOptions(const DesktopDestinationPageRequest
         })) {
         return options;
     }
+    // The tab's own submit check: the create right for a new application, the edit right for a stored
+    // one, each on the av code.
     bindFormController<Self>(
         options, m_expenseApply,
         [](const Self &self, const std::function<bool()> &canSubmit, const std::optional<QString> &recordId) {
-            const DesktopFormFeatureAccess rights = self.access();
-            const std::function<bool()> current = self.currentCheck();
-            // A new application's tab checks the create right, a stored one's the
-            // edit right, each on the av code, as the tab's own check does.
-            std::function<bool()> check = canSubmit ? canSubmit : [rights, current, recordId] {
-                return current() &&
-                       rights.allows(recordId ? DesktopFeatureAction::edit : DesktopFeatureAction::create);
-            };
-            return self.createController(std::move(check), recordId.has_value());
+            return self.createController(canSubmit, recordId.has_value());
         });
     if (!shell()->isAv() && (options.resubmit || options.editBusinessId)) {
         // A factory edit or resubmission tab owns a controller bound to the shell's scope.
@@ -277,21 +225,13 @@ DesktopExpensesShellFeature::formPageOptions(const DesktopDestinationPageRequest
 
 void DesktopExpensesShellFeature::openExpenseApplyForm(QWidget *context)
 {
-    ignoringFailure(runCreateDialog(context));
-}
-
-QCoro::Task<bool> DesktopExpensesShellFeature::runCreateDialog(QWidget *context)
-{
-    QPointer<DesktopExpensesShellFeature> self(this);
-    const DesktopFormFeatureAccess rights = access();
-    DesktopCreateDialogRun<DesktopExpenseApplyController> run;
-    run.canCreate = [rights] { return rights.allows(DesktopFeatureAction::create); };
-    run.createController = [self, canCreate = run.canCreate]() -> DesktopExpenseApplyController * {
-        return self ? self->createController(canCreate, false) : nullptr;
-    };
-    run.show = &showDesktopExpenseApplyDialog;
-    run.context = context;
-    return DesktopListFormFeature::runCreateDialog(dialogFlag(), std::move(run), reloadOf(m_reimbursements));
+    using Self = DesktopExpensesShellFeature;
+    auto run = createDialogRun<Self, DesktopExpenseApplyController>(
+        context, &showDesktopExpenseApplyDialog,
+        [](const Self &self, const std::function<bool()> &canCreate) {
+            return self.createController(canCreate, false);
+        });
+    ignoringFailure(runCreateDialog(dialogFlag(), std::move(run), reloadOf(m_reimbursements)));
 }
 
 void DesktopExpensesShellFeature::openExpenseApplyEdit(const QString &reimbursementId)

@@ -50,12 +50,9 @@ public:
     static inline const QString avExpenditureCode = QStringLiteral("av_expenditure_dashboard");
 
     explicit DesktopExpensesShellFeature(DesktopShellState &state);
-    ~DesktopExpensesShellFeature() override;
 
     // Registers the module and the destination page of the form.
     static void registerModule();
-
-    void dispose() override;
 
     // The factory shell's controller of a new application's tab; none in an av shell.
     DesktopExpenseApplyController *expenseApply() const { return m_expenseApply; }
@@ -105,7 +102,6 @@ public:
 
     // The list's create action: the new-application dialog, under the create right.
     void openExpenseApplyForm(QWidget *context);
-    QCoro::Task<bool> runCreateDialog(QWidget *context);
     // The list's edit action: the application's edit tab, under the edit right.
     void openExpenseApplyEdit(const QString &reimbursementId);
     // Completes the form of the given tab (the tab the form was opened in).
@@ -114,8 +110,6 @@ public:
     // A form controller of the shell's domain: a new application's (the live create right in av), or a
     // stored one's (no create right; the given edit check in av).
     DesktopExpenseApplyController *createController(std::function<bool()> check, bool editing) const;
-    DesktopExpenseApplyController *createAvExpenseController(std::function<bool()> canCreate) const;
-    DesktopExpenseApplyController *createAvExpenseEditController(std::function<bool()> canEdit) const;
 
 private:
     DesktopExpenseApplyController *createFactoryController() const;

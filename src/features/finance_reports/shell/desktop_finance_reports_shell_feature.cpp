@@ -72,8 +72,8 @@ DesktopFinanceReportsShellFeature::DesktopFinanceReportsShellFeature(DesktopShel
         m_performanceContext = heldContext();
     }
     std::shared_ptr<DesktopPersonalPerformanceRepository> performance;
-    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        AvProjectManagementRepositories &adapter = *projects->avProjects();
+    if (AvProjectManagementRepositories *av = DesktopProjectsShellFeature::avProjectsOf(state)) {
+        AvProjectManagementRepositories &adapter = *av;
         // One repository per adapter, built on first use.
         performance = adapter.shared<DesktopPersonalPerformanceRepository>([&adapter] {
             return new DesktopPersonalPerformanceRepository(
@@ -111,12 +111,9 @@ Inputs DesktopFinanceReportsShellFeature::detailInputs(Controller *controller,
                                                        DesktopFinancialBatchPaymentType type) const
 {
     Inputs inputs;
-    if (!controller || !fillListBasics(inputs, controller, context, code)) {
+    if (!controller || !fillListRights(inputs, controller, context, code)) {
         return inputs;
     }
-    const DesktopFormFeatureAccess rights = access(code);
-    inputs.mayRead = rights.enters(rights.feature());
-    inputs.mayPay = rights.allows(DesktopFeatureAction::pay);
     if (const auto *expenses = shell()->feature<DesktopExpensesShellFeature>()) {
         inputs.paymentRepository = expenses->avFinancialPaymentRepository(type);
     }

@@ -89,10 +89,7 @@ DesktopInventoryShellFeature::DesktopInventoryShellFeature(DesktopShellState &st
 
 void DesktopInventoryShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopInventoryShellFeature>(
-        QStringLiteral("inventory"), DesktopFeatureRanks::inventory.creation,
-        DesktopFeatureRanks::inventory.release);
-
+    registerDesktopFeatureModule<Feature>(QStringLiteral("inventory"), DesktopFeatureRanks::inventory);
     registerDesktopListPage<Feature, DesktopInventoryStockPage, &Feature::stockPageInputs>(D::inventory,
                                                                                            {avInventoryCode});
     registerDesktopListPage<Feature, DesktopInventoryLedgerPage, &Feature::ledgerPageInputs>(

@@ -28,31 +28,23 @@ ApiOperations operationsOf(DesktopShellState &state)
 } // namespace
 
 DesktopInvoiceBaseShellFeature::DesktopInvoiceBaseShellFeature(DesktopShellState &state)
-    : m_state(&state)
+    : DesktopListFormFeature(state, profileCode)
 {
     const ApiOperations operations = operationsOf(state);
     m_profiles = new DesktopInvoiceProfileController(DesktopInvoiceProfileRepository(operations), this);
-    connect(m_profiles, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_profileContext = new DesktopWorkspaceContextController(this);
-    m_issuers = new DesktopInvoiceIssuerController(DesktopInvoiceIssuerRepository(operations), this);
-    connect(m_issuers, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_issuerContext = new DesktopWorkspaceContextController(this);
-    m_items = new DesktopInvoiceItemController(DesktopInvoiceItemRepository(operations), this);
-    connect(m_items, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_itemContext = new DesktopWorkspaceContextController(this);
-}
-
-DesktopInvoiceBaseShellFeature::~DesktopInvoiceBaseShellFeature()
-{
-    dispose();
+    m_profileContext = heldContext();
+    // Held in their release order: issuers, items, then profiles.
+    m_issuers = held(new DesktopInvoiceIssuerController(DesktopInvoiceIssuerRepository(operations), this));
+    m_issuerContext = heldContext();
+    m_items = held(new DesktopInvoiceItemController(DesktopInvoiceItemRepository(operations), this));
+    m_itemContext = heldContext();
+    held(m_profiles);
 }
 
 void DesktopInvoiceBaseShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopInvoiceBaseShellFeature>(
-        QStringLiteral("invoice_base"), DesktopFeatureRanks::invoiceBase.creation,
-        DesktopFeatureRanks::invoiceBase.release);
     using Feature = DesktopInvoiceBaseShellFeature;
+    registerDesktopFeatureModule<Feature>(QStringLiteral("invoice_base"), DesktopFeatureRanks::invoiceBase);
     registerDesktopBaseDataPage<Feature, DesktopInvoiceProfilePage, &Feature::profilePageInputs>(
         DesktopDestination::invoiceProfile);
     registerDesktopBaseDataPage<Feature, DesktopInvoiceIssuerPage, &Feature::issuerPageInputs>(
@@ -61,33 +53,16 @@ void DesktopInvoiceBaseShellFeature::registerModule()
         DesktopDestination::invoiceItem);
 }
 
-void DesktopInvoiceBaseShellFeature::dispose()
-{
-    if (m_disposed) {
-        return;
-    }
-    m_disposed = true;
-    // Issuers, items, then profiles, each controller before its context.
-    for (auto [controller, context] :
-         {std::pair<ChangeNotifier *, DesktopWorkspaceContextController *>{m_issuers, m_issuerContext},
-          {m_items, m_itemContext},
-          {m_profiles, m_profileContext}}) {
-        disconnect(controller, nullptr, m_state, nullptr);
-        controller->dispose();
-        context->dispose();
-    }
-}
-
 DesktopInvoiceProfilePageInputs DesktopInvoiceBaseShellFeature::profilePageInputs() const
 {
     DesktopInvoiceProfilePageInputs inputs;
     inputs.controller = m_profiles;
     inputs.context = m_profileContext;
-    if (!m_state || m_disposed) {
+    if (!shell() || isDisposed()) {
         return inputs;
     }
-    inputs.access = accessOf(profileCode, true);
-    const ApiOperations operations = operationsOf(*m_state);
+    inputs.access = baseDataAccess(profileCode, true);
+    const ApiOperations operations = operationsOf(*shell());
     inputs.newExport = [operations] {
         return DesktopInvoiceProfileExport(DesktopInvoiceProfileRepository(operations));
     };
@@ -99,8 +74,8 @@ DesktopInvoiceIssuerPageInputs DesktopInvoiceBaseShellFeature::issuerPageInputs(
     DesktopInvoiceIssuerPageInputs inputs;
     inputs.controller = m_issuers;
     inputs.context = m_issuerContext;
-    if (m_state && !m_disposed) {
-        inputs.access = accessOf(issuerCode, false);
+    if (shell() && !isDisposed()) {
+        inputs.access = baseDataAccess(issuerCode, false);
     }
     return inputs;
 }
@@ -110,19 +85,13 @@ DesktopInvoiceItemPageInputs DesktopInvoiceBaseShellFeature::itemPageInputs() co
     DesktopInvoiceItemPageInputs inputs;
     inputs.controller = m_items;
     inputs.context = m_itemContext;
-    if (!m_state || m_disposed) {
+    if (!shell() || isDisposed()) {
         return inputs;
     }
-    inputs.access = accessOf(itemCode, true);
-    const ApiOperations operations = operationsOf(*m_state);
+    inputs.access = baseDataAccess(itemCode, true);
+    const ApiOperations operations = operationsOf(*shell());
     inputs.newExport = [operations] {
         return DesktopInvoiceItemExport(DesktopInvoiceItemRepository(operations));
     };
     return inputs;
-}
-
-DesktopBaseDataAccess DesktopInvoiceBaseShellFeature::accessOf(const QString &code, bool exports) const
-{
-    QPointer<const DesktopInvoiceBaseShellFeature> self(this);
-    return desktopBaseDataAccess(m_state, code, exports, [self] { return self && !self->m_disposed; });
 }

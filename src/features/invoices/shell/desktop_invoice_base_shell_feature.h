@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -18,7 +18,7 @@ struct DesktopInvoiceProfilePageInputs;
 // The invoice base data of one shell: the customer invoice profiles, the issuers and the invoice
 // items, each controller with its page context, kept while their tabs close and open again. The pages
 // read the factory routes in either domain and never mark their tab.
-class DesktopInvoiceBaseShellFeature final : public DesktopShellFeature
+class DesktopInvoiceBaseShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopInvoiceBaseShellFeature)
@@ -29,12 +29,9 @@ public:
     static inline const QString itemCode = QStringLiteral("base_invoice_item");
 
     explicit DesktopInvoiceBaseShellFeature(DesktopShellState &state);
-    ~DesktopInvoiceBaseShellFeature() override;
 
     // Registers the module and the three destination pages.
     static void registerModule();
-
-    void dispose() override;
 
     DesktopInvoiceProfileController *profiles() const { return m_profiles; }
     DesktopWorkspaceContextController *profileContext() const { return m_profileContext; }
@@ -49,15 +46,10 @@ public:
     DesktopInvoiceItemPageInputs itemPageInputs() const;
 
 private:
-    // The rights of the feature; the export flag only where the page exports.
-    DesktopBaseDataAccess accessOf(const QString &code, bool exports) const;
-
-    QPointer<DesktopShellState> m_state;
     DesktopInvoiceProfileController *m_profiles = nullptr;
     DesktopWorkspaceContextController *m_profileContext = nullptr;
     DesktopInvoiceIssuerController *m_issuers = nullptr;
     DesktopWorkspaceContextController *m_issuerContext = nullptr;
     DesktopInvoiceItemController *m_items = nullptr;
     DesktopWorkspaceContextController *m_itemContext = nullptr;
-    bool m_disposed = false;
 };

@@ -37,8 +37,8 @@ DesktopInvoicesShellFeature::DesktopInvoicesShellFeature(DesktopShellState &stat
     , m_avDialog(std::make_shared<DesktopFormDialogFlag>())
 {
     std::shared_ptr<DesktopInvoiceApplyListRepository> repository;
-    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        repository = avInvoiceApplyListRepository(*projects->avProjects());
+    if (AvProjectManagementRepositories *av = DesktopProjectsShellFeature::avProjectsOf(state)) {
+        repository = avInvoiceApplyListRepository(*av);
     } else {
         // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
         // sign-in is refused.
@@ -47,40 +47,20 @@ DesktopInvoicesShellFeature::DesktopInvoicesShellFeature(DesktopShellState &stat
             DesktopInvoiceApplyListApi(operations.rawGet, operations.del));
         // Only a new factory application's tab shares a controller; edits, resubmissions and av
         // forms each get their own.
-        m_invoiceApply = watched(new DesktopInvoiceApplyController(nullptr, this));
+        m_invoiceApply = held(new DesktopInvoiceApplyController(nullptr, this));
     }
-    m_invoiceApplyList = watched(new DesktopInvoiceApplyListController(repository, this));
-    m_invoiceApplyListContext = new DesktopWorkspaceContextController(this);
-}
-
-DesktopInvoicesShellFeature::~DesktopInvoicesShellFeature()
-{
-    dispose();
+    m_invoiceApplyList = held(new DesktopInvoiceApplyListController(repository, this));
+    m_invoiceApplyListContext = heldContext();
 }
 
 void DesktopInvoicesShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopInvoicesShellFeature>(
-        QStringLiteral("invoices"), DesktopFeatureRanks::invoices.creation,
-        DesktopFeatureRanks::invoices.release);
-
     using Feature = DesktopInvoicesShellFeature;
+    registerDesktopFeatureModule<Feature>(QStringLiteral("invoices"), DesktopFeatureRanks::invoices);
     registerDesktopListPage<Feature, DesktopInvoiceApplyListPage, &Feature::listPageInputs>(
         DesktopDestination::invoiceApplyList, DesktopAvCounterparts::projectManagement());
     registerDesktopFormPage<Feature, DesktopInvoiceApplyPage, &Feature::formPageOptions>(
         DesktopDestination::invoiceApply);
-}
-
-void DesktopInvoicesShellFeature::dispose()
-{
-    if (!release()) {
-        return;
-    }
-    if (m_invoiceApply) {
-        m_invoiceApply->dispose();
-    }
-    m_invoiceApplyList->dispose();
-    m_invoiceApplyListContext->dispose();
 }
 
 bool DesktopInvoicesShellFeature::isAvDialogOpen() const
@@ -102,13 +82,11 @@ DesktopInvoiceApplyListPageInputs DesktopInvoicesShellFeature::listPageInputs(QW
         return inputs;
     }
     DesktopShellState &state = *shell();
-    if (state.isAv()) {
-        inputs.readPolicy = &DesktopProjectManagementReadPolicy::av();
-    }
+    inputs.readPolicy = &DesktopProjectManagementReadPolicy::of(state.isAv());
     DesktopApprovalsShellFeature::fillListInputs(inputs, state, anchor);
     inputs.approvalsVisible = DesktopApprovalsShellFeature::tasksVisible(state);
-    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        inputs.exporter = DesktopInvoiceApplyExport(avInvoiceApplyListRepository(*projects->avProjects()));
+    if (AvProjectManagementRepositories *av = DesktopProjectsShellFeature::avProjectsOf(state)) {
+        inputs.exporter = DesktopInvoiceApplyExport(avInvoiceApplyListRepository(*av));
     }
     return inputs;
 }
@@ -122,20 +100,13 @@ DesktopInvoicesShellFeature::formPageOptions(const DesktopDestinationPageRequest
         })) {
         return options;
     }
-    QPointer<const DesktopInvoicesShellFeature> self(this);
-    const bool editing = options.resubmit || options.editBusinessId;
-    if (shell()->isAv()) {
-        std::function<bool()> canSubmit = options.canSubmit;
-        options.createController = [self, canSubmit, editing]() -> DesktopInvoiceApplyController * {
-            if (!self) {
-                return nullptr;
-            }
-            return editing ? self->createAvInvoiceEditController(canSubmit)
-                           : self->createAvInvoiceCreateController();
-        };
-    } else if (!editing) {
-        options.controller = m_invoiceApply;
-    }
+    using Self = DesktopInvoicesShellFeature;
+    bindFormController<Self>(
+        options, m_invoiceApply,
+        [](const Self &self, const std::function<bool()> &canSubmit, const std::optional<QString> &recordId) {
+            return recordId ? self.createAvInvoiceEditController(canSubmit)
+                            : self.createAvInvoiceCreateController();
+        });
     return options;
 }
 
@@ -196,14 +167,11 @@ DesktopInvoiceApplyController *DesktopInvoicesShellFeature::createAvController(s
 
 QCoro::Task<bool> DesktopInvoicesShellFeature::runAvInvoiceCreateDialog(QWidget *context)
 {
-    QPointer<DesktopInvoicesShellFeature> self(this);
-    const DesktopFormFeatureAccess rights = access();
-    DesktopCreateDialogRun<DesktopInvoiceApplyController> run;
-    run.canCreate = [rights] { return rights.allowsOn(avInvoiceApplyCode, DesktopFeatureAction::create); };
-    run.createController = [self]() -> DesktopInvoiceApplyController * {
-        return self ? self->createAvInvoiceCreateController() : nullptr;
-    };
-    run.show = &showDesktopInvoiceApplyDialog;
-    run.context = context;
+    // Opened in an av shell only, under the create right of "av_invoice_apply".
+    using Self = DesktopInvoicesShellFeature;
+    auto run = createDialogRun<Self, DesktopInvoiceApplyController>(
+        context, &showDesktopInvoiceApplyDialog, [](const Self &self, const std::function<bool()> &) {
+            return self.createAvInvoiceCreateController();
+        });
     return runCreateDialog(m_avDialog, std::move(run), reloadOf(m_invoiceApplyList));
 }

@@ -33,12 +33,9 @@ public:
     static inline const QString newFormTabId = QStringLiteral("invoice_apply_form");
 
     explicit DesktopInvoicesShellFeature(DesktopShellState &state);
-    ~DesktopInvoicesShellFeature() override;
 
     // Registers the module and the destination pages of the list and the form.
     static void registerModule();
-
-    void dispose() override;
 
     // The factory shell's controller of a new application's tab; none in an av shell, whose new
     // applications are made in a dialog with a controller of its own.

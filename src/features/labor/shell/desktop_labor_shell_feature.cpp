@@ -82,24 +82,17 @@ DesktopLaborShellFeature::DesktopLaborShellFeature(DesktopShellState &state)
             DesktopLaborAccountingListApi(ApiOperations::of(state.client(), state.scope())));
         m_laborAccounting = newFactoryLaborController(state);
     }
-    m_list = watched(
-        new DesktopLaborAccountingListController(std::move(reports), &QDateTime::currentDateTime, this));
-    m_listContext = new DesktopWorkspaceContextController(this);
+    m_list =
+        held(new DesktopLaborAccountingListController(std::move(reports), &QDateTime::currentDateTime, this));
+    m_listContext = heldContext();
     m_laborAccounting->setParent(this);
-    watched(m_laborAccounting);
-}
-
-DesktopLaborShellFeature::~DesktopLaborShellFeature()
-{
-    dispose();
+    held(m_laborAccounting);
 }
 
 void DesktopLaborShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopLaborShellFeature>(
-        QStringLiteral("labor"), DesktopFeatureRanks::labor.creation, DesktopFeatureRanks::labor.release);
-
     using Feature = DesktopLaborShellFeature;
+    registerDesktopFeatureModule<Feature>(QStringLiteral("labor"), DesktopFeatureRanks::labor);
     registerDesktopFormPage<Feature, DesktopLaborAccountingPage, &Feature::formPageOptions>(
         DesktopDestination::laborAccounting);
     registerDesktopListPage<Feature, DesktopLaborAccountingListPage, &Feature::listPageInputs>(
@@ -110,16 +103,6 @@ void DesktopLaborShellFeature::registerModule()
     rule.refresh = &refreshLaborRulePage;
     rule.padded = true;
     DesktopDestinationPages::registerPage(DesktopDestination::laborCalculationRule, std::move(rule));
-}
-
-void DesktopLaborShellFeature::dispose()
-{
-    if (!release()) {
-        return;
-    }
-    m_list->dispose();
-    m_listContext->dispose();
-    m_laborAccounting->dispose();
 }
 
 DesktopLaborAccountingListPageInputs DesktopLaborShellFeature::listPageInputs(QWidget *anchor) const
@@ -198,15 +181,10 @@ QCoro::Task<bool> DesktopLaborShellFeature::openLaborAccountingForm(QWidget *con
     if (!isLive()) {
         co_return false;
     }
-    QPointer<const DesktopLaborShellFeature> self(this);
-    const DesktopFormFeatureAccess rights = access();
-    DesktopCreateDialogRun<DesktopLaborAccountingController> run;
-    run.canCreate = [rights] { return rights.allows(DesktopFeatureAction::create); };
-    run.createController = [self]() -> DesktopLaborAccountingController * {
-        return self ? self->newFormController() : nullptr;
-    };
-    run.show = &showDesktopLaborAccountingDialog;
-    run.context = context;
+    using Self = DesktopLaborShellFeature;
+    auto run = createDialogRun<Self, DesktopLaborAccountingController>(
+        context, &showDesktopLaborAccountingDialog,
+        [](const Self &self, const std::function<bool()> &) { return self.newFormController(); });
     co_return co_await runCreateDialog(m_dialog, std::move(run), reloadWhileEntered(m_list));
 }
 

@@ -37,13 +37,10 @@ public:
     static inline const QString editTabTitle = QStringLiteral("编辑用工核算");
 
     explicit DesktopLaborShellFeature(DesktopShellState &state);
-    ~DesktopLaborShellFeature() override;
 
     // Registers the module, the pages of the labour report form and of the labour accounting list, and
     // the calculation rule editor.
     static void registerModule();
-
-    void dispose() override;
 
     // The shell's labour form controller: the list's scenes, choices and project options (never a
     // form tab's controller).

@@ -24,49 +24,25 @@ ApiOperations operationsOf(DesktopShellState &state)
 } // namespace
 
 DesktopMaterialsShellFeature::DesktopMaterialsShellFeature(DesktopShellState &state)
-    : m_state(&state)
+    : DesktopListFormFeature(state, materialStandardCode)
 {
+    // Disposed with the feature: material standards, then suppliers.
     const ApiOperations operations = operationsOf(state);
     m_materialStandards =
-        new DesktopMaterialStandardController(DesktopMaterialStandardRepository(operations), this);
-    connect(m_materialStandards, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_materialStandardContext = new DesktopWorkspaceContextController(this);
-    m_suppliers = new DesktopSupplierController(DesktopSupplierRepository(operations), this);
-    connect(m_suppliers, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_supplierContext = new DesktopWorkspaceContextController(this);
-}
-
-DesktopMaterialsShellFeature::~DesktopMaterialsShellFeature()
-{
-    dispose();
+        held(new DesktopMaterialStandardController(DesktopMaterialStandardRepository(operations), this));
+    m_materialStandardContext = heldContext();
+    m_suppliers = held(new DesktopSupplierController(DesktopSupplierRepository(operations), this));
+    m_supplierContext = heldContext();
 }
 
 void DesktopMaterialsShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopMaterialsShellFeature>(
-        QStringLiteral("materials"), DesktopFeatureRanks::materials.creation,
-        DesktopFeatureRanks::materials.release);
     using Feature = DesktopMaterialsShellFeature;
+    registerDesktopFeatureModule<Feature>(QStringLiteral("materials"), DesktopFeatureRanks::materials);
     registerDesktopBaseDataPage<Feature, DesktopMaterialStandardPage, &Feature::materialStandardPageInputs>(
         DesktopDestination::materialStandard);
     registerDesktopBaseDataPage<Feature, DesktopSupplierPage, &Feature::supplierPageInputs>(
         DesktopDestination::supplier);
-}
-
-void DesktopMaterialsShellFeature::dispose()
-{
-    if (m_disposed) {
-        return;
-    }
-    m_disposed = true;
-    // Material standards, then suppliers, each controller before its context.
-    for (auto [controller, context] : {std::pair<ChangeNotifier *, DesktopWorkspaceContextController *>{
-                                           m_materialStandards, m_materialStandardContext},
-                                       {m_suppliers, m_supplierContext}}) {
-        disconnect(controller, nullptr, m_state, nullptr);
-        controller->dispose();
-        context->dispose();
-    }
 }
 
 DesktopMaterialStandardPageInputs DesktopMaterialsShellFeature::materialStandardPageInputs() const
@@ -74,11 +50,11 @@ DesktopMaterialStandardPageInputs DesktopMaterialsShellFeature::materialStandard
     DesktopMaterialStandardPageInputs inputs;
     inputs.controller = m_materialStandards;
     inputs.context = m_materialStandardContext;
-    if (!m_state || m_disposed) {
+    if (!shell() || isDisposed()) {
         return inputs;
     }
-    inputs.access = accessOf(materialStandardCode);
-    const ApiOperations operations = operationsOf(*m_state);
+    inputs.access = baseDataAccess(materialStandardCode, true);
+    const ApiOperations operations = operationsOf(*shell());
     inputs.newExport = [operations] {
         return DesktopMaterialStandardExport(DesktopMaterialStandardRepository(operations));
     };
@@ -90,17 +66,11 @@ DesktopSupplierPageInputs DesktopMaterialsShellFeature::supplierPageInputs() con
     DesktopSupplierPageInputs inputs;
     inputs.controller = m_suppliers;
     inputs.context = m_supplierContext;
-    if (!m_state || m_disposed) {
+    if (!shell() || isDisposed()) {
         return inputs;
     }
-    inputs.access = accessOf(supplierCode);
-    const ApiOperations operations = operationsOf(*m_state);
+    inputs.access = baseDataAccess(supplierCode, true);
+    const ApiOperations operations = operationsOf(*shell());
     inputs.newExport = [operations] { return DesktopSupplierExport(DesktopSupplierRepository(operations)); };
     return inputs;
-}
-
-DesktopBaseDataAccess DesktopMaterialsShellFeature::accessOf(const QString &code) const
-{
-    QPointer<const DesktopMaterialsShellFeature> self(this);
-    return desktopBaseDataAccess(m_state, code, true, [self] { return self && !self->m_disposed; });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -16,7 +16,7 @@ struct DesktopSupplierPageInputs;
 // The material standards and suppliers of one shell, each controller with its page context, kept
 // while their tabs close and open again. The pages read the factory routes in either domain and never
 // mark their tab.
-class DesktopMaterialsShellFeature final : public DesktopShellFeature
+class DesktopMaterialsShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopMaterialsShellFeature)
@@ -26,12 +26,9 @@ public:
     static inline const QString supplierCode = QStringLiteral("base_supplier");
 
     explicit DesktopMaterialsShellFeature(DesktopShellState &state);
-    ~DesktopMaterialsShellFeature() override;
 
     // Registers the module and the two destination pages.
     static void registerModule();
-
-    void dispose() override;
 
     DesktopMaterialStandardController *materialStandards() const { return m_materialStandards; }
     DesktopWorkspaceContextController *materialStandardContext() const { return m_materialStandardContext; }
@@ -43,12 +40,8 @@ public:
     DesktopSupplierPageInputs supplierPageInputs() const;
 
 private:
-    DesktopBaseDataAccess accessOf(const QString &code) const;
-
-    QPointer<DesktopShellState> m_state;
     DesktopMaterialStandardController *m_materialStandards = nullptr;
     DesktopWorkspaceContextController *m_materialStandardContext = nullptr;
     DesktopSupplierController *m_suppliers = nullptr;
     DesktopWorkspaceContextController *m_supplierContext = nullptr;
-    bool m_disposed = false;
 };

@@ -47,16 +47,7 @@ DesktopPayablesShellFeature::DesktopPayablesShellFeature(DesktopShellState &stat
     std::shared_ptr<DesktopReceivableRepository> receivables;
     std::shared_ptr<DesktopReceivableRepository> receivableExports;
     if (state.isAv()) {
-        const DesktopShellAccessCallbacks &callbacks = state.callbacks();
-        AvFinanceDashboardChecks checks;
-        checks.expenditureEdit = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::edit);
-        checks.expenditureExport = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::export_);
-        checks.receivableExport = callbacks.actionCheck(avReceivableCode, DesktopFeatureAction::export_);
-        checks.expenditureView = callbacks.readCheck(avExpenditureCode);
-        checks.receivableView = callbacks.readCheck(avReceivableCode);
-        checks.receivableDetail = callbacks.actionCheck(avReceivableCode, DesktopFeatureAction::detail);
-        m_avFinance = std::make_shared<AvFinanceDashboardRepositories>(
-            std::move(checks), state.scope(), SessionRegistryHolder::instance(), &state.client());
+        m_avFinance = avFinanceOf(state, true);
         receivables = m_avFinance->receivable();
         receivableExports = m_avFinance->receivableExport();
     } else {
@@ -68,11 +59,31 @@ DesktopPayablesShellFeature::DesktopPayablesShellFeature(DesktopShellState &stat
     m_receivablesContext = heldContext();
 }
 
+std::shared_ptr<AvFinanceDashboardRepositories>
+DesktopPayablesShellFeature::avFinanceOf(DesktopShellState &state, bool receivables)
+{
+    const DesktopShellAccessCallbacks &callbacks = state.callbacks();
+    AvFinanceDashboardChecks checks;
+    checks.expenditureView = callbacks.readCheck(avExpenditureCode);
+    checks.expenditureEdit = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::edit);
+    checks.expenditureExport = callbacks.actionCheck(avExpenditureCode, DesktopFeatureAction::export_);
+    if (receivables) {
+        checks.receivableView = callbacks.readCheck(avReceivableCode);
+        checks.receivableDetail = callbacks.actionCheck(avReceivableCode, DesktopFeatureAction::detail);
+        checks.receivableExport = callbacks.actionCheck(avReceivableCode, DesktopFeatureAction::export_);
+    } else {
+        checks.receivableView = [] { return false; };
+        checks.receivableDetail = [] { return false; };
+        checks.receivableExport = [] { return false; };
+    }
+    return std::make_shared<AvFinanceDashboardRepositories>(
+        std::move(checks), state.scope(), SessionRegistryHolder::instance(), &state.client());
+}
+
 void DesktopPayablesShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopPayablesShellFeature>(
-        QStringLiteral("payables_receivables"), DesktopFeatureRanks::payables.creation,
-        DesktopFeatureRanks::payables.release);
+    registerDesktopFeatureModule<Feature>(QStringLiteral("payables_receivables"),
+                                          DesktopFeatureRanks::payables);
     registerDesktopListPage<Feature, DesktopProjectPayablePage, &Feature::payablePageInputs>(
         D::projectPayable, {avPayableCode});
     registerDesktopListPage<Feature, DesktopReceivablePage, &Feature::receivablePageInputs>(
@@ -82,11 +93,9 @@ void DesktopPayablesShellFeature::registerModule()
 DesktopProjectPayablePageInputs DesktopPayablesShellFeature::payablePageInputs() const
 {
     DesktopProjectPayablePageInputs inputs;
-    if (!fillListBasics(inputs, m_payables, m_payablesContext)) {
+    if (!fillListRights(inputs, m_payables, m_payablesContext)) {
         return inputs;
     }
-    inputs.mayEdit = allows(DesktopFeatureAction::edit);
-    inputs.mayPay = allows(DesktopFeatureAction::pay);
     if (std::shared_ptr<AvProjectPayableRepositories> av = m_avPayables) {
         inputs.invoices = av->invoices();
         inputs.payments = av->payments();
@@ -95,8 +104,7 @@ DesktopProjectPayablePageInputs DesktopPayablesShellFeature::payablePageInputs()
     } else if (shell()) {
         // The factory writes go through the shell's client, bound to its scope, too.
         const ApiOperations operations = ApiOperations::of(shell()->client(), shell()->scope());
-        inputs.invoices = std::make_shared<const DesktopPayableInvoiceRepository>(
-            DesktopPayableInvoiceApi(operations.rawGet, operations.put));
+        inputs.invoices = DesktopPayableInvoiceRepository::over(operations);
         inputs.payments = std::make_shared<const DesktopPayablePaymentRepository>(DesktopPayablePaymentApi(
             operations.post, DesktopPayablePaymentApi::downloadOn(shell()->client(), shell()->scope())));
     }

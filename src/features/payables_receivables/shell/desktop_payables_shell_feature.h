@@ -45,6 +45,10 @@ public:
     DesktopWorkspaceContextController *receivablesContext() const { return m_receivablesContext; }
     // The finance boards' av adapters; none in a factory shell.
     AvFinanceDashboardRepositories *avFinance() const { return m_avFinance.get(); }
+    // The finance boards' av adapter of an av shell, under the live rights of the expenditure board
+    // and, unless `receivables` is false (a board that reads nothing of them), of the receivables.
+    static std::shared_ptr<AvFinanceDashboardRepositories> avFinanceOf(DesktopShellState &state,
+                                                                       bool receivables);
 
     // What the ledger's page is given now.
     DesktopProjectPayablePageInputs payablePageInputs() const;

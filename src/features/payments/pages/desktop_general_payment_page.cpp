@@ -54,7 +54,7 @@ QWidget *DesktopGeneralPaymentPage::buildForm()
     m_feeType = m_layout.select<DesktopPaymentOption>(
         this, prefix + QStringLiteral("fee-type"), QStringLiteral("费用类型"), true,
         desktopPaymentOptionLabel, desktopPaymentOptionKey,
-        [this](const DesktopGeneralPaymentOption &option) { chooseFeeType(option); });
+        [this](const DesktopPaymentOption &option) { chooseFeeType(option); });
     buildAmountAndMethod(prefix);
     buildPayee(prefix);
     buildInvoiceAndRemark(prefix);

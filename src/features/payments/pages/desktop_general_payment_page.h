@@ -30,7 +30,7 @@ public:
     ~DesktopGeneralPaymentPage() override;
 
     // Entry points of the controls (tests drive them as a user would).
-    void chooseFeeType(const DesktopGeneralPaymentOption &option) { choose(&Values::feeType, option); }
+    void chooseFeeType(const DesktopPaymentOption &option) { choose(&Values::feeType, option); }
     void retryOptions();
 
 private:

@@ -67,11 +67,11 @@ QWidget *DesktopProjectPaymentPage::buildForm()
     m_department = m_layout.select<DesktopPaymentOption>(
         this, prefix + QStringLiteral("department"), QStringLiteral("所属部门"), false,
         desktopPaymentOptionLabel, desktopPaymentOptionKey,
-        [this](const DesktopProjectPaymentOption &option) { chooseDepartment(option); });
+        [this](const DesktopPaymentOption &option) { chooseDepartment(option); });
     buildAmountAndMethod(prefix);
     m_stage = m_layout.select<DesktopPaymentOption>(
         this, prefix + QStringLiteral("stage"), QStringLiteral("付款类型"), true, desktopPaymentOptionLabel,
-        desktopPaymentOptionKey, [this](const DesktopProjectPaymentOption &option) { chooseStage(option); });
+        desktopPaymentOptionKey, [this](const DesktopPaymentOption &option) { chooseStage(option); });
     m_derivedStage =
         m_layout.readonly(prefix + QStringLiteral("stage-full"), QStringLiteral("付款类型"), true);
     m_derivedStage.control->setValue(QStringLiteral("全款"));
@@ -155,8 +155,7 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
     }
     if (mode() == Mode::create) {
         change([&controller](Values &values) { controller->presetValues(values); });
-        const std::optional<DesktopProjectPaymentOption> department =
-            co_await controller->loadDefaultDepartment();
+        const std::optional<DesktopPaymentOption> department = co_await controller->loadDefaultDepartment();
         if (!self || !controller) {
             co_return;
         }

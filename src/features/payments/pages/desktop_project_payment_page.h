@@ -40,8 +40,8 @@ public:
 
     // Entry points of the controls (tests drive them as a user would).
     void chooseProject(const DesktopProjectPaymentProject &project);
-    void chooseDepartment(const DesktopProjectPaymentOption &option) { choose(&Values::department, option); }
-    void chooseStage(const DesktopProjectPaymentOption &option) { choose(&Values::paymentStage, option); }
+    void chooseDepartment(const DesktopPaymentOption &option) { choose(&Values::department, option); }
+    void chooseStage(const DesktopPaymentOption &option) { choose(&Values::paymentStage, option); }
     void chooseDate(const QDate &date);
     void openProjects() { ignoringFailure(runProjects()); }
 

@@ -1,5 +1,6 @@
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/money_amount.h"
 #include "features/project_management/av_project_form_transport.h"
@@ -123,8 +124,7 @@ void AvDesktopProjectEstablishController::changeCompanyKind(bool peer)
     ++m_optionsGeneration;
     notifyChanged();
     // The load reports through the controller's own state; nothing waits for it.
-    QCoro::Task<void> load = loadClientOptions();
-    Q_UNUSED(load);
+    ignoringFailure(loadClientOptions());
 }
 
 QString AvDesktopProjectEstablishController::avDateText(const ErpDateTime &value)

@@ -85,14 +85,11 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
     build();
     bind();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectEstablishPage::onControllerChanged);
-    QCoro::Task<void> options_ = m_controller->loadClientOptions();
-    Q_UNUSED(options_);
+    ignoringFailure(m_controller->loadClientOptions());
     if (isCreateMode()) {
-        QCoro::Task<void> user = m_controller->loadCurrentUser();
-        Q_UNUSED(user);
+        ignoringFailure(m_controller->loadCurrentUser());
     } else {
-        QCoro::Task<void> load = loadEditData();
-        Q_UNUSED(load);
+        ignoringFailure(loadEditData());
     }
     onControllerChanged();
 }
@@ -229,10 +226,7 @@ QWidget *DesktopProjectEstablishPage::buildForm()
     if (isCreateMode()) {
         m_pickManager = new DesktopButton(QStringLiteral("选择"), DesktopButton::Variant::Outlined);
         m_pickManager->setObjectName(prefix + QStringLiteral("manager-pick"));
-        m_pickManager->setOnPressed([this] {
-            QCoro::Task<void> pick = pickProjectManager();
-            Q_UNUSED(pick);
-        });
+        m_pickManager->setOnPressed([this] { ignoringFailure(pickProjectManager()); });
     }
     m_projectManager.field = m_layout.field(QStringLiteral("项目负责人"),
                                             withButton(m_projectManager.control, m_pickManager), true);
@@ -264,10 +258,7 @@ QWidget *DesktopProjectEstablishPage::buildForm()
     times.append(m_amount.field);
     m_queue = m_layout.attachments(
         prefix + QStringLiteral("attachments"), QStringLiteral("附件"), true, m_attachments,
-        [this] {
-            QCoro::Task<void> browse = browseAttachments();
-            Q_UNUSED(browse);
-        },
+        [this] { ignoringFailure(browseAttachments()); },
         QStringLiteral("选择后自动上传；最多 5 个文件，单个文件不超过 20MB"));
     m_errorFields.bind(Key::attachment, m_queue.field);
     times.append(m_queue.field);
@@ -306,11 +297,7 @@ void DesktopProjectEstablishPage::build()
     } else {
         m_headerButtons = DesktopFormHeaderButtons::make(
             QStringLiteral("desktop-project"), QStringLiteral("关闭项目立项"),
-            [this] {
-                QCoro::Task<void> reload = refreshBaseData();
-                Q_UNUSED(reload);
-            },
-            spec.onCancel);
+            [this] { ignoringFailure(refreshBaseData()); }, spec.onCancel);
         spec.headerTitle = title;
         spec.headerActions = {m_headerButtons.refresh, m_headerButtons.close};
         spec.submitLabel = desktopFormModeTexts(mode(), QStringLiteral("项目立项")).submitLabel;
@@ -435,8 +422,7 @@ void DesktopProjectEstablishPage::answerEmptyClients()
         return;
     }
     if (m_controller->clientOptionsError()) {
-        QCoro::Task<void> load = m_controller->loadClientOptions(true);
-        Q_UNUSED(load);
+        ignoringFailure(m_controller->loadClientOptions(true));
         return;
     }
     m_frame->setErrorNotice(QStringLiteral("暂无可选客户"));

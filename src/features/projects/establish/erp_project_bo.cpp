@@ -117,13 +117,6 @@ QString ErpProjectBo::amountInputText() const
     return least.scale() <= MoneyAmount::maxFractionDigits ? least.toFixed2() : amount->toString();
 }
 
-ErpProjectBo ErpProjectBo::withAttachmentUrl(const QString &url) const
-{
-    ErpProjectBo copy = *this;
-    copy.attachmentUrl = url;
-    return copy;
-}
-
 ErpProjectBo ErpProjectBo::fromJson(const Json &map)
 {
     const JsonFields fields(map);

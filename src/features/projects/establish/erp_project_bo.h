@@ -59,7 +59,6 @@ struct ErpProjectBo
     bool establishDateReadable = true;
     bool entryDateReadable = true;
 
-    ErpProjectBo withAttachmentUrl(const QString &url) const;
     // The amount as the edit form shows it: in cents ("10004.00") when the stored amount has at most
     // two decimals, as stored when it has more (the form then refuses it until corrected), and empty
     // when it was unreadable.

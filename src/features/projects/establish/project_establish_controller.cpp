@@ -1,6 +1,7 @@
 #include "features/projects/establish/project_establish_controller.h"
 
 #include "core/errors.h"
+#include "core/files/upload_result.h"
 #include "core/profile/user_api.h"
 
 #include <QtCore/QPointer>
@@ -107,7 +108,7 @@ ProjectEstablishController::withAttachments(ErpProjectBo record, QList<UploadRes
     if (!ids) {
         throw StateError(QStringLiteral("附件上传失败：未返回附件ID"));
     }
-    co_return record.withAttachmentUrl(*ids);
+    co_return withAttachmentUrl(record, *ids);
 }
 
 QCoro::Task<void> ProjectEstablishController::prepareAndSend(QPointer<ProjectEstablishController> self,

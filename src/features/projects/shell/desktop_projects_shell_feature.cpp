@@ -94,6 +94,12 @@ void DesktopProjectsShellFeature::registerModule()
         DesktopDestination::projectEstablishList, DesktopAvCounterparts::projectManagement());
 }
 
+AvProjectManagementRepositories *DesktopProjectsShellFeature::avProjectsOf(DesktopShellState &state)
+{
+    const auto *projects = state.feature<DesktopProjectsShellFeature>();
+    return projects ? projects->avProjects() : nullptr;
+}
+
 bool DesktopProjectsShellFeature::isEstablishDialogOpen() const
 {
     return isDialogOpen();

@@ -33,6 +33,9 @@ public:
 
     // Null in a factory shell.
     AvProjectManagementRepositories *avProjects() const { return m_avProjects.get(); }
+    // The av project-management adapter of the shell that the features over it read through; null
+    // in a factory shell and while the shell holds no projects feature.
+    static AvProjectManagementRepositories *avProjectsOf(DesktopShellState &state);
     // The same adapter, for calls that may outlive this shell.
     const std::shared_ptr<AvProjectManagementRepositories> &sharedAvProjects() const { return m_avProjects; }
     DesktopProjectListController *projectList() const { return m_projectList; }

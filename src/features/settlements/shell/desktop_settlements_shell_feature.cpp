@@ -50,8 +50,8 @@ DesktopSettlementsShellFeature::DesktopSettlementsShellFeature(DesktopShellState
     : DesktopListFormFeature(state, settlementCode)
 {
     std::shared_ptr<DesktopProjectSettlementListRepository> repository;
-    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        repository = avSettlementListRepository(*projects->avProjects());
+    if (AvProjectManagementRepositories *av = DesktopProjectsShellFeature::avProjectsOf(state)) {
+        repository = avSettlementListRepository(*av);
     } else {
         // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
         // sign-in is refused.
@@ -65,11 +65,6 @@ DesktopSettlementsShellFeature::DesktopSettlementsShellFeature(DesktopShellState
     m_ratios = held(new DesktopRatioController(
         DesktopRatioRepository(DesktopRatioApi(ApiOperations::of(state.client(), state.scope()))), this));
     m_ratioContext = heldContext();
-}
-
-DesktopSettlementsShellFeature::~DesktopSettlementsShellFeature()
-{
-    dispose();
 }
 
 void DesktopSettlementsShellFeature::registerModule()
@@ -103,10 +98,10 @@ DesktopProjectSettlementListPageInputs DesktopSettlementsShellFeature::listPageI
     if (const CapabilityContext *capabilities = CapabilityContextHolder::tryInstance()) {
         inputs.columnPolicy = DesktopProjectSettlementColumnPolicy::fromContext(*capabilities);
     }
-    if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
+    if (AvProjectManagementRepositories *av = DesktopProjectsShellFeature::avProjectsOf(state)) {
         inputs.readPolicy = &DesktopProjectManagementReadPolicy::av();
-        inputs.exporter = DesktopProjectSettlementListExport(
-            inputs.columnPolicy, avSettlementListRepository(*projects->avProjects()));
+        inputs.exporter =
+            DesktopProjectSettlementListExport(inputs.columnPolicy, avSettlementListRepository(*av));
     }
     return inputs;
 }
@@ -119,25 +114,13 @@ DesktopRatioPageInputs DesktopSettlementsShellFeature::ratioPageInputs() const
     if (!shell() || isDisposed()) {
         return inputs;
     }
-    QPointer<const DesktopSettlementsShellFeature> self(this);
-    inputs.access =
-        desktopBaseDataAccess(shell(), ratioCode, true, [self] { return self && !self->isDisposed(); });
-    QPointer<DesktopShellState> state(shell());
-    inputs.busy = [state](bool busy) {
-        if (state && state->isCurrent()) {
-            state->workspace()->setBusy(ratioCode, busy);
-        }
-    };
+    inputs.access = baseDataAccess(ratioCode, true);
+    inputs.busy = desktopBaseDataBusy(shell(), ratioCode);
     const ApiOperations operations = ApiOperations::of(shell()->client(), shell()->scope());
     inputs.newExport = [operations] {
         return DesktopRatioExport(DesktopRatioRepository(DesktopRatioApi(operations)));
     };
     return inputs;
-}
-
-void DesktopSettlementsShellFeature::dispose()
-{
-    DesktopListFormFeature::dispose();
 }
 
 DesktopProjectSettlementPageOptions
@@ -168,21 +151,17 @@ void DesktopSettlementsShellFeature::openProjectSettlementForm(QWidget *context)
 
 QCoro::Task<bool> DesktopSettlementsShellFeature::runSettlementCreateDialog(QWidget *context)
 {
-    QPointer<DesktopSettlementsShellFeature> self(this);
-    const DesktopFormFeatureAccess rights = access();
-    DesktopCreateDialogRun<DesktopProjectSettlementController> run;
-    run.canCreate = [rights] { return rights.allows(DesktopFeatureAction::create); };
-    if (shell() && shell()->isAv()) {
-        std::function<bool()> canCreate = run.canCreate;
-        run.createController = [self, canCreate]() -> DesktopProjectSettlementController * {
-            return self ? self->createAvSettlementController(canCreate) : nullptr;
-        };
-    }
-    run.show = [](std::function<bool()> canSubmit, QWidget *over,
-                  DesktopProjectSettlementController *controller) {
-        return showDesktopProjectSettlementDialog(std::move(canSubmit), over, controller);
-    };
-    run.context = context;
+    // A factory dialog makes its own controller.
+    using Self = DesktopSettlementsShellFeature;
+    auto run = createDialogRun<Self, DesktopProjectSettlementController>(
+        context,
+        [](std::function<bool()> canSubmit, QWidget *over, DesktopProjectSettlementController *controller) {
+            return showDesktopProjectSettlementDialog(std::move(canSubmit), over, controller);
+        },
+        [](const Self &self, const std::function<bool()> &canCreate) {
+            return self.shell() && self.shell()->isAv() ? self.createAvSettlementController(canCreate)
+                                                        : nullptr;
+        });
     return runCreateDialog(dialogFlag(), std::move(run), reloadOf(m_settlementList));
 }
 

@@ -34,12 +34,9 @@ public:
     static inline const QString ratioCode = QStringLiteral("base_ratio");
 
     explicit DesktopSettlementsShellFeature(DesktopShellState &state);
-    ~DesktopSettlementsShellFeature() override;
 
     // Registers the module and the destination pages.
     static void registerModule();
-
-    void dispose() override;
 
     DesktopProjectSettlementListController *settlementList() const { return m_settlementList; }
     DesktopWorkspaceContextController *settlementListContext() const { return m_settlementListContext; }

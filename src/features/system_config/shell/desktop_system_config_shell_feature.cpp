@@ -18,75 +18,8 @@
 #include "shell/navigation/desktop_shell_access_gates.h"
 #include "shell/navigation/desktop_workspace_controller.h"
 
-namespace {
-
-using Config = DesktopSystemConfigShellFeature;
-
-Config *configFeatureOf(const DesktopDestinationPageRequest &request)
-{
-    return request.state ? request.state->feature<Config>() : nullptr;
-}
-
-template <SystemDirectoryKind kind>
-QWidget *createDirectoryPage(const DesktopDestinationPageRequest &request)
-{
-    Config *feature = configFeatureOf(request);
-    return feature ? new DesktopSystemDirectoryPage(feature->directoryPageInputs(kind)) : nullptr;
-}
-
-// A rebuild hands the page the rights as they are now; the page looks at a changed signature.
-template <SystemDirectoryKind kind>
-void refreshDirectoryPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    auto *page = qobject_cast<DesktopSystemDirectoryPage *>(widget);
-    if (Config *feature = configFeatureOf(request); page && feature) {
-        page->setInputs(feature->directoryPageInputs(kind));
-    }
-}
-
-QWidget *createDictionaryPage(const DesktopDestinationPageRequest &request)
-{
-    Config *feature = configFeatureOf(request);
-    return feature ? new DesktopSystemDictionaryPage(feature->dictionaryPageInputs()) : nullptr;
-}
-
-void refreshDictionaryPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    auto *page = qobject_cast<DesktopSystemDictionaryPage *>(widget);
-    if (Config *feature = configFeatureOf(request); page && feature) {
-        page->setInputs(feature->dictionaryPageInputs());
-    }
-}
-
-QWidget *createMenusPage(const DesktopDestinationPageRequest &request)
-{
-    Config *feature = configFeatureOf(request);
-    return feature ? new DesktopSystemMenuPage(feature->menusPageInputs()) : nullptr;
-}
-
-void refreshMenusPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    auto *page = qobject_cast<DesktopSystemMenuPage *>(widget);
-    if (Config *feature = configFeatureOf(request); page && feature) {
-        page->setInputs(feature->menusPageInputs());
-    }
-}
-
-void registerDirectoryPage(DesktopDestination destination,
-                           QWidget *(*create)(const DesktopDestinationPageRequest &),
-                           void (*refresh)(QWidget *, const DesktopDestinationPageRequest &))
-{
-    DesktopDestinationPageFactory factory;
-    factory.create = create;
-    factory.refresh = refresh;
-    factory.padded = true;
-    DesktopDestinationPages::registerPage(destination, std::move(factory));
-}
-
-} // namespace
-
 DesktopSystemConfigShellFeature::DesktopSystemConfigShellFeature(DesktopShellState &state)
-    : m_state(&state)
+    : DesktopListFormFeature(state, parametersCode)
 {
     QPointer<DesktopSystemConfigShellFeature> self(this);
     QPointer<DesktopShellState> shell(&state);
@@ -103,19 +36,19 @@ DesktopSystemConfigShellFeature::DesktopSystemConfigShellFeature(DesktopShellSta
     checks.canEdit = allows(DesktopFeatureAction::edit);
     checks.canDelete = allows(DesktopFeatureAction::delete_);
     m_parameters =
-        new DesktopSystemConfigController(DesktopSystemConfigRepository(DesktopSystemConfigApi::scoped(
-                                              std::move(checks), state.scope(), state.client())),
-                                          this);
-    connect(m_parameters, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_parametersContext = new DesktopWorkspaceContextController(this);
+        held(new DesktopSystemConfigController(DesktopSystemConfigRepository(DesktopSystemConfigApi::scoped(
+                                                   std::move(checks), state.scope(), state.client())),
+                                               this));
+    m_parametersContext = heldContext();
     m_tools = new DesktopSystemToolsShellPart(
         state, [self] { return self && self->alive(); }, this);
-    m_menus = new DesktopSystemMenuController(
+    // Only its page follows the menu tree.
+    m_menus = owned(new DesktopSystemMenuController(
         DesktopSystemMenuRepository(DesktopSystemMenuApi::scoped(
             [self](SystemMenuAction action) { return self && self->menusAllow(action); }, state.scope(),
             state.client())),
-        this);
-    m_menusContext = new DesktopWorkspaceContextController(this);
+        this));
+    m_menusContext = heldContext();
 
     const DesktopSystemDirectoryApi directory = DesktopSystemDirectoryApi::scoped(
         [self](SystemDirectoryKind kind, SystemDirectoryAction action) {
@@ -123,11 +56,9 @@ DesktopSystemConfigShellFeature::DesktopSystemConfigShellFeature(DesktopShellSta
         },
         state.scope(), state.client());
     for (const SystemDirectoryKind kind : SystemDirectoryKindTable::kinds) {
-        auto *controller =
-            new DesktopSystemDirectoryController(DesktopSystemDirectoryRepository(directory, kind), this);
-        connect(controller, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-        m_directories[std::size_t(kind)] = controller;
-        m_directoryContexts[std::size_t(kind)] = new DesktopWorkspaceContextController(this);
+        m_directories[std::size_t(kind)] = held(
+            new DesktopSystemDirectoryController(DesktopSystemDirectoryRepository(directory, kind), this));
+        m_directoryContexts[std::size_t(kind)] = heldContext();
     }
     // The departments entry's business isolation: its own edit permission, asked of the directory.
     const DesktopSystemAccessApi access = DesktopSystemAccessApi::scoped(
@@ -152,57 +83,45 @@ DesktopSystemConfigShellFeature::~DesktopSystemConfigShellFeature()
 
 void DesktopSystemConfigShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopSystemConfigShellFeature>(
-        QStringLiteral("system_config"), DesktopFeatureRanks::systemConfig.creation,
-        DesktopFeatureRanks::systemConfig.release);
     using Feature = DesktopSystemConfigShellFeature;
-    registerDesktopBaseDataPage<Feature, DesktopSystemConfigPage, &Feature::parametersPageInputs>(
-        DesktopDestination::systemConfig, true, parametersCode);
+    using D = DesktopDestination;
     using K = SystemDirectoryKind;
-    registerDirectoryPage(DesktopDestination::systemDepartments, &createDirectoryPage<K::departments>,
-                          &refreshDirectoryPage<K::departments>);
-    registerDirectoryPage(DesktopDestination::systemPosts, &createDirectoryPage<K::posts>,
-                          &refreshDirectoryPage<K::posts>);
-    registerDirectoryPage(DesktopDestination::systemNotices, &createDirectoryPage<K::notices>,
-                          &refreshDirectoryPage<K::notices>);
-    registerDirectoryPage(DesktopDestination::systemDictionary, &createDictionaryPage,
-                          &refreshDictionaryPage);
-    registerDirectoryPage(DesktopDestination::systemMenus, &createMenusPage, &refreshMenusPage);
+    registerDesktopFeatureModule<Feature>(QStringLiteral("system_config"), DesktopFeatureRanks::systemConfig);
+    registerDesktopBaseDataPage<Feature, DesktopSystemConfigPage, &Feature::parametersPageInputs>(
+        D::systemConfig, true, parametersCode);
+    // A rebuild hands each page the rights as they are now; the page looks at a changed signature.
+    using DirectoryPage = DesktopSystemDirectoryPage;
+    registerDesktopListPage<Feature, DirectoryPage, &Feature::directoryPageInputs, K::departments>(
+        D::systemDepartments, {}, true);
+    registerDesktopListPage<Feature, DirectoryPage, &Feature::directoryPageInputs, K::posts>(D::systemPosts,
+                                                                                             {}, true);
+    registerDesktopListPage<Feature, DirectoryPage, &Feature::directoryPageInputs, K::notices>(
+        D::systemNotices, {}, true);
+    registerDesktopListPage<Feature, DesktopSystemDictionaryPage, &Feature::dictionaryPageInputs>(
+        D::systemDictionary, {}, true);
+    registerDesktopListPage<Feature, DesktopSystemMenuPage, &Feature::menusPageInputs>(D::systemMenus, {},
+                                                                                       true);
     DesktopSystemToolsShellPart::registerPages();
 }
 
 bool DesktopSystemConfigShellFeature::alive() const
 {
-    return !m_disposed && m_state;
+    return !isDisposed() && shell();
 }
 
 void DesktopSystemConfigShellFeature::dispose()
 {
-    if (m_disposed) {
+    if (isDisposed()) {
         return;
     }
-    m_disposed = true;
-    if (m_state) {
-        disconnect(m_parameters, nullptr, m_state, nullptr);
-    }
-    m_parameters->dispose();
-    m_parametersContext->dispose();
+    DesktopListFormFeature::dispose();
     m_tools->dispose();
-    m_menus->dispose();
-    m_menusContext->dispose();
-    for (std::size_t kind = 0; kind < m_directories.size(); ++kind) {
-        if (m_state) {
-            disconnect(m_directories[kind], nullptr, m_state, nullptr);
-        }
-        m_directories[kind]->dispose();
-        m_directoryContexts[kind]->dispose();
-    }
 }
 
 void DesktopSystemConfigShellFeature::accessChanged()
 {
     // Suspending notifies, and the shell asks again on every change: only what holds something.
-    if (alive() && !desktopShellEnters(m_state, parametersCode) && !m_parameters->isIdleAndEmpty()) {
+    if (alive() && !desktopShellEnters(shell(), parametersCode) && !m_parameters->isIdleAndEmpty()) {
         m_parameters->suspend();
     }
     for (const SystemDirectoryKind kind : SystemDirectoryKindTable::kinds) {
@@ -231,7 +150,7 @@ DesktopSystemConfigShellFeature::directoryContext(SystemDirectoryKind kind) cons
 bool DesktopSystemConfigShellFeature::directoryAllows(SystemDirectoryKind kind,
                                                       SystemDirectoryAction action) const
 {
-    return alive() && m_state->isCurrent() && m_state->gates().directoryAllowed(kind, action);
+    return alive() && shell()->isCurrent() && shell()->gates().directoryAllowed(kind, action);
 }
 
 DesktopSystemDirectoryPageInputs
@@ -245,7 +164,7 @@ DesktopSystemConfigShellFeature::directoryPageInputs(SystemDirectoryKind kind) c
         return self && self->directoryAllows(kind, action);
     };
     inputs.signature = systemActionSignature(inputs.can);
-    inputs.onBusyChanged = desktopBaseDataBusy(m_state, SystemDirectoryKinds::featureCode(kind));
+    inputs.onBusyChanged = desktopBaseDataBusy(shell(), SystemDirectoryKinds::featureCode(kind));
     if (kind == SystemDirectoryKind::departments) {
         inputs.departmentScopeRepository = m_departmentScope;
     }
@@ -263,13 +182,13 @@ DesktopSystemDictionaryPageInputs DesktopSystemConfigShellFeature::dictionaryPag
     };
     inputs.signature = systemActionSignature(inputs.can);
     inputs.onBusyChanged =
-        desktopBaseDataBusy(m_state, SystemDirectoryKinds::featureCode(SystemDirectoryKind::dictionaryTypes));
+        desktopBaseDataBusy(shell(), SystemDirectoryKinds::featureCode(SystemDirectoryKind::dictionaryTypes));
     return inputs;
 }
 
 bool DesktopSystemConfigShellFeature::menusAllow(SystemMenuAction action) const
 {
-    return alive() && m_state->isCurrent() && m_state->gates().menuAllowed(action);
+    return alive() && shell()->isCurrent() && shell()->gates().menuAllowed(action);
 }
 
 DesktopSystemMenuPageInputs DesktopSystemConfigShellFeature::menusPageInputs() const
@@ -280,12 +199,7 @@ DesktopSystemMenuPageInputs DesktopSystemConfigShellFeature::menusPageInputs() c
     QPointer<const DesktopSystemConfigShellFeature> self(this);
     inputs.allowed = [self](SystemMenuAction action) { return self && self->menusAllow(action); };
     inputs.signature = systemActionSignature<SystemMenuAction>(inputs.allowed);
-    QPointer<DesktopShellState> shell(m_state.data());
-    inputs.onBusyChanged = [shell](bool busy) {
-        if (shell && shell->isCurrent()) {
-            shell->workspace()->setBusy(menusCode, busy);
-        }
-    };
+    inputs.onBusyChanged = desktopBaseDataBusy(shell(), menusCode);
     return inputs;
 }
 
@@ -297,8 +211,6 @@ DesktopSystemConfigPageInputs DesktopSystemConfigShellFeature::parametersPageInp
     if (!alive()) {
         return inputs;
     }
-    QPointer<const DesktopSystemConfigShellFeature> self(this);
-    inputs.access =
-        desktopBaseDataAccess(m_state, parametersCode, true, [self] { return self && self->alive(); });
+    inputs.access = baseDataAccess(parametersCode, true);
     return inputs;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include "shell/navigation/system_access_vocabulary.h"
 
@@ -28,7 +28,7 @@ struct DesktopSystemDirectoryPageInputs;
 // The system configuration of one shell: the parameter settings' controller over the scoped API and
 // its page context, kept while the tab closes and opens again. A controller whose page may no longer be
 // entered is suspended, so nothing it loaded stays in memory.
-class DesktopSystemConfigShellFeature final : public DesktopShellFeature
+class DesktopSystemConfigShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemConfigShellFeature)
@@ -72,7 +72,6 @@ public:
 private:
     bool alive() const;
 
-    QPointer<DesktopShellState> m_state;
     DesktopSystemConfigController *m_parameters = nullptr;
     DesktopWorkspaceContextController *m_parametersContext = nullptr;
     DesktopSystemMenuController *m_menus = nullptr;
@@ -81,5 +80,4 @@ private:
     std::array<DesktopSystemDirectoryController *, 5> m_directories{};
     std::array<DesktopWorkspaceContextController *, 5> m_directoryContexts{};
     std::shared_ptr<const DesktopDepartmentScopeRepository> m_departmentScope;
-    bool m_disposed = false;
 };

@@ -5,44 +5,25 @@
 #include "features/system_config/tools/desktop_system_tools_controller.h"
 #include "features/system_config/tools/pages/desktop_system_tools_page.h"
 #include "features/system_config/tools/system_tools_kind_table.h"
+#include "shell/forms/desktop_list_form_feature.h"
 #include "shell/main/desktop_base_data_shell_pages.h"
-#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_shell_access_gates.h"
 
 namespace {
 
-DesktopSystemToolsShellPart *toolsPartOf(const DesktopDestinationPageRequest &request)
-{
-    auto *feature = request.state ? request.state->feature<DesktopSystemConfigShellFeature>() : nullptr;
-    return feature ? feature->tools() : nullptr;
-}
+using Config = DesktopSystemConfigShellFeature;
 
-template <SystemToolsKind kind>
-QWidget *createToolsPage(const DesktopDestinationPageRequest &request)
+DesktopSystemToolsPageInputs toolsPageInputs(const Config &feature, SystemToolsKind kind)
 {
-    DesktopSystemToolsShellPart *part = toolsPartOf(request);
-    return part ? new DesktopSystemToolsPage(part->pageInputs(kind)) : nullptr;
+    return feature.tools()->pageInputs(kind);
 }
 
 // A rebuild hands the page the rights as they are now; the page looks at a changed signature.
 template <SystemToolsKind kind>
-void refreshToolsPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    auto *page = qobject_cast<DesktopSystemToolsPage *>(widget);
-    if (DesktopSystemToolsShellPart *part = toolsPartOf(request); page && part) {
-        page->setInputs(part->pageInputs(kind));
-    }
-}
-
-template <SystemToolsKind kind>
 void registerToolsPage(DesktopDestination destination)
 {
-    DesktopDestinationPageFactory factory;
-    factory.create = &createToolsPage<kind>;
-    factory.refresh = &refreshToolsPage<kind>;
-    factory.padded = true;
-    DesktopDestinationPages::registerPage(destination, std::move(factory));
+    registerDesktopListPage<Config, DesktopSystemToolsPage, &toolsPageInputs, kind>(destination, {}, true);
 }
 
 } // namespace

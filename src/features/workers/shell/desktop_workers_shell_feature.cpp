@@ -22,19 +22,11 @@
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_navigation_entry.h"
+#include "shell/navigation/system_access_vocabulary.h"
 
 #include <QtWidgets/QLabel>
 
 namespace {
-
-WorkerManagementMemberQuery firstPageOfTen(QString auditStatus = {})
-{
-    WorkerManagementMemberQuery query;
-    query.pageNum = 1;
-    query.pageSize = 10;
-    query.auditStatus = std::move(auditStatus);
-    return query;
-}
 
 using Check = std::function<bool()>;
 
@@ -78,13 +70,12 @@ Check attendanceEnabledOf(DesktopShellState &state)
     const ManagementDomainScope scope = state.scope();
     return [av, scope] {
         const CapabilityContext *context = CapabilityContextHolder::tryInstance();
-        if (!context) {
-            return false;
+        const QStringList codes{QStringLiteral("worker_attendance")};
+        if (av) {
+            const CapabilitySnapshot *ready = context ? context->readySnapshotFor(scope) : nullptr;
+            return ready && ready->enablesAll(codes);
         }
-        if (av && (!context->snapshot() || !(context->snapshot()->scope() == scope))) {
-            return false;
-        }
-        return context->enablesAll({QStringLiteral("worker_attendance")});
+        return context && context->enablesAll(codes);
     };
 }
 
@@ -103,34 +94,25 @@ DesktopWorkerMemberAudit *createNoticeAudit(DesktopShellState &state, const QStr
     return audit;
 }
 
-// The roster's action verdicts, one bit per action.
-int rosterRightsOf(const AvWorkerRosterController &roster)
+// The signature of the roster's action verdicts.
+QString rosterRightsOf(const AvWorkerRosterController &roster)
 {
-    int bits = 0;
-    int bit = 1;
-    for (const DesktopFeatureAction action :
-         {DesktopFeatureAction::create, DesktopFeatureAction::edit, DesktopFeatureAction::delete_,
-          DesktopFeatureAction::enter, DesktopFeatureAction::leave, DesktopFeatureAction::restrict}) {
-        if (roster.can(action)) {
-            bits |= bit;
-        }
-        bit <<= 1;
-    }
-    return bits;
+    using A = DesktopFeatureAction;
+    constexpr std::array actions{A::create, A::edit, A::delete_, A::enter, A::leave, A::restrict};
+    return systemActionSignature(actions,
+                                 std::function<bool(A)>([&roster](A action) { return roster.can(action); }));
 }
 
 // The roster page of an av shell; without its controller the text that the session changed.
-QWidget *createRosterPage(const DesktopDestinationPageRequest &request)
+QWidget *createRosterPage(const DesktopWorkersShellFeature &feature, const DesktopDestinationPageRequest &)
 {
-    DesktopWorkersShellFeature *feature =
-        request.state ? request.state->feature<DesktopWorkersShellFeature>() : nullptr;
-    if (!feature || !feature->roster() || !feature->rosterContext()) {
+    if (!feature.roster() || !feature.rosterContext()) {
         auto *label = new QLabel(DesktopDestinationPages::fallbackText());
         label->setObjectName(QStringLiteral("desktop-av-worker-roster-unavailable"));
         label->setAlignment(Qt::AlignCenter);
         return label;
     }
-    return new DesktopAvWorkerRosterPage(feature->roster(), feature->rosterContext());
+    return new DesktopAvWorkerRosterPage(feature.roster(), feature.rosterContext());
 }
 
 } // namespace
@@ -143,7 +125,7 @@ DesktopWorkersShellFeature::repositoryOf(DesktopShellState &state)
 }
 
 DesktopWorkersShellFeature::DesktopWorkersShellFeature(DesktopShellState &state)
-    : m_state(&state)
+    : DesktopListFormFeature(state, QStringLiteral("worker_clock_sites"))
     , m_management(qobject_cast<DesktopWorkerManagementController *>(state.workerConsole()))
 {
     const DesktopShellAccessCallbacks &callbacks = state.callbacks();
@@ -183,33 +165,30 @@ DesktopWorkersShellFeature::DesktopWorkersShellFeature(DesktopShellState &state)
             DesktopWorkerClockSiteApi(ApiOperations::of(state.client(), state.scope())));
     }
 
-    if (m_management) {
-        connect(m_management, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    }
-    m_managementContext = new DesktopWorkspaceContextController(this);
-    m_profiles = new DesktopWorkerProfileController(
-        new WorkerManagementMemberController(firstPageOfTen(QStringLiteral("approved")), profiles), this);
-    connect(m_profiles, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_audits = new DesktopWorkerAuditController(
-        new WorkerManagementMemberController(firstPageOfTen(), audits), this);
-    connect(m_audits, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_attendance = new DesktopWorkerAttendanceController(new WorkerManagementAttendanceController(attendance),
-                                                         attendance, this);
-    connect(m_attendance, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_clockSites = new DesktopWorkerClockSiteController(attendanceEnabled, createSite, editSite, readSites,
-                                                        std::move(siteProjectLoader), std::move(sites), this);
-    connect(m_clockSites, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_clockSiteContext = new DesktopWorkspaceContextController(this);
+    // A shell whose session is no longer current keeps the console's stand-in.
+    held(m_management.data());
+    m_managementContext = heldContext();
+    const auto approved = WorkerManagementMemberQuery::ofAuditStatus(QStringLiteral("approved"));
+    m_profiles = held(
+        new DesktopWorkerProfileController(new WorkerManagementMemberController(approved, profiles), this));
+    m_audits = held(new DesktopWorkerAuditController(new WorkerManagementMemberController({}, audits), this));
+    m_attendance = held(new DesktopWorkerAttendanceController(
+        new WorkerManagementAttendanceController(attendance), attendance, this));
+    m_clockSites =
+        held(new DesktopWorkerClockSiteController(attendanceEnabled, createSite, editSite, readSites,
+                                                  std::move(siteProjectLoader), std::move(sites), this));
+    m_clockSiteContext = heldContext();
     if (state.isAv()) {
         const QString rosterCode = QStringLiteral("av_worker_pre_register");
         const AvWorkerRosterController::ActionCheck canAct = callbacks.featureActionCheck(rosterCode);
         const AvWorkerRosterController::ReadCheck canRead = callbacks.readCheck(rosterCode);
-        m_roster = new AvWorkerRosterController(
+        // Only its page follows the roster.
+        m_roster = owned(new AvWorkerRosterController(
             canAct, canRead,
             AvWorkerRosterRepository::scoped(canAct, canRead, state.scope(),
                                              SessionRegistryHolder::instance(), &state.client()),
-            this);
-        m_rosterContext = new DesktopWorkspaceContextController(this);
+            this));
+        m_rosterContext = heldContext();
     }
 }
 
@@ -227,41 +206,27 @@ DesktopWorkerAuditController *DesktopWorkersShellFeature::noticeAudit(const QStr
 void DesktopWorkersShellFeature::rememberNoticeAudit(const QString &memberId,
                                                      DesktopWorkerNoticeMemberAudit *audit)
 {
-    for (auto it = m_noticeAudits.begin(); it != m_noticeAudits.end();) {
-        it = !it.value() || it.value()->isDisposed() ? m_noticeAudits.erase(it) : std::next(it);
-    }
+    m_noticeAudits.removeIf([](const auto &entry) { return !entry.value() || entry.value()->isDisposed(); });
     m_noticeAudits.insert(DesktopTabIds::workerNotice(memberId), audit);
-}
-
-DesktopWorkersShellFeature::~DesktopWorkersShellFeature()
-{
-    dispose();
 }
 
 void DesktopWorkersShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerModule(
-        {QStringLiteral("workers"), DesktopFeatureRanks::workers.creation,
-         DesktopFeatureRanks::workers.release, [](DesktopShellState &state) -> DesktopShellFeature * {
-             return new DesktopWorkersShellFeature(state);
-         }});
+    registerDesktopFeatureModule<DesktopWorkersShellFeature>(QStringLiteral("workers"),
+                                                             DesktopFeatureRanks::workers);
     registerDesktopWorkerClockSitePage();
     registerDesktopWorkerManagementPages();
     DesktopWorkerConsoleAccess::setFactory(&createWorkerConsole);
     DesktopWorkerMemberAudit::setFactory(&createNoticeAudit);
-
-    DesktopDestinationPageFactory roster;
-    roster.create = &createRosterPage;
-    roster.padded = false;
-    roster.avOnly = true;
-    DesktopDestinationPages::registerPage(DesktopDestination::avWorkerRoster, std::move(roster));
+    registerDesktopFeaturePage<DesktopWorkersShellFeature>(DesktopDestination::avWorkerRoster,
+                                                           &createRosterPage, true);
 }
 
 void DesktopWorkersShellFeature::accessChanged()
 {
     // The sites and the roster drop what a lost read right may no longer show. Only a changed verdict
     // is passed on: a refresh notifies, and every change of the shell asks the features again.
-    if (m_disposed) {
+    if (isDisposed()) {
         return;
     }
     const bool readsSites = m_clockSites->canRead();
@@ -271,9 +236,9 @@ void DesktopWorkersShellFeature::accessChanged()
     }
     if (m_roster) {
         const bool readsRoster = m_roster->canRead();
-        const int rights = rosterRightsOf(*m_roster);
+        const QString rights = rosterRightsOf(*m_roster);
         if (readsRoster != m_rosterReadable || rights != m_rosterRights) {
-            const bool first = m_rosterRights < 0;
+            const bool first = m_rosterRights.isEmpty();
             m_rosterReadable = readsRoster;
             m_rosterRights = rights;
             // The first verdicts only set the mark, unless the read right is already refused.
@@ -281,30 +246,5 @@ void DesktopWorkersShellFeature::accessChanged()
                 m_roster->refreshAccess();
             }
         }
-    }
-}
-
-void DesktopWorkersShellFeature::dispose()
-{
-    if (m_disposed) {
-        return;
-    }
-    m_disposed = true;
-    // The console, its context, then the profiles, the audits, the attendance, the clock-in sites and the
-    // roster.
-    if (m_management) {
-        disconnect(m_management, nullptr, m_state, nullptr);
-        m_management->dispose();
-    }
-    m_managementContext->dispose();
-    for (ChangeNotifier *controller :
-         std::initializer_list<ChangeNotifier *>{m_profiles, m_audits, m_attendance, m_clockSites}) {
-        disconnect(controller, nullptr, m_state, nullptr);
-        controller->dispose();
-    }
-    m_clockSiteContext->dispose();
-    if (m_roster) {
-        m_roster->dispose();
-        m_rosterContext->dispose();
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
 
 #include <memory>
 
@@ -22,22 +23,20 @@ class WorkerManagementRepository;
 // as the catalog needs it before any feature exists) with its page context, the profile, audit and
 // attendance controllers and the clock-in sites with the worker-app settings, over the factory routes
 // of the shell's client or, in an av shell, over the av worker adapters; an av shell also keeps the
-// worker roster. They live as long as the shell and are released in that order.
-class DesktopWorkersShellFeature final : public DesktopShellFeature
+// worker roster. They live as long as the shell and are disposed with the feature.
+class DesktopWorkersShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopWorkersShellFeature)
 
 public:
     explicit DesktopWorkersShellFeature(DesktopShellState &state);
-    ~DesktopWorkersShellFeature() override;
 
     // Registers the module and installs the console and notice-audit factories.
     static void registerModule();
     // The worker routes of a shell: its client, bound to its scope.
     static std::shared_ptr<const WorkerManagementRepository> repositoryOf(DesktopShellState &state);
 
-    void dispose() override;
     void accessChanged() override;
 
     DesktopWorkerManagementController *management() const;
@@ -56,7 +55,6 @@ public:
     DesktopWorkspaceContextController *rosterContext() const { return m_rosterContext; }
 
 private:
-    QPointer<DesktopShellState> m_state;
     QPointer<DesktopWorkerManagementController> m_management;
     DesktopWorkspaceContextController *m_managementContext = nullptr;
     DesktopWorkerProfileController *m_profiles = nullptr;
@@ -68,11 +66,10 @@ private:
     DesktopWorkspaceContextController *m_rosterContext = nullptr;
     // The notice audits by their tabs' ids; the messages feature owns and releases them.
     QHash<QString, QPointer<DesktopWorkerNoticeMemberAudit>> m_noticeAudits;
-    bool m_disposed = false;
     // The read verdicts last passed on to the sites and the roster; a first refusal is passed on too.
     bool m_sitesReadable = true;
     bool m_rosterReadable = true;
-    // The roster's action verdicts last passed on, one bit each: a form open to edit closes when only
-    // its edit right goes.
-    int m_rosterRights = -1;
+    // The signature of the roster's action verdicts last passed on, empty before the first: a form
+    // open to edit closes when only its edit right goes.
+    QString m_rosterRights;
 };

@@ -74,9 +74,7 @@ DesktopWorkflowSpelPageInputs DesktopWorkflowAdminShellFeature::spelPageInputs()
     if (!shell() || isDisposed()) {
         return inputs;
     }
-    QPointer<const DesktopWorkflowAdminShellFeature> self(this);
-    inputs.access =
-        desktopBaseDataAccess(shell(), spelCode, false, [self] { return self && !self->isDisposed(); });
+    inputs.access = baseDataAccess(spelCode, false);
     return inputs;
 }
 
@@ -88,9 +86,7 @@ DesktopWorkflowCategoryPageInputs DesktopWorkflowAdminShellFeature::categoryPage
     if (!shell() || isDisposed()) {
         return inputs;
     }
-    QPointer<const DesktopWorkflowAdminShellFeature> self(this);
-    inputs.access =
-        desktopBaseDataAccess(shell(), categoryCode, false, [self] { return self && !self->isDisposed(); });
+    inputs.access = baseDataAccess(categoryCode, false);
     return inputs;
 }
 

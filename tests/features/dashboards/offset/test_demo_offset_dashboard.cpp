@@ -50,7 +50,8 @@ void TestDemoOffsetDashboard::theAvTenantHasBothSides()
                                             *world.fixture.registry, world.fixture.client.get());
     const auto projects = awaitOutcome(repository.projects({}));
     QVERIFY2(projects.value, qPrintable(failureMessage(projects.error)));
-    QCOMPARE(projects.value->size(), 5);
+    // The projects the tenant carried out for peers and has settled (2003, 2006, 2009, 2012).
+    QCOMPARE(projects.value->size(), 4);
     const auto payables = awaitOutcome(repository.payables({}));
     QVERIFY2(payables.value, qPrintable(failureMessage(payables.error)));
     QCOMPARE(payables.value->size(), 4);
@@ -67,9 +68,11 @@ void TestDemoOffsetDashboard::anOffsetIsRecordedOnce()
         AvOffsetDashboardRepository::scoped([] { return true; }, [] { return true; }, *world.fixture.scope(),
                                             *world.fixture.registry, world.fixture.client.get());
     AvOffsetSubmitCommand command;
-    command.peerProfileId = QStringLiteral("7003");
-    command.projectIds = {QStringLiteral("2203")};
-    command.payableRecordKeys = {QStringLiteral("AP-3103")};
+    // 光影舞台's settled project and the payable the tenant owes it, free again since their offset was
+    // sent back.
+    command.peerProfileId = QStringLiteral("7002");
+    command.projectIds = {QStringLiteral("2003")};
+    command.payableRecordKeys = {QStringLiteral("project_cost_entry-8211")};
     const auto submitted = awaitOutcome(repository.submit(command));
     QVERIFY2(submitted.value, qPrintable(failureMessage(submitted.error)));
 
@@ -79,15 +82,15 @@ void TestDemoOffsetDashboard::anOffsetIsRecordedOnce()
     QCOMPARE(records.value->total, qint64(4));
     const AvOffsetRecord &recorded = records.value->rows.first();
     QCOMPARE(recorded.offsetId, *submitted.value);
-    QCOMPARE(recorded.peerName, QStringLiteral("锐声灯光"));
+    QCOMPARE(recorded.peerName, QStringLiteral("光影舞台"));
     QCOMPARE(recorded.items.size(), 2);
-    QCOMPARE(recorded.diffAmount, std::optional<QString>(QStringLiteral("0.00")));
+    QCOMPARE(recorded.diffAmount, std::optional<QString>(QStringLiteral("68320.00")));
 
     // Both rows are offset now, and cannot be offset again.
     const auto projects = awaitOutcome(repository.projects({}));
     QVERIFY2(projects.value, qPrintable(failureMessage(projects.error)));
     for (const AvOffsetProject &project : *projects.value) {
-        if (project.projectId == QLatin1String("2203")) {
+        if (project.projectId == QLatin1String("2003")) {
             QCOMPARE(project.offsetStatus, QStringLiteral("offset"));
             QVERIFY(!project.selectable);
         }

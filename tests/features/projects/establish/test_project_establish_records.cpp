@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/files/upload_result.h"
 #include "features/projects/establish/desktop_project_establish_records.h"
 #include "features/projects/establish/erp_project_bo.h"
 #include "features/projects/establish/project_establish_draft_validator.h"
@@ -176,7 +177,7 @@ void TestProjectEstablishRecords::writesRecord()
     QCOMPARE(json.at("establishDate").get<std::string>(), std::string("2024-05-01T00:00:00.000"));
     QVERIFY(json.at("initialProjectAmount").is_number());
     QCOMPARE(json.at("initialProjectAmount").get<double>(), -5.0);
-    QCOMPARE(record.withAttachmentUrl(QStringLiteral("a,b")).attachmentUrl, QStringLiteral("a,b"));
+    QCOMPARE(withAttachmentUrl(record, QStringLiteral("a,b")).attachmentUrl, QStringLiteral("a,b"));
 }
 
 void TestProjectEstablishRecords::amountForEditing_data()

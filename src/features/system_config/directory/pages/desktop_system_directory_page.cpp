@@ -512,7 +512,7 @@ const DesktopSystemDirectoryPage::Unit &DesktopSystemDirectoryPage::unit()
 
 DesktopSystemDirectoryPage::DesktopSystemDirectoryPage(DesktopSystemDirectoryPageInputs inputs,
                                                        QWidget *parent)
-    : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
+    : DesktopRightsListPageOf(unit(), std::move(inputs), parent)
 {
     setObjectName(nameOf(kind()));
     state().dialogs = new DesktopListOneDialog(this);
@@ -528,19 +528,7 @@ DesktopSystemDirectoryPage::DesktopSystemDirectoryPage(DesktopSystemDirectoryPag
 
 DesktopSystemDirectoryPage::~DesktopSystemDirectoryPage()
 {
-    DesktopSystemDirectoryPageState &own = state();
-    own.busy.close();
-    binding()->page = nullptr;
-    own.dialogs->dismiss();
-    disconnect(list(), nullptr, this, nullptr);
-    if (inputs().controller) {
-        inputs().controller->closeForm();
-    }
-    if (own.departmentScope) {
-        disconnect(own.departmentScope, nullptr, this, nullptr);
-        own.departmentScope->dispose();
-    }
-    own.busy.closed(inputs().onBusyChanged);
+    closePage([this] { releaseDesktopDepartmentScope(state().departmentScope, this); });
 }
 
 bool DesktopSystemDirectoryPage::can(SystemDirectoryAction action) const
@@ -568,19 +556,11 @@ bool DesktopSystemDirectoryPage::isDialogOpen() const
 
 void DesktopSystemDirectoryPage::setInputs(DesktopSystemDirectoryPageInputs inputs)
 {
-    DesktopSystemDirectoryPageInputs &kept = binding()->inputs;
-    const bool rightsMoved = inputs.signature != kept.signature;
-    inputs.controller = kept.controller;
-    inputs.departmentScopeRepository = kept.departmentScopeRepository;
-    kept = std::move(inputs);
-    if (rightsMoved) {
-        QPointer<Page> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) {
-                self->rightsChanged();
-            }
-        });
-    }
+    // The department scope controller stays over the repository it was made with.
+    takeInputs(std::move(inputs),
+               [](DesktopSystemDirectoryPageInputs &taken, const DesktopSystemDirectoryPageInputs &kept) {
+                   taken.departmentScopeRepository = kept.departmentScopeRepository;
+               });
     changed();
 }
 
@@ -627,11 +607,10 @@ void DesktopSystemDirectoryPage::loadBeside()
 
 void DesktopSystemDirectoryPage::reportBusy()
 {
-    DesktopSystemDirectoryPageState &own = state();
+    const DesktopSystemDirectoryPageState &own = state();
     const DesktopSystemDirectoryController *c = inputs().controller;
-    const bool busy =
-        (c && c->isBusy()) || own.exporting || (own.departmentScope && own.departmentScope->submitting());
-    own.busy.report(busy, inputs().onBusyChanged);
+    reportBusyState((c && c->isBusy()) || own.exporting ||
+                    (own.departmentScope && own.departmentScope->submitting()));
 }
 
 void DesktopSystemDirectoryPage::changed()

@@ -4,7 +4,7 @@
 #include "features/access_control/department_scope/desktop_department_scope_controller.h"
 #include "features/system_config/directory/desktop_system_directory_list.h"
 #include "kit/list/desktop_list_busy_report.h"
-#include "kit/list_page/desktop_query_list_page_of.h"
+#include "kit/list_page/desktop_rights_list_page_of.h"
 
 #include <functional>
 #include <memory>
@@ -52,8 +52,8 @@ struct DesktopSystemDirectoryPageState
 // refresh and the department business isolation. Without the read right it is "当前没有访问权限";
 // dictionary data without a chosen type show "请先选择字典类型".
 class DesktopSystemDirectoryPage final
-    : public DesktopQueryListPageOf<DesktopSystemDirectoryPageInputs, SystemDirectoryRecord,
-                                    DesktopSystemDirectoryPageState, DesktopSystemDirectoryList>
+    : public DesktopRightsListPageOf<DesktopSystemDirectoryPageInputs, SystemDirectoryRecord,
+                                     DesktopSystemDirectoryPageState, DesktopSystemDirectoryList>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemDirectoryPage)
@@ -96,6 +96,6 @@ private:
     static QCoro::Task<void> runRefresh(QPointer<DesktopSystemDirectoryPage> self);
     void reportBusy();
     void changed();
-    void rightsChanged();
+    void rightsChanged() override;
     void loadBeside();
 };

@@ -271,7 +271,7 @@ const DesktopSystemMenuPage::Unit &DesktopSystemMenuPage::unit()
 }
 
 DesktopSystemMenuPage::DesktopSystemMenuPage(DesktopSystemMenuPageInputs inputs, QWidget *parent)
-    : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
+    : DesktopRightsListPageOf(unit(), std::move(inputs), parent)
 {
     setObjectName(pageName);
     QPointer<MenuPage> self(this);
@@ -288,15 +288,7 @@ DesktopSystemMenuPage::DesktopSystemMenuPage(DesktopSystemMenuPageInputs inputs,
 
 DesktopSystemMenuPage::~DesktopSystemMenuPage()
 {
-    DesktopSystemMenuPageState &own = state();
-    own.busy.close();
-    binding()->page = nullptr;
-    own.dialogs->dismiss();
-    disconnect(list(), nullptr, this, nullptr);
-    if (inputs().controller) {
-        inputs().controller->closeForm();
-    }
-    own.busy.closed(inputs().onBusyChanged);
+    closePage();
 }
 
 bool DesktopSystemMenuPage::can(SystemMenuAction action) const
@@ -326,18 +318,7 @@ void DesktopSystemMenuPage::toggleAllExpanded()
 
 void DesktopSystemMenuPage::setInputs(DesktopSystemMenuPageInputs inputs)
 {
-    DesktopSystemMenuPageInputs &kept = binding()->inputs;
-    const bool rightsMoved = inputs.signature != kept.signature;
-    inputs.controller = kept.controller;
-    kept = std::move(inputs);
-    if (rightsMoved) {
-        QPointer<MenuPage> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) {
-                self->rightsChanged();
-            }
-        });
-    }
+    takeInputs(std::move(inputs));
 }
 
 void DesktopSystemMenuPage::rightsChanged()
@@ -355,10 +336,8 @@ void DesktopSystemMenuPage::rightsChanged()
 
 void DesktopSystemMenuPage::reportBusy()
 {
-    DesktopSystemMenuPageState &own = state();
     const DesktopSystemMenuController *c = inputs().controller;
-    const bool busy = c && c->isBusy();
-    own.busy.report(busy, inputs().onBusyChanged);
+    reportBusyState(c && c->isBusy());
 }
 
 void DesktopSystemMenuPage::changed()

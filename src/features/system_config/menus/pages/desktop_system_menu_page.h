@@ -3,7 +3,7 @@
 #include "core/list/desktop_query_list.h"
 #include "features/system_config/menus/pages/desktop_system_menu_dialogs.h"
 #include "kit/list/desktop_list_busy_report.h"
-#include "kit/list_page/desktop_query_list_page_of.h"
+#include "kit/list_page/desktop_rights_list_page_of.h"
 
 #include <functional>
 
@@ -35,8 +35,8 @@ struct DesktopSystemMenuPageState
 // keeps the filter drafts ("draft:menuName", "draft:status"), the expanded menus ("expanded", the ids
 // joined by ",") and the scroll offset.
 class DesktopSystemMenuPage final
-    : public DesktopQueryListPageOf<DesktopSystemMenuPageInputs, SystemMenuRecord, DesktopSystemMenuPageState,
-                                    DesktopQueryList>
+    : public DesktopRightsListPageOf<DesktopSystemMenuPageInputs, SystemMenuRecord,
+                                     DesktopSystemMenuPageState, DesktopQueryList>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemMenuPage)
@@ -66,5 +66,5 @@ private:
     static DesktopListPageDefinition definitionOf(const Bound &bound);
     void reportBusy();
     void changed();
-    void rightsChanged();
+    void rightsChanged() override;
 };

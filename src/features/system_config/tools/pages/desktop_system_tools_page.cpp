@@ -415,7 +415,7 @@ const DesktopSystemToolsPage::Unit &DesktopSystemToolsPage::unit()
 }
 
 DesktopSystemToolsPage::DesktopSystemToolsPage(DesktopSystemToolsPageInputs inputs, QWidget *parent)
-    : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
+    : DesktopRightsListPageOf(unit(), std::move(inputs), parent)
 {
     setObjectName(nameOf(kind()));
     state().dialogs = new DesktopListOneDialog(this);
@@ -429,15 +429,7 @@ DesktopSystemToolsPage::~DesktopSystemToolsPage()
     // Kept while the page still answers for its rights: the list page's own save comes after the page
     // has let go of them and would keep nothing.
     savePageState();
-    DesktopSystemToolsPageState &own = state();
-    own.busy.close();
-    binding()->page = nullptr;
-    own.dialogs->dismiss();
-    disconnect(list(), nullptr, this, nullptr);
-    if (inputs().controller) {
-        inputs().controller->closeForm();
-    }
-    own.busy.closed(inputs().onBusyChanged);
+    closePage();
 }
 
 bool DesktopSystemToolsPage::can(SystemToolsAction action) const
@@ -471,24 +463,16 @@ DesktopSaveLocationChooser DesktopSystemToolsPage::chooser() const
 
 void DesktopSystemToolsPage::setInputs(DesktopSystemToolsPageInputs inputs)
 {
-    DesktopSystemToolsPageInputs &kept = binding()->inputs;
-    const bool rightsMoved = inputs.signature != kept.signature;
-    inputs.controller = kept.controller;
-    if (!inputs.saveLocation) {
-        inputs.saveLocation = kept.saveLocation;
-    }
-    if (!inputs.fileChooser) {
-        inputs.fileChooser = kept.fileChooser;
-    }
-    kept = std::move(inputs);
-    if (rightsMoved) {
-        QPointer<ToolsPage> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self) {
-                self->rightsChanged();
-            }
-        });
-    }
+    // A rebuild without its own save location or file chooser keeps the page's.
+    takeInputs(std::move(inputs),
+               [](DesktopSystemToolsPageInputs &taken, const DesktopSystemToolsPageInputs &kept) {
+                   if (!taken.saveLocation) {
+                       taken.saveLocation = kept.saveLocation;
+                   }
+                   if (!taken.fileChooser) {
+                       taken.fileChooser = kept.fileChooser;
+                   }
+               });
     changed();
 }
 
@@ -522,10 +506,8 @@ void DesktopSystemToolsPage::rightsChanged()
 
 void DesktopSystemToolsPage::reportBusy()
 {
-    DesktopSystemToolsPageState &own = state();
     const DesktopSystemToolsController *c = inputs().controller;
-    const bool busy = (c && c->isBusy()) || own.transferring;
-    own.busy.report(busy, inputs().onBusyChanged);
+    reportBusyState((c && c->isBusy()) || state().transferring);
 }
 
 void DesktopSystemToolsPage::changed()

@@ -3,7 +3,7 @@
 #include "core/files/desktop_file_choosers.h"
 #include "features/system_config/tools/desktop_system_tools_list.h"
 #include "kit/list/desktop_list_busy_report.h"
-#include "kit/list_page/desktop_query_list_page_of.h"
+#include "kit/list_page/desktop_rights_list_page_of.h"
 
 #include <functional>
 
@@ -44,8 +44,8 @@ struct DesktopSystemToolsPageState
 // workbook or a stored file saved with "重试保存" after a failed write. Without the read right it is
 // "当前没有访问权限".
 class DesktopSystemToolsPage final
-    : public DesktopQueryListPageOf<DesktopSystemToolsPageInputs, SystemToolsRecordPtr,
-                                    DesktopSystemToolsPageState, DesktopSystemToolsList>
+    : public DesktopRightsListPageOf<DesktopSystemToolsPageInputs, SystemToolsRecordPtr,
+                                     DesktopSystemToolsPageState, DesktopSystemToolsList>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemToolsPage)
@@ -91,5 +91,5 @@ private:
     DesktopSaveLocationChooser chooser() const;
     void reportBusy();
     void changed();
-    void rightsChanged();
+    void rightsChanged() override;
 };
