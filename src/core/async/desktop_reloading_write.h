@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
 #include <functional>
 
@@ -21,6 +22,22 @@ struct DesktopReloadingWrite
     // Ends the busy state and tells the listeners.
     std::function<void()> end;
 };
+
+// Whether a delete of `deleted` emptied the page it was made on: the page showed rows and every one
+// of them is gone, so the reload steps back a page (when there is one before it).
+template <typename Rows, typename IdOf>
+bool desktopPageEmptiedBy(const Rows &rows, const QStringList &deleted, IdOf idOf)
+{
+    if (rows.isEmpty()) {
+        return false;
+    }
+    for (const auto &row : rows) {
+        if (!deleted.contains(idOf(row))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Runs `write` between the steps: a failed write ends the busy state and fails the task with its
 // failure; a write that applies reloads before the busy state ends; one that no longer applies

@@ -134,15 +134,9 @@ QCoro::Task<void> DesktopSystemAccessController::runMutate(QPointer<DesktopSyste
     steps.current = [self, generation] { return !self->m_disposed && generation == self->m_generation; };
     steps.reload = [self, deleted] {
         self->closeForm();
-        const QSet<QString> gone(deleted.begin(), deleted.end());
-        bool allGone = !self->m_rows.isEmpty();
-        for (const SystemAccessRecordPtr &row : self->m_rows) {
-            if (!gone.contains(row->id())) {
-                allGone = false;
-                break;
-            }
-        }
-        if (allGone && self->m_query.pageNum() > 1) {
+        if (self->m_query.pageNum() > 1 &&
+            desktopPageEmptiedBy(self->m_rows, deleted,
+                                 [](const SystemAccessRecordPtr &row) { return row->id(); })) {
             self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
         }
         self->m_rows.clear();

@@ -133,14 +133,10 @@ QCoro::Task<void> DesktopSystemDirectoryController::runMutate(QPointer<DesktopSy
     steps.current = [self, epoch] { return !self->m_disposed && epoch == self->m_epoch; };
     steps.reload = [self, deleted] {
         self->closeForm();
-        if (self->kind() != K::departments && !self->m_rows.isEmpty() && self->m_query.pageNum() > 1) {
-            bool all = true;
-            for (const SystemDirectoryRecord &row : std::as_const(self->m_rows)) {
-                all = all && deleted.contains(row.id());
-            }
-            if (all) {
-                self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
-            }
+        if (self->kind() != K::departments && self->m_query.pageNum() > 1 &&
+            desktopPageEmptiedBy(self->m_rows, deleted,
+                                 [](const SystemDirectoryRecord &row) { return row.id(); })) {
+            self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
         }
         self->m_rows.clear();
         self->m_total = 0;
