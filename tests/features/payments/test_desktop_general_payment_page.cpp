@@ -276,6 +276,11 @@ void TestDesktopGeneralPaymentPage::checksInOrder()
         return;
     }
     QCOMPARE(page->errorNotice(), std::optional<QString>(expected));
+    // A refusal stays until the next press, even once the values no longer call for it.
+    if (!edit && expected == QStringLiteral("付款金额必须大于 0")) {
+        world.type(amountInput, QStringLiteral("320"));
+        QCOMPARE(page->errorNotice(), std::optional<QString>(expected));
+    }
     QTest::qWait(50);
     QCOMPARE(submitted, 0);
     QVERIFY(world.routes->created().empty());
