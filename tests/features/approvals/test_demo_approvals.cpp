@@ -110,6 +110,10 @@ void TestDemoApprovals::eachTenantReadsItsOwnTasks()
         for (const ApprovalTask &task : page.value->items) {
             businessIds.insert(task.businessId.value_or(QString()));
             QVERIFY2(!task.title.isEmpty(), qPrintable(task.id));
+            // Each card names its kind before its subject ("项目付款-嘉定汽配厂房扩建").
+            const QString card = task.cardTitle.value_or(QString());
+            QVERIFY2(card.isEmpty() || card.indexOf(QLatin1Char('-')) > 0,
+                     qPrintable(task.id + QLatin1Char(' ') + card));
             // Every demo task opens a detail.
             QVERIFY2(ApprovalDetailEntry::fromTask(task).canOpenDetail(), qPrintable(task.id));
         }
