@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,12 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
     }
     if (!body.is_object()) {
         return ServiceBody::envelope(500, "请求格式错误");
+    }
+    // A new project starts its establishment flow, which a suspended definition refuses.
+    if (create) {
+        if (const std::optional<std::string> refusal = shared.refusalToStart(av, "项目立项审批")) {
+            return ServiceBody::envelope(500, *refusal);
+        }
     }
     body = storedProject(std::move(body));
     bool found = false;
