@@ -1449,7 +1449,9 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement_data()
 
 // 项目立项 lists each project with the figures the settlement form gives it (人工成本, 材料成本, 付款金额,
 // 报销金额), its 总成本 their sum with the cost entries and its 利润 what it is to receive less that;
-// approving a labour report raises the project's 人工成本 and 总成本 by the report's wages in both.
+// a project with an approved settlement shows that settlement's figures instead (its 最终应收, and a
+// 总成本 with the 其他费用 and 待摊费用, as 项目结算 lists it); approving a labour report raises the
+// project's 人工成本 and 总成本 by the report's wages in both.
 void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
 {
     QFETCH(bool, av);
@@ -1481,8 +1483,63 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
     };
     const QMap<QString, DesktopProjectListRow> before = listed();
     QVERIFY(!before.isEmpty());
+    // Each project's approved settlement, the latest where there are several, as 项目结算 lists and
+    // reads it.
+    const auto settlements =
+        awaitOutcome(operations.rawGet(root + QStringLiteral("/project/settlement/list"),
+                                       {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                        {QStringLiteral("pageSize"), QStringLiteral("100")},
+                                        {QStringLiteral("approveStatus"), QStringLiteral("approved")}}));
+    QVERIFY2(settlements.value, qPrintable(failureOf(settlements.error)));
+    QMap<QString, Json> approvedSettlement;
+    for (const Json &settlement : settlements.value->value("rows", Json::array())) {
+        const QString projectId = textOf(settlement.value("projectId", Json()));
+        if (!approvedSettlement.contains(projectId) ||
+            textOf(approvedSettlement[projectId].value("settlementDate", Json())) <
+                textOf(settlement.value("settlementDate", Json()))) {
+            approvedSettlement.insert(projectId, settlement);
+        }
+    }
+    int settledListed = 0;
+    int withOtherCosts = 0;
     int withCosts = 0;
     for (const DesktopProjectListRow &row : before) {
+        if (approvedSettlement.contains(row.projectId)) {
+            const Json &listedSettlement = approvedSettlement[row.projectId];
+            const auto read =
+                awaitOutcome(operations.rawGet(root + QStringLiteral("/project/settlement/") +
+                                                   textOf(listedSettlement.value("settlementId", Json())),
+                                               {}));
+            QVERIFY2(read.value, qPrintable(failureOf(read.error)));
+            const Json stored = read.value->value("data", Json::object());
+            const std::vector<std::pair<QString, const char *>> shown = {
+                {row.finalReceivableAmount, "finalReceivableAmount"},
+                {row.totalCostAmount, "totalCostAmount"},
+                {row.profitAmount, "profitAmount"},
+                {row.paymentAmount, "paymentAmount"},
+                {row.reimbursementAmount, "reimbursementAmount"}};
+            for (const auto &[text, key] : shown) {
+                QVERIFY2(Decimal::fromText(text) ==
+                             Decimal::fromText(textOf(listedSettlement.value(key, Json()))),
+                         qPrintable(row.projectId + QLatin1Char(' ') + QLatin1String(key) + QLatin1Char(' ') +
+                                    text));
+            }
+            QCOMPARE(Decimal::fromText(row.laborCost),
+                     Decimal::fromText(textOf(stored.value("laborCost", Json()))));
+            QCOMPARE(Decimal::fromText(row.materialCost),
+                     Decimal::fromText(textOf(stored.value("materialCost", Json()))));
+            const Decimal others = Decimal::fromText(textOf(stored.value("otherCost", Json()))) +
+                                   Decimal::fromText(textOf(stored.value("allocatedCost", Json())));
+            QCOMPARE(Decimal::fromText(row.totalCostAmount),
+                     Decimal::fromText(row.laborCost) + Decimal::fromText(row.materialCost) +
+                         Decimal::fromText(row.paymentAmount) + Decimal::fromText(row.reimbursementAmount) +
+                         Decimal::fromText(textOf(stored.value("costEntryAmount", Json()))) + others);
+            QCOMPARE(Decimal::fromText(row.profitAmount),
+                     Decimal::fromText(row.finalReceivableAmount) - Decimal::fromText(row.totalCostAmount));
+            ++settledListed;
+            withOtherCosts += others.isZero() ? 0 : 1;
+            continue;
+        }
         const Json project = settled(row.projectId);
         QVERIFY2(project.contains("projectId"), qPrintable(row.projectId));
         const std::vector<std::pair<QString, const char *>> figures = {
@@ -1500,6 +1557,8 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
         withCosts += total.isZero() ? 0 : 1;
     }
     QVERIFY(withCosts > 0);
+    QVERIFY(settledListed > 0);
+    QVERIFY(withOtherCosts > 0);
 
     // The report's wages as its list shows them, and its project.
     const auto reports =
@@ -1516,6 +1575,7 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
         }
     }
     QVERIFY(before.contains(projectId));
+    QVERIFY(!approvedSettlement.contains(projectId));
     QVERIFY(!wages.isZero());
     const auto approved = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
     QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));

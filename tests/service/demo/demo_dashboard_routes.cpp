@@ -164,7 +164,7 @@ const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoCon
         if (shared->projects) {
             // The projects' profits as their list shows them, reckoned from the tenant's records.
             std::vector<OrderedJson> projects = shared->projects->projects(av);
-            const DemoProjectCosts costs = demoProjectCosts(*shared, av);
+            const DemoProjectCosts costs = demoSettledProjectCosts(*shared, av);
             for (OrderedJson &project : projects) {
                 putDemoProjectFigures(costs, project);
             }
