@@ -553,6 +553,8 @@ private slots:
     void theProjectListAgreesWithTheSettlement();
     void invoicesStayWithinTheirProjects_data();
     void invoicesStayWithinTheirProjects();
+    void projectInvoiceStatesAreTheirApprovedInvoices_data();
+    void projectInvoiceStatesAreTheirApprovedInvoices();
     void theOffsetBoardIsTheTenantsWorld();
     void writesAreInTheTenantsOperationLog_data();
     void writesAreInTheTenantsOperationLog();
@@ -1665,6 +1667,97 @@ void TestDemoWorldFlows::invoicesStayWithinTheirProjects()
     const auto approved = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
     QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
     QCOMPARE(listedProjects().value(batchProject).receiptStatus, received);
+    // The invoice form's picker lists the project as received at once, as 项目立项 does.
+    const auto picker = awaitOutcome(world.operations().rawGet(
+        (av ? QStringLiteral("/av") : QStringLiteral("/erp")) + QStringLiteral("/selector/project/options"),
+        {{QStringLiteral("pageNum"), QStringLiteral("1")},
+         {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    QVERIFY2(picker.value, qPrintable(failureOf(picker.error)));
+    QString picked;
+    for (const Json &row : picker.value->value("data", Json::array())) {
+        if (QString::fromStdString(row.value("projectName", std::string())) == batchProject) {
+            picked = QString::fromStdString(row.value("receiptStatus", std::string()));
+        }
+    }
+    QCOMPARE(picked, received);
+}
+
+void TestDemoWorldFlows::projectInvoiceStatesAreTheirApprovedInvoices_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 项目立项's 发票状态 is what the tenant's approved invoices of the project give it, the furthest stage
+// any of them was invoiced at ("unissued", or "not_required" for a project that needs none, when none
+// was); the invoice form's picker lists every project with the invoice and receipt states 项目立项
+// shows.
+void TestDemoWorldFlows::projectInvoiceStatesAreTheirApprovedInvoices()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    const auto textOf = [](const Json &value) {
+        return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+    };
+    const QStringList stages = {QString(), QStringLiteral("advance"), QStringLiteral("middle"),
+                                QStringLiteral("final"), QStringLiteral("all_issued")};
+    DesktopInvoiceApplyListQuery invoiceQuery;
+    invoiceQuery.pageSize = 100;
+    const auto invoices = awaitOutcome(world.invoiceApplications()->loadPage(invoiceQuery));
+    QVERIFY2(invoices.value, qPrintable(failureOf(invoices.error)));
+    QMap<QString, QString> furthest;
+    for (const DesktopInvoiceApplyListRow &row : invoices.value->rows) {
+        if (row.approveStatus != QLatin1String("approved")) {
+            continue;
+        }
+        const auto detail = awaitOutcome(
+            operations.rawGet(root + QStringLiteral("/finance/invoice/") + row.invoiceApplyId, {}));
+        QVERIFY2(detail.value, qPrintable(row.invoiceApplyId + failureOf(detail.error)));
+        const Json data = detail.value->value("data", Json::object());
+        for (const Json &relation : data.value("relationItems", Json::array())) {
+            const QString project = textOf(relation.value("projectId", Json()));
+            const QString stage = textOf(relation.value("invoiceStatus", Json()));
+            if (stages.indexOf(stage) > stages.indexOf(furthest.value(project))) {
+                furthest[project] = stage;
+            }
+        }
+    }
+    QVERIFY(furthest.size() >= 3);
+
+    DesktopProjectListQuery projectQuery;
+    projectQuery.pageSize = 100;
+    const auto projects = awaitOutcome(world.projectList()->loadPage(projectQuery));
+    QVERIFY2(projects.value && !projects.value->rows.isEmpty(), qPrintable(failureOf(projects.error)));
+    const auto picker =
+        awaitOutcome(operations.rawGet(root + QStringLiteral("/selector/project/options"),
+                                       {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                        {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    QVERIFY2(picker.value, qPrintable(failureOf(picker.error)));
+    QMap<QString, Json> picked;
+    for (const Json &row : picker.value->value("data", Json::array())) {
+        picked.insert(textOf(row.value("projectId", Json())), row);
+    }
+    QSet<QString> states;
+    for (const DesktopProjectListRow &row : projects.value->rows) {
+        const QString expected = furthest.value(row.projectId);
+        if (expected.isEmpty()) {
+            QVERIFY2(row.invoiceStatus == QLatin1String("unissued") ||
+                         row.invoiceStatus == QLatin1String("not_required"),
+                     qPrintable(row.projectId + QLatin1Char(' ') + row.invoiceStatus));
+        } else {
+            QVERIFY2(row.invoiceStatus == expected,
+                     qPrintable(row.projectId + QLatin1Char(' ') + row.invoiceStatus));
+        }
+        states.insert(row.invoiceStatus);
+        QVERIFY2(picked.contains(row.projectId), qPrintable(row.projectId));
+        QCOMPARE(textOf(picked[row.projectId].value("invoiceStatus", Json())), row.invoiceStatus);
+        QCOMPARE(textOf(picked[row.projectId].value("receiptStatus", Json())), row.receiptStatus);
+    }
+    QVERIFY(states.size() >= 3);
 }
 
 // 同行看板 (av) sets the tenant's own records against each other: its projects are the settled projects
