@@ -1247,8 +1247,9 @@ void TestDemoWorldFlows::payablesAreTheWorldsRecords_data()
 }
 
 // Every payable of 挂账明细 and every ledger row of 支出看板 names a project 项目立项 lists and a
-// supplier 供应商 lists; a cost entry bought on credit is no payable while in approval, and a payable
-// of its project and supplier once approved, unpaid, and on the board.
+// supplier 供应商 lists (a payable owed to a peer, the peer's name); a cost entry bought on credit is no
+// payable while in approval, and a payable of its project and supplier once approved, unpaid, and on the
+// board.
 void TestDemoWorldFlows::payablesAreTheWorldsRecords()
 {
     QFETCH(bool, av);
@@ -1271,6 +1272,8 @@ void TestDemoWorldFlows::payablesAreTheWorldsRecords()
     };
     const QSet<QString> projects = namesOf(root + QStringLiteral("/project/list"), "projectName");
     const QSet<QString> suppliers = namesOf(QStringLiteral("/erp/base/supplier/list"), "partnerName");
+    const QSet<QString> peers =
+        av ? namesOf(QStringLiteral("/erp/base/invoice-profile/list"), "customerShortName") : QSet<QString>();
     QVERIFY(!projects.isEmpty() && !suppliers.isEmpty());
     const QString payableList = root + QStringLiteral("/purchase/payable/list");
     const auto checkLedger = [&]() {
@@ -1280,7 +1283,8 @@ void TestDemoWorldFlows::payablesAreTheWorldsRecords()
         QVERIFY(rows.size() >= 4);
         for (const Json &payable : rows) {
             const QString supplier = QString::fromStdString(payable.value("supplierName", std::string()));
-            QVERIFY2(suppliers.contains(supplier), qPrintable(supplier));
+            // What is owed to a peer (a cost entry paid through it) names the peer.
+            QVERIFY2(suppliers.contains(supplier) || peers.contains(supplier), qPrintable(supplier));
             if (payable.value("payableType", std::string()) == "project") {
                 const QString project =
                     QString::fromStdString(payable.value("projectNameSnapshot", std::string()));
@@ -1852,11 +1856,38 @@ void TestDemoWorldFlows::theOffsetBoardIsTheTenantsWorld()
 
     const auto records = awaitOutcome(board.records(1));
     QVERIFY2(records.value && !records.value->rows.isEmpty(), qPrintable(failureOf(records.error)));
+    QSet<QString> settledByOffsets;
     for (const AvOffsetRecord &record : records.value->rows) {
         for (const AvOffsetRecordItem &item : record.items) {
             const QString key = item.sideType == QLatin1String("project") ? item.sourceId : item.recordKey;
             QVERIFY2(boardRows.contains(key), qPrintable(record.offsetId + QLatin1Char(' ') + key));
+            if (record.approveStatus == QLatin1String("approved") &&
+                item.sideType != QLatin1String("project")) {
+                settledByOffsets.insert(key);
+            }
         }
+    }
+    QVERIFY(!settledByOffsets.isEmpty());
+
+    // 挂账明细 owes each peer what the board sets against it; a payable reads settled exactly when an
+    // approved offset of the board holds it.
+    const auto ledger = awaitOutcome(world.operations().rawGet(
+        QStringLiteral("/av/purchase/payable/list"), {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                      {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+    QVERIFY2(ledger.value, qPrintable(failureOf(ledger.error)));
+    QSet<QString> onLedger;
+    for (const Json &payable : ledger.value->value("rows", Json::array())) {
+        const QString key = QString::fromStdString(payable.value("recordKey", std::string()));
+        onLedger.insert(key);
+        const bool settled = payable.value("paymentStatus", std::string()) == "settled";
+        QVERIFY2(settled == settledByOffsets.contains(key), qPrintable(key));
+        if (peerPayables.contains(key)) {
+            QCOMPARE(QString::fromStdString(payable.value("supplierName", std::string())),
+                     QString::fromStdString(peerPayables[key].value("peerName", std::string())));
+        }
+    }
+    for (const QString &key : peerPayables.keys()) {
+        QVERIFY2(onLedger.contains(key), qPrintable(key));
     }
 }
 
