@@ -494,6 +494,12 @@ QString editIssue(DemoFlowWorld &world, const QString &id, const QString &quanti
 }
 
 // The status the invoice list shows for the application, empty when the list lacks it.
+// A value of a reply as text, whether the service sent a text or a number.
+QString jsonText(const Json &value)
+{
+    return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+}
+
 QString listedInvoiceStatus(DemoFlowWorld &world, const QString &id)
 {
     DesktopInvoiceApplyListQuery query;
@@ -555,6 +561,8 @@ private slots:
     void invoicesStayWithinTheirProjects();
     void projectInvoiceStatesAreTheirApprovedInvoices_data();
     void projectInvoiceStatesAreTheirApprovedInvoices();
+    void theDashboardSumsTheInvoicesAndReceipts_data();
+    void theDashboardSumsTheInvoicesAndReceipts();
     void theOffsetBoardIsTheTenantsWorld();
     void writesAreInTheTenantsOperationLog_data();
     void writesAreInTheTenantsOperationLog();
@@ -1368,9 +1376,6 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
     QVERIFY(world.signedIn);
     const ApiOperations operations = world.operations();
     const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
-    const auto textOf = [](const Json &value) {
-        return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
-    };
     // By project id, the approved records' sum and count of each list.
     QMap<QString, QMap<QString, QPair<Decimal, int>>> expected;
     const std::vector<std::tuple<QString, QString, const char *>> lists = {
@@ -1390,11 +1395,11 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
         for (const Json &row : rows) {
             const bool projectCost = !path.contains(QLatin1String("cost-entry")) ||
                                      row.value("entryType", std::string()) == "project_payment";
-            const QString project = textOf(row.value("projectId", Json()));
+            const QString project = jsonText(row.value("projectId", Json()));
             if (row.value("approveStatus", std::string()) == "approved" && projectCost &&
                 !project.isEmpty() && project != QLatin1String("null")) {
                 QPair<Decimal, int> &kept = expected[project][figure];
-                const Decimal amount = Decimal::fromText(textOf(row.value(amountKey, Json())));
+                const Decimal amount = Decimal::fromText(jsonText(row.value(amountKey, Json())));
                 kept.first += row.value("operationType", std::string()) == "inbound" ? -amount : amount;
                 ++kept.second;
             }
@@ -1407,7 +1412,7 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
     QVERIFY(projects.is_array() && !projects.empty());
     QSet<QString> figuresSeen;
     for (const Json &option : projects) {
-        const QString id = textOf(option.value("projectId", Json()));
+        const QString id = jsonText(option.value("projectId", Json()));
         const auto detail =
             awaitOutcome(operations.rawGet(root + QStringLiteral("/selector/project/data-scope/") + id, {}));
         QVERIFY2(detail.value, qPrintable(id + failureOf(detail.error)));
@@ -1420,7 +1425,7 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
             {QStringLiteral("costEntryAmount"), QStringLiteral("cost_entry")}};
         for (const auto &[figure, costType] : kinds) {
             const QPair<Decimal, int> want = expected.value(id).value(figure);
-            QCOMPARE(Decimal::fromText(textOf(project.value(figure.toStdString(), Json()))), want.first);
+            QCOMPARE(Decimal::fromText(jsonText(project.value(figure.toStdString(), Json()))), want.first);
             if (want.second > 0) {
                 figuresSeen.insert(figure);
             }
@@ -1432,7 +1437,7 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
             QCOMPARE(int(rows.size()), want.second);
             Decimal lineSum;
             for (const Json &line : rows) {
-                lineSum += Decimal::fromText(textOf(line.value("amount", Json())));
+                lineSum += Decimal::fromText(jsonText(line.value("amount", Json())));
             }
             QCOMPARE(lineSum, want.first);
         }
@@ -1467,9 +1472,6 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
     QVERIFY(world.signedIn);
     const ApiOperations operations = world.operations();
     const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
-    const auto textOf = [](const Json &value) {
-        return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
-    };
     const auto listed = [&world]() {
         DesktopProjectListQuery query;
         query.pageSize = 100;
@@ -1499,10 +1501,10 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
     QVERIFY2(settlements.value, qPrintable(failureOf(settlements.error)));
     QMap<QString, Json> approvedSettlement;
     for (const Json &settlement : settlements.value->value("rows", Json::array())) {
-        const QString projectId = textOf(settlement.value("projectId", Json()));
+        const QString projectId = jsonText(settlement.value("projectId", Json()));
         if (!approvedSettlement.contains(projectId) ||
-            textOf(approvedSettlement[projectId].value("settlementDate", Json())) <
-                textOf(settlement.value("settlementDate", Json()))) {
+            jsonText(approvedSettlement[projectId].value("settlementDate", Json())) <
+                jsonText(settlement.value("settlementDate", Json()))) {
             approvedSettlement.insert(projectId, settlement);
         }
     }
@@ -1514,7 +1516,7 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
             const Json &listedSettlement = approvedSettlement[row.projectId];
             const auto read =
                 awaitOutcome(operations.rawGet(root + QStringLiteral("/project/settlement/") +
-                                                   textOf(listedSettlement.value("settlementId", Json())),
+                                                   jsonText(listedSettlement.value("settlementId", Json())),
                                                {}));
             QVERIFY2(read.value, qPrintable(failureOf(read.error)));
             const Json stored = read.value->value("data", Json::object());
@@ -1526,20 +1528,20 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
                 {row.reimbursementAmount, "reimbursementAmount"}};
             for (const auto &[text, key] : shown) {
                 QVERIFY2(Decimal::fromText(text) ==
-                             Decimal::fromText(textOf(listedSettlement.value(key, Json()))),
+                             Decimal::fromText(jsonText(listedSettlement.value(key, Json()))),
                          qPrintable(row.projectId + QLatin1Char(' ') + QLatin1String(key) + QLatin1Char(' ') +
                                     text));
             }
             QCOMPARE(Decimal::fromText(row.laborCost),
-                     Decimal::fromText(textOf(stored.value("laborCost", Json()))));
+                     Decimal::fromText(jsonText(stored.value("laborCost", Json()))));
             QCOMPARE(Decimal::fromText(row.materialCost),
-                     Decimal::fromText(textOf(stored.value("materialCost", Json()))));
-            const Decimal others = Decimal::fromText(textOf(stored.value("otherCost", Json()))) +
-                                   Decimal::fromText(textOf(stored.value("allocatedCost", Json())));
+                     Decimal::fromText(jsonText(stored.value("materialCost", Json()))));
+            const Decimal others = Decimal::fromText(jsonText(stored.value("otherCost", Json()))) +
+                                   Decimal::fromText(jsonText(stored.value("allocatedCost", Json())));
             QCOMPARE(Decimal::fromText(row.totalCostAmount),
                      Decimal::fromText(row.laborCost) + Decimal::fromText(row.materialCost) +
                          Decimal::fromText(row.paymentAmount) + Decimal::fromText(row.reimbursementAmount) +
-                         Decimal::fromText(textOf(stored.value("costEntryAmount", Json()))) + others);
+                         Decimal::fromText(jsonText(stored.value("costEntryAmount", Json()))) + others);
             QCOMPARE(Decimal::fromText(row.profitAmount),
                      Decimal::fromText(row.finalReceivableAmount) - Decimal::fromText(row.totalCostAmount));
             ++settledListed;
@@ -1553,9 +1555,9 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
             {row.materialCost, "materialCost"},
             {row.paymentAmount, "paymentAmount"},
             {row.reimbursementAmount, "reimbursementAmount"}};
-        Decimal total = Decimal::fromText(textOf(project.value("costEntryAmount", Json())));
+        Decimal total = Decimal::fromText(jsonText(project.value("costEntryAmount", Json())));
         for (const auto &[shown, key] : figures) {
-            QCOMPARE(Decimal::fromText(shown), Decimal::fromText(textOf(project.value(key, Json()))));
+            QCOMPARE(Decimal::fromText(shown), Decimal::fromText(jsonText(project.value(key, Json()))));
             total += Decimal::fromText(shown);
         }
         QCOMPARE(Decimal::fromText(row.totalCostAmount), total);
@@ -1575,9 +1577,9 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
     QString projectId;
     Decimal wages;
     for (const Json &report : reports.value->value("rows", Json::array())) {
-        if (textOf(report.value("reportId", Json())) == reportId) {
-            projectId = textOf(report.value("projectId", Json()));
-            wages = Decimal::fromText(textOf(report.value("totalSalaryAmount", Json())));
+        if (jsonText(report.value("reportId", Json())) == reportId) {
+            projectId = jsonText(report.value("projectId", Json()));
+            wages = Decimal::fromText(jsonText(report.value("totalSalaryAmount", Json())));
         }
     }
     QVERIFY(before.contains(projectId));
@@ -1589,7 +1591,7 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
     QCOMPARE(Decimal::fromText(after.laborCost), Decimal::fromText(before[projectId].laborCost) + wages);
     QCOMPARE(Decimal::fromText(after.totalCostAmount),
              Decimal::fromText(before[projectId].totalCostAmount) + wages);
-    QCOMPARE(Decimal::fromText(textOf(settled(projectId).value("laborCost", Json()))),
+    QCOMPARE(Decimal::fromText(jsonText(settled(projectId).value("laborCost", Json()))),
              Decimal::fromText(after.laborCost));
 }
 
@@ -1704,9 +1706,6 @@ void TestDemoWorldFlows::projectInvoiceStatesAreTheirApprovedInvoices()
     QVERIFY(world.signedIn);
     const ApiOperations operations = world.operations();
     const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
-    const auto textOf = [](const Json &value) {
-        return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
-    };
     const QStringList stages = {QString(), QStringLiteral("advance"), QStringLiteral("middle"),
                                 QStringLiteral("final"), QStringLiteral("all_issued")};
     DesktopInvoiceApplyListQuery invoiceQuery;
@@ -1723,8 +1722,8 @@ void TestDemoWorldFlows::projectInvoiceStatesAreTheirApprovedInvoices()
         QVERIFY2(detail.value, qPrintable(row.invoiceApplyId + failureOf(detail.error)));
         const Json data = detail.value->value("data", Json::object());
         for (const Json &relation : data.value("relationItems", Json::array())) {
-            const QString project = textOf(relation.value("projectId", Json()));
-            const QString stage = textOf(relation.value("invoiceStatus", Json()));
+            const QString project = jsonText(relation.value("projectId", Json()));
+            const QString stage = jsonText(relation.value("invoiceStatus", Json()));
             if (stages.indexOf(stage) > stages.indexOf(furthest.value(project))) {
                 furthest[project] = stage;
             }
@@ -1743,7 +1742,7 @@ void TestDemoWorldFlows::projectInvoiceStatesAreTheirApprovedInvoices()
     QVERIFY2(picker.value, qPrintable(failureOf(picker.error)));
     QMap<QString, Json> picked;
     for (const Json &row : picker.value->value("data", Json::array())) {
-        picked.insert(textOf(row.value("projectId", Json())), row);
+        picked.insert(jsonText(row.value("projectId", Json())), row);
     }
     QSet<QString> states;
     for (const DesktopProjectListRow &row : projects.value->rows) {
@@ -1758,10 +1757,57 @@ void TestDemoWorldFlows::projectInvoiceStatesAreTheirApprovedInvoices()
         }
         states.insert(row.invoiceStatus);
         QVERIFY2(picked.contains(row.projectId), qPrintable(row.projectId));
-        QCOMPARE(textOf(picked[row.projectId].value("invoiceStatus", Json())), row.invoiceStatus);
-        QCOMPARE(textOf(picked[row.projectId].value("receiptStatus", Json())), row.receiptStatus);
+        QCOMPARE(jsonText(picked[row.projectId].value("invoiceStatus", Json())), row.invoiceStatus);
+        QCOMPARE(jsonText(picked[row.projectId].value("receiptStatus", Json())), row.receiptStatus);
     }
     QVERIFY(states.size() >= 3);
+}
+
+void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 经营数据 over the whole period: 已开票 is what the approved invoices of the projects invoiced and
+// 已回款 what 应收看板 shows received against them; 已回款 + 未回款 (and 已开票 + 未开票 where the service
+// knows it) make the projects' receivable.
+void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoReceivableBoard board(world);
+    const auto page = awaitOutcome(board.repository->loadPage(everyDemoReceivable()));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    Decimal issued;
+    Decimal received;
+    for (const DesktopReceivableRow &row : page.value->rows) {
+        const auto detail = awaitOutcome(board.repository->loadDetail(row.invoiceApplyId));
+        QVERIFY2(detail.value, qPrintable(row.invoiceApplyId + failureOf(detail.error)));
+        if (detail.value->relationItems.isEmpty()) {
+            continue;
+        }
+        issued += Decimal::fromText(row.invoiceAmount);
+        received += Decimal::fromText(row.receivedAmount);
+    }
+    QVERIFY(!received.isZero() && received < issued);
+    const auto summary = awaitOutcome(world.operations().rawGet(
+        (av ? QStringLiteral("/av") : QStringLiteral("/erp")) + QStringLiteral("/dashboard/summary"), {}));
+    QVERIFY2(summary.value, qPrintable(failureOf(summary.error)));
+    const Json data = summary.value->value("data", Json::object());
+    const auto figure = [&data](const char *key) {
+        return Decimal::fromText(jsonText(data.value(key, Json())));
+    };
+    QCOMPARE(figure("totalIssuedAmount"), issued);
+    QCOMPARE(figure("totalReceivedAmount"), received);
+    QCOMPARE(figure("totalReceivedAmount") + figure("totalUnreceivedAmount"),
+             figure("totalReceivableAmount"));
+    if (data.contains("totalUnissuedAmount")) {
+        QCOMPARE(figure("totalIssuedAmount") + figure("totalUnissuedAmount"),
+                 figure("totalReceivableAmount"));
+    }
 }
 
 // 同行看板 (av) sets the tenant's own records against each other: its projects are the settled projects
