@@ -1,4 +1,5 @@
 #include "core/auth/auth_api.h"
+#include "core/decimal.h"
 #include "core/net/api_operations.h"
 #include "core/number_rule.h"
 #include "features/approvals/todo/apis/todo_api.h"
@@ -533,6 +534,8 @@ private slots:
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
     void attendanceNamesASiteOfItsProject();
+    void attendanceTimesAgreeWithTheirHours_data();
+    void attendanceTimesAgreeWithTheirHours();
     void anAdmittedWorkersPriceIsMoney();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
@@ -912,6 +915,55 @@ void TestDemoWorldFlows::attendanceNamesASiteOfItsProject()
             names.contains(record.clockInAddress.value_or(QString())),
             qPrintable(record.attendanceId + QLatin1Char(' ') + record.clockInAddress.value_or(QString())));
     }
+}
+
+void TestDemoWorldFlows::attendanceTimesAgreeWithTheirHours_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 工人打卡记录 tells one story per record: from 上班时间 to 下班时间 lie the hours of 总工时 and the hour of
+// the midday break, and a worker clocks in at one project a day (every record read 07:58:12 to
+// 18:02:40 whatever its hours, and one worker was clocked in at two projects at once).
+void TestDemoWorldFlows::attendanceTimesAgreeWithTheirHours()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(WorkerManagementApi(world.operations()).getAttendancePage(query));
+    QVERIFY2(page.value && page.value->rows.size() >= 3, qPrintable(failureOf(page.error)));
+    QSet<QString> workerDays;
+    QSet<QString> clockIns;
+    int completed = 0;
+    for (const WorkerManagementAttendance &record : page.value->rows) {
+        const QString label = record.attendanceId + QLatin1Char(' ') + record.clockInTime.value_or(QString());
+        const QString workerDay =
+            record.phoneSnapshot.value_or(QString()) + QLatin1Char('@') + record.workDate.value_or(QString());
+        QVERIFY2(!workerDays.contains(workerDay), qPrintable(label));
+        workerDays.insert(workerDay);
+        clockIns.insert(record.clockInTime.value_or(QString()).mid(11));
+        if (record.attendanceStatus != QLatin1String("completed")) {
+            continue;
+        }
+        ++completed;
+        const QDateTime in = QDateTime::fromString(record.clockInTime.value_or(QString()),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime out = QDateTime::fromString(record.clockOutTime.value_or(QString()),
+                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(in.isValid() && out.isValid(), qPrintable(label));
+        const Decimal hours = Decimal::fromText(record.totalWorkHours.value_or(QString()));
+        const Decimal elapsed = Decimal::fromText(QString::number(in.secsTo(out) - 3600));
+        const Decimal expected = hours * Decimal::fromText(QStringLiteral("3600"));
+        QVERIFY2(elapsed >= expected && elapsed < expected + Decimal::fromText(QStringLiteral("60")),
+                 qPrintable(label + QStringLiteral(" → ") + record.clockOutTime.value_or(QString()) +
+                            QStringLiteral(", 总工时 ") + record.totalWorkHours.value_or(QString())));
+    }
+    QVERIFY(completed >= 2);
+    QVERIFY(clockIns.size() > 1);
 }
 
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
