@@ -37,6 +37,7 @@
 #include "features/material_issues/material_issue_repository.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "features/messages/work_notice_api.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
@@ -536,6 +537,8 @@ private slots:
     void attendanceNamesASiteOfItsProject();
     void attendanceTimesAgreeWithTheirHours_data();
     void attendanceTimesAgreeWithTheirHours();
+    void warningsTellTheWorldsFigures_data();
+    void warningsTellTheWorldsFigures();
     void anAdmittedWorkersPriceIsMoney();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
@@ -964,6 +967,66 @@ void TestDemoWorldFlows::attendanceTimesAgreeWithTheirHours()
     }
     QVERIFY(completed >= 2);
     QVERIFY(clockIns.size() > 1);
+}
+
+void TestDemoWorldFlows::warningsTellTheWorldsFigures_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A warning of 预警通知 names figures the tenant's pages show: a stock warning the material's stock and
+// safe stock of 库存管理 (the factory's read 80 of 镀锌角钢, which holds 360 over a safe stock of 100), an
+// overdue receivable the project's 最终应收 (the av one read 10,002.00 of a project worth 81,000.00).
+void TestDemoWorldFlows::warningsTellTheWorldsFigures()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const WorkNoticeApi notices(world.operations());
+    SystemMessagePageQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(notices.systemMessagePage(query));
+    QVERIFY2(page.value && !page.value->items.isEmpty(), qPrintable(failureOf(page.error)));
+    const QRegularExpression stock(
+        QStringLiteral("^(.+) 当前库存 ([0-9.]+) (\\S+)，低于安全库存 ([0-9.]+) "));
+    const QRegularExpression receivable(QStringLiteral("的(.+)应收款 ([0-9,.]+) 元"));
+    int checked = 0;
+    for (const WorkNoticeItem &warning : page.value->items) {
+        const QRegularExpressionMatch low = stock.match(warning.content);
+        if (low.hasMatch() && !av) {
+            InventorySummaryQuery materials;
+            materials.pageSize = 100;
+            const auto rows = awaitOutcome(world.factoryInventory()->loadSummaryPage(materials));
+            QVERIFY2(rows.value, qPrintable(failureOf(rows.error)));
+            const auto material = std::find_if(
+                rows.value->items.begin(), rows.value->items.end(),
+                [&low](const InventorySummaryVo &row) { return row.materialName == low.captured(1); });
+            QVERIFY2(material != rows.value->items.end(), qPrintable(warning.content));
+            QCOMPARE(material->currentStock, Decimal::fromText(low.captured(2)));
+            QCOMPARE(material->unitName, low.captured(3));
+            QCOMPARE(material->safeStock, Decimal::fromText(low.captured(4)));
+            QVERIFY(material->currentStock < material->safeStock);
+            ++checked;
+        }
+        const QRegularExpressionMatch overdue = receivable.match(warning.content);
+        if (overdue.hasMatch()) {
+            DesktopProjectListQuery projects;
+            projects.pageSize = 100;
+            const auto listed = awaitOutcome(world.projectList()->loadPage(projects));
+            QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+            const auto project = std::find_if(listed.value->rows.begin(), listed.value->rows.end(),
+                                              [&overdue](const DesktopProjectListRow &row) {
+                                                  return row.projectName == overdue.captured(1);
+                                              });
+            QVERIFY2(project != listed.value->rows.end(), qPrintable(warning.content));
+            QCOMPARE(Decimal::fromText(overdue.captured(2).remove(QLatin1Char(','))),
+                     Decimal::fromText(project->finalReceivableAmount));
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 1);
 }
 
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
