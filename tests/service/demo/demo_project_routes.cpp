@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,12 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
     if (!body.is_object()) {
         return ServiceBody::envelope(500, "请求格式错误");
     }
+    // A new project starts its establishment flow, which a suspended definition refuses.
+    if (create) {
+        if (const std::optional<std::string> refusal = shared.refusalToStart(av, "项目立项审批")) {
+            return ServiceBody::envelope(500, *refusal);
+        }
+    }
     body = storedProject(std::move(body));
     bool found = false;
     bool held = false;
@@ -146,7 +153,7 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
 // settlement form and the dashboards reckon them.
 OrderedJson withReckonedFigures(const DemoShared &shared, bool av, OrderedJson body)
 {
-    const DemoProjectCosts costs = demoProjectCosts(shared, av);
+    const DemoProjectCosts costs = demoSettledProjectCosts(shared, av);
     if (body.contains("rows") && body["rows"].is_array()) {
         for (OrderedJson &row : body["rows"]) {
             putDemoProjectFigures(costs, row);

@@ -10,6 +10,7 @@
 #include <QtCore/QTime>
 
 #include <algorithm>
+#include <optional>
 
 #include <string>
 
@@ -311,6 +312,10 @@ const DemoRouteRegistration workerRoutesRegistration("workers", [](DemoContext &
         const auto world = shared.lock();
         return world && world->storeLaborReport ? world->storeLaborReport(false, report)
                                                 : OrderedJson::object();
+    };
+    factorySeed.reportRefusal = [shared]() -> std::optional<std::string> {
+        const auto world = shared.lock();
+        return world ? world->refusalToStart(false, "用工核算审批") : std::nullopt;
     };
     auto factory = std::make_shared<WorkerRoutesState>(std::move(factorySeed));
     auto av = std::make_shared<WorkerRoutesState>(demoAvWorkerSeed(QDate::currentDate()));
