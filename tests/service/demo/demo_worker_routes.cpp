@@ -7,6 +7,7 @@
 #include "service/worker_routes.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QTime>
 
 #include <algorithm>
 #include <optional>
@@ -33,6 +34,23 @@ OrderedJson admitted(OrderedJson member, const char *workType, const char *emplo
 std::string dayTextOf(const QDate &day)
 {
     return day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+// A record's clock times as its hours have them: in at the worker's own moment around eight, out
+// after the hours worked and the hour of the midday break, so that 上班时间, 下班时间 and 总工时 of
+// 工人打卡记录 agree (every record clocked 07:58:12 to 18:02:40 before, whatever its hours).
+OrderedJson clockedAt(OrderedJson record, int hour, int minute, int second)
+{
+    const std::string day = RouteFields::fieldText(record, "workDate");
+    const QTime in(hour, minute, second);
+    record["clockInTime"] = day + " " + in.toString(QStringLiteral("HH:mm:ss")).toStdString();
+    record["createTime"] = record["clockInTime"];
+    if (!record["clockOutTime"].is_null()) {
+        const long long hundredths = RouteFields::centsOf(RouteFields::fieldText(record, "totalWorkHours"));
+        const QTime out = in.addSecs(static_cast<int>(hundredths * 36) + 3600 + 17);
+        record["clockOutTime"] = day + " " + out.toString(QStringLiteral("HH:mm:ss")).toStdString();
+    }
+    return record;
 }
 
 // The factory's workers, their codes those of the labour module's dictionaries (the work types,
@@ -95,7 +113,8 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
 
     const std::string yesterday = dayTextOf(today.addDays(-1));
     const std::string before = dayTextOf(today.addDays(-2));
-    OrderedJson reported = workerAttendance("5101", zhang, site, before, "completed", "approved", "8", "1.5");
+    OrderedJson reported = clockedAt(
+        workerAttendance("5101", zhang, site, before, "completed", "approved", "8", "1.5"), 7, 52, 6);
     reported["reportId"] = "7001";
     reported["reportBillNo"] =
         "YGHS" + before.substr(0, 4) + before.substr(5, 2) + before.substr(8, 2) + "001";
@@ -104,12 +123,17 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
     reported["canGenerateReport"] = false;
     reported["disabledReason"] = "已生成用工核算";
     seed.attendance = {
-        workerAttendance("5201", zhang, site, now, "open", "pending", "", ""),
-        workerAttendance("5111", zhang, site, yesterday, "completed", "approved", "8", "2"),
-        workerAttendance("5112", li, site, yesterday, "completed", "approved", "8", "0"),
-        workerAttendance("5113", wang, site, yesterday, "completed", "approved", "7.5", "0"),
-        workerAttendance("5114", chen, site, yesterday, "completed", "pending", "8", "1"),
-        workerAttendance("5115", chen, depot, yesterday, "abnormal", "pending", "", ""),
+        clockedAt(workerAttendance("5201", zhang, site, now, "open", "pending", "", ""), 7, 49, 31),
+        clockedAt(workerAttendance("5111", zhang, site, yesterday, "completed", "approved", "8", "2"), 7, 51,
+                  12),
+        clockedAt(workerAttendance("5112", li, site, yesterday, "completed", "approved", "8", "0"), 7, 46,
+                  35),
+        clockedAt(workerAttendance("5113", wang, site, yesterday, "completed", "approved", "7.5", "0"), 8, 3,
+                  8),
+        clockedAt(workerAttendance("5114", chen, site, yesterday, "completed", "pending", "8", "1"), 7, 57,
+                  41),
+        // The day before, at the other project: one worker is at one site at a time.
+        clockedAt(workerAttendance("5115", chen, depot, before, "abnormal", "pending", "", ""), 7, 55, 2),
         reported,
     };
     return seed;
@@ -209,9 +233,11 @@ WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
     seed.nextMemberId = 6101;
     const std::string yesterday = dayTextOf(today.addDays(-1));
     seed.attendance = {
-        workerAttendance("6501", huang, site, yesterday, "completed", "approved", "8", "1"),
-        workerAttendance("6502", lin, site, yesterday, "completed", "pending", "8", "0"),
-        workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""),
+        clockedAt(workerAttendance("6501", huang, site, yesterday, "completed", "approved", "8", "1"), 8, 12,
+                  44),
+        clockedAt(workerAttendance("6502", lin, site, yesterday, "completed", "pending", "8", "0"), 8, 5, 19),
+        clockedAt(workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""), 8, 9,
+                  57),
     };
     addDemoClockSites(seed, demoPeople(true).company, 22.543096, 114.057865);
     return seed;
