@@ -9,6 +9,7 @@
 #include <QtCore/QDate>
 
 #include <algorithm>
+#include <optional>
 
 #include <string>
 
@@ -285,6 +286,10 @@ const DemoRouteRegistration workerRoutesRegistration("workers", [](DemoContext &
         const auto world = shared.lock();
         return world && world->storeLaborReport ? world->storeLaborReport(false, report)
                                                 : OrderedJson::object();
+    };
+    factorySeed.reportRefusal = [shared]() -> std::optional<std::string> {
+        const auto world = shared.lock();
+        return world ? world->refusalToStart(false, "用工核算审批") : std::nullopt;
     };
     auto factory = std::make_shared<WorkerRoutesState>(std::move(factorySeed));
     auto av = std::make_shared<WorkerRoutesState>(demoAvWorkerSeed(QDate::currentDate()));
