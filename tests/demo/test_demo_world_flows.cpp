@@ -1887,7 +1887,7 @@ void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts_data()
 
 // 经营数据 over the whole period: 已开票 is what the approved invoices of the projects invoiced and
 // 已回款 what 应收看板 shows received against them; 已回款 + 未回款 (and 已开票 + 未开票 where the service
-// knows it) make the projects' receivable.
+// knows it) make the projects' receivable; the payables and payments are 挂账明细's.
 void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts()
 {
     QFETCH(bool, av);
@@ -1923,6 +1923,29 @@ void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts()
         QCOMPARE(figure("totalIssuedAmount") + figure("totalUnissuedAmount"),
                  figure("totalReceivableAmount"));
     }
+
+    // 挂账与付款 are 挂账明细's payables: 项目挂账 and 综合挂账 by their type, paid and unpaid.
+    const auto ledger = awaitOutcome(world.operations().rawGet(
+        (av ? QStringLiteral("/av") : QStringLiteral("/erp")) + QStringLiteral("/purchase/payable/list"),
+        {{QStringLiteral("pageNum"), QStringLiteral("1")},
+         {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+    QVERIFY2(ledger.value, qPrintable(failureOf(ledger.error)));
+    Decimal projectPayable;
+    Decimal purchasePayable;
+    Decimal paid;
+    Decimal unpaid;
+    for (const Json &payable : ledger.value->value("rows", Json::array())) {
+        const Decimal owed = Decimal::fromText(jsonText(payable.value("paymentAmount", Json())));
+        (payable.value("payableType", std::string()) == "project" ? projectPayable : purchasePayable) += owed;
+        paid += Decimal::fromText(jsonText(payable.value("paidAmount", Json())));
+        unpaid += Decimal::fromText(jsonText(payable.value("unpaidAmount", Json())));
+    }
+    QVERIFY(!projectPayable.isZero() && !paid.isZero());
+    QCOMPARE(figure("projectPayableAmount"), projectPayable);
+    QCOMPARE(figure("purchasePayableAmount"), purchasePayable);
+    QCOMPARE(figure("totalPayableAmount"), projectPayable + purchasePayable);
+    QCOMPARE(figure("totalPaidAmount"), paid);
+    QCOMPARE(figure("totalUnpaidAmount"), unpaid);
 }
 
 // 同行看板 (av) sets the tenant's own records against each other: its projects are the settled projects
