@@ -67,18 +67,38 @@ public:
         } catch (...) {
             failure = std::current_exception();
         }
-        // The holder belongs to the owner: touch it only while the owner lives.
-        if (!owner || isDisposedNotifier(owner) || !isCurrent(stamp) || (alsoCurrent && !alsoCurrent())) {
+        if (!counts(owner, stamp) || (alsoCurrent && !alsoCurrent())) {
             co_return false;
         }
-        m_loading = false;
         if (failure) {
-            m_failure = failure;
-            m_error = m_describe ? m_describe(failure) : failureListText(failure);
+            finishFailed(failure);
         } else {
-            m_value = std::move(value);
+            finish(std::move(*value));
         }
         co_return true;
+    }
+
+    // Whether a reply of the load under `stamp` still counts: `owner` (which holds the holder) lives,
+    // is no disposed ChangeNotifier, and no load started nor was dropped since. A load of several
+    // steps asks after each reply, and ends with `finish` or `finishFailed`; a stamp several kinds of
+    // reply share (the record a page shows, and what is read beside it) is asked the same way.
+    bool counts(const QPointer<QObject> &owner, quint64 stamp) const
+    {
+        // The holder belongs to the owner: touch it only while the owner lives.
+        return owner && !isDisposedNotifier(owner) && isCurrent(stamp);
+    }
+    // Ends the load with its value.
+    void finish(T value)
+    {
+        m_loading = false;
+        m_value = std::move(value);
+    }
+    // Ends the load with its failure, worded by `Describe` or as the list text.
+    void finishFailed(std::exception_ptr failure)
+    {
+        m_loading = false;
+        m_failure = failure;
+        m_error = m_describe ? m_describe(failure) : failureListText(failure);
     }
 
     // Sets the value without a load: a load in flight no longer counts.
@@ -116,7 +136,7 @@ public:
     std::optional<T> take() { return std::exchange(m_value, std::nullopt); }
 
 private:
-    static bool isDisposedNotifier(QObject *owner)
+    static bool isDisposedNotifier(const QObject *owner)
     {
         const auto *notifier = qobject_cast<const ChangeNotifier *>(owner);
         return notifier && notifier->isDisposed();

@@ -21,6 +21,19 @@ struct DesktopReloadingWrite
     std::function<QCoro::Task<void>()> reload;
     // Ends the busy state and tells the listeners.
     std::function<void()> end;
+
+    // The opening most writes have: the owner's `busy` raised, its `load` in flight dropped (its reply
+    // no longer counts and nothing shows as loading), then `notify`. Both are members of the owner,
+    // which lives while the write begins.
+    template <typename Load>
+    void opensBy(bool &busy, Load &load, std::function<void()> notify)
+    {
+        begin = [&busy, &load, notify = std::move(notify)] {
+            busy = true;
+            load.drop();
+            notify();
+        };
+    }
 };
 
 // Whether a delete of `deleted` emptied the page it was made on: the page showed rows and every one

@@ -18,7 +18,7 @@ DesktopSystemAccessController::~DesktopSystemAccessController() = default;
 
 bool DesktopSystemAccessController::isIdleAndEmpty() const
 {
-    return m_rows.isEmpty() && !m_loading && !m_formOpen && !m_error;
+    return m_rows.isEmpty() && !m_list.isLoading() && !m_formOpen && !m_list.error();
 }
 
 QCoro::Task<void> DesktopSystemAccessController::load()
@@ -50,28 +50,20 @@ QCoro::Task<void> DesktopSystemAccessController::runLoad(QPointer<DesktopSystemA
     if (!self || self->m_disposed) {
         co_return;
     }
-    const int ticket = ++self->m_listTicket;
-    self->m_loading = true;
-    self->m_error.reset();
+    const quint64 stamp = self->m_list.start();
     self->notifyListeners();
-    std::optional<SystemAccessPage<SystemAccessRecordPtr>> page;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<SystemAccessPage<SystemAccessRecordPtr>> loading = self->m_repository.list(self->m_query);
-        page = co_await std::move(loading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->m_disposed || ticket != self->m_listTicket) {
+    const DesktopSystemAccessRepository repository = self->m_repository;
+    const SystemAccessQuery query = self->m_query;
+    QCoro::Task<bool> read = self->m_list.await(
+        self.data(), stamp, [repository, query] { return repository.list(query); },
+        [self] { return !self->m_disposed; });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (page) {
+    if (std::optional<SystemAccessPage<SystemAccessRecordPtr>> page = self->m_list.take()) {
         self->m_rows = std::move(page->rows);
         self->m_total = page->total;
-    } else {
-        self->m_error = failureListText(failure);
     }
-    self->m_loading = false;
     self->notifyListeners();
 }
 
@@ -125,12 +117,7 @@ QCoro::Task<void> DesktopSystemAccessController::runMutate(QPointer<DesktopSyste
 {
     const int generation = self->m_generation;
     DesktopReloadingWrite steps;
-    steps.begin = [self] {
-        self->m_busy = true;
-        ++self->m_listTicket;
-        self->m_loading = false;
-        self->notifyListeners();
-    };
+    steps.opensBy(self->m_busy, self->m_list, [self] { self->notifyListeners(); });
     steps.current = [self, generation] { return !self->m_disposed && generation == self->m_generation; };
     steps.reload = [self, deleted] {
         self->closeForm();
@@ -154,7 +141,7 @@ QCoro::Task<void> DesktopSystemAccessController::runMutate(QPointer<DesktopSyste
 
 bool DesktopSystemAccessController::canPick() const
 {
-    return !m_loading && !m_error;
+    return !m_list.isLoading() && !m_list.error();
 }
 
 QCoro::Task<void> DesktopSystemAccessController::remove(QStringList ids)
@@ -205,12 +192,10 @@ void DesktopSystemAccessController::suspend()
         return;
     }
     ++m_generation;
-    ++m_listTicket;
+    m_list.clear();
     closeForm();
     m_rows.clear();
     m_total = 0;
-    m_loading = false;
-    m_error.reset();
     notifyListeners();
 }
 
@@ -221,6 +206,5 @@ void DesktopSystemAccessController::dispose()
     }
     m_disposed = true;
     ++m_generation;
-    ++m_listTicket;
     ChangeNotifier::dispose();
 }

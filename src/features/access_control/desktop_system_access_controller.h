@@ -10,7 +10,7 @@
 
 // The state of one users or roles page: the applied query, the loaded page, the one editor form that
 // may be open, and every change run through one guarded step (busy, the change, the form closed, the
-// list reloaded). Loads are stamped with tickets and changes with the generation, so a late answer
+// list reloaded). Loads are stamped by their holders and changes with the generation, so a late answer
 // changes nothing.
 class DesktopSystemAccessController final : public ChangeNotifier
 {
@@ -34,17 +34,17 @@ public:
     const SystemAccessQuery &query() const { return m_query; }
     const QList<SystemAccessRecordPtr> &rows() const { return m_rows; }
     qint64 total() const { return m_total; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_list.isLoading(); }
     bool isBusy() const { return m_busy; }
     bool isFormLoading() const { return m_editor.isLoading(); }
     bool isFormOpen() const { return m_formOpen; }
     bool editsDataScope() const { return m_dataScope; }
     const QString &formId() const { return m_formId; }
-    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<QString> &error() const { return m_list.error(); }
     const std::optional<QString> &formError() const { return m_editor.error(); }
     const std::optional<SystemAccessEditor> &editor() const { return m_editor.value(); }
     int generation() const { return m_generation; }
-    int listTicket() const { return m_listTicket; }
+    quint64 listTicket() const { return m_list.latest(); }
     quint64 formTicket() const { return m_editor.latest(); }
     // Nothing loaded, nothing running: a suspension would change nothing.
     bool isIdleAndEmpty() const;
@@ -75,15 +75,15 @@ private:
     SystemAccessQuery m_query;
     QList<SystemAccessRecordPtr> m_rows;
     qint64 m_total = 0;
-    bool m_loading = false;
     bool m_busy = false;
-    std::optional<QString> m_error;
+    // The page's load (its rows kept above).
+    DesktopLatestLoad<SystemAccessPage<SystemAccessRecordPtr>> m_list;
     // The editor of the open form.
     DesktopLatestLoad<SystemAccessEditor> m_editor;
     bool m_disposed = false;
     bool m_formOpen = false;
     bool m_dataScope = false;
-    int m_listTicket = 0;
+    // Not a load: what a change started before a suspension or the disposal may still do.
     int m_generation = 0;
     QString m_formId;
 };

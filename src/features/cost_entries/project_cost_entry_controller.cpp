@@ -148,7 +148,7 @@ FieldErrors<CostEntryField> ProjectCostEntryController::validation() const
     if (!paymentMethods().contains(*method)) {
         return failed(Field::paymentMethod, QStringLiteral("当前业务域不支持此付款方式"));
     }
-    if (m_loadingProject || m_loadingCostTypes) {
+    if (isLoadingProject() || m_loadingCostTypes) {
         return failed(Field::form, QStringLiteral("请等待基础数据加载完成"));
     }
     if (*method == CostPaymentMethod::peerCompany && !m_peer) {
@@ -451,8 +451,7 @@ QCoro::Task<void> ProjectCostEntryController::changeEntryType(CostEntryType entr
     if (entryType == CostEntryType::adminPayment) {
         m_project.reset();
         // A project detail still on its way belongs to the cleared choice.
-        ++m_projectRequest;
-        m_loadingProject = false;
+        m_projectRead.drop();
     }
     const OptionsRead<CostEntryTypeOption> read = [gateway, entryType] {
         return gateway->loadCostTypes(entryType);
@@ -519,35 +518,26 @@ QCoro::Task<void> ProjectCostEntryController::selectProject(CostEntryProjectOpti
 {
     QPointer<ProjectCostEntryController> self(this);
     const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
-    const qint64 request = ++m_projectRequest;
+    const quint64 stamp = m_projectRead.start();
     m_project = option;
-    m_loadingProject = true;
     m_formError.reset();
     notifyListeners();
 
-    std::exception_ptr failure;
-    std::optional<CostEntryProjectOption> loaded;
-    try {
-        loaded = co_await gateway->loadProject(option.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const QString id = option.id;
+    QCoro::Task<bool> read =
+        m_projectRead.await(self.data(), stamp, [gateway, id] { return gateway->loadProject(id); });
+    const bool counts = co_await std::move(read);
     if (!self || !self->isAlive()) {
         co_return;
     }
-    if (request != m_projectRequest) {
-        notifyListeners();
-        co_return;
-    }
-    if (failure) {
+    if (counts && m_projectRead.failure()) {
         if (m_av) {
             m_project.reset();
         }
-        setFormError(failure);
-    } else {
-        m_project = std::move(loaded);
+        setFormError(m_projectRead.failure());
+    } else if (counts) {
+        m_project = m_projectRead.take();
     }
-    m_loadingProject = false;
     notifyListeners();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "core/errors.h"
 #include "core/files/upload_result.h"
@@ -90,7 +91,7 @@ public:
     bool isLoadingCostTypes() const { return m_loadingCostTypes; }
     bool isLoadingSuppliers() const { return m_loadingSuppliers; }
     bool isLoadingPeers() const { return m_loadingPeers; }
-    bool isLoadingProject() const { return m_loadingProject; }
+    bool isLoadingProject() const { return m_projectRead.isLoading(); }
     const std::optional<AppError> &loadError() const { return m_loadError; }
     const std::optional<AppError> &formError() const { return m_formError; }
 
@@ -187,8 +188,8 @@ private:
     bool m_loading = false;
     bool m_loadingCostTypes = false;
     bool m_loadingSuppliers = false;
-    qint64 m_projectRequest = 0;
-    bool m_loadingProject = false;
+    // The detail of the chosen project, read when it is chosen.
+    DesktopLatestLoad<CostEntryProjectOption> m_projectRead;
     std::optional<AppError> m_loadError;
     std::optional<AppError> m_formError;
     ErpCapabilitySet m_capabilities;

@@ -240,25 +240,26 @@ QCoro::Task<void> ProjectSettlementController::loadRatios(bool force, RatioRead 
 QCoro::Task<void> ProjectSettlementController::loadProjectDetail(SettlementProjectVo project)
 {
     QPointer<SettlementFormController> self(this);
-    const qint64 request = ++m_projectRequest;
-    m_loadingDetail = true;
-    m_detailError.reset();
-    m_detail.reset();
+    const quint64 stamp = m_detail.start();
     m_laborCost = m_materialCost = m_paymentAmount = m_reimbursementAmount = m_costEntryAmount = Decimal();
     m_costDetails.clear();
     notifyListeners();
     const std::shared_ptr<ProjectSettlementGateway> gateway = m_gateway;
-    std::exception_ptr failure;
+    const QString projectId = project.projectId;
     std::optional<ProjectSettlementDetailVo> detail;
+    std::exception_ptr failure;
     try {
-        detail = co_await gateway->getProjectDetail(project.projectId);
+        detail = co_await gateway->getProjectDetail(projectId);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || request != m_projectRequest) {
+    // A reply after the disposal is still kept; nobody hears of it then.
+    if (!self || !m_detail.isCurrent(stamp)) {
         co_return;
     }
-    if (detail) {
+    if (!detail) {
+        m_detail.finishFailed(failure);
+    } else {
         const auto figure = [](SettlementCostMode mode, const Decimal &value) {
             return isAutomatic(mode) ? value : Decimal();
         };
@@ -267,11 +268,8 @@ QCoro::Task<void> ProjectSettlementController::loadProjectDetail(SettlementProje
         m_paymentAmount = figure(m_capability.paymentAmount, detail->paymentAmount);
         m_reimbursementAmount = figure(m_capability.reimbursementAmount, detail->reimbursementAmount);
         m_costEntryAmount = figure(m_capability.costEntryAmount, detail->costEntryAmount);
-        m_detail = std::move(detail);
-    } else {
-        m_detailError = AppError::messageOf(failure);
+        m_detail.finish(std::move(*detail));
     }
-    m_loadingDetail = false;
     notifyListeners();
 }
 
@@ -279,7 +277,7 @@ QCoro::Task<QList<CostDetailVo>> ProjectSettlementController::loadCostDetail(QSt
                                                                              QString costType)
 {
     QPointer<SettlementFormController> self(this);
-    const qint64 request = m_projectRequest;
+    const quint64 request = m_detail.latest();
     const QString key = projectId + QLatin1Char(':') + costType;
     const auto cached = m_costDetails.constFind(key);
     if (cached != m_costDetails.cend()) {
@@ -294,7 +292,7 @@ QCoro::Task<QList<CostDetailVo>> ProjectSettlementController::loadCostDetail(QSt
     } catch (...) {
         failure = std::current_exception();
     }
-    const bool current = self && request == m_projectRequest;
+    const bool current = self && m_detail.isCurrent(request);
     if (failure) {
         if (current) {
             notifyListeners();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "core/errors.h"
 #include "core/files/upload_pending_attachments.h"
@@ -61,9 +62,9 @@ public:
     bool isLoadingUsers() const { return m_loadingUsers; }
     const std::optional<QString> &userError() const { return m_userError; }
 
-    const std::optional<ProjectSettlementDetailVo> &selectedProjectDetail() const { return m_detail; }
-    bool isLoadingDetail() const { return m_loadingDetail; }
-    const std::optional<QString> &detailError() const { return m_detailError; }
+    const std::optional<ProjectSettlementDetailVo> &selectedProjectDetail() const { return m_detail.value(); }
+    bool isLoadingDetail() const { return m_detail.isLoading(); }
+    const std::optional<QString> &detailError() const { return m_detail.error(); }
     // The selected project's service figures of automatic kinds; 0 for every other kind.
     const Decimal &laborCost() const { return m_laborCost; }
     const Decimal &materialCost() const { return m_materialCost; }
@@ -152,9 +153,9 @@ private:
     QList<SystemUserVo> m_users;
     bool m_loadingUsers = false;
     std::optional<QString> m_userError;
-    std::optional<ProjectSettlementDetailVo> m_detail;
-    bool m_loadingDetail = false;
-    std::optional<QString> m_detailError;
+    // The chosen project's figures; a cost detail read beside it counts only while it does.
+    DesktopLatestLoad<ProjectSettlementDetailVo> m_detail{
+        [](const std::exception_ptr &failure) { return AppError::messageOf(failure); }};
     Decimal m_laborCost;
     Decimal m_materialCost;
     Decimal m_paymentAmount;
@@ -162,5 +163,4 @@ private:
     Decimal m_costEntryAmount;
     QHash<QString, QList<CostDetailVo>> m_costDetails;
     std::optional<SettlementSubmitBo> m_loaded;
-    qint64 m_projectRequest = 0;
 };

@@ -102,6 +102,12 @@ struct DesktopListColumnOf
         spec.textAlign = align;
         return std::move(*this);
     }
+    // Amounts or quantities: the column is never narrower than the widest figure users meet.
+    DesktopListColumnOf figure() &&
+    {
+        spec.content = DesktopTableColumnContent::Figure;
+        return std::move(*this);
+    }
     // A share of the spare width.
     DesktopListColumnOf flexed(int share) &&
     {

@@ -157,9 +157,12 @@ std::function<void(bool saving)> desktopFormSavingMark(QWidget *page, DesktopFor
 }
 
 void bindDesktopFormFrame(DesktopFormBinding &binding, DesktopFormFrame *frame,
-                          std::function<DesktopFormFrameState()> state, std::function<void()> retry)
+                          std::function<DesktopFormFrameState()> state, std::function<void()> retry,
+                          DesktopFormNoticeReview review)
 {
-    binding.beforeEachUpdate([frame] { frame->reviewErrorNotice(); });
+    if (review == DesktopFormNoticeReview::afterEachChange) {
+        binding.beforeEachUpdate([frame] { frame->reviewErrorNotice(); });
+    }
     binding.show([state] { return state(); },
                  [frame, retry = std::move(retry)](const DesktopFormFrameState &shown) {
                      frame->showState(shown.loading, shown.failure, retry);

@@ -91,10 +91,21 @@ struct DesktopFormFrameState
     friend bool operator==(const DesktopFormFrameState &, const DesktopFormFrameState &) = default;
 };
 
-// Binds the frame to the page's state: at each update the frame reviews its error notice against the
-// values as they are, and shows what `state` reads (a failure with `retry`).
+// When a form's error notice goes.
+enum class DesktopFormNoticeReview
+{
+    // At each update of the page, once its fault no longer stands for the values as they are.
+    afterEachChange,
+    // Only at the next press or the next notice.
+    atNextPress,
+};
+
+// Binds the frame to the page's state: at each update (unless `review` keeps the notice until the next
+// press) the frame reviews its error notice against the values as they are, and shows what `state`
+// reads (a failure with `retry`).
 void bindDesktopFormFrame(DesktopFormBinding &binding, DesktopFormFrame *frame,
-                          std::function<DesktopFormFrameState()> state, std::function<void()> retry);
+                          std::function<DesktopFormFrameState()> state, std::function<void()> retry,
+                          DesktopFormNoticeReview review = DesktopFormNoticeReview::afterEachChange);
 
 namespace desktop_form_page_detail {
 

@@ -39,6 +39,8 @@ private slots:
     void anApprovedEstablishmentApprovesItsProject();
     void aCostEntryTaskTellsItsStoredRecord_data();
     void aCostEntryTaskTellsItsStoredRecord();
+    void aProjectTaskTellsItsStoredAmount_data();
+    void aProjectTaskTellsItsStoredAmount();
     void aSettlementFollowsItsApproval_data();
     void aSettlementFollowsItsApproval();
 };
@@ -158,6 +160,10 @@ void TestDemoApprovals::eachTenantReadsItsOwnTasks()
         for (const ApprovalTask &task : page.value->items) {
             businessIds.insert(task.businessId.value_or(QString()));
             QVERIFY2(!task.title.isEmpty(), qPrintable(task.id));
+            // Each card names its kind before its subject ("项目付款-嘉定汽配厂房扩建").
+            const QString card = task.cardTitle.value_or(QString());
+            QVERIFY2(card.isEmpty() || card.indexOf(QLatin1Char('-')) > 0,
+                     qPrintable(task.id + QLatin1Char(' ') + card));
             // Every demo task opens a detail.
             QVERIFY2(ApprovalDetailEntry::fromTask(task).canOpenDetail(), qPrintable(task.id));
         }
@@ -466,6 +472,51 @@ void TestDemoApprovals::aCostEntryTaskTellsItsStoredRecord()
         }
     }
     QVERIFY(checked >= 2);
+}
+
+void TestDemoApprovals::aProjectTaskTellsItsStoredAmount_data()
+{
+    eachTenantReadsItsOwnTasks_data();
+}
+
+// A project establishment's card in the task lists, and its pending notice in the message centre,
+// name the amount 项目立项 holds for the project (they read 10002.00 beside a project of 78000.00).
+void TestDemoApprovals::aProjectTaskTellsItsStoredAmount()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto amountOf = [&world](const QString &id) {
+        const auto record = awaitOutcome(world.api().getProjectDetail(id));
+        return record.value
+                   ? QString::fromStdString(record.value->value("initialProjectAmount", std::string()))
+                   : QStringLiteral("no project ") + id;
+    };
+    int checked = 0;
+    for (const ApprovalTask &task : allTasks(world.api())) {
+        for (const ApprovalTaskInfoItem &field : task.cardFields) {
+            if (field.label == QStringLiteral("初始立项金额")) {
+                QCOMPARE(field.value, amountOf(task.businessId.value_or(QString())));
+                ++checked;
+            }
+        }
+    }
+    QVERIFY(checked >= 1);
+    if (!av) {
+        const WorkNoticeApi notices(ApiOperations::of(*world.fixture.client, world.fixture.scope()));
+        const auto page = awaitOutcome(notices.page(1));
+        QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+        int told = 0;
+        for (const WorkNoticeItem &notice : page.value->items) {
+            for (const WorkNoticeField &field : notice.fields) {
+                if (field.label == QStringLiteral("初始立项金额")) {
+                    QCOMPARE(field.value, amountOf(notice.businessId));
+                    ++told;
+                }
+            }
+        }
+        QCOMPARE(told, 1);
+    }
 }
 
 void TestDemoApprovals::aSettlementFollowsItsApproval_data()

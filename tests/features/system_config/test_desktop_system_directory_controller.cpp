@@ -78,7 +78,7 @@ void TestDesktopSystemDirectoryController::deletesStepBackAPage()
     // A load while the delete runs does nothing; the delete's own reload follows.
     QCoro::Task<void> removing = controller.remove(deleted);
     QVERIFY(controller.isBusy());
-    const int generation = controller.loadGeneration();
+    const quint64 generation = controller.loadGeneration();
     ignoringFailure(controller.load());
     QCOMPARE(controller.loadGeneration(), generation);
     QCOMPARE(endedWith(std::move(removing)), QStringLiteral("ok"));

@@ -1,6 +1,8 @@
 #include "demo_routes.h"
 
 #include "service/message_routes.h"
+#include "service/project_routes.h"
+#include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
 #include <chrono>
@@ -209,12 +211,14 @@ MessageSeed factoryMessageSeed()
     seed.notices = {
         urgeNotice("3100000000000000104", reimbursement, "报销申请-张伟", "张伟",
                    "张伟 催办：报销申请-张伟 已等待 3 天，请尽快审批。", "2026-12-09 17:45:00"),
-        pendingNotice("3100000000000000102", project, "项目立项审批", "项目立项-张江三号楼精装修",
-                      "演示管理员", "2026-12-09 16:20:00",
-                      {{"项目名称", "张江三号楼精装修"},
-                       {"客户名称", "上海张江科技园开发有限公司"},
-                       {"初始立项金额", "10002.00"},
-                       {"当前节点", "总经理审批"}}),
+        pendingNotice(
+            "3100000000000000102", project, "项目立项审批", "项目立项-张江三号楼精装修", "演示管理员",
+            "2026-12-09 16:20:00",
+            {{"项目名称", "张江三号楼精装修"},
+             {"客户名称", "上海张江科技园开发有限公司"},
+             // The project's own amount, as 项目立项 lists project 1003 (index 2).
+             {"初始立项金额", RouteFields::fieldText(demoProject(2, false), "initialProjectAmount")},
+             {"当前节点", "总经理审批"}}),
         pendingNotice("3100000000000000101", payment, "项目付款审批", "项目付款-嘉定汽配厂房扩建", "张伟",
                       "2026-12-09 10:15:00",
                       {{"项目名称", "嘉定汽配厂房扩建"},

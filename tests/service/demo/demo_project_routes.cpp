@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +165,37 @@ OrderedJson withReckonedFigures(const DemoShared &shared, bool av, OrderedJson b
     return body;
 }
 
+// The seeded approvals of a project tell what the project list holds: a card's 初始立项金额 is the
+// stored project's amount (the shared sample flows were written with figures of their own).
+void tellStoredAmounts(const std::vector<OrderedJson> &projects, WorkflowSeed &approvals)
+{
+    const auto tell = [&projects](OrderedJson &row) {
+        if (RouteFields::fieldText(row, "businessKey") != "project" || !row.contains("approvalCard") ||
+            !row["approvalCard"].contains("fields")) {
+            return;
+        }
+        const std::string id = RouteFields::fieldText(row, "businessId");
+        const auto project = std::find_if(projects.begin(), projects.end(), [&id](const OrderedJson &record) {
+            return RouteFields::hasTrimmedId(record, "projectId", id);
+        });
+        if (project == projects.end()) {
+            return;
+        }
+        for (OrderedJson &field : row["approvalCard"]["fields"]) {
+            if (RouteFields::fieldText(field, "label") == "初始立项金额") {
+                field["value"] = (*project)["initialProjectAmount"];
+            }
+        }
+    };
+    for (std::vector<OrderedJson> *rows :
+         {&approvals.wait, &approvals.done, &approvals.copy, &approvals.mine}) {
+        std::for_each(rows->begin(), rows->end(), tell);
+    }
+    for (auto &[task, detail] : approvals.taskDetails) {
+        tell(detail);
+    }
+}
+
 const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         for (auto &[type, entries] : projectStatusDictionaries()) {
@@ -178,6 +210,12 @@ const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext
     av.refusesHeldRecords = true;
     auto state = installProjectRoutes(context.service, std::move(factory), std::move(av), context.prefix);
     context.shared->projects = state;
+    const std::weak_ptr<ProjectRoutesState> told = state;
+    context.shared->seededFlows.push_back([told](bool isAv, WorkflowSeed &approvals) {
+        if (const std::shared_ptr<ProjectRoutesState> store = told.lock()) {
+            tellStoredAmounts(store->projects(isAv), approvals);
+        }
+    });
     // A project's establishment approval settles its approval status (the project list and the
     // dashboards read it); a project carries no bill status.
     const std::weak_ptr<ProjectRoutesState> kept = state;

@@ -50,22 +50,16 @@ QCoro::Task<void> DesktopDepartmentScopeController::probeOn(QPointer<Controller>
     if (!self || self->m_disposed || self->m_submitting) {
         co_return;
     }
-    const int stamp = ++self->m_probeGeneration;
-    self->m_eligible = false;
+    const quint64 stamp = self->m_probe.start();
     self->notify();
     const std::shared_ptr<const DesktopDepartmentScopeRepository> repository = self->m_repository;
-    std::optional<bool> answer;
-    try {
-        QCoro::Task<bool> asking = repository->eligible();
-        answer = co_await std::move(asking);
-    } catch (...) {
-        // Probe failures only keep the entry hidden.
+    QCoro::Task<bool> asking = self->m_probe.await(
+        self.data(), stamp, [repository] { return repository->eligible(); },
+        [self] { return !self->m_disposed; });
+    // A failed probe only keeps the entry hidden.
+    if (co_await std::move(asking)) {
+        self->notify();
     }
-    if (!self || self->m_disposed || self->m_probeGeneration != stamp) {
-        co_return;
-    }
-    self->m_eligible = answer.value_or(false);
-    self->notify();
 }
 
 QCoro::Task<void> DesktopDepartmentScopeController::open()
@@ -238,8 +232,7 @@ QCoro::Task<void> DesktopDepartmentScopeController::submitOn(QPointer<Controller
 
 void DesktopDepartmentScopeController::suspend()
 {
-    ++m_probeGeneration;
-    m_eligible = false;
+    m_probe.clear();
     close();
     notify();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/access_control/department_scope/desktop_department_scope_api.h"
 
@@ -34,7 +35,7 @@ public:
         std::shared_ptr<const DesktopDepartmentScopeRepository> repository, QObject *parent = nullptr);
 
     const std::optional<DepartmentScopeDraft> &draft() const { return m_draft; }
-    bool eligible() const { return m_eligible; }
+    bool eligible() const { return m_probe.value().value_or(false); }
     bool loading() const { return m_loading; }
     bool submitting() const { return m_submitting; }
     bool reloadOnly() const { return m_reloadOnly; }
@@ -68,7 +69,8 @@ private:
 
     std::shared_ptr<const DesktopDepartmentScopeRepository> m_repository;
     std::optional<DepartmentScopeDraft> m_draft;
-    bool m_eligible = false;
+    // Whether the entry may show: false while asked, on a failure and after a suspension.
+    DesktopLatestLoad<bool> m_probe;
     bool m_loading = false;
     bool m_submitting = false;
     bool m_reloadOnly = false;
@@ -79,7 +81,6 @@ private:
     bool m_disposed = false;
     bool m_opened = false;
     int m_generation = 0;
-    int m_probeGeneration = 0;
 };
 
 // A closing page lets go of the department scope controller it made (when it made one): the page no

@@ -594,16 +594,8 @@ QCoro::Task<DesktopFormSaveOutcome> DesktopExpenseApplyPage::save(Mode current)
     m_showsChecks = false;
     const DesktopExpenseDraft draft = m_controller->buildDraft(draftValues());
     const QList<DesktopExpenseAttachment> rows = m_attachments->rows();
-    DesktopFormResubmission::Snapshot snapshot = [draft, rows] {
-        Json snapshotJson = Json::object();
-        snapshotJson["body"] = draft.body.toJson();
-        Json ids = Json::array();
-        for (const DesktopExpenseAttachment &row : rows) {
-            ids.push_back(row.ossId ? Json(JsonText::toStd(*row.ossId)) : Json());
-        }
-        snapshotJson["attachments"] = ids;
-        return snapshotJson;
-    };
+    DesktopFormResubmission::Snapshot snapshot =
+        desktopFormResubmitSnapshot(draft.body.toJson(), rows, DesktopResubmitRowWithoutId::null);
     QCoro::Task<DesktopFormSaveOutcome> saving = runDesktopFormSave(
         current, m_controller, m_options.resubmit, m_options.canSubmit, std::move(snapshot), draft, rows);
     const DesktopFormSaveOutcome outcome = co_await std::move(saving);

@@ -3,7 +3,6 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
-#include "core/files/upload_status_text.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
@@ -69,29 +68,6 @@ QString desktopPaymentRefusalText(DesktopFormMode mode)
 {
     return mode == DesktopFormMode::create ? DesktopPaymentFormTexts::createRefused
                                            : DesktopPaymentFormTexts::editRefused;
-}
-
-QList<DesktopAttachmentItem> desktopPaymentAttachmentItems(const QList<DesktopPaymentAttachment> &attachments)
-{
-    QList<DesktopAttachmentItem> items;
-    items.reserve(attachments.size());
-    for (const DesktopPaymentAttachment &attachment : attachments) {
-        items.append(
-            {attachment.id, attachment.name, uploadStatusText(attachment, QStringLiteral("文件超过限制"))});
-    }
-    return items;
-}
-
-Json desktopPaymentResubmitSnapshot(Json body, const QStringList &ossIds)
-{
-    Json ids = Json::array();
-    for (const QString &id : ossIds) {
-        ids.push_back(JsonText::toStd(id));
-    }
-    Json snapshot = Json::object();
-    snapshot["body"] = std::move(body);
-    snapshot["attachments"] = std::move(ids);
-    return snapshot;
 }
 
 QString desktopPaymentOptionLabel(const DesktopPaymentOption &option)

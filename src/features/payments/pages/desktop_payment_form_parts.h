@@ -33,11 +33,6 @@ std::optional<QString> desktopPaymentSaveRefusal(DesktopFormMode mode, bool perm
 
 // The permission refusal of the mode.
 QString desktopPaymentRefusalText(DesktopFormMode mode);
-// The queue rows: the row's id, the file name and the status ("待上传" … or the over-limit text).
-QList<DesktopAttachmentItem>
-desktopPaymentAttachmentItems(const QList<DesktopPaymentAttachment> &attachments);
-// What a resubmission records: the record's body and its attachments' object-storage ids in order.
-Json desktopPaymentResubmitSnapshot(Json body, const QStringList &ossIds);
 
 // An option's label and its code, which names its menu entry, for the kit's option select.
 QString desktopPaymentOptionLabel(const DesktopPaymentOption &option);

@@ -38,7 +38,8 @@ const DesktopListColumnTable<ProjectPaymentRow> &projectColumns()
                                         [](const ProjectPaymentRow &row) { return row.submitDate; }),
         Kind::column<ProjectPaymentRow>(
             "paymentAmount", "付款金额", 120, true, nullptr,
-            [](const ProjectPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); }),
+            [](const ProjectPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); })
+            .figure(),
         Kind::column<ProjectPaymentRow>(
             "paymentMethod", "付款方式", 120, false, &Kind::methodTone,
             [](const ProjectPaymentRow &row) { return desktopPaymentMethodLabel(row.paymentMethod); }),

@@ -70,16 +70,12 @@ QList<DesktopProjectClientOption> AvDesktopProjectEstablishController::clientOpt
     return options;
 }
 
-QCoro::Task<void> AvDesktopProjectEstablishController::loadClientOptions(bool)
+namespace {
+
+// The enabled companies of the kind with a short name, each as the service states its own kind.
+QCoro::Task<QList<AvProjectCompanyOption>>
+readCompanyOptions(std::shared_ptr<AvProjectFormTransport> transport, AvProjectCompanyKind kind)
 {
-    QPointer<AvDesktopProjectEstablishController> self(this);
-    const int generation = ++m_optionsGeneration;
-    const AvProjectCompanyKind kind =
-        m_isPeerCompany ? AvProjectCompanyKind::peer : AvProjectCompanyKind::customer;
-    m_isLoadingClientOptions = true;
-    m_clientOptionsError.reset();
-    m_companyOptions.clear();
-    notifyChanged();
     QueryParameters query;
     query.append({QStringLiteral("pageNum"), QStringLiteral("1")});
     query.append({QStringLiteral("pageSize"), QStringLiteral("200")});
@@ -87,30 +83,38 @@ QCoro::Task<void> AvDesktopProjectEstablishController::loadClientOptions(bool)
     const QString path = kind == AvProjectCompanyKind::peer
                              ? QStringLiteral("/av/selector/invoice-profile/options")
                              : QStringLiteral("/av/selector/client-invoice-profile/options");
-    const std::shared_ptr<AvProjectFormTransport> transport = m_transport;
-    std::optional<QString> failure;
     QList<AvProjectCompanyOption> options;
-    try {
-        const QList<Json> rows = co_await transport->rows(path, std::move(query));
-        for (const Json &row : rows) {
-            AvProjectCompanyOption option = AvProjectCompanyOption::fromJson(kind, row);
-            if (!option.contradictsSource() && option.companyType == avProjectCompanyKindName(kind) &&
-                !option.customerShortName.value_or(QString()).isEmpty()) {
-                options.append(std::move(option));
-            }
+    const QList<Json> rows = co_await transport->rows(path, std::move(query));
+    for (const Json &row : rows) {
+        AvProjectCompanyOption option = AvProjectCompanyOption::fromJson(kind, row);
+        if (!option.contradictsSource() && option.companyType == avProjectCompanyKindName(kind) &&
+            !option.customerShortName.value_or(QString()).isEmpty()) {
+            options.append(std::move(option));
         }
-    } catch (...) {
-        failure = failureListText(std::current_exception());
     }
-    if (!self || m_disposed || generation != m_optionsGeneration) {
+    co_return options;
+}
+
+} // namespace
+
+QCoro::Task<void> AvDesktopProjectEstablishController::loadClientOptions(bool)
+{
+    QPointer<AvDesktopProjectEstablishController> self(this);
+    const quint64 stamp = m_options.start();
+    const AvProjectCompanyKind kind =
+        m_isPeerCompany ? AvProjectCompanyKind::peer : AvProjectCompanyKind::customer;
+    m_companyOptions.clear();
+    notifyChanged();
+    const std::shared_ptr<AvProjectFormTransport> transport = m_transport;
+    QCoro::Task<bool> read = m_options.await(
+        self.data(), stamp, [transport, kind] { return readCompanyOptions(transport, kind); },
+        [self] { return !self->m_disposed; });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (failure) {
-        m_clientOptionsError = failure;
-    } else {
-        m_companyOptions = std::move(options);
+    if (std::optional<QList<AvProjectCompanyOption>> options = m_options.take()) {
+        m_companyOptions = std::move(*options);
     }
-    m_isLoadingClientOptions = false;
     notifyChanged();
 }
 
@@ -121,7 +125,7 @@ void AvDesktopProjectEstablishController::changeCompanyKind(bool peer)
     }
     m_isPeerCompany = peer;
     m_companyOptions.clear();
-    ++m_optionsGeneration;
+    // The options of the other kind, still on their way, no longer count; the load below stamps anew.
     notifyChanged();
     // The load reports through the controller's own state; nothing waits for it.
     ignoringFailure(loadClientOptions());
@@ -271,7 +275,7 @@ AvDesktopProjectEstablishController::validate(const DesktopProjectEstablishDraft
     const AvProjectDraftValidation av = AvProjectDraftValidator::validate(
         avDraftOf(draft, attachments), m_attachmentOptional && m_attachmentOptional());
     DesktopProjectEstablishValidation result;
-    if (m_isLoadingClientOptions || m_clientOptionsError) {
+    if (m_options.isLoading() || m_options.error()) {
         result = result.put(DesktopProjectEstablishField::client,
                             QStringLiteral("请先成功加载当前客户或同行选项"));
     }
@@ -510,6 +514,5 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
 void AvDesktopProjectEstablishController::dispose()
 {
     m_disposed = true;
-    ++m_optionsGeneration;
     DesktopProjectEstablishController::dispose();
 }

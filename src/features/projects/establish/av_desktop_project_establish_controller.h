@@ -26,8 +26,8 @@ public:
 
     bool isSubmitting() const override { return isFormSubmitting(); }
     QList<DesktopProjectClientOption> clientOptions() const override;
-    bool isLoadingClientOptions() const override { return m_isLoadingClientOptions; }
-    std::optional<QString> clientOptionsError() const override { return m_clientOptionsError; }
+    bool isLoadingClientOptions() const override { return m_options.isLoading(); }
+    std::optional<QString> clientOptionsError() const override { return m_options.error(); }
     bool isPeerCompany() const override { return m_isPeerCompany; }
     bool offersCompanyKind() const override { return true; }
     const std::optional<QString> &lockMessage() const { return m_lockMessage; }
@@ -79,10 +79,9 @@ private:
     std::shared_ptr<AvProjectFormTransport> m_transport;
     std::function<bool()> m_attachmentOptional;
     bool m_isPeerCompany = false;
-    bool m_isLoadingClientOptions = false;
     bool m_disposed = false;
-    int m_optionsGeneration = 0;
-    std::optional<QString> m_clientOptionsError;
+    // The company options of the kind chosen last.
+    DesktopLatestLoad<QList<AvProjectCompanyOption>> m_options;
     std::optional<QString> m_lockMessage;
     std::optional<AvProjectRecord> m_record;
     // The stored project an edit shows, stamped with the read it came from, so a save names the read

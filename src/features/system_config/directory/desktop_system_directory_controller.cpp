@@ -41,7 +41,8 @@ bool DesktopSystemDirectoryController::isAvailable() const
 
 bool DesktopSystemDirectoryController::isIdleAndEmpty() const
 {
-    return m_rows.isEmpty() && !m_loading && !m_editorLoading && !m_editor && !m_formOpen && !m_error;
+    return m_rows.isEmpty() && !m_list.isLoading() && !m_editor.isLoading() && !m_editor.value() &&
+           !m_formOpen && !m_list.error();
 }
 
 QCoro::Task<void> DesktopSystemDirectoryController::load()
@@ -57,27 +58,20 @@ QCoro::Task<void> DesktopSystemDirectoryController::runLoad(QPointer<DesktopSyst
     if (self->m_disposed || !self->isAvailable()) {
         co_return;
     }
-    const int generation = ++self->m_loadGeneration;
-    self->m_loading = true;
-    self->m_error.reset();
+    const quint64 stamp = self->m_list.start();
     self->notifyListeners();
-    std::optional<SystemDirectoryPage> page;
-    std::exception_ptr failure;
-    try {
-        page = co_await self->m_repository.list(self->m_query);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->m_disposed || generation != self->m_loadGeneration) {
+    const DesktopSystemDirectoryRepository repository = self->m_repository;
+    const SystemAccessQuery query = self->m_query;
+    QCoro::Task<bool> read = self->m_list.await(
+        self.data(), stamp, [repository, query] { return repository.list(query); },
+        [self] { return !self->m_disposed; });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (page) {
+    if (std::optional<SystemDirectoryPage> page = self->m_list.take()) {
         self->m_rows = std::move(page->rows);
         self->m_total = page->total;
-    } else {
-        self->m_error = failureListText(failure);
     }
-    self->m_loading = false;
     self->notifyListeners();
 }
 
@@ -104,7 +98,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::remove(QStringList ids)
     for (const QString &id : wanted) {
         known = known && rowWithId(id);
     }
-    if (m_loading || m_error || !known) {
+    if (m_list.isLoading() || m_list.error() || !known) {
         return refusedTask(QStringLiteral("请重新选择当前记录"));
     }
     const DesktopSystemDirectoryRepository repository = m_repository;
@@ -124,12 +118,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::runMutate(QPointer<DesktopSy
 {
     const int epoch = self->m_epoch;
     DesktopReloadingWrite steps;
-    steps.begin = [self] {
-        self->m_busy = true;
-        ++self->m_loadGeneration;
-        self->m_loading = false;
-        self->notifyListeners();
-    };
+    steps.opensBy(self->m_busy, self->m_list, [self] { self->notifyListeners(); });
     steps.current = [self, epoch] { return !self->m_disposed && epoch == self->m_epoch; };
     steps.reload = [self, deleted] {
         self->closeForm();
@@ -185,39 +174,27 @@ QCoro::Task<void>
 DesktopSystemDirectoryController::runPrepare(QPointer<DesktopSystemDirectoryController> self, QString id,
                                              QString parent)
 {
-    const int generation = ++self->m_formGeneration;
+    const quint64 stamp = self->m_editor.start();
     self->m_formOpen = true;
     self->m_openId = id;
-    self->m_editor.reset();
-    self->m_formError.reset();
-    self->m_editorLoading = true;
     self->notifyListeners();
     if (self->kind() == K::dictionaryData) {
         parent = self->dictionaryType();
     }
-    std::optional<SystemDirectoryEditor> editor;
-    std::exception_ptr failure;
-    try {
-        editor = co_await self->m_repository.editor(id, parent);
-    } catch (...) {
-        failure = std::current_exception();
+    const DesktopSystemDirectoryRepository repository = self->m_repository;
+    QCoro::Task<bool> read = self->m_editor.await(
+        self.data(), stamp, [repository, id, parent] { return repository.editor(id, parent); },
+        [self] { return !self->m_disposed; });
+    if (co_await std::move(read)) {
+        self->notifyListeners();
     }
-    if (!self || self->m_disposed || generation != self->m_formGeneration) {
-        co_return;
-    }
-    if (editor) {
-        self->m_editor = std::move(editor);
-    } else {
-        self->m_formError = failureListText(failure);
-    }
-    self->m_editorLoading = false;
-    self->notifyListeners();
 }
 
 QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm form)
 {
     try {
-        if (!m_formOpen || m_editorLoading || !m_editor || form.id() != m_openId || form.kind() != kind()) {
+        if (!m_formOpen || m_editor.isLoading() || !m_editor.value() || form.id() != m_openId ||
+            form.kind() != kind()) {
             throw StateError(QStringLiteral("请重新加载表单"));
         }
         form.toJson();
@@ -227,7 +204,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm for
         }
         if (kind() == K::notices) {
             const auto has = [this](const QString &type, const QString &value) {
-                for (const auto &[key, label] : m_editor->dictionaries.value(type)) {
+                for (const auto &[key, label] : m_editor.value()->dictionaries.value(type)) {
                     if (key == value) {
                         return true;
                     }
@@ -242,11 +219,11 @@ QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm for
         if (kind() == K::departments) {
             const QString parent = form.text(QStringLiteral("parentId"));
             if ((form.id().isEmpty() || parent != QStringLiteral("0")) &&
-                !SystemDirectoryChoices::enabledNode(m_editor->departments, parent)) {
+                !SystemDirectoryChoices::enabledNode(m_editor.value()->departments, parent)) {
                 throw ArgumentError(QStringLiteral("parentId"), QStringLiteral("请选择有效上级部门"));
             }
         }
-        if (kind() == K::posts && !SystemDirectoryChoices::enabledNode(m_editor->departments,
+        if (kind() == K::posts && !SystemDirectoryChoices::enabledNode(m_editor.value()->departments,
                                                                        form.text(QStringLiteral("deptId")))) {
             throw ArgumentError(QStringLiteral("deptId"), QStringLiteral("请选择有效归属部门"));
         }
@@ -259,11 +236,8 @@ QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm for
 
 void DesktopSystemDirectoryController::closeForm()
 {
-    ++m_formGeneration;
+    m_editor.clear();
     m_formOpen = false;
-    m_editor.reset();
-    m_editorLoading = false;
-    m_formError.reset();
 }
 
 void DesktopSystemDirectoryController::suspend()
@@ -272,12 +246,10 @@ void DesktopSystemDirectoryController::suspend()
         return;
     }
     ++m_epoch;
-    ++m_loadGeneration;
+    m_list.clear();
     closeForm();
     m_rows.clear();
     m_total = 0;
-    m_error.reset();
-    m_loading = false;
     notifyListeners();
 }
 
@@ -287,8 +259,6 @@ void DesktopSystemDirectoryController::dispose()
         return;
     }
     m_disposed = true;
-    ++m_loadGeneration;
-    ++m_formGeneration;
     ++m_epoch;
     ChangeNotifier::dispose();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/system_config/directory/desktop_system_directory_api.h"
 
@@ -35,21 +36,21 @@ public:
     const QList<SystemDirectoryRecord> &rows() const { return m_rows; }
     const SystemDirectoryRecord *rowWithId(const QString &id) const;
     qint64 total() const { return m_total; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_list.isLoading(); }
     bool isBusy() const { return m_busy; }
-    bool isEditorLoading() const { return m_editorLoading; }
+    bool isEditorLoading() const { return m_editor.isLoading(); }
     bool isFormOpen() const { return m_formOpen; }
     const QString &openRecordId() const { return m_openId; }
-    const std::optional<QString> &error() const { return m_error; }
-    const std::optional<QString> &formError() const { return m_formError; }
-    const std::optional<SystemDirectoryEditor> &editor() const { return m_editor; }
+    const std::optional<QString> &error() const { return m_list.error(); }
+    const std::optional<QString> &formError() const { return m_editor.error(); }
+    const std::optional<SystemDirectoryEditor> &editor() const { return m_editor.value(); }
     // The query's "dictType" filter.
     QString dictionaryType() const;
     // False only for dictionary data without a chosen type: it then loads nothing.
     bool isAvailable() const;
     // Nothing loaded, nothing running: a suspension would change nothing.
     bool isIdleAndEmpty() const;
-    int loadGeneration() const { return m_loadGeneration; }
+    quint64 loadGeneration() const { return m_list.latest(); }
     // Moves on with every suspension and disposal: work started before it no longer counts.
     int epoch() const { return m_epoch; }
 
@@ -80,16 +81,13 @@ private:
     SystemAccessQuery m_query;
     QList<SystemDirectoryRecord> m_rows;
     qint64 m_total = 0;
-    bool m_loading = false;
     bool m_busy = false;
-    bool m_editorLoading = false;
-    std::optional<QString> m_error;
-    std::optional<QString> m_formError;
-    std::optional<SystemDirectoryEditor> m_editor;
+    // The page's load (its rows kept above) and the open form's editor.
+    DesktopLatestLoad<SystemDirectoryPage> m_list;
+    DesktopLatestLoad<SystemDirectoryEditor> m_editor;
     bool m_disposed = false;
     bool m_formOpen = false;
-    int m_loadGeneration = 0;
-    int m_formGeneration = 0;
+    // Not a load: what a write started before a suspension or the disposal may still do.
     int m_epoch = 0;
     QString m_openId;
 };

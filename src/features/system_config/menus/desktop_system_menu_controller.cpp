@@ -21,8 +21,8 @@ DesktopSystemMenuController::~DesktopSystemMenuController() = default;
 
 bool DesktopSystemMenuController::hasState() const
 {
-    return !m_records.isEmpty() || m_loading || m_formLoading || m_deletionLoading || m_editor ||
-           m_deletionTree;
+    return !m_records.isEmpty() || m_list.isLoading() || m_editor.isLoading() || m_deletionTree.isLoading() ||
+           m_editor.value() || m_deletionTree.value();
 }
 
 void DesktopSystemMenuController::notify()
@@ -45,29 +45,19 @@ QCoro::Task<void> DesktopSystemMenuController::runLoad(QPointer<Controller> self
     if (!self || self->m_disposed) {
         co_return;
     }
-    const quint64 stamp = ++self->m_loadGeneration;
-    self->m_loading = true;
-    self->m_error.reset();
+    const quint64 stamp = self->m_list.start();
     self->notify();
     const DesktopSystemMenuRepository repository = self->m_repository;
-    std::optional<QList<SystemMenuRecord>> loaded;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QList<SystemMenuRecord>> listing =
-            repository.list(self->m_appliedName, self->m_appliedStatus);
-        loaded = co_await std::move(listing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->m_loadGeneration != stamp) {
+    const QString name = self->m_appliedName;
+    const QString status = self->m_appliedStatus;
+    QCoro::Task<bool> read = self->m_list.await(
+        self.data(), stamp, [repository, name, status] { return repository.list(name, status); });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (loaded) {
-        self->m_records = std::move(*loaded);
-    } else {
-        self->m_error = failureListText(failure);
+    if (std::optional<QList<SystemMenuRecord>> records = self->m_list.take()) {
+        self->m_records = std::move(*records);
     }
-    self->m_loading = false;
     self->notify();
 }
 
@@ -93,40 +83,24 @@ QCoro::Task<void> DesktopSystemMenuController::prepare(QString id, QString paren
 QCoro::Task<void> DesktopSystemMenuController::runPrepare(QPointer<Controller> self, QString id,
                                                           QString parentId)
 {
-    const quint64 stamp = ++self->m_formGeneration;
+    const quint64 stamp = self->m_editor.start();
     self->m_formOpen = true;
-    self->m_formLoading = true;
-    self->m_editor.reset();
-    self->m_formError.reset();
     self->notify();
     const DesktopSystemMenuRepository repository = self->m_repository;
-    std::optional<SystemMenuEditor> prepared;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<SystemMenuEditor> making = repository.editor(std::move(id), std::move(parentId));
-        prepared = co_await std::move(making);
-    } catch (...) {
-        failure = std::current_exception();
+    QCoro::Task<bool> read = self->m_editor.await(
+        self.data(), stamp, [repository, id, parentId] { return repository.editor(id, parentId); });
+    if (co_await std::move(read)) {
+        self->notify();
     }
-    if (!self || self->m_formGeneration != stamp) {
-        co_return;
-    }
-    if (prepared) {
-        self->m_editor = std::move(prepared);
-    } else {
-        self->m_formError = failureListText(failure);
-    }
-    self->m_formLoading = false;
-    self->notify();
 }
 
 QCoro::Task<void> DesktopSystemMenuController::save(SystemMenuForm form)
 {
-    if (m_disposed || m_busy || !m_formOpen || m_formLoading || !m_editor ||
-        form.id() != m_editor->form.id()) {
+    if (m_disposed || m_busy || !m_formOpen || m_editor.isLoading() || !m_editor.value() ||
+        form.id() != m_editor.value()->form.id()) {
         throw StateError(reloadForm);
     }
-    if (!systemMenuTreeHas(m_editor->parents, form.text("parentId"))) {
+    if (!systemMenuTreeHas(m_editor.value()->parents, form.text("parentId"))) {
         throw ArgumentError(QStringLiteral("parentId"), SystemMenuTexts::invalidParent);
     }
     form.toJson();
@@ -149,37 +123,21 @@ QCoro::Task<void> DesktopSystemMenuController::prepareDeletion()
 
 QCoro::Task<void> DesktopSystemMenuController::runDeletion(QPointer<Controller> self)
 {
-    const quint64 stamp = ++self->m_deletionGeneration;
-    self->m_deletionTree.reset();
-    self->m_deletionError.reset();
-    self->m_deletionLoading = true;
+    const quint64 stamp = self->m_deletionTree.start();
     self->notify();
     const DesktopSystemMenuRepository repository = self->m_repository;
-    std::optional<QList<SystemTreeNode>> tree;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QList<SystemTreeNode>> reading = repository.deletionTree();
-        tree = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
+    QCoro::Task<bool> read =
+        self->m_deletionTree.await(self.data(), stamp, [repository] { return repository.deletionTree(); });
+    if (co_await std::move(read)) {
+        self->notify();
     }
-    if (!self || self->m_deletionGeneration != stamp) {
-        co_return;
-    }
-    if (tree) {
-        self->m_deletionTree = std::move(tree);
-    } else {
-        self->m_deletionError = failureListText(failure);
-    }
-    self->m_deletionLoading = false;
-    self->notify();
 }
 
 QCoro::Task<void> DesktopSystemMenuController::remove(QStringList ids, bool cascade)
 {
     QSet<QString> known;
-    if (cascade && m_deletionTree) {
-        for (const SystemTreeNode &root : *m_deletionTree) {
+    if (cascade && m_deletionTree.value()) {
+        for (const SystemTreeNode &root : *m_deletionTree.value()) {
             for (const SystemTreeNode *node : root.all()) {
                 known.insert(node->id);
             }
@@ -193,8 +151,8 @@ QCoro::Task<void> DesktopSystemMenuController::remove(QStringList ids, bool casc
     for (const QString &id : ids) {
         everyKnown = everyKnown && known.contains(id);
     }
-    const bool ready =
-        !m_disposed && !m_busy && !m_loading && (cascade ? !m_deletionLoading && !m_deletionError : !m_error);
+    const bool ready = !m_disposed && !m_busy && !m_list.isLoading() &&
+                       (cascade ? !m_deletionTree.isLoading() && !m_deletionTree.error() : !m_list.error());
     if (!ready || ids.isEmpty() || known.isEmpty() || !everyKnown) {
         throw StateError(reselect);
     }
@@ -211,12 +169,7 @@ QCoro::Task<void> DesktopSystemMenuController::mutate(QPointer<Controller> self,
 {
     const quint64 stamp = self->m_mutationGeneration;
     DesktopReloadingWrite steps;
-    steps.begin = [self] {
-        self->m_busy = true;
-        ++self->m_loadGeneration;
-        self->m_loading = false;
-        self->notify();
-    };
+    steps.opensBy(self->m_busy, self->m_list, [self] { self->notify(); });
     steps.current = [self, stamp] { return !self->m_disposed && self->m_mutationGeneration == stamp; };
     steps.reload = [self] {
         self->closeForm();
@@ -232,15 +185,9 @@ QCoro::Task<void> DesktopSystemMenuController::mutate(QPointer<Controller> self,
 
 void DesktopSystemMenuController::closeForm()
 {
-    ++m_formGeneration;
     m_formOpen = false;
-    m_editor.reset();
-    m_formError.reset();
-    m_formLoading = false;
-    ++m_deletionGeneration;
-    m_deletionTree.reset();
-    m_deletionError.reset();
-    m_deletionLoading = false;
+    m_editor.clear();
+    m_deletionTree.clear();
 }
 
 void DesktopSystemMenuController::suspend()
@@ -249,11 +196,9 @@ void DesktopSystemMenuController::suspend()
         return;
     }
     ++m_mutationGeneration;
-    ++m_loadGeneration;
+    m_list.clear();
     closeForm();
     m_records.clear();
-    m_loading = false;
-    m_error.reset();
     notify();
 }
 
@@ -261,7 +206,6 @@ void DesktopSystemMenuController::dispose()
 {
     m_disposed = true;
     ++m_mutationGeneration;
-    ++m_loadGeneration;
     closeForm();
     ChangeNotifier::dispose();
 }

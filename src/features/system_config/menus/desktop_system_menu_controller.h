@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/system_config/menus/desktop_system_menu_api.h"
 
@@ -26,16 +27,16 @@ public:
 
     const DesktopSystemMenuRepository &repository() const { return m_repository; }
     const QList<SystemMenuRecord> &records() const { return m_records; }
-    const std::optional<SystemMenuEditor> &editor() const { return m_editor; }
-    const std::optional<QList<SystemTreeNode>> &deletionTree() const { return m_deletionTree; }
+    const std::optional<SystemMenuEditor> &editor() const { return m_editor.value(); }
+    const std::optional<QList<SystemTreeNode>> &deletionTree() const { return m_deletionTree.value(); }
     const QString &appliedName() const { return m_appliedName; }
     const QString &appliedStatus() const { return m_appliedStatus; }
-    const std::optional<QString> &error() const { return m_error; }
-    const std::optional<QString> &formError() const { return m_formError; }
-    const std::optional<QString> &deletionError() const { return m_deletionError; }
-    bool isLoading() const { return m_loading; }
-    bool isFormLoading() const { return m_formLoading; }
-    bool isDeletionLoading() const { return m_deletionLoading; }
+    const std::optional<QString> &error() const { return m_list.error(); }
+    const std::optional<QString> &formError() const { return m_editor.error(); }
+    const std::optional<QString> &deletionError() const { return m_deletionTree.error(); }
+    bool isLoading() const { return m_list.isLoading(); }
+    bool isFormLoading() const { return m_editor.isLoading(); }
+    bool isDeletionLoading() const { return m_deletionTree.isLoading(); }
     bool isBusy() const { return m_busy; }
     bool isFormOpen() const { return m_formOpen; }
     // Anything loaded, loading or open: what a suspension would clear.
@@ -71,21 +72,15 @@ private:
 
     DesktopSystemMenuRepository m_repository;
     QList<SystemMenuRecord> m_records;
-    std::optional<SystemMenuEditor> m_editor;
-    std::optional<QList<SystemTreeNode>> m_deletionTree;
     QString m_appliedName;
     QString m_appliedStatus;
-    std::optional<QString> m_error;
-    std::optional<QString> m_formError;
-    std::optional<QString> m_deletionError;
-    bool m_loading = false;
-    bool m_formLoading = false;
-    bool m_deletionLoading = false;
+    // The list's load (its records kept above), the open form's editor and the cascade's tree.
+    DesktopLatestLoad<QList<SystemMenuRecord>> m_list;
+    DesktopLatestLoad<SystemMenuEditor> m_editor;
+    DesktopLatestLoad<QList<SystemTreeNode>> m_deletionTree;
     bool m_busy = false;
     bool m_disposed = false;
     bool m_formOpen = false;
-    quint64 m_loadGeneration = 0;
-    quint64 m_formGeneration = 0;
-    quint64 m_deletionGeneration = 0;
+    // Not a load: what a write started before a suspension or the disposal may still do.
     quint64 m_mutationGeneration = 0;
 };

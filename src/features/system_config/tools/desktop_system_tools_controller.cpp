@@ -20,7 +20,8 @@ DesktopSystemToolsController::~DesktopSystemToolsController() = default;
 
 bool DesktopSystemToolsController::holdsAnything() const
 {
-    return !m_records.isEmpty() || !m_choices.isEmpty() || m_loading || m_formLoading || m_form || m_formOpen;
+    return !m_records.isEmpty() || !m_choices.isEmpty() || m_list.isLoading() || m_form.isLoading() ||
+           form() || m_formOpen;
 }
 
 void DesktopSystemToolsController::notifyUnlessDisposed()
@@ -53,36 +54,34 @@ QCoro::Task<void> DesktopSystemToolsController::runLoad(QPointer<DesktopSystemTo
     if (!self || self->isDisposed()) {
         co_return;
     }
-    const int generation = ++self->m_loadGeneration;
-    self->m_loading = true;
-    self->m_error.reset();
+    const quint64 stamp = self->m_list.start();
     self->notifyListeners();
+    QCoro::Task<bool> read =
+        self->m_list.await(self.data(), stamp, [self, stamp] { return fetch(self, stamp); });
+    if (!co_await std::move(read)) {
+        co_return;
+    }
+    if (std::optional<Loaded> loaded = self->m_list.take()) {
+        self->m_records = loaded->page.rows;
+        self->m_total = loaded->page.total;
+        self->m_choices = loaded->choices;
+    }
+    self->notifyListeners();
+}
+
+QCoro::Task<DesktopSystemToolsController::Loaded>
+DesktopSystemToolsController::fetch(QPointer<DesktopSystemToolsController> self, quint64 stamp)
+{
     const DesktopSystemToolsRepository repository = self->m_repository;
     const SystemToolsKind kind = self->m_kind;
     const SystemAccessQuery query = self->m_query;
-    std::exception_ptr failure;
-    SystemToolsPage page;
-    SystemToolsChoices choices;
-    try {
-        page = co_await repository.list(kind, query);
-        if (self && !self->isDisposed() && generation == self->m_loadGeneration) {
-            choices = co_await repository.choices(kind);
-        }
-    } catch (...) {
-        failure = std::current_exception();
+    Loaded loaded;
+    loaded.page = co_await repository.list(kind, query);
+    // The labels only for a page that still counts.
+    if (self && self->m_list.counts(self.data(), stamp)) {
+        loaded.choices = co_await repository.choices(kind);
     }
-    if (!self || self->isDisposed() || generation != self->m_loadGeneration) {
-        co_return;
-    }
-    if (failure) {
-        self->m_error = failureListText(failure);
-    } else {
-        self->m_records = page.rows;
-        self->m_total = page.total;
-        self->m_choices = choices;
-    }
-    self->m_loading = false;
-    self->notifyListeners();
+    co_return loaded;
 }
 
 QCoro::Task<void> DesktopSystemToolsController::runMutate(QPointer<DesktopSystemToolsController> self,
@@ -93,12 +92,7 @@ QCoro::Task<void> DesktopSystemToolsController::runMutate(QPointer<DesktopSystem
     }
     const int generation = self->m_mutationGeneration;
     DesktopReloadingWrite steps;
-    steps.begin = [self] {
-        self->m_busy = true;
-        ++self->m_loadGeneration;
-        self->m_loading = false;
-        self->notifyListeners();
-    };
+    steps.opensBy(self->m_busy, self->m_list, [self] { self->notifyListeners(); });
     steps.current = [self, generation] {
         return !self->isDisposed() && generation == self->m_mutationGeneration;
     };
@@ -116,7 +110,8 @@ QCoro::Task<void> DesktopSystemToolsController::runMutate(QPointer<DesktopSystem
 
 void DesktopSystemToolsController::selected(const QList<SystemToolsRecordPtr> &records) const
 {
-    bool acceptable = !isDisposed() && !m_busy && !m_loading && !m_error && !records.isEmpty();
+    bool acceptable =
+        !isDisposed() && !m_busy && !m_list.isLoading() && !m_list.error() && !records.isEmpty();
     QSet<QString> ids;
     for (const SystemToolsRecordPtr &record : records) {
         acceptable = acceptable && record && m_records.contains(record) && !ids.contains(record->id());
@@ -147,7 +142,7 @@ QCoro::Task<void> DesktopSystemToolsController::remove(QList<SystemToolsRecordPt
 
 QCoro::Task<void> DesktopSystemToolsController::clean()
 {
-    if (isDisposed() || m_busy || m_loading || m_error) {
+    if (isDisposed() || m_busy || m_list.isLoading() || m_list.error()) {
         return refusedTask(QStringLiteral("请先刷新列表"));
     }
     const DesktopSystemToolsRepository repository = m_repository;
@@ -214,60 +209,43 @@ QCoro::Task<void> DesktopSystemToolsController::prepare(SystemToolsRecordPtr rec
 QCoro::Task<void> DesktopSystemToolsController::runPrepare(QPointer<DesktopSystemToolsController> self,
                                                            SystemToolsRecordPtr record)
 {
-    const int generation = ++self->m_formGeneration;
+    const quint64 stamp = self->m_form.start();
     self->m_formOpen = true;
-    self->m_form.reset();
-    self->m_formError.reset();
-    self->m_formLoading = true;
     self->notifyListeners();
-    SystemToolsRecordPtr shown;
-    std::exception_ptr failure;
-    if (record && self->m_kind == SystemToolsKind::operationLogs) {
-        // A log's row is the whole record.
-        shown = record;
-    } else if (record) {
-        try {
-            const DesktopSystemToolsRepository repository = self->m_repository;
-            shown = co_await repository.detail(self->m_kind, record->id());
-        } catch (...) {
-            failure = std::current_exception();
+    const DesktopSystemToolsRepository repository = self->m_repository;
+    const SystemToolsKind kind = self->m_kind;
+    QCoro::Task<bool> read = self->m_form.await(self.data(), stamp, [repository, kind, record] {
+        // A log's row is the whole record; a new client has none.
+        if (!record || kind == SystemToolsKind::operationLogs) {
+            return completedTask(record);
         }
+        return repository.detail(kind, record->id());
+    });
+    if (co_await std::move(read)) {
+        self->notifyListeners();
     }
-    if (!self || self->isDisposed() || generation != self->m_formGeneration) {
-        co_return;
-    }
-    if (failure) {
-        self->m_formError = failureListText(failure);
-    } else {
-        self->m_form = shown;
-    }
-    self->m_formLoading = false;
-    self->notifyListeners();
 }
 
 void DesktopSystemToolsController::closeForm()
 {
-    ++m_formGeneration;
+    m_form.clear();
     m_formOpen = false;
-    m_form.reset();
-    m_formLoading = false;
-    m_formError.reset();
 }
 
 QCoro::Task<void> DesktopSystemToolsController::saveClient(SystemClientForm form)
 {
     try {
         const QString reopen = QStringLiteral("请重新打开客户端表单");
-        if (isDisposed() || m_busy || !m_formOpen || m_formLoading || m_formError) {
+        if (isDisposed() || m_busy || !m_formOpen || m_form.isLoading() || m_form.error()) {
             throw StateError(reopen);
         }
         const QString id = form.text(QStringLiteral("id"));
-        if (id != (m_form ? m_form->id() : QString())) {
+        if (id != (this->form() ? this->form()->id() : QString())) {
             throw StateError(reopen);
         }
         if (!id.isEmpty()) {
             for (const char *key : {"clientKey", "clientSecret", "clientId"}) {
-                if (form.text(QString::fromLatin1(key)) != m_form->text(QString::fromLatin1(key))) {
+                if (form.text(QString::fromLatin1(key)) != this->form()->text(QString::fromLatin1(key))) {
                     throw ArgumentError(QString::fromLatin1(key), QStringLiteral("客户端身份与密钥不可修改"));
                 }
             }
@@ -304,14 +282,12 @@ void DesktopSystemToolsController::suspend()
         return;
     }
     ++m_mutationGeneration;
-    ++m_loadGeneration;
+    m_list.clear();
     closeForm();
     m_records.clear();
     m_choices.clear();
     m_query = SystemAccessQuery();
     m_total = 0;
-    m_loading = false;
-    m_error.reset();
     notifyListeners();
 }
 
@@ -321,7 +297,6 @@ void DesktopSystemToolsController::dispose()
         return;
     }
     ++m_mutationGeneration;
-    ++m_loadGeneration;
     closeForm();
     ChangeNotifier::dispose();
 }

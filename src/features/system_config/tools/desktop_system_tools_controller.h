@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/system_config/tools/desktop_system_tools_api.h"
 
@@ -33,16 +34,20 @@ public:
     const QList<SystemToolsRecordPtr> &records() const { return m_records; }
     const SystemToolsChoices &choices() const { return m_choices; }
     qint64 total() const { return m_total; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_list.isLoading(); }
     bool isBusy() const { return m_busy; }
-    bool isFormLoading() const { return m_formLoading; }
+    bool isFormLoading() const { return m_form.isLoading(); }
     bool isFormOpen() const { return m_formOpen; }
-    const std::optional<QString> &error() const { return m_error; }
-    const std::optional<QString> &formError() const { return m_formError; }
+    const std::optional<QString> &error() const { return m_list.error(); }
+    const std::optional<QString> &formError() const { return m_form.error(); }
     // The record of the open detail or editor; none for a new client or while it is fetched.
-    const SystemToolsRecordPtr &form() const { return m_form; }
-    int loadGeneration() const { return m_loadGeneration; }
-    int formGeneration() const { return m_formGeneration; }
+    const SystemToolsRecordPtr &form() const
+    {
+        static const SystemToolsRecordPtr none;
+        return m_form.value() ? *m_form.value() : none;
+    }
+    quint64 loadGeneration() const { return m_list.latest(); }
+    quint64 formGeneration() const { return m_form.latest(); }
     // Moves on with every suspension and the disposal: what a write or a transfer started before no
     // longer counts.
     int mutationGeneration() const { return m_mutationGeneration; }
@@ -82,7 +87,15 @@ public:
 private:
     using Write = std::function<QCoro::Task<void>()>;
 
+    // A page with the dictionary labels read after it.
+    struct Loaded
+    {
+        SystemToolsPage page;
+        SystemToolsChoices choices;
+    };
+
     static QCoro::Task<void> runLoad(QPointer<DesktopSystemToolsController> self);
+    static QCoro::Task<Loaded> fetch(QPointer<DesktopSystemToolsController> self, quint64 stamp);
     static QCoro::Task<void> runMutate(QPointer<DesktopSystemToolsController> self, Write write);
     static QCoro::Task<void> runPrepare(QPointer<DesktopSystemToolsController> self,
                                         SystemToolsRecordPtr record);
@@ -96,14 +109,11 @@ private:
     QList<SystemToolsRecordPtr> m_records;
     SystemToolsChoices m_choices;
     qint64 m_total = 0;
-    bool m_loading = false;
     bool m_busy = false;
-    bool m_formLoading = false;
-    std::optional<QString> m_error;
-    std::optional<QString> m_formError;
-    SystemToolsRecordPtr m_form;
+    // The page's load (its rows and labels kept above) and the record of the open dialog.
+    DesktopLatestLoad<Loaded> m_list;
+    DesktopLatestLoad<SystemToolsRecordPtr> m_form;
     bool m_formOpen = false;
-    int m_loadGeneration = 0;
-    int m_formGeneration = 0;
+    // Not a load: what a write or a transfer started before a suspension or the disposal may still do.
     int m_mutationGeneration = 0;
 };
