@@ -75,8 +75,9 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
     const OrderedJson &depot = seed.projects.at(1);
     const OrderedJson siteIds = OrderedJson::array({RouteFields::textOf(site["projectId"])});
 
+    // A site welder, not the office's 张伟 of the user list: one name, one person.
     const OrderedJson zhang =
-        admitted(workerMember("3001", "张伟", "13800001001", "approved", "2026-03-01 08:12:00"), "welder",
+        admitted(workerMember("3001", "张建国", "13800001001", "approved", "2026-03-01 08:12:00"), "welder",
                  "daily", "senior", "380.00", OrderedJson::array());
     const OrderedJson li =
         admitted(workerMember("3002", "李强", "13800001002", "approved", "2026-03-01 08:30:00"), "carpenter",
