@@ -153,7 +153,7 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
 // settlement form and the dashboards reckon them.
 OrderedJson withReckonedFigures(const DemoShared &shared, bool av, OrderedJson body)
 {
-    const DemoProjectCosts costs = demoProjectCosts(shared, av);
+    const DemoProjectCosts costs = demoSettledProjectCosts(shared, av);
     if (body.contains("rows") && body["rows"].is_array()) {
         for (OrderedJson &row : body["rows"]) {
             putDemoProjectFigures(costs, row);

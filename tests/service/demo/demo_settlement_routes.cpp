@@ -195,6 +195,7 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
     }
     const std::shared_ptr<SettlementRoutesState> settlements =
         installSettlementRoutes(context.service, std::move(factory), std::move(av), options);
+    context.shared->settlements = settlements;
     // A settlement this module keeps is read here; any other (those of the approvals) from the
     // tenant's approvals as they hold it.
     for (const bool av : {false, true}) {
