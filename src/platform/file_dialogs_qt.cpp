@@ -2,6 +2,7 @@
 
 #include "core/async/shared_result.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QIdentityProxyModel>
@@ -11,8 +12,14 @@
 #include <QtGui/QFileSystemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTreeView>
 
 namespace {
+
+// The file dialog's least height: some fifteen files in view.
+constexpr int minimumHeight = 540;
 
 QString nameFilterOf(const QStringList &extensions)
 {
@@ -21,6 +28,43 @@ QString nameFilterOf(const QStringList &extensions)
         patterns.append(QStringLiteral("*.") + extension);
     }
     return QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+}
+
+// Qt's own file list sizes its columns for short English words ("mp3Folder") and opens small, so
+// Chinese types ("Excel 2007 电子表格") and dates were cut. Each column is made as wide as the longest
+// text it commonly shows, and the dialog wide enough for the columns side by side; a platform dialog
+// has no such list and is left alone.
+void fitFileList(QFileDialog *dialog)
+{
+    auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!list) {
+        return;
+    }
+    QHeaderView *header = list->header();
+    const QFontMetrics metrics(list->font());
+    // The item's text margins and the header's sort indicator.
+    constexpr int padding = 28;
+    const QString longest[] = {
+        QString(),
+        QLocale().formattedDataSize(qint64(1023) * 1024 * 1024, 2, QLocale::DataSizeTraditionalFormat),
+        QStringLiteral("PowerPoint 2007 演示文稿"),
+        QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat),
+    };
+    for (int column = 1; column < header->count() && column < 4; ++column) {
+        const int wanted =
+            qMax(metrics.horizontalAdvance(longest[column]),
+                 metrics.horizontalAdvance(header->model()->headerData(column, Qt::Horizontal).toString())) +
+            padding;
+        header->resizeSection(column, qMax(header->sectionSize(column), wanted));
+    }
+    int columns = 0;
+    for (int column = 0; column < header->count() && column < 4; ++column) {
+        columns += header->sectionSize(column);
+    }
+    const int wantedList = columns + 2 * list->frameWidth() +
+                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int wider = qMax(0, wantedList - list->width());
+    dialog->resize(dialog->width() + wider, qMax(dialog->height(), minimumHeight));
 }
 
 // Opens the dialog without blocking and resumes with its result; a dialog destroyed with its window
@@ -33,6 +77,8 @@ QCoro::Task<int> runDialog(QFileDialog *dialog)
     QObject::connect(dialog, &QObject::destroyed,
                      [result]() mutable { result.setValue(int(QDialog::Rejected)); });
     dialog->open();
+    // Qt builds its own list when the dialog is shown, and lays it out then.
+    fitFileList(dialog);
     co_return co_await result;
 }
 

@@ -17,8 +17,12 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QDate>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -191,6 +195,24 @@ void TestDemoExpenseFlows::aNewApplicationWithAFileSaves()
     QCOMPARE(read.value->project.projectId, project.projectId);
     QCOMPARE(read.value->attachments.size(), 1);
     QCOMPARE(read.value->attachments.first().name, QStringLiteral("车票.pdf"));
+    // The list shows its 报销日期 as the service keeps it, not the ISO moment the form sent
+    // ("2026-12-20T02:11:32.677" stood in the list).
+    std::unique_ptr<AvProjectManagementRepositories> adapter;
+    const std::shared_ptr<DesktopReimbursementRepository> list = reimbursementList(world, adapter);
+    DesktopReimbursementQuery query = DesktopReimbursementQuery::currentYear();
+    query.pageSize = 100;
+    const auto page = awaitOutcome(list->loadPage(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    const auto listed = std::find_if(page.value->rows.begin(), page.value->rows.end(),
+                                     [&newest](const DesktopReimbursementRow &row) {
+                                         return row.reimbursementId == newest.businessId.value_or(QString());
+                                     });
+    QVERIFY(listed != page.value->rows.end());
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
+                 .match(listed->reimbursementDate)
+                 .hasMatch(),
+             qPrintable(listed->reimbursementDate));
+    QCOMPARE(listed->reimbursementDate.left(10), QDate::currentDate().toString(Qt::ISODate));
     ApiClient::setManagementClientForTesting(nullptr);
 }
 
@@ -330,14 +352,95 @@ void TestDemoExpenseFlows::theReviewPaysASelectionAcrossPagesAndTheTotalsMove()
 
 void TestDemoExpenseFlows::aSuspendedFlowTakesNoNewApplication_data()
 {
-    aNewApplicationWithAFileSaves_data();
+    QTest::addColumn<bool>("av");
+    // "reimbursement" through the expense form, else the record kind a new one is posted of.
+    QTest::addColumn<QString>("kind");
+    // The definition in 流程定义 whose flow the submission starts.
+    QTest::addColumn<QString>("flowName");
+    for (const bool av : {false, true}) {
+        const std::string domain = av ? "av " : "factory ";
+        for (const auto &[kind, flowName] :
+             {std::pair{"reimbursement", "报销审批"}, std::pair{"project payment", "项目付款审批"},
+              std::pair{"general payment", "综合付款审批"}, std::pair{"project", "项目立项审批"},
+              std::pair{"labour report", "用工核算审批"}, std::pair{"settlement", "项目结算审批"}}) {
+            QTest::newRow((domain + kind).c_str())
+                << av << QString::fromLatin1(kind) << QString::fromUtf8(flowName);
+        }
+    }
 }
 
-// Suspended in 流程定义, the reimbursement flow takes no new application: the form says why and
-// nothing is stored; activated again, the next one goes into approval.
+namespace {
+
+// Where a new record of the kind is posted and listed in the tenant's domain, and a body its form
+// sends (the first project of the tenant).
+struct NewRecordRoute
+{
+    QString save;
+    QString list;
+    Json body;
+};
+
+NewRecordRoute newRecordRoute(bool av, const QString &kind)
+{
+    const QString domain = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    const auto saveOf = [&](const QString &base) {
+        return domain + base + (av ? QStringLiteral("/save") : QString());
+    };
+    const Json project = av ? Json(2001) : Json(1001);
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const Json payment{{"projectId", project},
+                       {"paymentAmount", "1200.00"},
+                       {"paymentMethod", "cash"},
+                       {"payeeName", "演示收款人"},
+                       {"paymentStage", "final"},
+                       {"feeType", "office"},
+                       {"submitDate", today + " 09:00:00"}};
+    if (kind == QLatin1String("project payment")) {
+        return {saveOf(QStringLiteral("/project/payment")), domain + QStringLiteral("/project/payment/list"),
+                payment};
+    }
+    if (kind == QLatin1String("general payment")) {
+        return {saveOf(QStringLiteral("/admin/payment")), domain + QStringLiteral("/admin/payment/list"),
+                payment};
+    }
+    if (kind == QLatin1String("project")) {
+        return {saveOf(QStringLiteral("/project")), domain + QStringLiteral("/project/list"),
+                Json{{"projectName", "暂停流程演示项目"},
+                     {"clientId", av ? 1 : 2},
+                     {"initialProjectAmount", "12000.00"},
+                     {"establishDate", today + " 00:00:00"}}};
+    }
+    if (kind == QLatin1String("labour report")) {
+        return {saveOf(QStringLiteral("/production/report")),
+                domain + QStringLiteral("/production/report/list"),
+                Json{{"projectId", project},
+                     {"reportDate", today + " 00:00:00"},
+                     {"sceneType", "site_install"},
+                     {"items", Json::array({{{"userName", "马超"},
+                                             {"workType", "tuner"},
+                                             {"employmentType", "daily"},
+                                             {"skillLevel", "senior"},
+                                             {"normalShiftCount", "1"},
+                                             {"overtimeHours", "0"},
+                                             {"normalUnitPrice", "800"}}})}}};
+    }
+    return {saveOf(QStringLiteral("/project/settlement")),
+            domain + QStringLiteral("/project/settlement/list"),
+            Json{{"projectId", project},
+                 {"settlementDate", today + " 00:00:00"},
+                 {"finalReceivableAmount", "5000.00"}}};
+}
+
+} // namespace
+
+// Suspended in 流程定义, a flow takes no new record of its kind: the service refuses the submission
+// with its text (the expense form says why) and nothing is stored; activated again, the next one goes
+// into approval.
 void TestDemoExpenseFlows::aSuspendedFlowTakesNoNewApplication()
 {
     QFETCH(bool, av);
+    QFETCH(QString, kind);
+    QFETCH(QString, flowName);
     DemoTenantWorld world(av);
     QVERIFY(world.signedIn);
     ApiClient::setManagementClientForTesting(world.fixture.client.get());
@@ -347,13 +450,35 @@ void TestDemoExpenseFlows::aSuspendedFlowTakesNoNewApplication()
         const auto mine = awaitOutcome(todo.pageByCurrent({}, 1, 10));
         return mine.value ? mine.value->total : qint64(-1);
     };
-    // Every published definition starts active, the reimbursement's among them.
-    const auto listed = awaitOutcome(operations.rawGet(QStringLiteral("/workflow/definition/list"),
-                                                       {{QStringLiteral("pageSize"), QStringLiteral("50")}}));
-    QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+    const bool expense = kind == QLatin1String("reimbursement");
+    const NewRecordRoute route = newRecordRoute(av, kind);
+    const auto listed = [&] {
+        if (expense) {
+            return qint64(0);
+        }
+        const auto page =
+            awaitOutcome(operations.rawGet(route.list, {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                        {QStringLiteral("pageSize"), QStringLiteral("10")}}));
+        return page.value ? qint64(page.value->value("total", -1)) : qint64(-1);
+    };
+    // The submission: whether it was accepted and the text it gave.
+    const auto submit = [&]() -> std::pair<bool, QString> {
+        if (expense) {
+            return submitPlainApplication(world);
+        }
+        const auto saved = awaitOutcome(operations.post(route.save, route.body));
+        if (!saved.value) {
+            return {false, failureOf(saved.error)};
+        }
+        return {saved.value->success, saved.value->message};
+    };
+    // Every published definition starts active, the one of this kind among them.
+    const auto definitions = awaitOutcome(operations.rawGet(
+        QStringLiteral("/workflow/definition/list"), {{QStringLiteral("pageSize"), QStringLiteral("50")}}));
+    QVERIFY2(definitions.value, qPrintable(failureOf(definitions.error)));
     QString definitionId;
-    for (const Json &row : listed.value->value("rows", Json::array())) {
-        if (row.value("flowName", std::string()) == "报销审批") {
+    for (const Json &row : definitions.value->value("rows", Json::array())) {
+        if (QString::fromStdString(row.value("flowName", std::string())) == flowName) {
             definitionId = QString::fromStdString(row.value("id", std::string()));
             QCOMPARE(row.value("activityStatus", Json()), Json(1));
         }
@@ -365,16 +490,20 @@ void TestDemoExpenseFlows::aSuspendedFlowTakesNoNewApplication()
     const QString path = QStringLiteral("/workflow/definition/active/") + definitionId;
 
     const qint64 before = applications();
+    const qint64 records = listed();
+    QVERIFY(records >= 0);
     QVERIFY(!awaitOutcome(operations.put(path, Json{{"active", false}})).error);
-    const auto refused = submitPlainApplication(world);
+    const auto refused = submit();
     QVERIFY(!refused.first);
-    QCOMPARE(refused.second, QStringLiteral("流程定义【报销审批】已挂起，不能发起流程"));
+    QCOMPARE(refused.second, QStringLiteral("流程定义【%1】已挂起，不能发起流程").arg(flowName));
     QCOMPARE(applications(), before);
+    QCOMPARE(listed(), records);
 
     QVERIFY(!awaitOutcome(operations.put(path, Json{{"active", true}})).error);
-    const auto accepted = submitPlainApplication(world);
+    const auto accepted = submit();
     QVERIFY2(accepted.first, qPrintable(accepted.second));
     QCOMPARE(applications(), before + 1);
+    QCOMPARE(listed(), expense ? 0 : records + 1);
     ApiClient::setManagementClientForTesting(nullptr);
 }
 

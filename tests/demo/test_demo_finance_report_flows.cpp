@@ -117,6 +117,8 @@ class TestDemoFinanceReportFlows final : public QObject
 private slots:
     void wagesPayAcrossPages_data();
     void wagesPayAcrossPages();
+    void everyWageIsItsShiftsAtTheLinePrice_data();
+    void everyWageIsItsShiftsAtTheLinePrice();
     void performancePaysAcrossPages_data();
     void performancePaysAcrossPages();
     void theAvReviewPaysThroughTheAdapter();
@@ -145,6 +147,43 @@ void TestDemoFinanceReportFlows::wagesPayAcrossPages()
         [](const DesktopFinancialWageRow &row) { return row.salaryAmount; },
         [](const DesktopFinancialWageRow &row) { return row.itemId; }, world,
         DesktopFinancialBatchPaymentType::wage);
+}
+
+void TestDemoFinanceReportFlows::everyWageIsItsShiftsAtTheLinePrice_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A wage line is a labour line: its overtime shifts are paid at the line's own shift price, so what
+// the page shows in 班数 times 单价 is 报工工资, on every line of the year.
+void TestDemoFinanceReportFlows::everyWageIsItsShiftsAtTheLinePrice()
+{
+    QFETCH(bool, av);
+    DetailWorld world(av);
+    QVERIFY(world.demo.signedIn);
+    const DesktopFinancialWageApi api(world.read(AvFinancialDetailCodes::wage));
+    DesktopFinancialWageQuery everything = DesktopFinancialWageQuery::currentYear();
+    everything.pageSize = 100;
+    const auto all = awaitOutcome(api.list(everything));
+    QVERIFY2(all.value, qPrintable(failureOf(all.error)));
+    QVERIFY(all.value->rows.size() > 10);
+    int withOvertime = 0;
+    for (const DesktopFinancialWageRow &row : all.value->rows) {
+        QVERIFY(row.normalUnitPrice && row.salaryAmount);
+        const Decimal overtime = Decimal::fromText(row.overtimeShiftCount.value_or(QStringLiteral("0")));
+        if (!overtime.isZero()) {
+            ++withOvertime;
+            QCOMPARE(Decimal::fromText(row.overtimeUnitPrice.value_or(QString())),
+                     Decimal::fromText(*row.normalUnitPrice));
+        }
+        QVERIFY2((Decimal::fromText(row.shiftCount()) * Decimal::fromText(*row.normalUnitPrice)).toFixed2() ==
+                     Decimal::fromText(*row.salaryAmount).toFixed2(),
+                 qPrintable(row.userName + QLatin1Char(' ') + row.shiftCount() + QLatin1String(" × ") +
+                            *row.normalUnitPrice + QLatin1String(" ≠ ") + *row.salaryAmount));
+    }
+    QVERIFY(withOvertime > 0);
 }
 
 void TestDemoFinanceReportFlows::performancePaysAcrossPages_data()

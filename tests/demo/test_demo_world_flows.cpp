@@ -1,4 +1,5 @@
 #include "core/auth/auth_api.h"
+#include "core/decimal.h"
 #include "core/net/api_operations.h"
 #include "core/number_rule.h"
 #include "features/approvals/todo/apis/todo_api.h"
@@ -36,6 +37,7 @@
 #include "features/material_issues/material_issue_repository.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "features/messages/work_notice_api.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
@@ -494,6 +496,12 @@ QString editIssue(DemoFlowWorld &world, const QString &id, const QString &quanti
 }
 
 // The status the invoice list shows for the application, empty when the list lacks it.
+// A value of a reply as text, whether the service sent a text or a number.
+QString jsonText(const Json &value)
+{
+    return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+}
+
 QString listedInvoiceStatus(DemoFlowWorld &world, const QString &id)
 {
     DesktopInvoiceApplyListQuery query;
@@ -533,6 +541,10 @@ private slots:
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
     void attendanceNamesASiteOfItsProject();
+    void attendanceTimesAgreeWithTheirHours_data();
+    void attendanceTimesAgreeWithTheirHours();
+    void warningsTellTheWorldsFigures_data();
+    void warningsTellTheWorldsFigures();
     void anAdmittedWorkersPriceIsMoney();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
@@ -553,6 +565,10 @@ private slots:
     void theProjectListAgreesWithTheSettlement();
     void invoicesStayWithinTheirProjects_data();
     void invoicesStayWithinTheirProjects();
+    void projectInvoiceStatesAreTheirApprovedInvoices_data();
+    void projectInvoiceStatesAreTheirApprovedInvoices();
+    void theDashboardSumsTheInvoicesAndReceipts_data();
+    void theDashboardSumsTheInvoicesAndReceipts();
     void theOffsetBoardIsTheTenantsWorld();
     void writesAreInTheTenantsOperationLog_data();
     void writesAreInTheTenantsOperationLog();
@@ -914,6 +930,115 @@ void TestDemoWorldFlows::attendanceNamesASiteOfItsProject()
     }
 }
 
+void TestDemoWorldFlows::attendanceTimesAgreeWithTheirHours_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 工人打卡记录 tells one story per record: from 上班时间 to 下班时间 lie the hours of 总工时 and the hour of
+// the midday break, and a worker clocks in at one project a day (every record read 07:58:12 to
+// 18:02:40 whatever its hours, and one worker was clocked in at two projects at once).
+void TestDemoWorldFlows::attendanceTimesAgreeWithTheirHours()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(WorkerManagementApi(world.operations()).getAttendancePage(query));
+    QVERIFY2(page.value && page.value->rows.size() >= 3, qPrintable(failureOf(page.error)));
+    QSet<QString> workerDays;
+    QSet<QString> clockIns;
+    int completed = 0;
+    for (const WorkerManagementAttendance &record : page.value->rows) {
+        const QString label = record.attendanceId + QLatin1Char(' ') + record.clockInTime.value_or(QString());
+        const QString workerDay =
+            record.phoneSnapshot.value_or(QString()) + QLatin1Char('@') + record.workDate.value_or(QString());
+        QVERIFY2(!workerDays.contains(workerDay), qPrintable(label));
+        workerDays.insert(workerDay);
+        clockIns.insert(record.clockInTime.value_or(QString()).mid(11));
+        if (record.attendanceStatus != QLatin1String("completed")) {
+            continue;
+        }
+        ++completed;
+        const QDateTime in = QDateTime::fromString(record.clockInTime.value_or(QString()),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime out = QDateTime::fromString(record.clockOutTime.value_or(QString()),
+                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(in.isValid() && out.isValid(), qPrintable(label));
+        const Decimal hours = Decimal::fromText(record.totalWorkHours.value_or(QString()));
+        const Decimal elapsed = Decimal::fromText(QString::number(in.secsTo(out) - 3600));
+        const Decimal expected = hours * Decimal::fromText(QStringLiteral("3600"));
+        QVERIFY2(elapsed >= expected && elapsed < expected + Decimal::fromText(QStringLiteral("60")),
+                 qPrintable(label + QStringLiteral(" → ") + record.clockOutTime.value_or(QString()) +
+                            QStringLiteral(", 总工时 ") + record.totalWorkHours.value_or(QString())));
+    }
+    QVERIFY(completed >= 2);
+    QVERIFY(clockIns.size() > 1);
+}
+
+void TestDemoWorldFlows::warningsTellTheWorldsFigures_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A warning of 预警通知 names figures the tenant's pages show: a stock warning the material's stock and
+// safe stock of 库存管理 (the factory's read 80 of 镀锌角钢, which holds 360 over a safe stock of 100), an
+// overdue receivable the project's 最终应收 (the av one read 10,002.00 of a project worth 81,000.00).
+void TestDemoWorldFlows::warningsTellTheWorldsFigures()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const WorkNoticeApi notices(world.operations());
+    SystemMessagePageQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(notices.systemMessagePage(query));
+    QVERIFY2(page.value && !page.value->items.isEmpty(), qPrintable(failureOf(page.error)));
+    const QRegularExpression stock(
+        QStringLiteral("^(.+) 当前库存 ([0-9.]+) (\\S+)，低于安全库存 ([0-9.]+) "));
+    const QRegularExpression receivable(QStringLiteral("的(.+)应收款 ([0-9,.]+) 元"));
+    int checked = 0;
+    for (const WorkNoticeItem &warning : page.value->items) {
+        const QRegularExpressionMatch low = stock.match(warning.content);
+        if (low.hasMatch() && !av) {
+            InventorySummaryQuery materials;
+            materials.pageSize = 100;
+            const auto rows = awaitOutcome(world.factoryInventory()->loadSummaryPage(materials));
+            QVERIFY2(rows.value, qPrintable(failureOf(rows.error)));
+            const auto material = std::find_if(
+                rows.value->items.begin(), rows.value->items.end(),
+                [&low](const InventorySummaryVo &row) { return row.materialName == low.captured(1); });
+            QVERIFY2(material != rows.value->items.end(), qPrintable(warning.content));
+            QCOMPARE(material->currentStock, Decimal::fromText(low.captured(2)));
+            QCOMPARE(material->unitName, low.captured(3));
+            QCOMPARE(material->safeStock, Decimal::fromText(low.captured(4)));
+            QVERIFY(material->currentStock < material->safeStock);
+            ++checked;
+        }
+        const QRegularExpressionMatch overdue = receivable.match(warning.content);
+        if (overdue.hasMatch()) {
+            DesktopProjectListQuery projects;
+            projects.pageSize = 100;
+            const auto listed = awaitOutcome(world.projectList()->loadPage(projects));
+            QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+            const auto project = std::find_if(listed.value->rows.begin(), listed.value->rows.end(),
+                                              [&overdue](const DesktopProjectListRow &row) {
+                                                  return row.projectName == overdue.captured(1);
+                                              });
+            QVERIFY2(project != listed.value->rows.end(), qPrintable(warning.content));
+            QCOMPARE(Decimal::fromText(overdue.captured(2).remove(QLatin1Char(','))),
+                     Decimal::fromText(project->finalReceivableAmount));
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 1);
+}
+
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
 void TestDemoWorldFlows::anAdmittedWorkersPriceIsMoney()
 {
@@ -1245,8 +1370,9 @@ void TestDemoWorldFlows::payablesAreTheWorldsRecords_data()
 }
 
 // Every payable of 挂账明细 and every ledger row of 支出看板 names a project 项目立项 lists and a
-// supplier 供应商 lists; a cost entry bought on credit is no payable while in approval, and a payable
-// of its project and supplier once approved, unpaid, and on the board.
+// supplier 供应商 lists (a payable owed to a peer, the peer's name); a cost entry bought on credit is no
+// payable while in approval, and a payable of its project and supplier once approved, unpaid, and on the
+// board.
 void TestDemoWorldFlows::payablesAreTheWorldsRecords()
 {
     QFETCH(bool, av);
@@ -1269,6 +1395,8 @@ void TestDemoWorldFlows::payablesAreTheWorldsRecords()
     };
     const QSet<QString> projects = namesOf(root + QStringLiteral("/project/list"), "projectName");
     const QSet<QString> suppliers = namesOf(QStringLiteral("/erp/base/supplier/list"), "partnerName");
+    const QSet<QString> peers =
+        av ? namesOf(QStringLiteral("/erp/base/invoice-profile/list"), "customerShortName") : QSet<QString>();
     QVERIFY(!projects.isEmpty() && !suppliers.isEmpty());
     const QString payableList = root + QStringLiteral("/purchase/payable/list");
     const auto checkLedger = [&]() {
@@ -1278,7 +1406,8 @@ void TestDemoWorldFlows::payablesAreTheWorldsRecords()
         QVERIFY(rows.size() >= 4);
         for (const Json &payable : rows) {
             const QString supplier = QString::fromStdString(payable.value("supplierName", std::string()));
-            QVERIFY2(suppliers.contains(supplier), qPrintable(supplier));
+            // What is owed to a peer (a cost entry paid through it) names the peer.
+            QVERIFY2(suppliers.contains(supplier) || peers.contains(supplier), qPrintable(supplier));
             if (payable.value("payableType", std::string()) == "project") {
                 const QString project =
                     QString::fromStdString(payable.value("projectNameSnapshot", std::string()));
@@ -1362,9 +1491,6 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
     QVERIFY(world.signedIn);
     const ApiOperations operations = world.operations();
     const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
-    const auto textOf = [](const Json &value) {
-        return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
-    };
     // By project id, the approved records' sum and count of each list.
     QMap<QString, QMap<QString, QPair<Decimal, int>>> expected;
     const std::vector<std::tuple<QString, QString, const char *>> lists = {
@@ -1384,11 +1510,11 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
         for (const Json &row : rows) {
             const bool projectCost = !path.contains(QLatin1String("cost-entry")) ||
                                      row.value("entryType", std::string()) == "project_payment";
-            const QString project = textOf(row.value("projectId", Json()));
+            const QString project = jsonText(row.value("projectId", Json()));
             if (row.value("approveStatus", std::string()) == "approved" && projectCost &&
                 !project.isEmpty() && project != QLatin1String("null")) {
                 QPair<Decimal, int> &kept = expected[project][figure];
-                const Decimal amount = Decimal::fromText(textOf(row.value(amountKey, Json())));
+                const Decimal amount = Decimal::fromText(jsonText(row.value(amountKey, Json())));
                 kept.first += row.value("operationType", std::string()) == "inbound" ? -amount : amount;
                 ++kept.second;
             }
@@ -1401,7 +1527,7 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
     QVERIFY(projects.is_array() && !projects.empty());
     QSet<QString> figuresSeen;
     for (const Json &option : projects) {
-        const QString id = textOf(option.value("projectId", Json()));
+        const QString id = jsonText(option.value("projectId", Json()));
         const auto detail =
             awaitOutcome(operations.rawGet(root + QStringLiteral("/selector/project/data-scope/") + id, {}));
         QVERIFY2(detail.value, qPrintable(id + failureOf(detail.error)));
@@ -1414,7 +1540,7 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
             {QStringLiteral("costEntryAmount"), QStringLiteral("cost_entry")}};
         for (const auto &[figure, costType] : kinds) {
             const QPair<Decimal, int> want = expected.value(id).value(figure);
-            QCOMPARE(Decimal::fromText(textOf(project.value(figure.toStdString(), Json()))), want.first);
+            QCOMPARE(Decimal::fromText(jsonText(project.value(figure.toStdString(), Json()))), want.first);
             if (want.second > 0) {
                 figuresSeen.insert(figure);
             }
@@ -1426,7 +1552,7 @@ void TestDemoWorldFlows::settlementFiguresAreTheProjectsRecords()
             QCOMPARE(int(rows.size()), want.second);
             Decimal lineSum;
             for (const Json &line : rows) {
-                lineSum += Decimal::fromText(textOf(line.value("amount", Json())));
+                lineSum += Decimal::fromText(jsonText(line.value("amount", Json())));
             }
             QCOMPARE(lineSum, want.first);
         }
@@ -1449,7 +1575,9 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement_data()
 
 // 项目立项 lists each project with the figures the settlement form gives it (人工成本, 材料成本, 付款金额,
 // 报销金额), its 总成本 their sum with the cost entries and its 利润 what it is to receive less that;
-// approving a labour report raises the project's 人工成本 and 总成本 by the report's wages in both.
+// a project with an approved settlement shows that settlement's figures instead (its 最终应收, and a
+// 总成本 with the 其他费用 and 待摊费用, as 项目结算 lists it); approving a labour report raises the
+// project's 人工成本 and 总成本 by the report's wages in both.
 void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
 {
     QFETCH(bool, av);
@@ -1459,9 +1587,6 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
     QVERIFY(world.signedIn);
     const ApiOperations operations = world.operations();
     const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
-    const auto textOf = [](const Json &value) {
-        return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
-    };
     const auto listed = [&world]() {
         DesktopProjectListQuery query;
         query.pageSize = 100;
@@ -1481,8 +1606,63 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
     };
     const QMap<QString, DesktopProjectListRow> before = listed();
     QVERIFY(!before.isEmpty());
+    // Each project's approved settlement, the latest where there are several, as 项目结算 lists and
+    // reads it.
+    const auto settlements =
+        awaitOutcome(operations.rawGet(root + QStringLiteral("/project/settlement/list"),
+                                       {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                        {QStringLiteral("pageSize"), QStringLiteral("100")},
+                                        {QStringLiteral("approveStatus"), QStringLiteral("approved")}}));
+    QVERIFY2(settlements.value, qPrintable(failureOf(settlements.error)));
+    QMap<QString, Json> approvedSettlement;
+    for (const Json &settlement : settlements.value->value("rows", Json::array())) {
+        const QString projectId = jsonText(settlement.value("projectId", Json()));
+        if (!approvedSettlement.contains(projectId) ||
+            jsonText(approvedSettlement[projectId].value("settlementDate", Json())) <
+                jsonText(settlement.value("settlementDate", Json()))) {
+            approvedSettlement.insert(projectId, settlement);
+        }
+    }
+    int settledListed = 0;
+    int withOtherCosts = 0;
     int withCosts = 0;
     for (const DesktopProjectListRow &row : before) {
+        if (approvedSettlement.contains(row.projectId)) {
+            const Json &listedSettlement = approvedSettlement[row.projectId];
+            const auto read =
+                awaitOutcome(operations.rawGet(root + QStringLiteral("/project/settlement/") +
+                                                   jsonText(listedSettlement.value("settlementId", Json())),
+                                               {}));
+            QVERIFY2(read.value, qPrintable(failureOf(read.error)));
+            const Json stored = read.value->value("data", Json::object());
+            const std::vector<std::pair<QString, const char *>> shown = {
+                {row.finalReceivableAmount, "finalReceivableAmount"},
+                {row.totalCostAmount, "totalCostAmount"},
+                {row.profitAmount, "profitAmount"},
+                {row.paymentAmount, "paymentAmount"},
+                {row.reimbursementAmount, "reimbursementAmount"}};
+            for (const auto &[text, key] : shown) {
+                QVERIFY2(Decimal::fromText(text) ==
+                             Decimal::fromText(jsonText(listedSettlement.value(key, Json()))),
+                         qPrintable(row.projectId + QLatin1Char(' ') + QLatin1String(key) + QLatin1Char(' ') +
+                                    text));
+            }
+            QCOMPARE(Decimal::fromText(row.laborCost),
+                     Decimal::fromText(jsonText(stored.value("laborCost", Json()))));
+            QCOMPARE(Decimal::fromText(row.materialCost),
+                     Decimal::fromText(jsonText(stored.value("materialCost", Json()))));
+            const Decimal others = Decimal::fromText(jsonText(stored.value("otherCost", Json()))) +
+                                   Decimal::fromText(jsonText(stored.value("allocatedCost", Json())));
+            QCOMPARE(Decimal::fromText(row.totalCostAmount),
+                     Decimal::fromText(row.laborCost) + Decimal::fromText(row.materialCost) +
+                         Decimal::fromText(row.paymentAmount) + Decimal::fromText(row.reimbursementAmount) +
+                         Decimal::fromText(jsonText(stored.value("costEntryAmount", Json()))) + others);
+            QCOMPARE(Decimal::fromText(row.profitAmount),
+                     Decimal::fromText(row.finalReceivableAmount) - Decimal::fromText(row.totalCostAmount));
+            ++settledListed;
+            withOtherCosts += others.isZero() ? 0 : 1;
+            continue;
+        }
         const Json project = settled(row.projectId);
         QVERIFY2(project.contains("projectId"), qPrintable(row.projectId));
         const std::vector<std::pair<QString, const char *>> figures = {
@@ -1490,9 +1670,9 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
             {row.materialCost, "materialCost"},
             {row.paymentAmount, "paymentAmount"},
             {row.reimbursementAmount, "reimbursementAmount"}};
-        Decimal total = Decimal::fromText(textOf(project.value("costEntryAmount", Json())));
+        Decimal total = Decimal::fromText(jsonText(project.value("costEntryAmount", Json())));
         for (const auto &[shown, key] : figures) {
-            QCOMPARE(Decimal::fromText(shown), Decimal::fromText(textOf(project.value(key, Json()))));
+            QCOMPARE(Decimal::fromText(shown), Decimal::fromText(jsonText(project.value(key, Json()))));
             total += Decimal::fromText(shown);
         }
         QCOMPARE(Decimal::fromText(row.totalCostAmount), total);
@@ -1500,6 +1680,8 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
         withCosts += total.isZero() ? 0 : 1;
     }
     QVERIFY(withCosts > 0);
+    QVERIFY(settledListed > 0);
+    QVERIFY(withOtherCosts > 0);
 
     // The report's wages as its list shows them, and its project.
     const auto reports =
@@ -1510,12 +1692,13 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
     QString projectId;
     Decimal wages;
     for (const Json &report : reports.value->value("rows", Json::array())) {
-        if (textOf(report.value("reportId", Json())) == reportId) {
-            projectId = textOf(report.value("projectId", Json()));
-            wages = Decimal::fromText(textOf(report.value("totalSalaryAmount", Json())));
+        if (jsonText(report.value("reportId", Json())) == reportId) {
+            projectId = jsonText(report.value("projectId", Json()));
+            wages = Decimal::fromText(jsonText(report.value("totalSalaryAmount", Json())));
         }
     }
     QVERIFY(before.contains(projectId));
+    QVERIFY(!approvedSettlement.contains(projectId));
     QVERIFY(!wages.isZero());
     const auto approved = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
     QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
@@ -1523,7 +1706,7 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
     QCOMPARE(Decimal::fromText(after.laborCost), Decimal::fromText(before[projectId].laborCost) + wages);
     QCOMPARE(Decimal::fromText(after.totalCostAmount),
              Decimal::fromText(before[projectId].totalCostAmount) + wages);
-    QCOMPARE(Decimal::fromText(textOf(settled(projectId).value("laborCost", Json()))),
+    QCOMPARE(Decimal::fromText(jsonText(settled(projectId).value("laborCost", Json()))),
              Decimal::fromText(after.laborCost));
 }
 
@@ -1605,6 +1788,164 @@ void TestDemoWorldFlows::invoicesStayWithinTheirProjects()
     const auto approved = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
     QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
     QCOMPARE(listedProjects().value(batchProject).receiptStatus, received);
+    // The invoice form's picker lists the project as received at once, as 项目立项 does.
+    const auto picker = awaitOutcome(world.operations().rawGet(
+        (av ? QStringLiteral("/av") : QStringLiteral("/erp")) + QStringLiteral("/selector/project/options"),
+        {{QStringLiteral("pageNum"), QStringLiteral("1")},
+         {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    QVERIFY2(picker.value, qPrintable(failureOf(picker.error)));
+    QString picked;
+    for (const Json &row : picker.value->value("data", Json::array())) {
+        if (QString::fromStdString(row.value("projectName", std::string())) == batchProject) {
+            picked = QString::fromStdString(row.value("receiptStatus", std::string()));
+        }
+    }
+    QCOMPARE(picked, received);
+}
+
+void TestDemoWorldFlows::projectInvoiceStatesAreTheirApprovedInvoices_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 项目立项's 发票状态 is what the tenant's approved invoices of the project give it, the furthest stage
+// any of them was invoiced at ("unissued", or "not_required" for a project that needs none, when none
+// was); the invoice form's picker lists every project with the invoice and receipt states 项目立项
+// shows.
+void TestDemoWorldFlows::projectInvoiceStatesAreTheirApprovedInvoices()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    const QStringList stages = {QString(), QStringLiteral("advance"), QStringLiteral("middle"),
+                                QStringLiteral("final"), QStringLiteral("all_issued")};
+    DesktopInvoiceApplyListQuery invoiceQuery;
+    invoiceQuery.pageSize = 100;
+    const auto invoices = awaitOutcome(world.invoiceApplications()->loadPage(invoiceQuery));
+    QVERIFY2(invoices.value, qPrintable(failureOf(invoices.error)));
+    QMap<QString, QString> furthest;
+    for (const DesktopInvoiceApplyListRow &row : invoices.value->rows) {
+        if (row.approveStatus != QLatin1String("approved")) {
+            continue;
+        }
+        const auto detail = awaitOutcome(
+            operations.rawGet(root + QStringLiteral("/finance/invoice/") + row.invoiceApplyId, {}));
+        QVERIFY2(detail.value, qPrintable(row.invoiceApplyId + failureOf(detail.error)));
+        const Json data = detail.value->value("data", Json::object());
+        for (const Json &relation : data.value("relationItems", Json::array())) {
+            const QString project = jsonText(relation.value("projectId", Json()));
+            const QString stage = jsonText(relation.value("invoiceStatus", Json()));
+            if (stages.indexOf(stage) > stages.indexOf(furthest.value(project))) {
+                furthest[project] = stage;
+            }
+        }
+    }
+    QVERIFY(furthest.size() >= 3);
+
+    DesktopProjectListQuery projectQuery;
+    projectQuery.pageSize = 100;
+    const auto projects = awaitOutcome(world.projectList()->loadPage(projectQuery));
+    QVERIFY2(projects.value && !projects.value->rows.isEmpty(), qPrintable(failureOf(projects.error)));
+    const auto picker =
+        awaitOutcome(operations.rawGet(root + QStringLiteral("/selector/project/options"),
+                                       {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                        {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    QVERIFY2(picker.value, qPrintable(failureOf(picker.error)));
+    QMap<QString, Json> picked;
+    for (const Json &row : picker.value->value("data", Json::array())) {
+        picked.insert(jsonText(row.value("projectId", Json())), row);
+    }
+    QSet<QString> states;
+    for (const DesktopProjectListRow &row : projects.value->rows) {
+        const QString expected = furthest.value(row.projectId);
+        if (expected.isEmpty()) {
+            QVERIFY2(row.invoiceStatus == QLatin1String("unissued") ||
+                         row.invoiceStatus == QLatin1String("not_required"),
+                     qPrintable(row.projectId + QLatin1Char(' ') + row.invoiceStatus));
+        } else {
+            QVERIFY2(row.invoiceStatus == expected,
+                     qPrintable(row.projectId + QLatin1Char(' ') + row.invoiceStatus));
+        }
+        states.insert(row.invoiceStatus);
+        QVERIFY2(picked.contains(row.projectId), qPrintable(row.projectId));
+        QCOMPARE(jsonText(picked[row.projectId].value("invoiceStatus", Json())), row.invoiceStatus);
+        QCOMPARE(jsonText(picked[row.projectId].value("receiptStatus", Json())), row.receiptStatus);
+    }
+    QVERIFY(states.size() >= 3);
+}
+
+void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 经营数据 over the whole period: 已开票 is what the approved invoices of the projects invoiced and
+// 已回款 what 应收看板 shows received against them; 已回款 + 未回款 (and 已开票 + 未开票 where the service
+// knows it) make the projects' receivable; the payables and payments are 挂账明细's.
+void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoReceivableBoard board(world);
+    const auto page = awaitOutcome(board.repository->loadPage(everyDemoReceivable()));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    Decimal issued;
+    Decimal received;
+    for (const DesktopReceivableRow &row : page.value->rows) {
+        const auto detail = awaitOutcome(board.repository->loadDetail(row.invoiceApplyId));
+        QVERIFY2(detail.value, qPrintable(row.invoiceApplyId + failureOf(detail.error)));
+        if (detail.value->relationItems.isEmpty()) {
+            continue;
+        }
+        issued += Decimal::fromText(row.invoiceAmount);
+        received += Decimal::fromText(row.receivedAmount);
+    }
+    QVERIFY(!received.isZero() && received < issued);
+    const auto summary = awaitOutcome(world.operations().rawGet(
+        (av ? QStringLiteral("/av") : QStringLiteral("/erp")) + QStringLiteral("/dashboard/summary"), {}));
+    QVERIFY2(summary.value, qPrintable(failureOf(summary.error)));
+    const Json data = summary.value->value("data", Json::object());
+    const auto figure = [&data](const char *key) {
+        return Decimal::fromText(jsonText(data.value(key, Json())));
+    };
+    QCOMPARE(figure("totalIssuedAmount"), issued);
+    QCOMPARE(figure("totalReceivedAmount"), received);
+    QCOMPARE(figure("totalReceivedAmount") + figure("totalUnreceivedAmount"),
+             figure("totalReceivableAmount"));
+    if (data.contains("totalUnissuedAmount")) {
+        QCOMPARE(figure("totalIssuedAmount") + figure("totalUnissuedAmount"),
+                 figure("totalReceivableAmount"));
+    }
+
+    // 挂账与付款 are 挂账明细's payables: 项目挂账 and 综合挂账 by their type, paid and unpaid.
+    const auto ledger = awaitOutcome(world.operations().rawGet(
+        (av ? QStringLiteral("/av") : QStringLiteral("/erp")) + QStringLiteral("/purchase/payable/list"),
+        {{QStringLiteral("pageNum"), QStringLiteral("1")},
+         {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+    QVERIFY2(ledger.value, qPrintable(failureOf(ledger.error)));
+    Decimal projectPayable;
+    Decimal purchasePayable;
+    Decimal paid;
+    Decimal unpaid;
+    for (const Json &payable : ledger.value->value("rows", Json::array())) {
+        const Decimal owed = Decimal::fromText(jsonText(payable.value("paymentAmount", Json())));
+        (payable.value("payableType", std::string()) == "project" ? projectPayable : purchasePayable) += owed;
+        paid += Decimal::fromText(jsonText(payable.value("paidAmount", Json())));
+        unpaid += Decimal::fromText(jsonText(payable.value("unpaidAmount", Json())));
+    }
+    QVERIFY(!projectPayable.isZero() && !paid.isZero());
+    QCOMPARE(figure("projectPayableAmount"), projectPayable);
+    QCOMPARE(figure("purchasePayableAmount"), purchasePayable);
+    QCOMPARE(figure("totalPayableAmount"), projectPayable + purchasePayable);
+    QCOMPARE(figure("totalPaidAmount"), paid);
+    QCOMPARE(figure("totalUnpaidAmount"), unpaid);
 }
 
 // 同行看板 (av) sets the tenant's own records against each other: its projects are the settled projects
@@ -1699,11 +2040,38 @@ void TestDemoWorldFlows::theOffsetBoardIsTheTenantsWorld()
 
     const auto records = awaitOutcome(board.records(1));
     QVERIFY2(records.value && !records.value->rows.isEmpty(), qPrintable(failureOf(records.error)));
+    QSet<QString> settledByOffsets;
     for (const AvOffsetRecord &record : records.value->rows) {
         for (const AvOffsetRecordItem &item : record.items) {
             const QString key = item.sideType == QLatin1String("project") ? item.sourceId : item.recordKey;
             QVERIFY2(boardRows.contains(key), qPrintable(record.offsetId + QLatin1Char(' ') + key));
+            if (record.approveStatus == QLatin1String("approved") &&
+                item.sideType != QLatin1String("project")) {
+                settledByOffsets.insert(key);
+            }
         }
+    }
+    QVERIFY(!settledByOffsets.isEmpty());
+
+    // 挂账明细 owes each peer what the board sets against it; a payable reads settled exactly when an
+    // approved offset of the board holds it.
+    const auto ledger = awaitOutcome(world.operations().rawGet(
+        QStringLiteral("/av/purchase/payable/list"), {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                      {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+    QVERIFY2(ledger.value, qPrintable(failureOf(ledger.error)));
+    QSet<QString> onLedger;
+    for (const Json &payable : ledger.value->value("rows", Json::array())) {
+        const QString key = QString::fromStdString(payable.value("recordKey", std::string()));
+        onLedger.insert(key);
+        const bool settled = payable.value("paymentStatus", std::string()) == "settled";
+        QVERIFY2(settled == settledByOffsets.contains(key), qPrintable(key));
+        if (peerPayables.contains(key)) {
+            QCOMPARE(QString::fromStdString(payable.value("supplierName", std::string())),
+                     QString::fromStdString(peerPayables[key].value("peerName", std::string())));
+        }
+    }
+    for (const QString &key : peerPayables.keys()) {
+        QVERIFY2(onLedger.contains(key), qPrintable(key));
     }
 }
 

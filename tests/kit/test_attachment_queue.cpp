@@ -75,6 +75,8 @@ class TestAttachmentQueue final : public QObject
 
 private slots:
     void showsTheModelRows();
+    void overLimitRowsReadTheQueueText_data();
+    void overLimitRowsReadTheQueueText();
     void retryAndRemoveGoThroughTheModel();
     void outlivesItsModel();
     void rebuiltRowsShowAtOnce_data();
@@ -97,6 +99,30 @@ void TestAttachmentQueue::showsTheModelRows()
     QVERIFY(buttonOfRow(queue, 0, QStringLiteral("desktop-attachment-retry")));
     QVERIFY(!buttonOfRow(queue, 2, QStringLiteral("desktop-attachment-retry")));
     QVERIFY(buttonOfRow(queue, 2, QStringLiteral("desktop-attachment-remove")));
+}
+
+void TestAttachmentQueue::overLimitRowsReadTheQueueText_data()
+{
+    QTest::addColumn<QString>("overLimitText");
+    QTest::addColumn<QString>("shownText");
+    QTest::newRow("the queue's own") << QString() << QStringLiteral("文件超过 20MB 限制");
+    QTest::newRow("the form's") << QStringLiteral("文件超过限制") << QStringLiteral("文件超过限制");
+}
+
+void TestAttachmentQueue::overLimitRowsReadTheQueueText()
+{
+    QFETCH(QString, overLimitText);
+    QFETCH(QString, shownText);
+    InstantUploader uploader;
+    AttachmentListModel model(uploader.function());
+    DesktopAttachmentQueue queue(true);
+    queue.setModel(&model, overLimitText.isEmpty() ? std::nullopt : std::optional(overLimitText));
+    // An over-limit file the picker gave no message of its own.
+    DesktopPickedLocalFile big = picked(QStringLiteral("big.zip"), false);
+    big.message = std::nullopt;
+    model.add({big, picked(QStringLiteral("a.pdf"))});
+    QCOMPARE(shown(queue),
+             (QStringList{QStringLiteral("big.zip:") + shownText, QStringLiteral("a.pdf:上传成功")}));
 }
 
 void TestAttachmentQueue::retryAndRemoveGoThroughTheModel()

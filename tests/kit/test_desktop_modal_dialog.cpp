@@ -117,6 +117,7 @@ private slots:
     void contentThatGrowsGrowsTheDialog();
     void aNoticeComingAndGoingKeepsTheDialogStill_data();
     void aNoticeComingAndGoingKeepsTheDialogStill();
+    void linesAddedOneByOneNeverRecentreTheDialog();
     void buttonOrder_data();
     void buttonOrder();
     void actionsKeepTheirPadding_data();
@@ -400,6 +401,48 @@ void TestDesktopModalDialog::aNoticeComingAndGoingKeepsTheDialogStill()
     QVERIFY(waitUntil([&] { return probe->dialog->height() == before.height(); }));
     // Back to its first height, the dialog stands where it first stood.
     QCOMPARE(probe->dialog->geometry(), before);
+    probe->route->close();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+}
+
+// A warehouse form gains a line at a time and a notice comes and goes: the dialog grows downward,
+// moves up only as far as the window's bottom needs and, at the window's height, stays put.
+void TestDesktopModalDialog::linesAddedOneByOneNeverRecentreTheDialog()
+{
+    m_window->resize(1280, 900);
+    auto probe = std::make_shared<DialogProbe>();
+    auto *form = new QWidget;
+    form->setMinimumHeight(200);
+    QCoro::Task<void> task;
+    const auto outcome = openFormDialog(m_window.get(), false, 720, form, probe, task);
+    QVERIFY(waitUntil([&] { return probe->dialog && probe->dialog->isVisible(); }));
+    QApplication::processEvents();
+    const QRect first = probe->dialog->geometry();
+    const int chrome = first.height() - 200;
+    const int tallest = 900 - 48;
+    const auto formHeight = [&](int height) {
+        form->setMinimumHeight(height);
+        return waitUntil([&] { return probe->dialog->height() == qMin(chrome + height, tallest); });
+    };
+    QRect last = first;
+    for (int height = 256; chrome + height - 56 < tallest; height += 56) {
+        QVERIFY2(formHeight(height), qPrintable(QString::number(height)));
+        const QRect now = probe->dialog->geometry();
+        QVERIFY2(now.top() <= last.top(), qPrintable(QString::number(height)));
+        // A top that moved moved only as far as the window's bottom needs.
+        QVERIFY2(now.top() == last.top() || now.bottom() == 900 - 24 - 1,
+                 qPrintable(QStringLiteral("%1: %2 → %3").arg(height).arg(last.top()).arg(now.top())));
+        QCOMPARE(now.center().x(), first.center().x());
+        last = now;
+    }
+    QCOMPARE(last.height(), tallest);
+    QCOMPARE(last.top(), 24);
+    // At its largest height, a notice coming and going moves nothing but the buttons below.
+    const int full = last.height() - chrome;
+    for (const int height : {full + 48, full - 48, full + 48}) {
+        QVERIFY2(formHeight(height), qPrintable(QString::number(height)));
+        QCOMPARE(probe->dialog->geometry().top(), 24);
+    }
     probe->route->close();
     QVERIFY(waitUntil([&] { return outcome->done; }));
 }

@@ -11,6 +11,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTreeView>
 
 #include <memory>
 
@@ -197,6 +199,23 @@ void TestFilePickerDialogs::fileListTypesAreChinese()
     QCOMPARE(proxy->mapFromSource(files->index(path)).siblingAtColumn(1).data().toString(),
              QStringLiteral("3.00 kB"));
     QCOMPARE(proxy->headerData(2, Qt::Horizontal).toString(), QStringLiteral("类型"));
+    // Size, type and date show whole, the columns side by side without scrolling.
+    auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(list);
+    const QHeaderView *header = list->header();
+    const QFontMetrics metrics(list->font());
+    for (const QModelIndex &shown : {folder, files->index(path), files->index(text)}) {
+        const QModelIndex row = proxy->mapFromSource(shown);
+        for (int column = 1; column < 4; ++column) {
+            const QString cell = row.siblingAtColumn(column).data().toString();
+            QVERIFY2(metrics.horizontalAdvance(cell) + 8 <= header->sectionSize(column),
+                     qPrintable(QStringLiteral("%1: %2 in %3")
+                                    .arg(cell)
+                                    .arg(metrics.horizontalAdvance(cell))
+                                    .arg(header->sectionSize(column))));
+        }
+    }
+    QTRY_VERIFY(header->length() <= list->viewport()->width());
     QTest::qWait(100);
     QVERIFY(saveScreenArtifact(dialog, QStringLiteral("file-dialog-chinese-types.png")));
     dialog->reject();

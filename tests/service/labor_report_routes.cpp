@@ -287,8 +287,14 @@ installLaborReportRoutes(LocalService &service, LaborReportRoutesSeed seed, Labo
     const SeededRouteInstaller route = seededRouteInstaller(service, state, prefix);
     const std::string base = "/erp/production/report";
     // A create that stored a report tells the options' listener of it.
-    const auto creating = [state, created = options.created, clock = options.clock](bool av, auto create) {
-        return [state, created, clock, av, create](const ServiceRequest &request) {
+    const auto creating = [state, created = options.created, clock = options.clock,
+                           refusal = options.startRefusal](bool av, auto create) {
+        return [state, created, clock, refusal, av, create](const ServiceRequest &request) {
+            if (refusal) {
+                if (const std::optional<std::string> text = refusal(av)) {
+                    return ServiceReply(ServiceBody::envelope(500, *text));
+                }
+            }
             std::size_t before = 0;
             state->change([&](LaborReportRoutesSeed &seed) {
                 before = seed.domain(av).size();

@@ -61,6 +61,9 @@ struct LaborReportRoutesOptions
     std::function<void(bool av, const nlohmann::ordered_json &report)> created;
     // The time a new report carries, asked at each create; the seed's `createTime` when none.
     std::function<std::string()> clock;
+    // When set, the service's refusal of a new report's approval (whether in the av domain), none
+    // when it may start; a refused create stores nothing.
+    std::function<std::optional<std::string>(bool av)> startRefusal;
 };
 
 // A stored report with the figures the service works out itself: each line's "workHours" and

@@ -309,12 +309,19 @@ ServiceReply SettlementRoutesState::read(bool av, const std::string &settlementI
     if (!found) {
         return ServiceBody::envelope(500, "项目结算不存在");
     }
-    // The detail carries the totals the list shows.
+    // The detail carries the totals the list shows and the project's figures they add up.
     OrderedJson detail = *found;
     const OrderedJson row = listRowOf(*found, seed);
     for (const char *key : {"totalCostAmount", "profitAmount", "bonusAmount"}) {
         if (!detail.contains(key)) {
             detail[key] = row[key];
+        }
+    }
+    const OrderedJson *project = findProject(seed, fieldText(*found, "projectId"));
+    for (const char *key :
+         {"laborCost", "materialCost", "paymentAmount", "reimbursementAmount", "costEntryAmount"}) {
+        if (!detail.contains(key) || detail[key].is_null()) {
+            detail[key] = amountOf(*found, project, key);
         }
     }
     return ServiceBody::ok(detail);
@@ -399,6 +406,41 @@ ServiceReply SettlementRoutesState::remove(bool av, const ServiceRequest &reques
                                      }),
                       settlements.end());
     return ServiceBody::envelope(200, "操作成功");
+}
+
+std::map<std::string, OrderedJson> SettlementRoutesState::approvedFigures(bool av)
+{
+    std::lock_guard lock(m_mutex);
+    const SettlementRoutesSeed &seed = currentSeed(av);
+    std::map<std::string, OrderedJson> figures;
+    std::map<std::string, std::string> days;
+    for (const OrderedJson &stored : seed.settlements) {
+        if (fieldText(stored, "approveStatus") != "approved") {
+            continue;
+        }
+        const std::string projectId = fieldText(stored, "projectId");
+        const std::string day = fieldText(stored, "settlementDate");
+        if (figures.count(projectId) && days[projectId] >= day) {
+            continue;
+        }
+        const OrderedJson *project = findProject(seed, projectId);
+        const OrderedJson row = listRowOf(stored, seed);
+        OrderedJson settled = OrderedJson::object();
+        for (const char *key : {"laborCost", "materialCost", "paymentAmount", "reimbursementAmount",
+                                "costEntryAmount", "otherCost", "allocatedCost"}) {
+            RouteFields::ExactAmountSum amount;
+            amount.add(amountOf(stored, project, key));
+            settled[key] = amount.text();
+        }
+        for (const char *key : {"finalReceivableAmount", "totalCostAmount", "profitAmount"}) {
+            RouteFields::ExactAmountSum amount;
+            amount.add(row[key]);
+            settled[key] = amount.text();
+        }
+        figures[projectId] = std::move(settled);
+        days[projectId] = day;
+    }
+    return figures;
 }
 
 std::shared_ptr<SettlementRoutesState> installSettlementRoutes(LocalService &service,

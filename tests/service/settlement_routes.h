@@ -106,6 +106,10 @@ public:
     ServiceReply list(bool av, const ServiceRequest &request);
     // The ids joined by ","; unknown ids are passed over.
     ServiceReply remove(bool av, const ServiceRequest &request, const std::string &ids);
+    // By project id, the figures of the project's approved settlement as its list row and read show
+    // them: the five cost kinds with "otherCost" and "allocatedCost", "finalReceivableAmount",
+    // "totalCostAmount" and "profitAmount"; the latest settlement day wins where there are several.
+    std::map<std::string, OrderedJson> approvedFigures(bool av);
 
 private:
     struct Domain

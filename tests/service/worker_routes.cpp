@@ -464,6 +464,11 @@ OrderedJson WorkerRoutesState::submit(const OrderedJson &body)
     if (!report.contains("items") || !report["items"].is_array() || report["items"].empty()) {
         return refusal("用工核算明细不能为空");
     }
+    if (m_seed.reportRefusal) {
+        if (const std::optional<std::string> text = m_seed.reportRefusal()) {
+            return refusal(*text);
+        }
+    }
     const std::size_t sequence = m_seed.reports.size() + 1;
     std::string reportId = std::to_string(7000 + sequence);
     std::string day = fieldText(report, "reportDate");

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct WorkerRoutesSeed
     // When set, where a submitted report is stored: the labour reports' own list, which answers the
     // report as stored; its "reportId" and "billNo" are the ones the attendance records are linked to.
     std::function<nlohmann::ordered_json(const nlohmann::ordered_json &report)> storeReport;
+    // When set, the service's refusal of the approval a submitted report would start, none when it
+    // may; a refused submit stores and links nothing.
+    std::function<std::optional<std::string>()> reportRefusal;
     // Whole bodies sent instead of a route's own answer, by method and path after the prefix, e.g.
     // "POST /erp/worker/attendance/report-submit".
     std::map<std::string, nlohmann::ordered_json> replies;

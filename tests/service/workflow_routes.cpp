@@ -1305,8 +1305,7 @@ WorkflowSeed sampleWorkflowSeed()
         f.formPath = "/project/form";
         f.nodeName = "总经理审批";
         f.createTime = "2026-12-09 16:20:00";
-        f.card = workflowCard("{项目立项}张江三号楼精装修-XM202612-000031", "演示管理员", f.createTime,
-                              "项目立项", f.flowCode,
+        f.card = workflowCard("项目立项-张江三号楼精装修", "演示管理员", f.createTime, "项目立项", f.flowCode,
                               {{"项目名称", "张江三号楼精装修"},
                                {"客户名称", "上海张江科技园开发有限公司"},
                                {"初始立项金额", "10002.00"},

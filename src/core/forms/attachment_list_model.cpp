@@ -75,9 +75,9 @@ QString AttachmentListModel::failedText()
     return QStringLiteral("上传失败");
 }
 
-QString AttachmentListModel::statusText(const AttachmentRow &row)
+QString AttachmentListModel::statusText(const AttachmentRow &row, const std::optional<QString> &overLimitText)
 {
-    return uploadStatusText(row, QStringLiteral("文件超过 20MB 限制"));
+    return uploadStatusText(row, overLimitText.value_or(QStringLiteral("文件超过 20MB 限制")));
 }
 
 void AttachmentListModel::setRows(QList<AttachmentRow> rows)

@@ -100,8 +100,9 @@ public:
     QCoro::Task<void> uploadPending();
 
     // "待上传", "上传中", "上传成功", "上传失败", or for a row over the limit its message, else
-    // "文件超过 20MB 限制".
-    static QString statusText(const AttachmentRow &row);
+    // `overLimitText`, or "文件超过 20MB 限制" when none is given.
+    static QString statusText(const AttachmentRow &row,
+                              const std::optional<QString> &overLimitText = std::nullopt);
     static QString failedText();
 
 signals:

@@ -36,6 +36,7 @@ columnTable(bool avLayout,
             << column("costDate", "发生日期", 2, [](const Row &row) { return dateText(row.costDate); })
             << column("costAmount", "成本金额", 2,
                       [](const Row &row) { return MoneyAmount::displayText(row.costAmount); })
+                   .figure()
             << column("paymentMethod", "付款方式", 2,
                       [](const Row &row) { return paymentMethodLabel(row.paymentMethod); })
             << column("payeeName", "收款/报销对象", 3, &payeeLabel).unsorted()

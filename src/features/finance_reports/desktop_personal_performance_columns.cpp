@@ -29,7 +29,8 @@ DesktopListColumnTable<DesktopPersonalPerformanceRow> columnTable()
         Column::text(QStringLiteral("bonusAmount"), QStringLiteral("绩效奖金"), 120,
                      [](const Row &row) { return amountText(row.bonusAmount); })
             .sortedBy(QStringLiteral("bonusAmount"))
-            .emphasized(),
+            .emphasized()
+            .figure(),
     });
 }
 

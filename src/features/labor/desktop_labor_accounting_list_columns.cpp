@@ -30,7 +30,7 @@ DesktopListColumnTable<DesktopLaborAccountingListRow> columnTable(const QList<De
         column("sceneType", "用工场景", 130, "sceneType",
                [scenes](const Row &row) { return optionLabel(scenes, row.sceneType); })
             .tagged(&sceneTone),
-        column("totalSalaryAmount", "合计金额", 130, "totalSalaryAmount", &Row::totalSalaryAmount),
+        column("totalSalaryAmount", "合计金额", 130, "totalSalaryAmount", &Row::totalSalaryAmount).figure(),
         column("approveStatus", "审批状态", 130, "approveStatus",
                [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); })
             .tagged(&desktopApproveStatusLabelTone),

@@ -26,7 +26,8 @@ DesktopListColumnTable<DesktopMaterialIssueListRow> columnTable(bool approvalVis
         column("operationType", "操作类型", 120,
                [](const Row &row) { return desktopMaterialOperationTypeLabel(row.operationType); })
             .tagged(operationTone),
-        column("totalAmount", "总金额", 140, [](const Row &row) { return amountText(row.totalAmount); }),
+        column("totalAmount", "总金额", 140, [](const Row &row) { return amountText(row.totalAmount); })
+            .figure(),
         column("createTime", "申请时间", 200, &Row::createTime),
     };
     if (approvalVisible) {

@@ -32,7 +32,7 @@ DesktopListColumnTable<DesktopProjectListRow> columnTable(bool partyKinds,
             << column("clientPrincipal", "客户负责人", 80, &Row::clientPrincipal).lines(2)
             << column("establishDate", "立项时间", 120,
                       [](const Row &row) { return dateText(row.establishDate); })
-            << column("initialProjectAmount", "初始立项金额", 140, &Row::initialProjectAmount)
+            << column("initialProjectAmount", "初始立项金额", 140, &Row::initialProjectAmount).figure()
             << column("projectManagerName", "项目负责人", 80, &Row::projectManagerName).lines(2)
             << column("entryDate", "进场时间", 170, &Row::entryDate).lines(2)
             << column("contractFinalPaymentTime", "合同尾款时间", 170,
@@ -46,9 +46,9 @@ DesktopListColumnTable<DesktopProjectListRow> columnTable(bool partyKinds,
                       })
             << status("receiptStatus", "回款状态",
                       [](const Row &row) { return desktopReceiptStatusLabel(row.receiptStatus); })
-            << column("finalReceivableAmount", "应收金额", 80, &Row::finalReceivableAmount)
-            << column("totalCostAmount", "项目成本", 80, &Row::totalCostAmount)
-            << column("profitAmount", "项目利润", 80, &Row::profitAmount)
+            << column("finalReceivableAmount", "应收金额", 80, &Row::finalReceivableAmount).figure()
+            << column("totalCostAmount", "项目成本", 80, &Row::totalCostAmount).figure()
+            << column("profitAmount", "项目利润", 80, &Row::profitAmount).figure()
             << status("approveStatus", "审批状态",
                       [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); });
     return DesktopListColumnTable<Row>(std::move(columns));

@@ -16,8 +16,9 @@
 namespace {
 
 constexpr int windowInset = 24;
-// A dialog that grows or shrinks by no more than this (a notice coming or going, a line of error
-// text) keeps its top edge instead of moving to the centre again; a bigger change centres it anew.
+// A dialog that grows or shrinks by no more than this at once (a notice coming or going, a line of
+// error text, a line added) keeps its top edge instead of moving to the centre again; a bigger change
+// at once (the form filled in after its load) centres it anew.
 constexpr int keptTopReach = 160;
 
 // One dialog's barrier and the dialog centred on it, clamped into the window less 48 each way.
@@ -54,17 +55,17 @@ public:
             m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth) : hint.height();
         const int contentHeight = qMin(qMax(wanted, 0), maxHeight);
         int top = (height() - contentHeight) / 2;
-        // Under the user's eyes the dialog stays where it stood: its top edge is kept while the window
-        // keeps its size and the dialog's height changed only a little, moved up only as far as the
-        // window's bottom needs.
-        if (m_centred && size() == m_centredIn && std::abs(contentHeight - m_centredHeight) <= keptTopReach) {
-            top = qMax(windowInset, qMin(m_centredTop, height() - windowInset - contentHeight));
-        } else {
-            m_centred = true;
-            m_centredIn = size();
-            m_centredTop = top;
-            m_centredHeight = contentHeight;
+        // Under the user's eyes the dialog stays where it stands: while the window keeps its size and
+        // each change of the dialog's height is small, its top edge is kept, moved up only as far as
+        // the window's bottom needs and never down again, so lines added one by one never re-centre
+        // it and a dialog grown to the window's height stays put as notices come and go.
+        if (m_placed && size() == m_placedIn && std::abs(contentHeight - m_placedHeight) <= keptTopReach) {
+            top = qMax(windowInset, qMin(m_placedTop, height() - windowInset - contentHeight));
         }
+        m_placed = true;
+        m_placedIn = size();
+        m_placedTop = top;
+        m_placedHeight = contentHeight;
         m_content->setGeometry((width() - contentWidth) / 2, top, contentWidth, contentHeight);
     }
 
@@ -142,11 +143,11 @@ protected:
 private:
     QPointer<QWidget> m_content;
     QPointer<DesktopModalRoute> m_route;
-    // Where the dialog was last centred: in a window of this size, at this top, this high.
-    bool m_centred = false;
-    QSize m_centredIn;
-    int m_centredTop = 0;
-    int m_centredHeight = 0;
+    // Where the dialog was last placed: in a window of this size, at this top, this high.
+    bool m_placed = false;
+    QSize m_placedIn;
+    int m_placedTop = 0;
+    int m_placedHeight = 0;
 };
 
 } // namespace

@@ -105,8 +105,9 @@ QString DesktopAttachmentQueue::failedStatus()
     return AttachmentListModel::failedText();
 }
 
-void DesktopAttachmentQueue::setModel(AttachmentListModel *model)
+void DesktopAttachmentQueue::setModel(AttachmentListModel *model, std::optional<QString> overLimitText)
 {
+    m_overLimitText = std::move(overLimitText);
     if (m_model) {
         disconnect(m_model, nullptr, this, nullptr);
     }
@@ -136,7 +137,7 @@ void DesktopAttachmentQueue::showModelRows()
     }
     QList<DesktopAttachmentItem> items;
     for (const AttachmentRow &row : m_model->rows()) {
-        items.append({row.id, row.name, AttachmentListModel::statusText(row)});
+        items.append({row.id, row.name, AttachmentListModel::statusText(row, m_overLimitText)});
     }
     setItems(items);
 }

@@ -6,6 +6,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <optional>
 
 class AttachmentListModel;
 class QVBoxLayout;
@@ -34,7 +35,9 @@ public:
 
     void setItems(const QList<DesktopAttachmentItem> &items);
     // Shows the model's rows from now on and retries and removes through it; the model is not owned.
-    void setModel(AttachmentListModel *model);
+    // A row over the size limit without a message of its own reads `overLimitText`, else "文件超过 20MB
+    // 限制".
+    void setModel(AttachmentListModel *model, std::optional<QString> overLimitText = std::nullopt);
     void setOnPick(std::function<void()> action);
     void setOnRemove(std::function<void(const DesktopAttachmentItem &)> action);
     void setOnRetry(std::function<void(const DesktopAttachmentItem &)> action);
@@ -55,4 +58,5 @@ private:
     std::function<void(const DesktopAttachmentItem &)> m_onRetry;
     QVBoxLayout *m_layout;
     QPointer<AttachmentListModel> m_model;
+    std::optional<QString> m_overLimitText;
 };

@@ -102,6 +102,18 @@ struct DesktopListColumnOf
         spec.textAlign = align;
         return std::move(*this);
     }
+    // Amounts or quantities: the column is never narrower than the widest figure users meet.
+    DesktopListColumnOf figure() &&
+    {
+        spec.content = DesktopTableColumnContent::Figure;
+        return std::move(*this);
+    }
+    // Moments to the second: the column is never narrower than a whole one.
+    DesktopListColumnOf dateTime() &&
+    {
+        spec.content = DesktopTableColumnContent::DateTime;
+        return std::move(*this);
+    }
     // A share of the spare width.
     DesktopListColumnOf flexed(int share) &&
     {

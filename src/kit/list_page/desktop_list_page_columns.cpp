@@ -79,6 +79,7 @@ QList<DesktopTableColumn> of(const DesktopListPageDefinition &definition, const 
         column.headerMaxLines = spec.sortable ? 3 : 1;
         column.emphasized = spec.emphasized;
         column.textAlign = spec.textAlign;
+        column.content = spec.content;
         column.cellBuilder = spec.cellBuilder;
         if (spec.detailLink) {
             column.cellBuilder = [calls](const DesktopTableRowData &row,

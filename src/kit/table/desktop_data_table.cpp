@@ -95,7 +95,11 @@ DesktopDataTable::~DesktopDataTable()
 
 void DesktopDataTable::setColumns(const QList<DesktopTableColumn> &columns)
 {
-    m_columns = columns;
+    m_columns.clear();
+    m_columns.reserve(columns.size());
+    for (const DesktopTableColumn &column : columns) {
+        m_columns.append(desktopTableColumnFittingContent(column));
+    }
     rebuildStructure();
 }
 

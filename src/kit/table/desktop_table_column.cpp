@@ -1,6 +1,12 @@
 #include "kit/table/desktop_table_column.h"
 
+#include "kit/style/desktop_theme_fonts.h"
+#include "kit/table/desktop_table_delegate.h"
+
+#include <QtGui/QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 
 QString desktopTableSortDirectionText(DesktopTableSortDirection direction)
 {
@@ -75,4 +81,28 @@ DesktopTableCell DesktopTableCell::custom(Painter paint, ClickHandler onClick, c
 qreal desktopTableColumnFloor(const DesktopTableColumn &column)
 {
     return std::max<qreal>(column.minWidth, 48);
+}
+
+qreal desktopTableContentWidth(DesktopTableColumnContent content)
+{
+    if (content == DesktopTableColumnContent::Text) {
+        return 0;
+    }
+    // Seven-digit amounts with separators and a sign, the widest figure these lists hold.
+    const QString widest = content == DesktopTableColumnContent::Figure
+                               ? QStringLiteral("-9,999,999.99")
+                               : QStringLiteral("2026-12-28 23:59:59");
+    const QFontMetricsF metrics(DesktopThemeFonts::font(14));
+    // One pixel more, as whole-pixel widths may round a column down.
+    return std::ceil(metrics.horizontalAdvance(widest)) + 2 * DesktopTableDelegate::cellPadding + 1;
+}
+
+DesktopTableColumn desktopTableColumnFittingContent(DesktopTableColumn column)
+{
+    const qreal least = desktopTableContentWidth(column.content);
+    column.minWidth = std::max(column.minWidth, least);
+    if (column.width) {
+        column.width = std::max(*column.width, least);
+    }
+    return column;
 }

@@ -86,6 +86,17 @@ struct DesktopTableCell
     static DesktopTableCell custom(Painter paint, ClickHandler onClick = {}, const QString &toolTip = {});
 };
 
+// What a column's cells hold where it decides the column's width.
+enum class DesktopTableColumnContent
+{
+    Text,
+    // Amounts and quantities: a figure is never clipped, so the column is never narrower than the
+    // widest figure users meet.
+    Figure,
+    // Moments written to the second ("2026-12-09 10:15:00"), never cut short either.
+    DateTime
+};
+
 // A column of a data table; pages keep constant lists of them and build them with designated initialisers.
 struct DesktopTableColumn
 {
@@ -122,7 +133,15 @@ struct DesktopTableColumn
     // Where the column's text is in each row's cells; none = the column's position in the list.
     // Pages that hide columns keep their rows whole and point each visible column at its slot.
     std::optional<int> cellIndex = std::nullopt;
+    // A figure column is widened to hold its figures whatever width the page gave.
+    DesktopTableColumnContent content = DesktopTableColumnContent::Text;
 };
 
 // The lower bound of a column's width when resized or restored: its minimum width, at least 48.
 qreal desktopTableColumnFloor(const DesktopTableColumn &column);
+// The least width of a column of this content at the table's body font: the width of
+// "-9,999,999.99" for figures, of "2026-12-28 23:59:59" for moments, with the cell's padding; none for
+// text.
+qreal desktopTableContentWidth(DesktopTableColumnContent content);
+// The column with its widths raised to its content's least width.
+DesktopTableColumn desktopTableColumnFittingContent(DesktopTableColumn column);

@@ -1,5 +1,6 @@
 #include "shell/forms/desktop_form_page_base.h"
 
+#include "core/forms/attachment_list_model.h"
 #include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_form_binding.h"
@@ -146,6 +147,32 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
     }
 }
 
+void showDesktopFormAttachmentWork(QWidget *page, DesktopFormFrame *frame, AttachmentListModel *model,
+                                   DesktopFormAttachmentWork work)
+{
+    QObject::connect(
+        model, &AttachmentListModel::runStarted, page,
+        [frame](const std::optional<QString> &limitNotice) { frame->setNotices(limitNotice, std::nullopt); });
+    QObject::connect(model, &AttachmentListModel::failed, page,
+                     [frame, shows = work.showsEmptyFailure, after = work.afterFailure](const QString &text) {
+                         if (!shows && text.isEmpty()) {
+                             return;
+                         }
+                         frame->setErrorNotice(text);
+                         if (after) {
+                             after();
+                         }
+                     });
+    if (work.marksChanged) {
+        QObject::connect(model, &AttachmentListModel::filesPicked, page,
+                         [page] { DesktopWorkspaceEditScope::markChanged(page); });
+    }
+    if (work.marksBusy) {
+        QObject::connect(model, &AttachmentListModel::busyChanged, page,
+                         [page](bool busy) { DesktopWorkspaceEditScope::markBusy(page, busy); });
+    }
+}
+
 std::function<void(bool saving)> desktopFormSavingMark(QWidget *page, DesktopFormFrame *frame)
 {
     return [page, frame](bool saving) {
@@ -157,9 +184,12 @@ std::function<void(bool saving)> desktopFormSavingMark(QWidget *page, DesktopFor
 }
 
 void bindDesktopFormFrame(DesktopFormBinding &binding, DesktopFormFrame *frame,
-                          std::function<DesktopFormFrameState()> state, std::function<void()> retry)
+                          std::function<DesktopFormFrameState()> state, std::function<void()> retry,
+                          DesktopFormNoticeReview review)
 {
-    binding.beforeEachUpdate([frame] { frame->reviewErrorNotice(); });
+    if (review == DesktopFormNoticeReview::afterEachChange) {
+        binding.beforeEachUpdate([frame] { frame->reviewErrorNotice(); });
+    }
     binding.show([state] { return state(); },
                  [frame, retry = std::move(retry)](const DesktopFormFrameState &shown) {
                      frame->showState(shown.loading, shown.failure, retry);

@@ -75,6 +75,27 @@ struct DesktopGuardedFormPageFrame
 DesktopGuardedFormPageFrame makeDesktopGuardedFormPageFrame(QWidget *page, DesktopFormFrameSpec spec,
                                                             const QString &noAccessName);
 
+class AttachmentListModel;
+
+// What a form page shows of its attachment list's work beside the rows.
+struct DesktopFormAttachmentWork
+{
+    // A failed pick or upload with an empty text still replaces the error notice.
+    bool showsEmptyFailure = false;
+    // Picked files mark the page changed.
+    bool marksChanged = false;
+    // A run of a list with one run at a time marks the page busy.
+    bool marksBusy = false;
+    // After a failure's notice (a page that shows its state again).
+    std::function<void()> afterFailure;
+};
+
+// Shows `model`'s work on the page's frame for as long as the page lives: the limit text as a run that
+// left files out starts (else no notice), a failure's text as the error notice, and the marks `work`
+// asks for.
+void showDesktopFormAttachmentWork(QWidget *page, DesktopFormFrame *frame, AttachmentListModel *model,
+                                   DesktopFormAttachmentWork work);
+
 // The saving state of a page whose notices clear as its save starts, shown as the workspace's busy mark.
 std::function<void(bool saving)> desktopFormSavingMark(QWidget *page, DesktopFormFrame *frame);
 
@@ -91,10 +112,21 @@ struct DesktopFormFrameState
     friend bool operator==(const DesktopFormFrameState &, const DesktopFormFrameState &) = default;
 };
 
-// Binds the frame to the page's state: at each update the frame reviews its error notice against the
-// values as they are, and shows what `state` reads (a failure with `retry`).
+// When a form's error notice goes.
+enum class DesktopFormNoticeReview
+{
+    // At each update of the page, once its fault no longer stands for the values as they are.
+    afterEachChange,
+    // Only at the next press or the next notice.
+    atNextPress,
+};
+
+// Binds the frame to the page's state: at each update (unless `review` keeps the notice until the next
+// press) the frame reviews its error notice against the values as they are, and shows what `state`
+// reads (a failure with `retry`).
 void bindDesktopFormFrame(DesktopFormBinding &binding, DesktopFormFrame *frame,
-                          std::function<DesktopFormFrameState()> state, std::function<void()> retry);
+                          std::function<DesktopFormFrameState()> state, std::function<void()> retry,
+                          DesktopFormNoticeReview review = DesktopFormNoticeReview::afterEachChange);
 
 namespace desktop_form_page_detail {
 

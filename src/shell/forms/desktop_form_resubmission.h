@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/change_notifier.h"
+#include "core/forms/attachment_row.h"
 #include "core/json.h"
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
@@ -32,3 +34,16 @@ public:
     // Saves through the step and completes the workflow task; true when both succeeded.
     virtual QCoro::Task<bool> submit(Snapshot snapshot, RightCheck canSubmit, SaveStep save) = 0;
 };
+
+// How a resubmission snapshot lists a row that has no object-storage id yet.
+enum class DesktopResubmitRowWithoutId
+{
+    // Only the uploaded rows' ids, trimmed.
+    leftOut,
+    // Every row, its id as kept or null.
+    null,
+};
+
+// What a resubmission records of a form: `{"body": body, "attachments": [ids in order]}`.
+DesktopFormResubmission::Snapshot desktopFormResubmitSnapshot(Json body, const QList<AttachmentRow> &rows,
+                                                              DesktopResubmitRowWithoutId withoutId);

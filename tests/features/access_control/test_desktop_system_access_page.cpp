@@ -18,6 +18,9 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 namespace {
 
@@ -86,6 +89,9 @@ private slots:
     void editorDiscardAndFailedSave();
     void ownAccountAndPostReload();
     void loginNameTakesNoWhiteSpace();
+    void everyLabelStandsBesideItsField_data();
+    void everyLabelStandsBesideItsField();
+    void aLowWindowKeepsFiveRowsInView();
     void roleDataScopeTree();
     void confirmationsAndPasswordReset();
     void userRolesDialog();
@@ -344,6 +350,62 @@ void TestDesktopSystemAccessPage::loginNameTakesNoWhiteSpace()
     QTest::keyClicks(name->lineEdit(), QStringLiteral("walk test"));
     QCOMPARE(name->text(), QStringLiteral("walktest"));
     w.find<DesktopModalDialog>(QStringLiteral("system-user-dialog"))->cancelButton()->click();
+}
+
+void TestDesktopSystemAccessPage::everyLabelStandsBesideItsField_data()
+{
+    QTest::addColumn<bool>("roles");
+    QTest::newRow("user") << false;
+    QTest::newRow("role") << true;
+}
+
+// The remark (and the role's menu tree) stand beside their labels like the other fields.
+void TestDesktopSystemAccessPage::everyLabelStandsBesideItsField()
+{
+    QFETCH(bool, roles);
+    SystemAccessPageWorld w(roles ? K::roles : K::users);
+    QVERIFY(w.open());
+    w.page->dialogs()->openEditor(nullptr);
+    const QString fieldsName =
+        roles ? QStringLiteral("system-role-fields") : QStringLiteral("system-user-fields");
+    QVERIFY(waitUntil([&] {
+        return roles ? w.shown<DesktopSystemRoleFields>(fieldsName) != nullptr
+                     : w.shown<DesktopSystemUserFields>(fieldsName) != nullptr;
+    }));
+    QApplication::processEvents();
+    auto *form = w.find<QWidget>(fieldsName);
+    QVERIFY(form);
+    int checked = 0;
+    bool remark = false;
+    for (DesktopFormField *field : form->findChildren<DesktopFormField *>()) {
+        if (!field->isVisible()) {
+            continue;
+        }
+        ++checked;
+        remark = remark || field->label() == QStringLiteral("备注");
+        QVERIFY2(!field->labelOnTop(field->width()), qPrintable(field->label()));
+    }
+    QVERIFY(remark);
+    QVERIFY(checked >= 4);
+    w.find<DesktopModalDialog>(roles ? QStringLiteral("system-role-dialog")
+                                     : QStringLiteral("system-user-dialog"))
+        ->cancelButton()
+        ->click();
+}
+
+// At 1024 × 680 the page has some 824 × 590: the filters beside the department tree and the wrapped
+// tool bar left the table one row; the page scrolls instead.
+void TestDesktopSystemAccessPage::aLowWindowKeepsFiveRowsInView()
+{
+    SystemAccessPageWorld w(K::users);
+    QVERIFY(w.open());
+    w.page->resize(824, 590);
+    auto *scroll = w.find<QScrollArea>(QStringLiteral("system-user-page-page-scroll"));
+    QVERIFY(scroll);
+    QVERIFY(waitUntil([scroll] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    DesktopDataTable *table = w.page->table();
+    QVERIFY2(table->bodyView()->viewport()->height() >= 5 * table->rowHeight(),
+             qPrintable(QString::number(table->bodyView()->viewport()->height())));
 }
 
 void TestDesktopSystemAccessPage::ownAccountAndPostReload()

@@ -6,6 +6,9 @@
 #include "features/approvals/todo/models/approval_opinion.h"
 #include "features/approvals/todo/models/approval_resubmit_target.h"
 #include "features/messages/work_notice_api.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/settlements/av_settlement_list_repository.h"
+#include "features/settlements/desktop_project_settlement_list_repository.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/flow_history_check.h"
@@ -36,6 +39,10 @@ private slots:
     void anApprovedEstablishmentApprovesItsProject();
     void aCostEntryTaskTellsItsStoredRecord_data();
     void aCostEntryTaskTellsItsStoredRecord();
+    void aProjectTaskTellsItsStoredAmount_data();
+    void aProjectTaskTellsItsStoredAmount();
+    void aSettlementFollowsItsApproval_data();
+    void aSettlementFollowsItsApproval();
 };
 
 namespace {
@@ -46,6 +53,22 @@ struct DemoWorld : DemoTenantWorld
     using DemoTenantWorld::DemoTenantWorld;
 
     TodoApi api() { return TodoApi::of(*fixture.client, fixture.scope()); }
+
+    // The settlement list's repository of the tenant's domain, as the shell builds it.
+    std::shared_ptr<DesktopProjectSettlementListRepository> settlements()
+    {
+        if (!av) {
+            return std::make_shared<DesktopProjectSettlementListRepository>(
+                DesktopProjectSettlementListApi(operations()));
+        }
+        const auto yes = [] { return true; };
+        adapter = std::make_unique<AvProjectManagementRepositories>(
+            AvProjectManagementRights{yes, yes, yes, yes, yes}, *fixture.scope(), *fixture.registry,
+            fixture.client.get());
+        return avSettlementListRepository(*adapter);
+    }
+
+    std::unique_ptr<AvProjectManagementRepositories> adapter;
 };
 
 QList<ApprovalTask> allTasks(TodoApi api)
@@ -70,6 +93,36 @@ QString waitingTaskOf(const TodoApi &api, const QString &businessId)
     for (const ApprovalTask &task : page.value ? page.value->items : QList<ApprovalTask>()) {
         if (task.businessId == businessId) {
             return task.taskId.value_or(QString());
+        }
+    }
+    return QString();
+}
+
+// The first settlement of the list (the tasks waiting for the user, else the own applications in
+// the flow status given); empty when none.
+ApprovalTask settlementTask(const TodoApi &api, const QString &ownStatus)
+{
+    const bool mine = !ownStatus.isEmpty();
+    const auto page = awaitOutcome(mine ? api.pageByCurrent({}, 1, 50) : api.pageByTaskWait({}, 1, 50));
+    for (const ApprovalTask &task : page.value ? page.value->items : QList<ApprovalTask>()) {
+        if (ApprovalDetailEntry::fromTask(task).appBusinessType() == AppBusinessType::projectSettlement &&
+            (!mine || task.flowStatus == std::optional<QString>(ownStatus))) {
+            return task;
+        }
+    }
+    return {};
+}
+
+// The settlement's approval status as the settlement list shows it; empty when it lists none.
+QString listedSettlementStatus(DesktopProjectSettlementListRepository &list, const QString &id)
+{
+    DesktopProjectSettlementListQuery query;
+    query.pageSize = 100;
+    const auto page = awaitOutcome(list.loadPage(query));
+    for (const DesktopProjectSettlementListRow &row :
+         page.value ? page.value->rows : QList<DesktopProjectSettlementListRow>()) {
+        if (row.settlementId == id) {
+            return row.approveStatus;
         }
     }
     return QString();
@@ -108,6 +161,10 @@ void TestDemoApprovals::eachTenantReadsItsOwnTasks()
         for (const ApprovalTask &task : page.value->items) {
             businessIds.insert(task.businessId.value_or(QString()));
             QVERIFY2(!task.title.isEmpty(), qPrintable(task.id));
+            // Each card names its kind before its subject ("项目付款-嘉定汽配厂房扩建").
+            const QString card = task.cardTitle.value_or(QString());
+            QVERIFY2(card.isEmpty() || card.indexOf(QLatin1Char('-')) > 0,
+                     qPrintable(task.id + QLatin1Char(' ') + card));
             // Every demo task opens a detail.
             QVERIFY2(ApprovalDetailEntry::fromTask(task).canOpenDetail(), qPrintable(task.id));
         }
@@ -416,6 +473,143 @@ void TestDemoApprovals::aCostEntryTaskTellsItsStoredRecord()
         }
     }
     QVERIFY(checked >= 2);
+}
+
+void TestDemoApprovals::aProjectTaskTellsItsStoredAmount_data()
+{
+    eachTenantReadsItsOwnTasks_data();
+}
+
+// A project establishment's card in the task lists, and its pending notice in the message centre,
+// name the amount 项目立项 holds for the project (they read 10002.00 beside a project of 78000.00).
+void TestDemoApprovals::aProjectTaskTellsItsStoredAmount()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto amountOf = [&world](const QString &id) {
+        const auto record = awaitOutcome(world.api().getProjectDetail(id));
+        return record.value
+                   ? QString::fromStdString(record.value->value("initialProjectAmount", std::string()))
+                   : QStringLiteral("no project ") + id;
+    };
+    int checked = 0;
+    for (const ApprovalTask &task : allTasks(world.api())) {
+        for (const ApprovalTaskInfoItem &field : task.cardFields) {
+            if (field.label == QStringLiteral("初始立项金额")) {
+                QCOMPARE(field.value, amountOf(task.businessId.value_or(QString())));
+                ++checked;
+            }
+        }
+    }
+    QVERIFY(checked >= 1);
+    if (!av) {
+        const WorkNoticeApi notices(ApiOperations::of(*world.fixture.client, world.fixture.scope()));
+        const auto page = awaitOutcome(notices.page(1));
+        QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+        int told = 0;
+        for (const WorkNoticeItem &notice : page.value->items) {
+            for (const WorkNoticeField &field : notice.fields) {
+                if (field.label == QStringLiteral("初始立项金额")) {
+                    QCOMPARE(field.value, amountOf(notice.businessId));
+                    ++told;
+                }
+            }
+        }
+        QCOMPARE(told, 1);
+    }
+}
+
+void TestDemoApprovals::aSettlementFollowsItsApproval_data()
+{
+    QTest::addColumn<bool>("av");
+    // "approve" or "return" the task waiting for the user, "withdraw" the own application,
+    // "resubmit" the returned one.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("flowStatus");
+    QTest::addColumn<QString>("billStatus");
+    QTest::addColumn<QString>("approveStatus");
+    for (const bool av : {false, true}) {
+        const char *domain = av ? "av, " : "factory, ";
+        QTest::newRow((std::string(domain) + "approved").c_str()) << av << "approve"
+                                                                  << "finish"
+                                                                  << "submitted"
+                                                                  << "approved";
+        QTest::newRow((std::string(domain) + "returned").c_str()) << av << "return"
+                                                                  << "back"
+                                                                  << "submitted"
+                                                                  << "rejected";
+        QTest::newRow((std::string(domain) + "withdrawn").c_str()) << av << "withdraw"
+                                                                   << "cancel"
+                                                                   << "draft"
+                                                                   << "not_submitted";
+        QTest::newRow((std::string(domain) + "resubmitted").c_str())
+            << av << "resubmit"
+            << "waiting"
+            << "submitted" << (av ? "pending" : "approving");
+    }
+}
+
+// The settlement's own record follows the end of its approval: the settlement list and the detail
+// read the new status (they kept the one of the approval's start before).
+void TestDemoApprovals::aSettlementFollowsItsApproval()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, action);
+    QFETCH(QString, flowStatus);
+    QFETCH(QString, billStatus);
+    QFETCH(QString, approveStatus);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const TodoApi api = world.api();
+    const bool withdraw = action == QLatin1String("withdraw");
+    const bool resubmit = action == QLatin1String("resubmit");
+    const ApprovalTask task = settlementTask(api, withdraw   ? QStringLiteral("waiting")
+                                                  : resubmit ? QStringLiteral("back")
+                                                             : QString());
+    const QString id = task.businessId.value_or(QString());
+    QVERIFY(!id.isEmpty());
+    const std::shared_ptr<DesktopProjectSettlementListRepository> list = world.settlements();
+    const QString inApproval = av ? QStringLiteral("pending") : QStringLiteral("approving");
+    QCOMPARE(listedSettlementStatus(*list, id), resubmit ? QStringLiteral("rejected") : inApproval);
+
+    if (resubmit) {
+        // The applicant's step the returned flow waits at, as the resubmission finds it.
+        const auto returned = awaitOutcome(api.getFlowHistory(id));
+        QVERIFY2(returned.value, qPrintable(failureMessage(returned.error)));
+        QString taskId;
+        for (const FlowHistoryVo &node : returned.value->list) {
+            if (node.flowStatus == QLatin1String("waiting")) {
+                taskId = node.taskId.value_or(QString());
+            }
+        }
+        QVERIFY(!taskId.isEmpty());
+        const auto resubmitted = awaitOutcome(api.resubmitTask(taskId));
+        QVERIFY2(!resubmitted.error, qPrintable(failureMessage(resubmitted.error)));
+    } else if (withdraw) {
+        const auto withdrawn = awaitOutcome(api.cancelProcessApply(id));
+        QVERIFY2(!withdrawn.error, qPrintable(failureMessage(withdrawn.error)));
+    } else {
+        const QString taskId = waitingTaskOf(api, id);
+        QVERIFY(!taskId.isEmpty());
+        const auto acted = awaitOutcome(action == QLatin1String("approve")
+                                            ? api.completeApprovalTask(taskId, {}, QStringLiteral("同意结算"))
+                                            : api.rejectTask(taskId, QStringLiteral("请补充签认单")));
+        QVERIFY2(!acted.error, qPrintable(failureMessage(acted.error)));
+    }
+    const auto history = awaitOutcome(api.getFlowHistory(id));
+    QVERIFY2(history.value, qPrintable(failureMessage(history.error)));
+    QCOMPARE(flowHistoryFault(*history.value, flowStatus), QString());
+
+    QCOMPARE(listedSettlementStatus(*list, id), approveStatus);
+    const auto listDetail = awaitOutcome(list->loadDetail(id));
+    QVERIFY2(listDetail.value, qPrintable(failureMessage(listDetail.error)));
+    const auto detail = awaitOutcome(api.getProjectSettlementDetail(id));
+    QVERIFY2(detail.value, qPrintable(failureMessage(detail.error)));
+    for (const Json &read : {*listDetail.value, *detail.value}) {
+        QCOMPARE(QString::fromStdString(read.value("approveStatus", std::string())), approveStatus);
+        QCOMPARE(QString::fromStdString(read.value("status", std::string())), billStatus);
+    }
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoApprovals)

@@ -20,11 +20,18 @@ DesktopPaymentOption listed(const QList<DesktopPaymentOption> &options, const QS
     return desktopPaymentOptionOf(options, value).value_or(DesktopPaymentOption{});
 }
 
-QStringList statusTexts(const QList<DesktopPaymentAttachment> &attachments)
+// The status text of every row the page's queue shows, after the replaced rows are gone.
+QStringList statusTexts(QWidget *page)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *queue = page->findChild<DesktopAttachmentQueue *>();
     QStringList texts;
-    for (const DesktopAttachmentItem &item : desktopPaymentAttachmentItems(attachments)) {
-        texts.append(item.statusText);
+    for (int i = 0; queue; ++i) {
+        auto *row = queue->findChild<QWidget *>(QStringLiteral("desktop-attachment-row-%1").arg(i));
+        if (!row) {
+            break;
+        }
+        texts.append(row->findChild<QLabel *>(QStringLiteral("desktop-attachment-status"))->text());
     }
     return texts;
 }
@@ -269,6 +276,11 @@ void TestDesktopGeneralPaymentPage::checksInOrder()
         return;
     }
     QCOMPARE(page->errorNotice(), std::optional<QString>(expected));
+    // A refusal stays until the next press, even once the values no longer call for it.
+    if (!edit && expected == QStringLiteral("付款金额必须大于 0")) {
+        world.type(amountInput, QStringLiteral("320"));
+        QCOMPARE(page->errorNotice(), std::optional<QString>(expected));
+    }
     QTest::qWait(50);
     QCOMPARE(submitted, 0);
     QVERIFY(world.routes->created().empty());
@@ -369,7 +381,7 @@ void TestDesktopGeneralPaymentPage::failedUploadShowsOnItsRows()
     page->browseAttachments();
     QVERIFY(waitUntil([&] { return page->attachments().size() == 3 && !page->isAttachmentWorkRunning(); }));
     // The run stopped at the first file: none is uploaded, and each row says so with its retry.
-    QCOMPARE(statusTexts(page->attachments()), (QStringList{"上传失败", "上传失败", "上传失败"}));
+    QCOMPARE(statusTexts(page), (QStringList{"上传失败", "上传失败", "上传失败"}));
     QVERIFY(page->errorNotice().has_value());
     QVERIFY2(page->errorNotice()->contains(QStringLiteral("存储服务不可用")),
              qPrintable(paymentShown(page->errorNotice())));
@@ -384,7 +396,7 @@ void TestDesktopGeneralPaymentPage::failedUploadShowsOnItsRows()
     world.picks->answers = {{world.file(QStringLiteral("d.pdf"))}};
     page->browseAttachments();
     QVERIFY(waitUntil([&] { return page->attachments().size() == 4 && !page->isAttachmentWorkRunning(); }));
-    QCOMPARE(statusTexts(page->attachments()), (QStringList{"上传成功", "上传成功", "上传成功", "上传成功"}));
+    QCOMPARE(statusTexts(page), (QStringList{"上传成功", "上传成功", "上传成功", "上传成功"}));
 }
 
 void TestDesktopGeneralPaymentPage::uploadRefusesAddRetryAndRemove()

@@ -4,6 +4,8 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_tool_button.h"
+#include "kit/style/desktop_theme_fonts.h"
+#include "kit/table/desktop_data_table.h"
 #include "project_list_page_world.h"
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -38,6 +40,8 @@ class TestProjectScreensScreenshot final : public QObject
 private slots:
     void listStates_data();
     void listStates();
+    void figuresShowWhole_data();
+    void figuresShowWhole();
     void detailAndDeleteQuestion();
     void exportInProgress();
 };
@@ -67,6 +71,50 @@ void TestProjectScreensScreenshot::listStates()
     }
     QVERIFY(world.open());
     QCOMPARE(world.page->table()->rows().size(), failing ? 0 : std::min(projects, 10));
+    QVERIFY(saveProjectScreen(world.page.get(), name));
+}
+
+void TestProjectScreensScreenshot::figuresShowWhole_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("factory") << false << "project-list-factory-figures";
+    QTest::newRow("av") << true << "project-list-av-figures";
+}
+
+// Seven-digit amounts, a loss among them, stand whole in their columns, scrolled into view.
+void TestProjectScreensScreenshot::figuresShowWhole()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, name);
+    std::vector<nlohmann::ordered_json> projects = generateProjects(23, av, 1);
+    for (nlohmann::ordered_json &project : projects) {
+        project["initialProjectAmount"] = "8765432.10";
+        project["finalReceivableAmount"] = "9999999.99";
+        project["totalCostAmount"] = "1234567.89";
+        project["profitAmount"] = "-1234567.89";
+    }
+    ProjectListPageWorld world(av, std::move(projects));
+    QVERIFY(world.open());
+    DesktopDataTable *table = world.page->table();
+    QVERIFY(!table->rows().isEmpty());
+    const QFontMetrics metrics(DesktopThemeFonts::font(14));
+    const QList<qreal> widths = table->resolvedWidths().columns;
+    int figures = 0;
+    for (qsizetype column = 0; column < widths.size(); ++column) {
+        if (table->columns().at(column).content != DesktopTableColumnContent::Figure) {
+            continue;
+        }
+        ++figures;
+        for (const DesktopTableRowData &row : table->rows()) {
+            const QString cell = row.cells.value(column);
+            QVERIFY2(metrics.horizontalAdvance(cell) + 16 <= widths.at(column),
+                     qPrintable(table->columns().at(column).title + QStringLiteral(" ") + cell));
+        }
+    }
+    QCOMPARE(figures, 4);
+    QScrollBar *across = table->bodyView()->horizontalScrollBar();
+    across->setValue(across->maximum());
     QVERIFY(saveProjectScreen(world.page.get(), name));
 }
 

@@ -1,9 +1,11 @@
 #include "kit/style/desktop_style.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_check_box.h"
 #include "kit/table/desktop_table_model.h"
 #include "kit/table/desktop_table_palette.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -88,6 +90,7 @@ private slots:
     void resolvesWidths();
     void flexibleColumnsFillTheViewport();
     void minimumWidthScrollsHorizontally();
+    void figureColumnsHoldTheWidestFigure();
     void emptyRowsShowTheEmptyState();
     void rowBackgrounds_data();
     void rowBackgrounds();
@@ -248,6 +251,35 @@ void TestDesktopDataTable::minimumWidthScrollsHorizontally()
     QScrollBar *bar = table->bodyView()->horizontalScrollBar();
     QTRY_VERIFY(bar->isVisible());
     QTRY_COMPARE(bar->maximum(), 200);
+}
+
+void TestDesktopDataTable::figureColumnsHoldTheWidestFigure()
+{
+    // Too narrow for the columns: each stands at its least width and the table scrolls.
+    DesktopDataTable *table = makeTable(202, 400);
+    DesktopTableColumn fixedFigure = fixedColumn("amount", 80);
+    fixedFigure.content = DesktopTableColumnContent::Figure;
+    DesktopTableColumn flexFigure = flexColumn("cost", 1, 80);
+    flexFigure.content = DesktopTableColumnContent::Figure;
+    DesktopTableColumn moment = fixedColumn("submitted", 80);
+    moment.content = DesktopTableColumnContent::DateTime;
+    table->setColumns(
+        {fixedColumn("name", 80), fixedFigure, flexFigure, flexColumn("client", 1, 80), moment});
+    table->setRows({{QStringLiteral("r"),
+                     {QStringLiteral("名称"), QStringLiteral("9999999.99"), QStringLiteral("-9,999,999.99"),
+                      QStringLiteral("客户"), QStringLiteral("2026-12-09 10:15:00")},
+                     QStringLiteral("r")}});
+    const QFontMetrics metrics(DesktopThemeFonts::font(14));
+    const int widest = metrics.horizontalAdvance(QStringLiteral("-9,999,999.99")) + 16;
+    QHeaderView *header = table->headerView();
+    QCOMPARE(header->sectionSize(0), 80);
+    QVERIFY2(header->sectionSize(1) >= widest, qPrintable(QString::number(header->sectionSize(1))));
+    QVERIFY2(header->sectionSize(2) >= widest, qPrintable(QString::number(header->sectionSize(2))));
+    QCOMPARE(header->sectionSize(3), 80);
+    const int wholeMoment = metrics.horizontalAdvance(QStringLiteral("2026-12-28 23:59:59")) + 16;
+    QVERIFY2(header->sectionSize(4) >= wholeMoment, qPrintable(QString::number(header->sectionSize(4))));
+    // Neither can be resized below it.
+    QCOMPARE(desktopTableColumnFloor(table->columns().at(1)), desktopTableContentWidth(fixedFigure.content));
 }
 
 void TestDesktopDataTable::emptyRowsShowTheEmptyState()

@@ -2,7 +2,10 @@
 #include "demo_routes.h"
 
 #include "service/dashboard_routes.h"
+#include "service/invoice_apply_routes.h"
+#include "service/payable_routes.h"
 #include "service/project_routes.h"
+#include "service/receivable_routes.h"
 #include "service/route_fields.h"
 
 #include <QtCore/QDate>
@@ -52,9 +55,11 @@ DashboardSeed demoDashboardSeed()
 
 // The summary's project counts are the tenant's projects established in the period asked for
 // ("beginDate"/"endDate", days), counted from the same store the project list reads, so the dashboard
-// and 项目立项 agree on every project the user creates or deletes.
-ServiceReply withProjectCounts(ServiceReply reply, const ProjectRoutesState &projects, bool av,
-                               const ServiceRequest &request)
+// and 项目立项 agree on every project the user creates or deletes; its payables are the tenant's
+// payable ledger's of the period by their business days (项目挂账 and 综合挂账 by their type, what was
+// paid and what is still unpaid), as 挂账明细 lists them.
+ServiceReply withProjectCounts(ServiceReply reply, const ProjectRoutesState &projects,
+                               const PayableRouteState *ledger, bool av, const ServiceRequest &request)
 {
     OrderedJson body;
     try {
@@ -85,14 +90,70 @@ ServiceReply withProjectCounts(ServiceReply reply, const ProjectRoutesState &pro
     data["processingProjectCount"] = byStatus["processing"];
     data["settledProjectCount"] = byStatus["settled"];
     data["closedProjectCount"] = byStatus["closed"];
+    if (ledger) {
+        long long projectPayable = 0;
+        long long purchasePayable = 0;
+        long long paid = 0;
+        long long unpaid = 0;
+        for (const OrderedJson &payable : ledger->seed().payables) {
+            const std::string booked = day(RouteFields::fieldText(payable, "businessDate"));
+            if ((!begin.empty() && booked < begin) || (!end.empty() && booked > end)) {
+                continue;
+            }
+            const long long owed = RouteFields::centsOf(RouteFields::fieldText(payable, "paymentAmount"));
+            (RouteFields::fieldText(payable, "payableType") == "project" ? projectPayable
+                                                                         : purchasePayable) += owed;
+            paid += RouteFields::centsOf(RouteFields::fieldText(payable, "paidAmount"));
+            unpaid += RouteFields::centsOf(RouteFields::fieldText(payable, "unpaidAmount"));
+        }
+        data["projectPayableAmount"] = RouteFields::centsText(projectPayable);
+        data["purchasePayableAmount"] = RouteFields::centsText(purchasePayable);
+        data["totalPayableAmount"] = RouteFields::centsText(projectPayable + purchasePayable);
+        data["totalPaidAmount"] = RouteFields::centsText(paid);
+        data["totalUnpaidAmount"] = RouteFields::centsText(unpaid);
+    }
     return ServiceReply(body, reply.status);
+}
+
+// What each project was invoiced (the tenant's approved invoices of it) and received (the receipts
+// booked against those invoices on 应收看板), in cents, by project id; an invoice of several projects
+// counts with its first.
+using ProjectMoney = std::map<std::string, std::pair<long long, long long>>;
+
+ProjectMoney invoicedAndReceived(const DemoShared &shared, bool av)
+{
+    ProjectMoney money;
+    if (!shared.invoiceApplications) {
+        return money;
+    }
+    const InvoiceApplyRoutesSeed invoices = shared.invoiceApplications->seed();
+    const ReceivableRoutesSeed receipts =
+        shared.receivables ? shared.receivables->seed() : ReceivableRoutesSeed();
+    for (const OrderedJson &application : invoices.domain(av).applications) {
+        const OrderedJson relations = application.value("relationItems", OrderedJson::array());
+        if (RouteFields::fieldText(application, "approveStatus") != "approved" || !relations.is_array() ||
+            relations.empty()) {
+            continue;
+        }
+        auto &[invoiced, received] = money[RouteFields::fieldText(relations.front(), "projectId")];
+        invoiced += RouteFields::centsOf(RouteFields::fieldText(application, "invoiceAmount"));
+        const auto kept = receipts.domain(av).find(RouteFields::fieldText(application, "invoiceApplyId"));
+        if (kept != receipts.domain(av).end()) {
+            for (const OrderedJson &receipt : kept->second.records) {
+                received += RouteFields::centsOf(RouteFields::fieldText(receipt, "receiptAmount"));
+            }
+        }
+    }
+    return money;
 }
 
 // A tenant's customer ranking over its projects as the project list holds them: one row per
 // client (a peer company's projects under the peer's name) with the sums of the projects' amounts and
-// profits, invoiced and received by the projects' invoice and receipt states, dated by the client's
-// latest establishment.
-std::vector<OrderedJson> customersOfProjects(const std::vector<OrderedJson> &projects)
+// profits, of what their approved invoices invoiced and what was received against those, dated by
+// the client's latest establishment. What is still to invoice and to receive is the projects'
+// amount less those, so 已开票 + 未开票 and 已回款 + 未回款 each make the projects' receivable.
+std::vector<OrderedJson> customersOfProjects(const std::vector<OrderedJson> &projects,
+                                             const ProjectMoney &money)
 {
     struct Sums
     {
@@ -123,10 +184,12 @@ std::vector<OrderedJson> customersOfProjects(const std::vector<OrderedJson> &pro
         const long long amount = RouteFields::centsOf(
             receivable.empty() ? RouteFields::fieldText(project, "initialProjectAmount") : receivable);
         const std::string profit = RouteFields::fieldText(project, "profitAmount");
-        const std::string invoice = RouteFields::fieldText(project, "invoiceStatus");
         sums.project += amount;
-        sums.issued += invoice == "issued" || invoice == "all_issued" ? amount : 0;
-        sums.received += RouteFields::fieldText(project, "receiptStatus") == "all_received" ? amount : 0;
+        if (const auto found = money.find(RouteFields::fieldText(project, "projectId"));
+            found != money.end()) {
+            sums.issued += found->second.first;
+            sums.received += found->second.second;
+        }
         sums.profit += profit.empty()
                            ? amount - RouteFields::centsOf(RouteFields::fieldText(project, "totalCostAmount"))
                            : RouteFields::centsOf(profit);
@@ -164,11 +227,12 @@ const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoCon
         if (shared->projects) {
             // The projects' profits as their list shows them, reckoned from the tenant's records.
             std::vector<OrderedJson> projects = shared->projects->projects(av);
-            const DemoProjectCosts costs = demoProjectCosts(*shared, av);
+            const DemoProjectCosts costs = demoSettledProjectCosts(*shared, av);
             for (OrderedJson &project : projects) {
                 putDemoProjectFigures(costs, project);
             }
-            std::vector<OrderedJson> customers = customersOfProjects(projects);
+            std::vector<OrderedJson> customers =
+                customersOfProjects(projects, invoicedAndReceived(*shared, av));
             state->change([&customers, av](DashboardSeed &seed) {
                 (av ? seed.av : seed.factory).customers = std::move(customers);
             });
@@ -181,8 +245,11 @@ const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoCon
             [state, shared, av, path, rankProjects](const ServiceRequest &request) -> ServiceReply {
                 rankProjects(av);
                 ServiceReply reply = state->answer(request, path);
-                return shared->projects ? withProjectCounts(std::move(reply), *shared->projects, av, request)
-                                        : reply;
+                return shared->projects
+                           ? withProjectCounts(std::move(reply), *shared->projects,
+                                               (av ? shared->avPayables : shared->factoryPayables).get(), av,
+                                               request)
+                           : reply;
             });
         const std::string ranking =
             av ? "/av/dashboard/customer-rank/list" : "/erp/dashboard/customer-rank/list";

@@ -140,16 +140,23 @@ void addLedgerRows(std::vector<OrderedJson> &rows, const PayableRouteState &ledg
                 return RouteFields::fieldText(each, "costEntryId") == id;
             });
             const std::string status = RouteFields::fieldText(payable, "paymentStatus");
-            rows.push_back(demoOutgoing(
-                ExpenditureSeed::row("cost-entry-" + id, key, "project_cost_entry", supplier,
-                                     type == "project" ? "项目付款" : "综合付款", "",
-                                     RouteFields::fieldText(payable, "businessDate"), "credit", project, "",
-                                     status == "paid"                                             ? "paid"
-                                     : !RouteFields::fieldText(payable, "paymentApplyId").empty() ? "pending"
-                                                                                                  : "unpaid",
-                                     RouteFields::fieldText(payable, "paymentAmount")),
-                entry == entries.end() ? std::string() : RouteFields::fieldText(*entry, "costType"),
-                entry == entries.end() ? std::string() : RouteFields::fieldText(*entry, "costTypeName")));
+            // What is owed to a peer is set against what the peer owes (同行看板), no money going out;
+            // only a payment of it is.
+            const bool throughPeer =
+                entry != entries.end() && RouteFields::fieldText(*entry, "paymentMethod") == "peer_company";
+            if (!throughPeer) {
+                rows.push_back(demoOutgoing(
+                    ExpenditureSeed::row(
+                        "cost-entry-" + id, key, "project_cost_entry", supplier,
+                        type == "project" ? "项目付款" : "综合付款", "",
+                        RouteFields::fieldText(payable, "businessDate"), "credit", project, "",
+                        status == "paid"                                             ? "paid"
+                        : !RouteFields::fieldText(payable, "paymentApplyId").empty() ? "pending"
+                                                                                     : "unpaid",
+                        RouteFields::fieldText(payable, "paymentAmount")),
+                    entry == entries.end() ? std::string() : RouteFields::fieldText(*entry, "costType"),
+                    entry == entries.end() ? std::string() : RouteFields::fieldText(*entry, "costTypeName")));
+            }
         }
         const auto records = seed.paymentRecords.find(key);
         if (records == seed.paymentRecords.end()) {

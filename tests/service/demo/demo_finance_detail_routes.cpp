@@ -36,7 +36,8 @@ OrderedJson withProject(OrderedJson item, std::size_t index, bool av)
 }
 
 // Wage items of the year: a day shift at the work type's price, some with overtime, every third one
-// paid through an earlier batch; the wage is the shifts at their prices, to the cent.
+// paid through an earlier batch. Overtime is paid at the line's own shift price, as a labour report
+// prices it, so the wage is all the shifts at that price, to the cent.
 std::vector<OrderedJson> demoWageItems(bool av, int count)
 {
     static const char *workTypes[] = {"welder", "fitter", "tuner", "electrician", "carpenter", "painter"};
@@ -45,7 +46,6 @@ std::vector<OrderedJson> demoWageItems(bool av, int count)
     static const char *scenes[] = {"worker_clock", "team_report", "temporary_dispatch", "factory_production",
                                    "site_install"};
     static const long long priceCents[] = {28000, 32000, 35000};
-    static const long long overtimeCents[] = {4000, 4500, 5000};
     // Halves of a shift.
     static const int normalHalves[] = {2, 2, 1, 2};
     static const int overtimeHalves[] = {0, 1, 0, 2, 1};
@@ -55,10 +55,9 @@ std::vector<OrderedJson> demoWageItems(bool av, int count)
         // Work is reported once done: December's days end before the 19th.
         const int day = month == 12 ? 18 - (i * 3) % 18 : 25 - (i * 3) % 24;
         const long long price = priceCents[i % 3];
-        const long long overtime = overtimeCents[(i + 1) % 3];
         const int normal = normalHalves[i % 4];
         const int extra = overtimeHalves[i % 5];
-        const long long salary = (price * normal + overtime * extra) / 2;
+        const long long salary = price * (normal + extra) / 2;
         const bool paid = i % 3 == 2;
         OrderedJson item = {
             {"itemId", std::to_string((av ? 86000 : 85000) + i)},
@@ -71,7 +70,7 @@ std::vector<OrderedJson> demoWageItems(bool av, int count)
             {"employmentType", employment[i % 3]},
             {"sceneType", scenes[(i / 3) % 5]},
             {"normalUnitPrice", RouteFields::centsText(price)},
-            {"overtimeUnitPrice", RouteFields::centsText(overtime)},
+            {"overtimeUnitPrice", RouteFields::centsText(price)},
             {"normalShiftCount", normal == 2 ? "1" : "0.5"},
             {"overtimeShiftCount", extra == 0 ? "0" : (extra == 1 ? "0.5" : "1")},
             {"salaryAmount", RouteFields::centsText(salary)},

@@ -9,6 +9,7 @@
 #include "service/workflow_routes.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -189,43 +190,81 @@ OrderedJson pickerRow(const OrderedJson &project, const std::string &profileId)
             {"exitDate", project.value("exitDate", OrderedJson())}};
 }
 
-std::vector<OrderedJson> factoryPickerRows()
+// The projects as the invoice form's picker lists them, as the project list holds them now: the
+// project's invoice state (kept by its approved invoices) and receipt state (kept by the receipt
+// marks), and for the av tenant the peer's name for a peer project and the receivable its stages are
+// offered by: settled ones receive their final amount, the others their initial one; two without
+// invoices (2004, 2009) have none yet and one (2008) answers only the final amount.
+std::vector<OrderedJson> pickerRowsOf(bool av, const std::vector<OrderedJson> &projects)
 {
     std::vector<OrderedJson> rows;
-    for (const OrderedJson &project : demoFactoryProjects().projects) {
-        rows.push_back(pickerRow(project, fieldText(project, "clientProfileId")));
-    }
-    return rows;
-}
-
-// The av projects with the invoice state and receivable their stages are offered by: settled ones
-// receive their final amount, the others their initial one, two without invoices have none yet, and
-// one answers only the final amount.
-std::vector<OrderedJson> avPickerRows()
-{
-    static const char *states[] = {"advance",  "middle",     "unissued", "unissued", "final",
-                                   "middle",   "all_issued", "advance",  "unissued", "advance",
-                                   "unissued", "middle",     "unissued", "unissued"};
-    std::vector<OrderedJson> rows;
-    int index = 0;
-    for (const OrderedJson &project : demoAvProjects().projects) {
+    for (const OrderedJson &project : projects) {
         const std::string client = fieldText(project, "clientProfileId");
+        if (!av) {
+            rows.push_back(pickerRow(project, client));
+            continue;
+        }
         OrderedJson row = pickerRow(project, client.empty() ? fieldText(project, "peerProfileId") : client);
         if (client.empty()) {
             row["clientName"] = fieldText(project, "peerName");
         }
-        row["invoiceStatus"] = states[index % 14];
+        const std::string id = fieldText(project, "projectId");
         const bool settled = fieldText(project, "projectStatus") == "settled";
-        row["projectReceivableAmount"] = index == 3 || index == 8 ? OrderedJson("0.00")
+        row["projectReceivableAmount"] = id == "2004" || id == "2009" ? OrderedJson("0.00")
+                                         : id == "2008"               ? OrderedJson()
                                          : settled ? OrderedJson(fieldText(project, "finalReceivableAmount"))
                                                    : OrderedJson(fieldText(project, "initialProjectAmount"));
-        if (index == 7) {
-            row["projectReceivableAmount"] = nullptr;
-        }
         rows.push_back(std::move(row));
-        ++index;
     }
     return rows;
+}
+
+// The rank of an invoice stage, higher the further a project is invoiced; 0 for none.
+int stageRank(const std::string &stage)
+{
+    static const char *stages[] = {"advance", "middle", "final", "all_issued"};
+    for (int rank = 0; rank < 4; ++rank) {
+        if (stage == stages[rank]) {
+            return rank + 1;
+        }
+    }
+    return 0;
+}
+
+// Each project's invoice state as its approved invoices give it: the furthest stage any of them was
+// invoiced at; a project none invoiced is "unissued", or stays "not_required" when it needs none.
+void invoiceStatesOfProjects(const DemoShared &shared, bool av, const InvoiceApplyRouteState &store)
+{
+    if (!shared.projects) {
+        return;
+    }
+    std::map<std::string, std::string> furthest;
+    store.read([&](const InvoiceApplyRoutesSeed &stored) {
+        for (const OrderedJson &application : stored.domain(av).applications) {
+            if (fieldText(application, "approveStatus") != "approved" ||
+                !application.contains("relationItems") || !application["relationItems"].is_array()) {
+                continue;
+            }
+            for (const OrderedJson &relation : application["relationItems"]) {
+                const std::string stage = fieldText(relation, "invoiceStatus");
+                std::string &kept = furthest[fieldText(relation, "projectId")];
+                if (stageRank(stage) > stageRank(kept)) {
+                    kept = stage;
+                }
+            }
+        }
+        return true;
+    });
+    shared.projects->change(av, [&furthest](ProjectRoutesSeed &seed) {
+        for (OrderedJson &project : seed.projects) {
+            const auto found = furthest.find(fieldText(project, "projectId"));
+            if (found != furthest.end() && !found->second.empty()) {
+                project["invoiceStatus"] = found->second;
+            } else if (fieldText(project, "invoiceStatus") != "not_required") {
+                project["invoiceStatus"] = "unissued";
+            }
+        }
+    });
 }
 
 const OrderedJson *findById(const std::vector<OrderedJson> &rows, const char *key, const std::string &id)
@@ -411,7 +450,7 @@ std::vector<DemoApplication> factoryApplications()
 }
 
 // The av tenant's applications, newest after the draft under approval (8801): customers and peer
-// branches, every approval state, each issuer.
+// branches (a peer's project invoiced at its middle stage), every approval state, each issuer.
 std::vector<DemoApplication> avApplications()
 {
     return {
@@ -442,6 +481,9 @@ std::vector<DemoApplication> avApplications()
         application("8810", "AVKP202604-0003", "5001", "2002", "4102",
                     {line("4202", "4200.00", "special", "middle", "13")}, "approved", "吴静",
                     "2026-04-12 09:50:00"),
+        application("8813", "AVKP202603-0012", "7005", "2006", "4102",
+                    {line("4202", "21600.00", "special", "middle", "6")}, "approved", "黄涛",
+                    "2026-03-18 10:20:00", "同行分包中期款"),
         application("8811", "AVKP202602-0002", "5001", "2002", "4102",
                     {line("4202", "3000.00", "normal", "advance", "13")}, "approved", "吴静",
                     "2026-02-25 14:30:00"),
@@ -597,8 +639,9 @@ const DemoRouteRegistration invoiceRoutesRegistration(
             addInvoiceDictionaries(seed);
         });
 
-        DemoCatalog factory{factoryProfiles(), factoryItems(), factoryIssuers(), factoryPickerRows()};
-        DemoCatalog av{avProfiles(), avItems(), avIssuers(), avPickerRows()};
+        DemoCatalog factory{factoryProfiles(), factoryItems(), factoryIssuers(),
+                            pickerRowsOf(false, demoFactoryProjects().projects)};
+        DemoCatalog av{avProfiles(), avItems(), avIssuers(), pickerRowsOf(true, demoAvProjects().projects)};
         // Each tenant keeps its own base data (the base-data module answers it to whoever signed in).
         const std::shared_ptr<BaseDataRouteState> factoryBase = context.shared->factoryBaseData;
         const std::shared_ptr<BaseDataRouteState> avBase = context.shared->avBaseData;
@@ -649,7 +692,7 @@ const DemoRouteRegistration invoiceRoutesRegistration(
                 });
         }
         const std::weak_ptr<InvoiceApplyRouteState> kept = state;
-        context.shared->recordSettlers["invoice_apply"] = demoListSettler(
+        const DemoShared::RecordSettler settle = demoListSettler(
             [kept](bool isAv, std::function<void(std::vector<OrderedJson> &)> edit) {
                 if (const auto store = kept.lock()) {
                     store->change(
@@ -657,6 +700,38 @@ const DemoRouteRegistration invoiceRoutesRegistration(
                 }
             },
             "invoiceApplyId", false);
+        // An approved invoice moves its projects' invoice states in 项目立项 and the pickers.
+        const std::weak_ptr<const DemoShared> world = context.shared;
+        context.shared->recordSettlers["invoice_apply"] =
+            [settle, kept, world](bool isAv, const std::string &id,
+                                  const std::string &ending) -> std::optional<std::string> {
+            std::optional<std::string> refusal = settle(isAv, id, ending);
+            const std::shared_ptr<InvoiceApplyRouteState> store = kept.lock();
+            const std::shared_ptr<const DemoShared> shared = world.lock();
+            if (!refusal && store && shared) {
+                invoiceStatesOfProjects(*shared, isAv, *store);
+            }
+            return refusal;
+        };
+        for (const bool isAv : {false, true}) {
+            invoiceStatesOfProjects(*context.shared, isAv, *state);
+        }
+        // The pickers (the invoice form's, and the payment forms' on the same path) list the projects
+        // as they stand: new ones, and their invoice and receipt states as approvals moved them.
+        const std::shared_ptr<const DemoShared> shared = context.shared;
+        for (const bool isAv : {false, true}) {
+            context.service.on("GET", context.prefix + (isAv ? "/av" : "/erp") + "/selector/project/options",
+                               [state, shared, isAv](const ServiceRequest &request) {
+                                   if (shared->projects) {
+                                       std::vector<OrderedJson> rows =
+                                           pickerRowsOf(isAv, shared->projects->projects(isAv));
+                                       state->change([&rows, isAv](InvoiceApplyRoutesSeed &stored) {
+                                           stored.domain(isAv).projects = std::move(rows);
+                                       });
+                                   }
+                                   return state->projectOptions(isAv, request);
+                               });
+        }
 
         // The approvals of invoice applications read the records this module keeps.
         context.shared->recordKindsServedElsewhere.push_back("finance/invoice/");

@@ -445,6 +445,9 @@ const DemoRouteRegistration laborRoutesRegistration("labor", [](DemoContext &con
     options.created = [shared = context.shared](bool av, const OrderedJson &report) {
         startLaborReportFlow(*shared, av, report);
     };
+    options.startRefusal = [shared = context.shared](bool av) {
+        return shared->refusalToStart(av, "用工核算审批");
+    };
     options.installDictionaries = false;
     options.installProjectOptions = false;
     const std::shared_ptr<LaborReportRouteState> reports =

@@ -2,6 +2,7 @@
 
 #include "service/cost_entry_routes.h"
 #include "service/offset_dashboard_routes.h"
+#include "service/payable_routes.h"
 #include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/sample_names.h"
@@ -212,58 +213,92 @@ std::vector<OrderedJson> seededOffsets(const OffsetDashboardRoutesSeed &board)
     return records;
 }
 
+// The payables of the av ledger an approved offset holds read settled, and only those: what the
+// tenant owed the peer was set against what the peer owes it, so it is never paid again.
+void settleOffsetPayables(const DemoShared &shared, const std::vector<OrderedJson> &records)
+{
+    if (!shared.avPayables) {
+        return;
+    }
+    std::set<std::string> settled;
+    for (const OrderedJson &record : records) {
+        if (fieldText(record, "approveStatus") != "approved") {
+            continue;
+        }
+        for (const OrderedJson &item : record.value("items", OrderedJson::array())) {
+            if (fieldText(item, "sideType") != "project") {
+                settled.insert(fieldText(item, "recordKey"));
+            }
+        }
+    }
+    shared.avPayables->change([&settled](PayableRoutesSeed &ledger) {
+        for (OrderedJson &payable : ledger.payables) {
+            if (settled.count(fieldText(payable, "recordKey")) > 0) {
+                payable["paymentStatus"] = "settled";
+            }
+        }
+    });
+}
+
 // The av tenant's offset dashboard ("同行看板") under 财务 over its own world: the projects it did for
 // peers and its payables with peers as they stand, the offsets recorded over them; a factory
 // session's menu does not name it.
-const DemoRouteRegistration offsetRoutesRegistration("offset_dashboard", [](DemoContext &context) {
+const DemoRouteRegistration offsetMenuRegistration("offset_dashboard", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(
             seed.routers, "/finance", "财务",
             OrderedJson::array({demoMenu("offset-dashboard", "同行看板", "av/offset-dashboard/index")}));
         seed.avOnlyComponents.insert("av/offset-dashboard/index");
     });
-    OffsetDashboardRoutesSeed seed;
-    seed.nextId = 8201;
-    const std::shared_ptr<OffsetDashboardRouteState> state =
-        installOffsetDashboardRoutes(context.service, std::move(seed), context.prefix);
-    const std::weak_ptr<const DemoShared> world = context.shared;
-    auto seededOnce = std::make_shared<bool>(false);
-    // Before each answer the board reads the world anew; the offsets are recorded over its rows the
-    // first time it is read (the projects and cost entries are another module's, filled by then).
-    const auto refresh = [state, world, seededOnce]() {
-        const std::shared_ptr<const DemoShared> shared = world.lock();
-        if (!shared) {
-            return;
-        }
-        state->change([&](OffsetDashboardRoutesSeed &board) {
-            if (!*seededOnce) {
-                *seededOnce = true;
-                boardOverTheWorld(*shared, board);
-                board.records = seededOffsets(board);
-            }
-            boardOverTheWorld(*shared, board);
-        });
-    };
-    const std::string base = context.prefix + "/av/offset-dashboard";
-    context.service.on("GET", base + "/summary", [state, refresh](const ServiceRequest &request) {
-        refresh();
-        return ServiceReply(summaryOf(*state, request));
-    });
-    for (const bool projects : {true, false}) {
-        context.service.on("GET", base + (projects ? "/project/list" : "/payable/list"),
-                           [state, refresh, projects](const ServiceRequest &request) {
-                               refresh();
-                               return ServiceReply(state->list(projects, request));
-                           });
-    }
-    context.service.on("GET", base + "/records", [state, refresh](const ServiceRequest &request) {
-        refresh();
-        return ServiceReply(state->records(request));
-    });
-    context.service.on("POST", base + "/submit", [state, refresh](const ServiceRequest &request) {
-        refresh();
-        return ServiceReply(state->submit(request.json()));
-    });
 });
+
+// The board's routes and its offsets, recorded over the world's rows once every module that keeps
+// them (projects, cost entries) and the payable ledger have run, so the ledger shows the payables the
+// approved offsets settled from the start.
+const DemoRouteRegistration offsetRoutesRegistration(
+    "peer_offsets",
+    [](DemoContext &context) {
+        OffsetDashboardRoutesSeed seed;
+        seed.nextId = 8201;
+        const std::shared_ptr<OffsetDashboardRouteState> state =
+            installOffsetDashboardRoutes(context.service, std::move(seed), context.prefix);
+        std::vector<OrderedJson> recorded;
+        state->change([&](OffsetDashboardRoutesSeed &board) {
+            boardOverTheWorld(*context.shared, board);
+            board.records = seededOffsets(board);
+            recorded = board.records;
+        });
+        settleOffsetPayables(*context.shared, recorded);
+        const std::weak_ptr<const DemoShared> world = context.shared;
+        // Before each answer the board reads the world anew.
+        const auto refresh = [state, world]() {
+            const std::shared_ptr<const DemoShared> shared = world.lock();
+            if (!shared) {
+                return;
+            }
+            state->change([&](OffsetDashboardRoutesSeed &board) { boardOverTheWorld(*shared, board); });
+        };
+        const std::string base = context.prefix + "/av/offset-dashboard";
+        context.service.on("GET", base + "/summary", [state, refresh](const ServiceRequest &request) {
+            refresh();
+            return ServiceReply(summaryOf(*state, request));
+        });
+        for (const bool projects : {true, false}) {
+            context.service.on("GET", base + (projects ? "/project/list" : "/payable/list"),
+                               [state, refresh, projects](const ServiceRequest &request) {
+                                   refresh();
+                                   return ServiceReply(state->list(projects, request));
+                               });
+        }
+        context.service.on("GET", base + "/records", [state, refresh](const ServiceRequest &request) {
+            refresh();
+            return ServiceReply(state->records(request));
+        });
+        context.service.on("POST", base + "/submit", [state, refresh](const ServiceRequest &request) {
+            refresh();
+            return ServiceReply(state->submit(request.json()));
+        });
+    },
+    DemoRouteStage::Overrides);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,22 +66,49 @@ bool approvedOnCredit(const OrderedJson &record)
     return fieldText(record, "approveStatus") == "approved" && fieldText(record, "paymentMethod") == "credit";
 }
 
+// An approved av cost entry paid through a peer company: what the tenant owes that peer (同行挂账),
+// which an offset with the peer on 同行看板 settles.
+bool approvedThroughPeer(const OrderedJson &record)
+{
+    return fieldText(record, "approveStatus") == "approved" &&
+           fieldText(record, "paymentMethod") == "peer_company" &&
+           !fieldText(record, "peerProfileId").empty();
+}
+
+// The payable of a cost entry paid through a peer: owed to the peer, unpaid until an approved offset
+// settles it (the offset module marks it so).
+OrderedJson peerPayableOf(const OrderedJson &entry)
+{
+    OrderedJson payable = payableOf("project_cost_entry", entry, "costEntryId", "costAmount", "costDate",
+                                    fieldText(entry, "entryType") == "project_payment");
+    payable["supplierId"] = fieldText(entry, "peerProfileId");
+    payable["supplierName"] = fieldText(entry, "peerName");
+    return payable;
+}
+
 // A tenant's ledger as the service keeps it: a payable for every approved record bought on credit
 // (cost entries, project and general payments paid to a supplier on credit), with its project and
-// supplier; the paid ones with their payment, the newest open one partly paid, one held by a payment
-// application and, in av, one settled by an offset with a peer; invoice changes of the invoiced.
+// supplier, and in av what it owes peers (cost entries paid through a peer); the paid ones with their
+// payment, the newest open supplier payable partly paid, one held by a payment application; invoice
+// changes of the invoiced. A payable reads settled only once an approved offset holds it
+// (demo_offset_routes.cpp).
 PayableSeed demoPayables(bool av, const DemoShared &shared)
 {
     // The finance clerk who pays and books the invoices (the cost entries' approver).
     const std::string clerk = av ? "黄涛" : "李娜";
     PayableSeed seed;
     seed.operatorName = "演示管理员";
+    // The payables owed to peers, which offsets settle rather than payments.
+    std::set<std::string> peers;
     if (shared.costEntries) {
         for (const OrderedJson &entry : shared.costEntries->seed(av).entries) {
             if (approvedOnCredit(entry)) {
                 seed.payables.push_back(payableOf("project_cost_entry", entry, "costEntryId", "costAmount",
                                                   "costDate",
                                                   fieldText(entry, "entryType") == "project_payment"));
+            } else if (av && approvedThroughPeer(entry)) {
+                seed.payables.push_back(peerPayableOf(entry));
+                peers.insert(fieldText(seed.payables.back(), "recordKey"));
             }
         }
     }
@@ -106,8 +134,9 @@ PayableSeed demoPayables(bool av, const DemoShared &shared)
                      [](const OrderedJson &a, const OrderedJson &b) {
                          return fieldText(a, "businessDate") > fieldText(b, "businessDate");
                      });
-    const auto open = [](const OrderedJson &payable) {
-        return fieldText(payable, "paymentStatus") == "unpaid" &&
+    const auto open = [&peers](const OrderedJson &payable) {
+        return peers.count(fieldText(payable, "recordKey")) == 0 &&
+               fieldText(payable, "paymentStatus") == "unpaid" &&
                fieldText(payable, "paymentApplyId").empty() &&
                RouteFields::centsOf(fieldText(payable, "paidAmount")) == 0;
     };
@@ -146,15 +175,6 @@ PayableSeed demoPayables(bool av, const DemoShared &shared)
                  {"remark", invoice == "issued" ? OrderedJson("已收到增值税专用发票") : OrderedJson()}}};
         }
     }
-    if (av && std::count_if(seed.payables.begin(), seed.payables.end(), open) >= 3) {
-        // The oldest open av payable was settled by an offset with a peer and is never paid again.
-        for (auto it = seed.payables.rbegin(); it != seed.payables.rend(); ++it) {
-            if (open(*it)) {
-                (*it)["paymentStatus"] = "settled";
-                break;
-            }
-        }
-    }
     return seed;
 }
 
@@ -185,7 +205,7 @@ const DemoRouteRegistration payableRoutesRegistration("payables", [](DemoContext
 });
 
 // The ledgers' payables, made from the records the feature modules keep, so after them all; and a
-// cost entry bought on credit becomes a payable as its approval ends.
+// cost entry bought on credit (or, av, through a peer) becomes a payable as its approval ends.
 const DemoRouteRegistration payableLedgerRegistration(
     "payable_ledger",
     [](DemoContext &context) {
@@ -208,12 +228,14 @@ const DemoRouteRegistration payableLedgerRegistration(
                 return refusal;
             }
             for (const OrderedJson &entry : shared->costEntries->seed(avTenant).entries) {
-                if (fieldText(entry, "costEntryId") != id || !approvedOnCredit(entry)) {
+                const bool throughPeer = avTenant && approvedThroughPeer(entry);
+                if (fieldText(entry, "costEntryId") != id || (!approvedOnCredit(entry) && !throughPeer)) {
                     continue;
                 }
                 OrderedJson payable =
-                    payableOf("project_cost_entry", entry, "costEntryId", "costAmount", "costDate",
-                              fieldText(entry, "entryType") == "project_payment");
+                    throughPeer ? peerPayableOf(entry)
+                                : payableOf("project_cost_entry", entry, "costEntryId", "costAmount",
+                                            "costDate", fieldText(entry, "entryType") == "project_payment");
                 (avTenant ? av : factory)->change([&payable](PayableRoutesSeed &seed) {
                     const std::string key = fieldText(payable, "recordKey");
                     if (std::none_of(seed.payables.begin(), seed.payables.end(),

@@ -311,13 +311,19 @@ WorkflowFlow paymentFlow(bool av, bool project, const OrderedJson &payment)
 }
 
 using CreatedPayment = std::function<void(const OrderedJson &payment)>;
+// The service's refusal to start the payment's flow (its definition suspended), none when it may.
+using StartRefusal = std::function<std::optional<std::string>()>;
 
-// The factory create route of a payment state again, telling `created` of the payment it stored.
+// The factory create route of a payment state again, telling `created` of the payment it stored;
+// a refused start stores nothing.
 template <typename State>
 void tellCreatedPayments(LocalService &service, const std::string &path, std::shared_ptr<State> state,
-                         CreatedPayment created)
+                         CreatedPayment created, StartRefusal refusal)
 {
-    service.on("POST", path, [state, created](const ServiceRequest &request) -> ServiceReply {
+    service.on("POST", path, [state, created, refusal](const ServiceRequest &request) -> ServiceReply {
+        if (const std::optional<std::string> text = refusal()) {
+            return ServiceBody::envelope(500, *text);
+        }
         std::size_t before = 0;
         state->change([&](auto &seed) {
             before = seed.payments.size();
@@ -356,12 +362,18 @@ void tellCreatedPayments(LocalService &service, const std::string &path, std::sh
 
 template <typename State>
 void installAvSave(LocalService &service, const std::string &path, std::shared_ptr<State> state,
-                   std::string createdBy, CreatedPayment onCreated)
+                   std::string createdBy, CreatedPayment onCreated, StartRefusal refusal)
 {
-    const auto save = [state, createdBy, onCreated](const ServiceRequest &request) -> ServiceReply {
+    const auto save = [state, createdBy, onCreated, refusal](const ServiceRequest &request) -> ServiceReply {
         const OrderedJson body = request.json();
         if (!body.is_object()) {
             return ServiceBody::envelope(400, "请求体格式错误");
+        }
+        // A new payment starts its flow; an edit keeps the one it has.
+        if (fieldText(body, "paymentId").empty()) {
+            if (const std::optional<std::string> text = refusal()) {
+                return ServiceBody::envelope(500, *text);
+            }
         }
         bool known = true;
         bool held = false;
@@ -478,10 +490,15 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
             shared->startFlow(av, paymentFlow(av, project, payment));
         };
     };
+    const auto refuses = [shared](bool av, bool project) {
+        return StartRefusal([shared, av, project] {
+            return shared->refusalToStart(av, project ? "项目付款审批" : "综合付款审批");
+        });
+    };
     tellCreatedPayments(context.service, context.prefix + "/erp/project/payment", projectPayments,
-                        starts(false, true));
+                        starts(false, true), refuses(false, true));
     installAvSave(context.service, context.prefix + "/av/project/payment/save", projectPayments, "演示管理员",
-                  starts(true, true));
+                  starts(true, true), refuses(true, true));
 
     GeneralPaymentRoutesSeed generalSeed;
     generalSeed.userName = "演示管理员";
@@ -503,9 +520,9 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
     auto generalPayments =
         installGeneralPaymentRoutes(context.service, std::move(generalSeed), generalOptions);
     tellCreatedPayments(context.service, context.prefix + "/erp/admin/payment", generalPayments,
-                        starts(false, false));
+                        starts(false, false), refuses(false, false));
     installAvSave(context.service, context.prefix + "/av/admin/payment/save", generalPayments, "演示管理员",
-                  starts(true, false));
+                  starts(true, false), refuses(true, false));
 
     context.shared->projectPayments = projectPayments;
     context.shared->generalPayments = generalPayments;

@@ -157,9 +157,27 @@ DemoProjectCosts demoProjectCosts(const DemoShared &shared, bool av)
     return costs;
 }
 
+DemoProjectCosts demoSettledProjectCosts(const DemoShared &shared, bool av)
+{
+    DemoProjectCosts costs = demoProjectCosts(shared, av);
+    if (shared.settlements) {
+        costs.settled = shared.settlements->approvedFigures(av);
+    }
+    return costs;
+}
+
 void putDemoProjectFigures(const DemoProjectCosts &costs, OrderedJson &project)
 {
     const std::string id = RouteFields::fieldText(project, "projectId");
+    if (const auto settled = costs.settled.find(id); settled != costs.settled.end()) {
+        for (const auto &[costType, key] : demoProjectCostFigures()) {
+            project[key] = settled->second.value(key, OrderedJson("0.00"));
+        }
+        for (const char *key : {"finalReceivableAmount", "totalCostAmount", "profitAmount"}) {
+            project[key] = settled->second.value(key, OrderedJson("0.00"));
+        }
+        return;
+    }
     RouteFields::ExactAmountSum total;
     for (const auto &[costType, key] : demoProjectCostFigures()) {
         const std::string figure = costs.figure(id, costType);

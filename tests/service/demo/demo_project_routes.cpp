@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,12 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
     if (!body.is_object()) {
         return ServiceBody::envelope(500, "请求格式错误");
     }
+    // A new project starts its establishment flow, which a suspended definition refuses.
+    if (create) {
+        if (const std::optional<std::string> refusal = shared.refusalToStart(av, "项目立项审批")) {
+            return ServiceBody::envelope(500, *refusal);
+        }
+    }
     body = storedProject(std::move(body));
     bool found = false;
     bool held = false;
@@ -145,7 +153,7 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
 // settlement form and the dashboards reckon them.
 OrderedJson withReckonedFigures(const DemoShared &shared, bool av, OrderedJson body)
 {
-    const DemoProjectCosts costs = demoProjectCosts(shared, av);
+    const DemoProjectCosts costs = demoSettledProjectCosts(shared, av);
     if (body.contains("rows") && body["rows"].is_array()) {
         for (OrderedJson &row : body["rows"]) {
             putDemoProjectFigures(costs, row);
@@ -155,6 +163,37 @@ OrderedJson withReckonedFigures(const DemoShared &shared, bool av, OrderedJson b
         putDemoProjectFigures(costs, body["data"]);
     }
     return body;
+}
+
+// The seeded approvals of a project tell what the project list holds: a card's 初始立项金额 is the
+// stored project's amount (the shared sample flows were written with figures of their own).
+void tellStoredAmounts(const std::vector<OrderedJson> &projects, WorkflowSeed &approvals)
+{
+    const auto tell = [&projects](OrderedJson &row) {
+        if (RouteFields::fieldText(row, "businessKey") != "project" || !row.contains("approvalCard") ||
+            !row["approvalCard"].contains("fields")) {
+            return;
+        }
+        const std::string id = RouteFields::fieldText(row, "businessId");
+        const auto project = std::find_if(projects.begin(), projects.end(), [&id](const OrderedJson &record) {
+            return RouteFields::hasTrimmedId(record, "projectId", id);
+        });
+        if (project == projects.end()) {
+            return;
+        }
+        for (OrderedJson &field : row["approvalCard"]["fields"]) {
+            if (RouteFields::fieldText(field, "label") == "初始立项金额") {
+                field["value"] = (*project)["initialProjectAmount"];
+            }
+        }
+    };
+    for (std::vector<OrderedJson> *rows :
+         {&approvals.wait, &approvals.done, &approvals.copy, &approvals.mine}) {
+        std::for_each(rows->begin(), rows->end(), tell);
+    }
+    for (auto &[task, detail] : approvals.taskDetails) {
+        tell(detail);
+    }
 }
 
 const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext &context) {
@@ -171,6 +210,12 @@ const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext
     av.refusesHeldRecords = true;
     auto state = installProjectRoutes(context.service, std::move(factory), std::move(av), context.prefix);
     context.shared->projects = state;
+    const std::weak_ptr<ProjectRoutesState> told = state;
+    context.shared->seededFlows.push_back([told](bool isAv, WorkflowSeed &approvals) {
+        if (const std::shared_ptr<ProjectRoutesState> store = told.lock()) {
+            tellStoredAmounts(store->projects(isAv), approvals);
+        }
+    });
     // A project's establishment approval settles its approval status (the project list and the
     // dashboards read it); a project carries no bill status.
     const std::weak_ptr<ProjectRoutesState> kept = state;

@@ -286,6 +286,7 @@ const DemoRouteRegistration receivableRoutesRegistration(
         }
         const std::shared_ptr<ReceivableRouteState> state =
             installReceivableRoutes(context.service, store, std::move(seed), context.prefix);
+        context.shared->receivables = state;
         auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
 
         // The approvals read the marks from here.

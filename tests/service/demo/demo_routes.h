@@ -96,6 +96,8 @@ class GeneralPaymentRoutesState;
 class CostEntryRoutesState;
 class LaborReportRouteState;
 class MaterialIssueRouteState;
+class SettlementRoutesState;
+class ReceivableRouteState;
 
 struct DemoShared
 {
@@ -166,6 +168,10 @@ struct DemoShared
     // and material costs.
     std::shared_ptr<LaborReportRouteState> laborReports;
     std::shared_ptr<MaterialIssueRouteState> materialIssues;
+    // Both tenants' settlements, whose approved ones give their projects' figures in 项目立项.
+    std::shared_ptr<SettlementRoutesState> settlements;
+    // Both tenants' receivable board, whose receipts the dashboards count as received.
+    std::shared_ptr<ReceivableRouteState> receivables;
     // Writes a sign-in of an account into its tenant's login log: who, whether it was let in, the
     // service's answer and the address it came from.
     std::function<void(bool av, const std::string &userName, bool succeeded, const std::string &message,

@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_project_costs.h"
 #include "demo_routes.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,60 @@ void alignStoredSettlements(const DemoProjectCosts &costs, const std::vector<Ord
     }
 }
 
+// The approval a settlement goes into, waiting at the general manager.
+WorkflowFlow settlementFlow(bool av, const OrderedJson &settlement)
+{
+    WorkflowFlow flow;
+    flow.businessId = RouteFields::fieldText(settlement, "settlementId");
+    flow.flowCode = av ? "av_project_settlement" : "erp_project_settlement_add";
+    flow.flowName = "项目结算审批";
+    flow.businessKey = "project_settlement";
+    flow.type = av ? flow.businessKey : "";
+    flow.formPath = av ? "" : "/project-settlement/form";
+    flow.nodeName = "总经理审批";
+    flow.approverName = av ? "黄涛" : "陈杰";
+    const std::string project = RouteFields::fieldText(settlement, "projectNameSnapshot");
+    flow.card = workflowCard(
+        "项目结算-" + project, "", "", "项目结算", flow.flowCode,
+        {{"项目名称", project}, {"结算金额", settlement.value("finalReceivableAmount", OrderedJson())}});
+    return flow;
+}
+
+// The settlements the store keeps in approval when the demo starts have their flows: the first waits
+// for the demo user (made by a colleague), the second is the user's own, waiting at the general
+// manager, so one can be approved or returned and the other withdrawn.
+void addFlowsOfSettlementsInApproval(bool av, const std::vector<OrderedJson> &settlements,
+                                     WorkflowSeed &approvals)
+{
+    const DemoTenantPeople &people = demoPeople(av);
+    int added = 0;
+    for (const OrderedJson &settlement : settlements) {
+        const std::string status = RouteFields::fieldText(settlement, "approveStatus");
+        if (added == 2 || (status != "pending" && status != "approving")) {
+            continue;
+        }
+        WorkflowFlow flow = settlementFlow(av, settlement);
+        flow.instanceId = (av ? "28610000000" : "186100000000000") + flow.businessId;
+        flow.taskId = (av ? "28611000000" : "186110000000000") + flow.businessId;
+        flow.createTime = RouteFields::fieldText(settlement, "createTime");
+        if (added == 0) {
+            const DemoPerson &colleague = people.named(av ? "吴静" : "张伟");
+            flow.applicantId = std::to_string(colleague.userId);
+            flow.applicantName = colleague.nickName;
+            flow.approverName = people.signedIn().nickName;
+            flow.wait = true;
+        } else {
+            flow.applicantId = std::to_string(people.signedIn().userId);
+            flow.applicantName = people.signedIn().nickName;
+            flow.mine = "waiting";
+        }
+        flow.card["initiatorName"] = flow.applicantName;
+        flow.card["startTime"] = flow.createTime;
+        addWorkflowFlow(approvals, flow);
+        ++added;
+    }
+}
+
 // Both tenants' settlement form: the tenant's projects as its project list keeps them (new ones
 // included), with their figures and cost lines, the ratios of the ratio page and a returned
 // settlement with its evidence files. The project selector is one for the cost entry form too, so
@@ -139,6 +195,7 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
     }
     const std::shared_ptr<SettlementRoutesState> settlements =
         installSettlementRoutes(context.service, std::move(factory), std::move(av), options);
+    context.shared->settlements = settlements;
     // A settlement this module keeps is read here; any other (those of the approvals) from the
     // tenant's approvals as they hold it.
     for (const bool av : {false, true}) {
@@ -160,6 +217,51 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
                            });
     }
     context.shared->recordKindsServedElsewhere.push_back("project/settlement/");
+    // A new settlement goes into approval at once, unless its flow is suspended in 流程定义.
+    for (const bool av : {false, true}) {
+        installDemoCreateTelling(
+            context.service, "POST",
+            context.prefix + (av ? "/av/project/settlement/save" : "/erp/project/settlement"),
+            [settlements, av](const ServiceRequest &request) { return settlements->create(av, request); },
+            [settlements, av]() -> std::optional<OrderedJson> {
+                const std::vector<OrderedJson> stored = settlements->seed(av).settlements;
+                return stored.empty() ? std::nullopt : std::optional(stored.front());
+            },
+            "settlementId",
+            [shared, av](const OrderedJson &settlement) {
+                shared->startFlow(av, settlementFlow(av, settlement));
+            },
+            [shared, av](const ServiceRequest &) { return shared->refusalToStart(av, "项目结算审批"); });
+    }
+    // A settlement's approval settles its record: approved, returned, or withdrawn to a draft (before,
+    // the list and the detail kept the status it had when the approval began).
+    const std::weak_ptr<SettlementRoutesState> kept = settlements;
+    context.shared->recordSettlers["project_settlement"] = demoListSettler(
+        [kept](bool av, std::function<void(std::vector<OrderedJson> &)> edit) {
+            if (const auto store = kept.lock()) {
+                store->change(av, [&](SettlementRoutesSeed &stored) { edit(stored.settlements); });
+            }
+        },
+        "settlementId", false);
+    context.shared->seededFlows.push_back([kept](bool av, WorkflowSeed &approvals) {
+        if (const auto store = kept.lock()) {
+            const std::vector<OrderedJson> settlements = store->seed(av).settlements;
+            addFlowsOfSettlementsInApproval(av, settlements, approvals);
+            // The av tenant's returned settlement waits for the user's resubmission, as the factory's
+            // (addDemoReturnedSettlement) does.
+            if (av && !settlements.empty() &&
+                RouteFields::fieldText(settlements.front(), "approveStatus") == "rejected") {
+                WorkflowFlow flow = settlementFlow(true, settlements.front());
+                flow.instanceId = "28610000000" + flow.businessId;
+                flow.taskId = "28611000000" + flow.businessId;
+                flow.createTime = RouteFields::fieldText(settlements.front(), "createTime");
+                flow.card["initiatorName"] = flow.applicantName;
+                flow.card["startTime"] = flow.createTime;
+                flow.mine = "back";
+                addWorkflowFlow(approvals, flow);
+            }
+        }
+    });
 });
 
 } // namespace

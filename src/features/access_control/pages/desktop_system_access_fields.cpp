@@ -33,6 +33,12 @@ DesktopFormFieldOptions fieldOptions(bool required = false, bool block = false)
     options.block = block;
     options.fullWidth = true;
     options.labelWidth = 96;
+    // A block (the remark, the menu tree) keeps its label beside it like every other field of the
+    // form, standing at its first line.
+    if (block) {
+        options.labelPosition = DesktopFormLabelPosition::Side;
+        options.alignLabelTop = true;
+    }
     return options;
 }
 

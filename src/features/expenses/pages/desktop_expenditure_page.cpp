@@ -185,6 +185,8 @@ DesktopListColumnTable<BoardRow> boardColumns(const BoardBound &bound)
             column.spec.cellBuilder = rowTag(bound, &paymentMethodTone);
         } else if (key == QLatin1String("paymentStatus")) {
             column.spec.cellBuilder = rowTag(bound, &paymentStatusTone);
+        } else if (key == QLatin1String("expenseAmount")) {
+            column = std::move(column).figure();
         } else if (key == QLatin1String("projectNames")) {
             column = std::move(column).lines(2);
         } else if (key == QLatin1String("invoiceStatus")) {

@@ -87,20 +87,11 @@ DesktopExpenseApplyPage::DesktopExpenseApplyPage(DesktopExpenseApplyPageOptions 
     setObjectName(QStringLiteral("desktop-expense-apply-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
     m_attachments = m_controller->makeAttachmentList(this);
-    connect(m_attachments, &AttachmentListModel::runStarted, this,
-            [this](const std::optional<QString> &limitNotice) {
-                m_frame->setNotices(limitNotice, std::nullopt);
-            });
-    connect(m_attachments, &AttachmentListModel::failed, this, [this](const QString &text) {
-        if (!text.isEmpty()) {
-            m_frame->setErrorNotice(text);
-        }
-    });
-    connect(m_attachments, &AttachmentListModel::filesPicked, this,
-            [this] { DesktopWorkspaceEditScope::markChanged(this); });
-    connect(m_attachments, &AttachmentListModel::busyChanged, this,
-            [this](bool busy) { DesktopWorkspaceEditScope::markBusy(this, busy); });
     build();
+    DesktopFormAttachmentWork work;
+    work.marksChanged = true;
+    work.marksBusy = true;
+    showDesktopFormAttachmentWork(this, m_frame, m_attachments, std::move(work));
     bind();
     connect(m_attachments, &ChangeNotifier::changed, this, [this] { m_binding.update(); });
     watchDesktopFormPage(this, m_options, m_controller.data(), [this] { m_binding.update(); });
@@ -594,16 +585,8 @@ QCoro::Task<DesktopFormSaveOutcome> DesktopExpenseApplyPage::save(Mode current)
     m_showsChecks = false;
     const DesktopExpenseDraft draft = m_controller->buildDraft(draftValues());
     const QList<DesktopExpenseAttachment> rows = m_attachments->rows();
-    DesktopFormResubmission::Snapshot snapshot = [draft, rows] {
-        Json snapshotJson = Json::object();
-        snapshotJson["body"] = draft.body.toJson();
-        Json ids = Json::array();
-        for (const DesktopExpenseAttachment &row : rows) {
-            ids.push_back(row.ossId ? Json(JsonText::toStd(*row.ossId)) : Json());
-        }
-        snapshotJson["attachments"] = ids;
-        return snapshotJson;
-    };
+    DesktopFormResubmission::Snapshot snapshot =
+        desktopFormResubmitSnapshot(draft.body.toJson(), rows, DesktopResubmitRowWithoutId::null);
     QCoro::Task<DesktopFormSaveOutcome> saving = runDesktopFormSave(
         current, m_controller, m_options.resubmit, m_options.canSubmit, std::move(snapshot), draft, rows);
     const DesktopFormSaveOutcome outcome = co_await std::move(saving);

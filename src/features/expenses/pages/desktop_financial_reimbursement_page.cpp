@@ -87,7 +87,8 @@ reviewColumns(std::function<std::optional<ReviewRow>(const QString &)> rowWithId
         reviewColumn("reimbursementDate", "报销日期", 180,
                      [](const ReviewRow &row) { return Labels::day(row.reimbursementDate); }),
         reviewColumn("reimbursementAmount", "报销金额", 120,
-                     [](const ReviewRow &row) { return Labels::money(row.reimbursementAmount); }),
+                     [](const ReviewRow &row) { return Labels::money(row.reimbursementAmount); })
+            .figure(),
         reviewColumn("invoiceStatus", "发票情况", 120, &reviewInvoiceCell)
             .taggedByRow(rowWithId, &reviewInvoiceTone),
         reviewColumn("paymentStatus", "发放状态", 120,

@@ -84,7 +84,8 @@ const DesktopListColumnTable<ReimbursementRow> &reimbursementColumns()
             reimbursementColumn("reimbursementDate", "报销日期", 180, true,
                                 [](const ReimbursementRow &row) { return row.reimbursementDate; }),
             reimbursementColumn("reimbursementAmount", "报销金额", 120, true,
-                                [](const ReimbursementRow &row) { return row.amountText(); }),
+                                [](const ReimbursementRow &row) { return row.amountText(); })
+                .figure(),
             invoice,
             approval,
         });

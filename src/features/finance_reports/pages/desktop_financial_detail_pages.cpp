@@ -309,6 +309,7 @@ DesktopListColumnTable<WageRow> wageColumns(QPointer<WageController> controller,
         "salaryAmount", "报工工资", 120, [](const WageRow &row) { return Labels::money(row.salaryAmount); },
         true);
     salary.spec.emphasized = true;
+    salary.spec.content = DesktopTableColumnContent::Figure;
     return DesktopListColumnTable<WageRow>({
         detailColumn<WageRow>("userName", "人员名称", 140, shown(&WageRow::userName)),
         tagged("workType", "工种", &WageRow::workType),
@@ -324,9 +325,11 @@ DesktopListColumnTable<WageRow> wageColumns(QPointer<WageController> controller,
                               shown(&WageRow::clientPrincipalSnapshot)),
         detailColumn<WageRow>("projectManagerNameSnapshot", "项目负责人", 160,
                               shown(&WageRow::projectManagerNameSnapshot)),
-        detailColumn<WageRow>("shiftCount", "班数", 120, [](const WageRow &row) { return row.shiftCount(); }),
+        detailColumn<WageRow>("shiftCount", "班数", 120, [](const WageRow &row) { return row.shiftCount(); })
+            .figure(),
         detailColumn<WageRow>("unitPrice", "单价", 120,
-                              [](const WageRow &row) { return Labels::money(row.unitPrice()); }),
+                              [](const WageRow &row) { return Labels::money(row.unitPrice()); })
+            .figure(),
         salary,
         taggedColumn<WageRow>(
             detailColumn<WageRow>("paymentStatus", "发放状态", 120,
@@ -482,7 +485,8 @@ bonusColumns(std::function<std::optional<BonusRow>(const QString &)> rowWithId)
                                shown(&BonusRow::projectManagerNameSnapshot)),
         detailColumn<BonusRow>(
             "bonusAmount", "绩效奖金", 120,
-            [](const BonusRow &row) { return Labels::money(row.bonusAmount); }, true),
+            [](const BonusRow &row) { return Labels::money(row.bonusAmount); }, true)
+            .figure(),
         taggedColumn<BonusRow>(
             detailColumn<BonusRow>("paymentStatus", "发放状态", 120,
                                    [](const BonusRow &row) { return Labels::payment(row.paymentStatus); }),

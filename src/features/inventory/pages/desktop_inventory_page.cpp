@@ -185,11 +185,14 @@ DesktopListColumnTable<DesktopInventorySummary> DesktopInventoryPageColumns::sto
                [](const DesktopInventorySummary &row) { return materialNameOf(row.materialName); }),
         column("unitName", "单位", 120, &DesktopInventorySummary::unitName),
         column("currentStock", "现有库存", 140,
-               [](const DesktopInventorySummary &row) { return row.currentStock.toFixed2(); }),
+               [](const DesktopInventorySummary &row) { return row.currentStock.toFixed2(); })
+            .figure(),
         column("unitPrice", "库存单价", 140,
-               [](const DesktopInventorySummary &row) { return row.unitPrice.toFixed2(); }),
+               [](const DesktopInventorySummary &row) { return row.unitPrice.toFixed2(); })
+            .figure(),
         column("stockAmount", "库存金额", 160,
-               [](const DesktopInventorySummary &row) { return row.stockAmount.toFixed(4); }),
+               [](const DesktopInventorySummary &row) { return row.stockAmount.toFixed(4); })
+            .figure(),
         column("stockStatus", "库存状态", 140,
                [](const DesktopInventorySummary &row) { return stockStatusLabel(row.stockStatus); })
             .tagged(&stockStatusTone),
@@ -220,10 +223,10 @@ DesktopListColumnTable<DesktopInventoryLedger> DesktopInventoryPageColumns::ledg
         column("projectManagerNameSnapshot", "项目负责人", 120, snapshot(&Row::projectManagerName)),
         column("operationType", "操作类型", 120, &Row::operationLabel).tagged(&operationTone),
         column("createByName", "申领人", 120, &Row::createByName).unsorted(),
-        column("quantity", "变动数量", 120, amount(&Row::quantity)),
-        column("currentStock", "当前库存", 120, amount(&Row::currentStock)),
-        column("unitPrice", "单价", 120, amount(&Row::unitPrice)),
-        column("totalAmount", "总金额", 120, amount(&Row::totalAmount)),
+        column("quantity", "变动数量", 120, amount(&Row::quantity)).figure(),
+        column("currentStock", "当前库存", 120, amount(&Row::currentStock)).figure(),
+        column("unitPrice", "单价", 120, amount(&Row::unitPrice)).figure(),
+        column("totalAmount", "总金额", 120, amount(&Row::totalAmount)).figure(),
         column("createTime", "创建时间", 180, &Row::createTime),
         column("approveStatus", "审批状态", 120, &Row::approvalLabel).tagged(&approvalTone),
     });

@@ -97,7 +97,8 @@ const DesktopListColumnTable<InvoiceApplyRow> &invoiceColumns()
             projects,
             invoiceColumn(
                 "amount", "开票金额", 120, "invoiceAmount", 1,
-                [](const InvoiceApplyRow &row) { return MoneyAmount::displayText(row.invoiceAmount); }),
+                [](const InvoiceApplyRow &row) { return MoneyAmount::displayText(row.invoiceAmount); })
+                .figure(),
             approval,
         });
     }();

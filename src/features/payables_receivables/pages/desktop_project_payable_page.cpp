@@ -149,7 +149,8 @@ DesktopListColumnTable<PayableRow> payableColumns(const PayableBound &bound)
                                [](const PayableRow &row) { return Labels::typeLabel(row.payableType); })
                       .taggedByRow(rowWithId, &payableTypeTone);
     Column paid = Column::text(QStringLiteral("paidAmount"), QStringLiteral("已付金额"), 150,
-                               [](const PayableRow &row) { return Labels::money(row.paidAmount); });
+                               [](const PayableRow &row) { return Labels::money(row.paidAmount); })
+                      .figure();
     paid.spec.cellBuilder = [bound](const DesktopTableRowData &data,
                                     int cellIndex) -> std::optional<DesktopTableCell> {
         const std::optional<PayableRow> row = bound->rowWithId(data.id);
@@ -187,10 +188,12 @@ DesktopListColumnTable<PayableRow> payableColumns(const PayableBound &bound)
         Column::text(QStringLiteral("projectNameSnapshot"), QStringLiteral("项目名称"), 220,
                      &PayableRow::projectNameSnapshot),
         Column::text(QStringLiteral("paymentAmount"), QStringLiteral("挂账金额"), 120,
-                     [](const PayableRow &row) { return Labels::money(row.paymentAmount); }),
+                     [](const PayableRow &row) { return Labels::money(row.paymentAmount); })
+            .figure(),
         paid,
         Column::text(QStringLiteral("unpaidAmount"), QStringLiteral("未付金额"), 120,
-                     [](const PayableRow &row) { return Labels::money(row.unpaidAmount); }),
+                     [](const PayableRow &row) { return Labels::money(row.unpaidAmount); })
+            .figure(),
         Column::text(QStringLiteral("businessDate"), QStringLiteral("提交日期"), 160,
                      [](const PayableRow &row) { return Labels::date(row.businessDate); }),
         invoice,

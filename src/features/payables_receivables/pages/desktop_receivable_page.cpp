@@ -101,13 +101,15 @@ const DesktopListColumnTable<ReceivableRow> &receivableColumns()
                          [](const ReceivableRow &row) { return ReceivableLabels::orDash(row.taxNo); }),
             time,
             Column::text(QStringLiteral("invoiceAmount"), QStringLiteral("开票金额"), 120,
-                         [](const ReceivableRow &row) { return ReceivableLabels::money(row.invoiceAmount); }),
-            Column::text(
-                QStringLiteral("receivedAmount"), QStringLiteral("已标记回款金额"), 150,
-                [](const ReceivableRow &row) { return ReceivableLabels::money(row.receivedAmount); }),
+                         [](const ReceivableRow &row) { return ReceivableLabels::money(row.invoiceAmount); })
+                .figure(),
+            Column::text(QStringLiteral("receivedAmount"), QStringLiteral("已标记回款金额"), 150,
+                         [](const ReceivableRow &row) { return ReceivableLabels::money(row.receivedAmount); })
+                .figure(),
             Column::text(
                 QStringLiteral("totalProjectAmount"), QStringLiteral("项目总应收"), 120,
-                [](const ReceivableRow &row) { return ReceivableLabels::money(row.totalProjectAmount); }),
+                [](const ReceivableRow &row) { return ReceivableLabels::money(row.totalProjectAmount); })
+                .figure(),
             status,
             invoices,
             projects,

@@ -38,7 +38,8 @@ DesktopListColumnTable<GeneralPaymentRow> generalColumns(const DesktopLabelMap &
             [labels](const GeneralPaymentRow &row) { return desktopAdminFeeTypeLabel(row.feeType, labels); }),
         Kind::column<GeneralPaymentRow>(
             "paymentAmount", "付款金额", 120, true, nullptr,
-            [](const GeneralPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); }),
+            [](const GeneralPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); })
+            .figure(),
         Kind::column<GeneralPaymentRow>(
             "paymentMethod", "付款方式", 120, true, &Kind::methodTone,
             [](const GeneralPaymentRow &row) { return desktopPaymentMethodLabel(row.paymentMethod); }),

@@ -71,11 +71,18 @@ void DesktopGeneralPaymentPage::bind()
 {
     DesktopFormBinding &binding = m_binding;
     const auto controller = [this]() -> const DesktopGeneralPaymentController & { return *m_controller; };
-    binding.show(
-        [controller] { return std::pair(controller().isLoadingOptions(), controller().optionsError()); },
-        [this](const std::pair<bool, std::optional<QString>> &shown) {
-            m_frame->showState(shown.first, shown.second, [this] { retryOptions(); });
-        });
+    // A refusal stays until the next press.
+    bindDesktopFormFrame(
+        binding, m_frame,
+        [this, controller] {
+            DesktopFormFrameState state;
+            state.loading = controller().isLoadingOptions();
+            state.failure = controller().optionsError();
+            state.busy = isBusy();
+            state.confirmEnabled = !state.loading && !state.failure && (!m_options.asDialog || permitted());
+            return state;
+        },
+        [this] { retryOptions(); }, DesktopFormNoticeReview::atNextPress);
     bindSelect(
         m_feeType, [controller] { return controller().costTypes(); }, [this] { return m_values->feeType; });
     binding.show([controller] { return controller().requiresAttachments(); },
@@ -86,14 +93,6 @@ void DesktopGeneralPaymentPage::bind()
                          QStringLiteral("；选择后自动上传，最多 ") + QString::number(attachmentLimit) +
                          QStringLiteral(" 个，单个文件不超过 20MB"));
                  });
-    binding.show(
-        [this, controller] {
-            const bool optionsReady = !controller().isLoadingOptions() && !controller().optionsError();
-            return std::pair(isBusy(), optionsReady && (!m_options.asDialog || permitted()));
-        },
-        [this](const std::pair<bool, bool> &shown) {
-            m_frame->setBusy(shown.first, shown.second, shown.first);
-        });
 }
 
 QCoro::Task<void> DesktopGeneralPaymentPage::openWith(bool retry)

@@ -3,7 +3,6 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
-#include "core/files/upload_status_text.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
@@ -11,7 +10,6 @@
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -69,29 +67,6 @@ QString desktopPaymentRefusalText(DesktopFormMode mode)
 {
     return mode == DesktopFormMode::create ? DesktopPaymentFormTexts::createRefused
                                            : DesktopPaymentFormTexts::editRefused;
-}
-
-QList<DesktopAttachmentItem> desktopPaymentAttachmentItems(const QList<DesktopPaymentAttachment> &attachments)
-{
-    QList<DesktopAttachmentItem> items;
-    items.reserve(attachments.size());
-    for (const DesktopPaymentAttachment &attachment : attachments) {
-        items.append(
-            {attachment.id, attachment.name, uploadStatusText(attachment, QStringLiteral("文件超过限制"))});
-    }
-    return items;
-}
-
-Json desktopPaymentResubmitSnapshot(Json body, const QStringList &ossIds)
-{
-    Json ids = Json::array();
-    for (const QString &id : ossIds) {
-        ids.push_back(JsonText::toStd(id));
-    }
-    Json snapshot = Json::object();
-    snapshot["body"] = std::move(body);
-    snapshot["attachments"] = std::move(ids);
-    return snapshot;
 }
 
 QString desktopPaymentOptionLabel(const DesktopPaymentOption &option)
@@ -185,10 +160,5 @@ AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUplo
     options.oneRunAtATime = true;
     options.refused = std::move(refused);
     options.failureText = &attachmentFailureText;
-    auto *attachments = new AttachmentListModel(std::move(uploader), std::move(options), page);
-    QObject::connect(attachments, &AttachmentListModel::filesPicked, page,
-                     [page] { DesktopWorkspaceEditScope::markChanged(page); });
-    QObject::connect(attachments, &AttachmentListModel::busyChanged, page,
-                     [page](bool busy) { DesktopWorkspaceEditScope::markBusy(page, busy); });
-    return attachments;
+    return new AttachmentListModel(std::move(uploader), std::move(options), page);
 }

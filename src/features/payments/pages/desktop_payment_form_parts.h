@@ -33,11 +33,6 @@ std::optional<QString> desktopPaymentSaveRefusal(DesktopFormMode mode, bool perm
 
 // The permission refusal of the mode.
 QString desktopPaymentRefusalText(DesktopFormMode mode);
-// The queue rows: the row's id, the file name and the status ("待上传" … or the over-limit text).
-QList<DesktopAttachmentItem>
-desktopPaymentAttachmentItems(const QList<DesktopPaymentAttachment> &attachments);
-// What a resubmission records: the record's body and its attachments' object-storage ids in order.
-Json desktopPaymentResubmitSnapshot(Json body, const QStringList &ossIds);
 
 // An option's label and its code, which names its menu entry, for the kit's option select.
 QString desktopPaymentOptionLabel(const DesktopPaymentOption &option);
@@ -45,7 +40,7 @@ QString desktopPaymentOptionKey(const DesktopPaymentOption &option);
 
 // The attachment list of a payment form page, one run at a time (a pick with its upload, or a
 // retry): refused while `refused` holds, over at most `limit` files (none for no limit) with
-// "最多上传 5 个附件" as its limit text. Picked files mark the page changed and a run marks it busy.
+// "最多上传 5 个附件" as its limit text.
 AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUploader uploader,
                                                    std::optional<int> limit, std::function<bool()> refused);
 

@@ -76,8 +76,7 @@ public:
     // Attachment work, a save or a resubmission runs: a dialog refuses to close.
     bool isBusy() const
     {
-        return m_attachments->isRunning() || m_submitting || (m_controller && m_controller->isSubmitting()) ||
-               (m_options.resubmit && m_options.resubmit->isBusy());
+        return m_attachments->isRunning() || m_submitting || desktopFormSaving(m_options, m_controller);
     }
     DesktopModalDialog *dialogFrame() const { return m_frame->dialog(); }
 
@@ -138,12 +137,6 @@ protected:
         m_attachments =
             makeDesktopPaymentAttachments(this, m_controller->attachmentUploader(), m_kind.attachmentLimit,
                                           [this] { return !canChoose(); });
-        QObject::connect(m_attachments, &AttachmentListModel::runStarted, this,
-                         [this](const std::optional<QString> &limitNotice) {
-                             m_frame->setNotices(limitNotice, std::nullopt);
-                         });
-        QObject::connect(m_attachments, &AttachmentListModel::failed, this,
-                         [this](const QString &text) { showError(text); });
     }
 
     ~DesktopPaymentPageOf() override
@@ -174,14 +167,17 @@ protected:
             }
         };
         m_frame = makeDesktopFormPageFrame(this, std::move(frame));
+        DesktopFormAttachmentWork work;
+        work.showsEmptyFailure = true;
+        work.marksChanged = true;
+        work.marksBusy = true;
+        work.afterFailure = [this] { m_binding.update(); };
+        showDesktopFormAttachmentWork(this, m_frame, m_attachments, std::move(work));
         bindShared();
         bind();
         const auto shown = [this] { m_binding.update(); };
         QObject::connect(m_attachments, &ChangeNotifier::changed, this, shown);
-        QObject::connect(m_controller, &ChangeNotifier::changed, this, shown);
-        if (m_options.resubmit) {
-            QObject::connect(m_options.resubmit.get(), &ChangeNotifier::changed, this, shown);
-        }
+        watchDesktopFormPage(this, m_options, m_controller.data(), shown);
         m_binding.update();
         ignoringFailure(open());
     }
@@ -268,11 +264,9 @@ protected:
         m_queue = m_layout.attachments(
             prefix + QStringLiteral("attachments"), QStringLiteral("附件"), false, nullptr,
             [this] { browseAttachments(); }, m_kind.attachmentTip);
-        m_queue.control->setOnRemove(
-            [this](const DesktopAttachmentItem &item) { removeAttachment(item.id.toString()); });
-        if (m_kind.retriesAttachments) {
-            m_queue.control->setOnRetry(
-                [this](const DesktopAttachmentItem &item) { retryAttachment(item.id.toString()); });
+        m_queue.control->setModel(m_attachments, QStringLiteral("文件超过限制"));
+        if (!m_kind.retriesAttachments) {
+            m_queue.control->setOnRetry(nullptr);
         }
         m_remark = m_layout.text(prefix + QStringLiteral("remark"), QStringLiteral("备注"), m_kind.remarkHint,
                                  false, typed(&Values::remark), 2, true);
@@ -280,7 +274,7 @@ protected:
 
     // Binds what both kinds show alike: the typed texts, the method, the supplier fields (the choice
     // offered and required only for supplier credit, the payee and bank texts then the supplier's),
-    // the invoice fields and the queue.
+    // and the invoice fields.
     void bindShared()
     {
         DesktopFormBinding &binding = m_binding;
@@ -313,8 +307,6 @@ protected:
             [this](const auto &shown) {
                 std::apply([this](const auto &...parts) { m_invoice.show(parts...); }, shown);
             });
-        binding.show([this] { return desktopPaymentAttachmentItems(m_attachments->rows()); },
-                     [this](const QList<DesktopAttachmentItem> &items) { m_queue.control->setItems(items); });
     }
     void showError(const QString &text)
     {
@@ -323,7 +315,7 @@ protected:
     }
     // A choice is taken unless a save runs.
     bool canChoose() const { return m_controller && !m_controller->isSubmitting() && !m_submitting; }
-    bool permitted() const { return !m_options.canSubmit || m_options.canSubmit(); }
+    bool permitted() const { return desktopFormPermitted(m_options); }
 
     // Reads the stored payment and shows it: the controller's values of it and its files. A failure
     // shows on the page (saving still refuses until the payment has been read).
@@ -422,14 +414,11 @@ private:
             values.amount = MoneyAmount::plainText(values.amount);
             auto controller = page->m_controller;
             const auto draft = controller->buildDraft(values);
-            const Json body = draft.body.toJson();
-            const QStringList ossIds = page->m_attachments->ossIds();
-            DesktopFormResubmission::Snapshot snapshot = [body, ossIds] {
-                return desktopPaymentResubmitSnapshot(body, ossIds);
-            };
-            return runDesktopFormSave(page->mode(), controller, page->m_options.resubmit,
-                                      page->m_options.canSubmit, std::move(snapshot), draft,
-                                      page->m_attachments->rows());
+            const QList<DesktopPaymentAttachment> &rows = page->m_attachments->rows();
+            return runDesktopFormSave(
+                page->mode(), controller, page->m_options.resubmit, page->m_options.canSubmit,
+                desktopFormResubmitSnapshot(draft.body.toJson(), rows, DesktopResubmitRowWithoutId::leftOut),
+                draft, rows);
         };
         submit.refresh = [page] { page->m_binding.update(); };
         submit.onSubmitted = page->m_options.onSubmitted;

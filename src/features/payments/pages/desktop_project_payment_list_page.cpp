@@ -35,10 +35,12 @@ const DesktopListColumnTable<ProjectPaymentRow> &projectColumns()
         Kind::column<ProjectPaymentRow>("payeeName", "收款人", 130, true, nullptr,
                                         [](const ProjectPaymentRow &row) { return row.payeeName; }),
         Kind::column<ProjectPaymentRow>("submitDate", "付款提交日期", 140, true, nullptr,
-                                        [](const ProjectPaymentRow &row) { return row.submitDate; }),
+                                        [](const ProjectPaymentRow &row) { return row.submitDate; })
+            .dateTime(),
         Kind::column<ProjectPaymentRow>(
             "paymentAmount", "付款金额", 120, true, nullptr,
-            [](const ProjectPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); }),
+            [](const ProjectPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); })
+            .figure(),
         Kind::column<ProjectPaymentRow>(
             "paymentMethod", "付款方式", 120, false, &Kind::methodTone,
             [](const ProjectPaymentRow &row) { return desktopPaymentMethodLabel(row.paymentMethod); }),

@@ -683,16 +683,8 @@ DesktopProjectEstablishPage::save(QPointer<DesktopProjectEstablishPage> self, De
             self->m_fieldErrors = checked;
             co_return DesktopFormSaveOutcome{false, QString(), true};
         }
-        DesktopFormResubmission::Snapshot snapshot = [values, rows] {
-            Json snapshotJson = Json::object();
-            snapshotJson["body"] = values.resubmitSnapshot();
-            Json ids = Json::array();
-            for (const DesktopProjectAttachment &row : rows) {
-                ids.push_back(row.ossId ? Json(JsonText::toStd(*row.ossId)) : Json());
-            }
-            snapshotJson["attachments"] = ids;
-            return snapshotJson;
-        };
+        DesktopFormResubmission::Snapshot snapshot =
+            desktopFormResubmitSnapshot(values.resubmitSnapshot(), rows, DesktopResubmitRowWithoutId::null);
         const DesktopFormSaveOutcome outcome = co_await resubmitDesktopForm(
             controller, self->m_options.resubmit, self->m_options.canSubmit, std::move(snapshot), values,
             rows, DesktopProjectEstablishController::AttachmentRowsChanged(prepared), *editData);

@@ -209,7 +209,8 @@ DesktopListColumnTable<AvWorkerRoster> rosterColumns(const RosterPage::Bound &bo
                dictionary(&AvWorkerRosterController::skillLevels, &WorkerManagementMember::skillLevel)),
         column("price", "默认班单价", 115,
                [](const AvWorkerRoster &row) { return orDash(row.member.normalUnitPrice); })
-            .aligned(Qt::AlignRight | Qt::AlignVCenter),
+            .aligned(Qt::AlignRight | Qt::AlignVCenter)
+            .figure(),
         column("scope", "项目范围", 110,
                [](const AvWorkerRoster &row) { return rosterScopeCell(row.member); }),
         column("created", "预录时间", 170,
