@@ -68,20 +68,18 @@ QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> feeTypeLabelsWith(AvPaymentListR
 QueryParameters AvAdminPaymentQuery::toQueryParameters() const
 {
     checkAvPaymentListPaging(adminListKind, pageNum, pageSize, beginTime, endTime);
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "billNo", billNo);
-    appendTrimmedListParameter(parameters, "feeType", feeType);
-    appendTrimmedListParameter(parameters, "paymentMethod", paymentMethod);
-    appendTrimmedListParameter(parameters, "supplierName", supplierName);
-    appendTrimmedListParameter(parameters, "payeeName", payeeName);
-    appendTrimmedListParameter(parameters, "invoiceStatus", invoiceStatus);
-    appendTrimmedListParameter(parameters, "status", status);
-    appendTrimmedListParameter(parameters, "approveStatus", approveStatus);
-    appendDesktopListDateRange(parameters, beginTime, endTime);
-    appendTrimmedListParameter(parameters, "orderByColumn", orderByColumn);
-    appendTrimmedListParameter(parameters, "isAsc", isAsc);
-    return parameters;
+    using Query = AvAdminPaymentQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {QStringLiteral("billNo"), &Query::billNo},
+        {QStringLiteral("feeType"), &Query::feeType},
+        {QStringLiteral("paymentMethod"), &Query::paymentMethod},
+        {QStringLiteral("supplierName"), &Query::supplierName},
+        {QStringLiteral("payeeName"), &Query::payeeName},
+        {QStringLiteral("invoiceStatus"), &Query::invoiceStatus},
+        {QStringLiteral("status"), &Query::status},
+        {QStringLiteral("approveStatus"), &Query::approveStatus},
+    };
+    return fields.parameters(*this);
 }
 
 AvAdminPaymentApi::AvAdminPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,

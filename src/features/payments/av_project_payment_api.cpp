@@ -77,26 +77,24 @@ const AvPaymentListKind projectListKind{
 QueryParameters AvProjectPaymentQuery::toQueryParameters() const
 {
     checkAvPaymentListPaging(projectListKind, pageNum, pageSize, beginTime, endTime);
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "projectNameSnapshot", projectNameSnapshot);
-    appendTrimmedListParameter(parameters, "payeeName", payeeName);
-    appendTrimmedListParameter(parameters, "paymentMethod", paymentMethod);
-    appendTrimmedListParameter(parameters, "paymentStage", paymentStage);
-    appendTrimmedListParameter(parameters, "invoiceStatus", invoiceStatus);
-    appendTrimmedListParameter(parameters, "approveStatus", approveStatus);
-    appendTrimmedListParameter(parameters, "supplierName", supplierName);
-    appendTrimmedListParameter(parameters, "centralSupplierFlag", centralSupplierFlag);
-    appendTrimmedListParameter(parameters, "invoiceType", invoiceType);
-    appendTrimmedListParameter(parameters, "taxRate", taxRate);
-    appendTrimmedListParameter(parameters, "status", status);
-    appendTrimmedListParameter(parameters, "billNo", billNo);
-    appendTrimmedListParameter(parameters, "projectId", projectId);
-    appendTrimmedListParameter(parameters, "projectNo", projectNo);
-    appendDesktopListDateRange(parameters, beginTime, endTime);
-    appendTrimmedListParameter(parameters, "orderByColumn", orderByColumn);
-    appendTrimmedListParameter(parameters, "isAsc", isAsc);
-    return parameters;
+    using Query = AvProjectPaymentQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {QStringLiteral("projectNameSnapshot"), &Query::projectNameSnapshot},
+        {QStringLiteral("payeeName"), &Query::payeeName},
+        {QStringLiteral("paymentMethod"), &Query::paymentMethod},
+        {QStringLiteral("paymentStage"), &Query::paymentStage},
+        {QStringLiteral("invoiceStatus"), &Query::invoiceStatus},
+        {QStringLiteral("approveStatus"), &Query::approveStatus},
+        {QStringLiteral("supplierName"), &Query::supplierName},
+        {QStringLiteral("centralSupplierFlag"), &Query::centralSupplierFlag},
+        {QStringLiteral("invoiceType"), &Query::invoiceType},
+        {QStringLiteral("taxRate"), &Query::taxRate},
+        {QStringLiteral("status"), &Query::status},
+        {QStringLiteral("billNo"), &Query::billNo},
+        {QStringLiteral("projectId"), &Query::projectId},
+        {QStringLiteral("projectNo"), &Query::projectNo},
+    };
+    return fields.parameters(*this);
 }
 
 AvProjectPaymentApi::AvProjectPaymentApi(Check canRead, ManagementDomainScope scope,

@@ -1,5 +1,6 @@
 #include "shell/forms/desktop_form_page_base.h"
 
+#include "core/forms/attachment_list_model.h"
 #include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_form_binding.h"
@@ -143,6 +144,32 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
             const std::function<void()> submitted = submit.onSubmitted;
             submitted();
         }
+    }
+}
+
+void showDesktopFormAttachmentWork(QWidget *page, DesktopFormFrame *frame, AttachmentListModel *model,
+                                   DesktopFormAttachmentWork work)
+{
+    QObject::connect(
+        model, &AttachmentListModel::runStarted, page,
+        [frame](const std::optional<QString> &limitNotice) { frame->setNotices(limitNotice, std::nullopt); });
+    QObject::connect(model, &AttachmentListModel::failed, page,
+                     [frame, shows = work.showsEmptyFailure, after = work.afterFailure](const QString &text) {
+                         if (!shows && text.isEmpty()) {
+                             return;
+                         }
+                         frame->setErrorNotice(text);
+                         if (after) {
+                             after();
+                         }
+                     });
+    if (work.marksChanged) {
+        QObject::connect(model, &AttachmentListModel::filesPicked, page,
+                         [page] { DesktopWorkspaceEditScope::markChanged(page); });
+    }
+    if (work.marksBusy) {
+        QObject::connect(model, &AttachmentListModel::busyChanged, page,
+                         [page](bool busy) { DesktopWorkspaceEditScope::markBusy(page, busy); });
     }
 }
 

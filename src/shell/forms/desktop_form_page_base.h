@@ -75,6 +75,27 @@ struct DesktopGuardedFormPageFrame
 DesktopGuardedFormPageFrame makeDesktopGuardedFormPageFrame(QWidget *page, DesktopFormFrameSpec spec,
                                                             const QString &noAccessName);
 
+class AttachmentListModel;
+
+// What a form page shows of its attachment list's work beside the rows.
+struct DesktopFormAttachmentWork
+{
+    // A failed pick or upload with an empty text still replaces the error notice.
+    bool showsEmptyFailure = false;
+    // Picked files mark the page changed.
+    bool marksChanged = false;
+    // A run of a list with one run at a time marks the page busy.
+    bool marksBusy = false;
+    // After a failure's notice (a page that shows its state again).
+    std::function<void()> afterFailure;
+};
+
+// Shows `model`'s work on the page's frame for as long as the page lives: the limit text as a run that
+// left files out starts (else no notice), a failure's text as the error notice, and the marks `work`
+// asks for.
+void showDesktopFormAttachmentWork(QWidget *page, DesktopFormFrame *frame, AttachmentListModel *model,
+                                   DesktopFormAttachmentWork work);
+
 // The saving state of a page whose notices clear as its save starts, shown as the workspace's busy mark.
 std::function<void(bool saving)> desktopFormSavingMark(QWidget *page, DesktopFormFrame *frame);
 

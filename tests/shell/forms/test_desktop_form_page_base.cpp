@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/forms/attachment_list_model.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "shell/forms/desktop_form_page_base.h"
 #include "support/test_main.h"
@@ -236,6 +237,50 @@ private slots:
         QCOMPARE(calls, log);
         QCOMPARE(frame->errorNotice(), error);
         QCOMPARE(frame->successNotice(), done);
+    }
+
+    void attachmentWorkShowsOnTheFrame_data()
+    {
+        QTest::addColumn<bool>("showsEmptyFailure");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<std::optional<QString>>("error");
+        QTest::addColumn<int>("after");
+
+        QTest::newRow("a failure's text")
+            << false << "存储服务不可用" << std::optional<QString>("存储服务不可用") << 1;
+        QTest::newRow("an empty text passes")
+            << false << QString() << std::optional<QString>("最多上传 5 个附件") << 0;
+        QTest::newRow("an empty text shows") << true << QString() << std::optional<QString>(QString()) << 1;
+    }
+    void attachmentWorkShowsOnTheFrame()
+    {
+        QFETCH(bool, showsEmptyFailure);
+        QFETCH(QString, failure);
+        QFETCH(std::optional<QString>, error);
+        QFETCH(int, after);
+
+        QWidget page;
+        DesktopFormFrameSpec spec;
+        spec.names = DesktopFormFrameNames::of(QStringLiteral("test-form"));
+        spec.form = new QLabel(QStringLiteral("表单"));
+        DesktopFormFrame *frame = makeDesktopFormPageFrame(&page, std::move(spec));
+        AttachmentListModel model(AttachmentUploader{});
+        int afterFailure = 0;
+        DesktopFormAttachmentWork work;
+        work.showsEmptyFailure = showsEmptyFailure;
+        work.afterFailure = [&afterFailure] { ++afterFailure; };
+        showDesktopFormAttachmentWork(&page, frame, &model, std::move(work));
+
+        frame->setNotices(std::nullopt, QStringLiteral("已保存"));
+        emit model.runStarted(QStringLiteral("最多上传 5 个附件"));
+        QCOMPARE(frame->errorNotice(), std::optional<QString>(QStringLiteral("最多上传 5 个附件")));
+        QCOMPARE(frame->successNotice(), std::optional<QString>());
+        emit model.failed(failure);
+        QCOMPARE(frame->errorNotice(), error);
+        QCOMPARE(afterFailure, after);
+        // A run that left nothing out clears the notices.
+        emit model.runStarted(std::nullopt);
+        QCOMPARE(frame->errorNotice(), std::optional<QString>());
     }
 
     void recordLoadKeepsOnlyTheLatest()

@@ -87,20 +87,11 @@ DesktopExpenseApplyPage::DesktopExpenseApplyPage(DesktopExpenseApplyPageOptions 
     setObjectName(QStringLiteral("desktop-expense-apply-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
     m_attachments = m_controller->makeAttachmentList(this);
-    connect(m_attachments, &AttachmentListModel::runStarted, this,
-            [this](const std::optional<QString> &limitNotice) {
-                m_frame->setNotices(limitNotice, std::nullopt);
-            });
-    connect(m_attachments, &AttachmentListModel::failed, this, [this](const QString &text) {
-        if (!text.isEmpty()) {
-            m_frame->setErrorNotice(text);
-        }
-    });
-    connect(m_attachments, &AttachmentListModel::filesPicked, this,
-            [this] { DesktopWorkspaceEditScope::markChanged(this); });
-    connect(m_attachments, &AttachmentListModel::busyChanged, this,
-            [this](bool busy) { DesktopWorkspaceEditScope::markBusy(this, busy); });
     build();
+    DesktopFormAttachmentWork work;
+    work.marksChanged = true;
+    work.marksBusy = true;
+    showDesktopFormAttachmentWork(this, m_frame, m_attachments, std::move(work));
     bind();
     connect(m_attachments, &ChangeNotifier::changed, this, [this] { m_binding.update(); });
     watchDesktopFormPage(this, m_options, m_controller.data(), [this] { m_binding.update(); });

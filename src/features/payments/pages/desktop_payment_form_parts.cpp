@@ -10,7 +10,6 @@
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -161,10 +160,5 @@ AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUplo
     options.oneRunAtATime = true;
     options.refused = std::move(refused);
     options.failureText = &attachmentFailureText;
-    auto *attachments = new AttachmentListModel(std::move(uploader), std::move(options), page);
-    QObject::connect(attachments, &AttachmentListModel::filesPicked, page,
-                     [page] { DesktopWorkspaceEditScope::markChanged(page); });
-    QObject::connect(attachments, &AttachmentListModel::busyChanged, page,
-                     [page](bool busy) { DesktopWorkspaceEditScope::markBusy(page, busy); });
-    return attachments;
+    return new AttachmentListModel(std::move(uploader), std::move(options), page);
 }

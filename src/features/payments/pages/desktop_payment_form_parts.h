@@ -40,7 +40,7 @@ QString desktopPaymentOptionKey(const DesktopPaymentOption &option);
 
 // The attachment list of a payment form page, one run at a time (a pick with its upload, or a
 // retry): refused while `refused` holds, over at most `limit` files (none for no limit) with
-// "最多上传 5 个附件" as its limit text. Picked files mark the page changed and a run marks it busy.
+// "最多上传 5 个附件" as its limit text.
 AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUploader uploader,
                                                    std::optional<int> limit, std::function<bool()> refused);
 

@@ -137,12 +137,6 @@ protected:
         m_attachments =
             makeDesktopPaymentAttachments(this, m_controller->attachmentUploader(), m_kind.attachmentLimit,
                                           [this] { return !canChoose(); });
-        QObject::connect(m_attachments, &AttachmentListModel::runStarted, this,
-                         [this](const std::optional<QString> &limitNotice) {
-                             m_frame->setNotices(limitNotice, std::nullopt);
-                         });
-        QObject::connect(m_attachments, &AttachmentListModel::failed, this,
-                         [this](const QString &text) { showError(text); });
     }
 
     ~DesktopPaymentPageOf() override
@@ -173,6 +167,12 @@ protected:
             }
         };
         m_frame = makeDesktopFormPageFrame(this, std::move(frame));
+        DesktopFormAttachmentWork work;
+        work.showsEmptyFailure = true;
+        work.marksChanged = true;
+        work.marksBusy = true;
+        work.afterFailure = [this] { m_binding.update(); };
+        showDesktopFormAttachmentWork(this, m_frame, m_attachments, std::move(work));
         bindShared();
         bind();
         const auto shown = [this] { m_binding.update(); };

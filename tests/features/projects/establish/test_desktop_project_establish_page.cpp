@@ -519,7 +519,10 @@ void TestDesktopProjectEstablishPage::screensOfTheFormAtWork()
     QVERIFY(av);
     auto avOutcome = std::make_shared<Outcome<bool>>();
     auto avRunner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, av), avOutcome);
-    QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !av->isLoadingClientOptions(); }));
+    // The refusal shown is the one of an empty form with its defaults in: the options and the signed-in
+    // user (the default manager) have both arrived, whichever came first.
+    QVERIFY(waitUntil(
+        [&] { return pageIn(m_window.get()) && !av->isLoadingClientOptions() && av->hasProjectManager(); }));
     DesktopProjectEstablishPage *avPage = pageIn(m_window.get());
     avPage->requestSubmit();
     QVERIFY(
