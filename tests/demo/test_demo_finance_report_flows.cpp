@@ -181,7 +181,9 @@ void TestDemoFinanceReportFlows::everyWageIsItsShiftsAtTheLinePrice()
     QVERIFY2(members.value, qPrintable(failureOf(members.error)));
     std::map<QString, QString> workerPrices;
     for (const Json &member : members.value->value("rows", Json::array())) {
-        if (member.value("normalUnitPrice", Json()).is_string()) {
+        const std::string status = member.value("auditStatus", std::string());
+        if (member.value("normalUnitPrice", Json()).is_string() && status != "pending" &&
+            status != "rejected") {
             workerPrices[QString::fromStdString(member.value("workerNameSnapshot", std::string()))] =
                 QString::fromStdString(member["normalUnitPrice"].get<std::string>());
         }

@@ -52,7 +52,9 @@ std::vector<PaidWorker> paidWorkers(bool av)
 {
     std::vector<PaidWorker> workers;
     for (const OrderedJson &member : demoWorkerMembers(av)) {
-        if (member.value("normalUnitPrice", OrderedJson()).is_null()) {
+        const std::string status = RouteFields::fieldText(member, "auditStatus");
+        if (status == "pending" || status == "rejected" ||
+            member.value("normalUnitPrice", OrderedJson()).is_null()) {
             continue;
         }
         const auto dayOf = [&member](const char *key) {
