@@ -1,4 +1,5 @@
 #include "core/decimal.h"
+#include "core/json.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/finance_details/av_financial_detail_repositories.h"
 #include "features/finance_reports/desktop_financial_performance_controller.h"
@@ -11,6 +12,8 @@
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
+
+#include <map>
 
 namespace {
 
@@ -169,9 +172,29 @@ void TestDemoFinanceReportFlows::everyWageIsItsShiftsAtTheLinePrice()
     const auto all = awaitOutcome(api.list(everything));
     QVERIFY2(all.value, qPrintable(failureOf(all.error)));
     QVERIFY(all.value->rows.size() > 10);
+    // Every line pays a worker of the tenant's 工人档案 at the worker's shift price (the lines named the
+    // same eight people in both tenants, none of them a worker of either).
+    const auto members = awaitOutcome(world.demo.operations().rawGet(
+        av ? QStringLiteral("/av/worker/members/list") : QStringLiteral("/erp/worker/members/list"),
+        {{QStringLiteral("pageNum"), QStringLiteral("1")},
+         {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    QVERIFY2(members.value, qPrintable(failureOf(members.error)));
+    std::map<QString, QString> workerPrices;
+    for (const Json &member : members.value->value("rows", Json::array())) {
+        const std::string status = member.value("auditStatus", std::string());
+        if (member.value("normalUnitPrice", Json()).is_string() && status != "pending" &&
+            status != "rejected") {
+            workerPrices[QString::fromStdString(member.value("workerNameSnapshot", std::string()))] =
+                QString::fromStdString(member["normalUnitPrice"].get<std::string>());
+        }
+    }
+    QVERIFY(workerPrices.size() >= 2);
     int withOvertime = 0;
     for (const DesktopFinancialWageRow &row : all.value->rows) {
         QVERIFY(row.normalUnitPrice && row.salaryAmount);
+        const auto worker = workerPrices.find(row.userName);
+        QVERIFY2(worker != workerPrices.end(), qPrintable(row.userName));
+        QCOMPARE(Decimal::fromText(*row.normalUnitPrice), Decimal::fromText(worker->second));
         const Decimal overtime = Decimal::fromText(row.overtimeShiftCount.value_or(QStringLiteral("0")));
         if (!overtime.isZero()) {
             ++withOvertime;

@@ -57,6 +57,7 @@
 #include <QtTest/QtTest>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -545,6 +546,11 @@ private slots:
     void attendanceTimesAgreeWithTheirHours();
     void warningsTellTheWorldsFigures_data();
     void warningsTellTheWorldsFigures();
+    void aPublishedNoticeReachesTheMessages_data();
+    void aPublishedNoticeReachesTheMessages();
+    void theCaptchaFollowsTheTenantsParameter_data();
+    void theCaptchaFollowsTheTenantsParameter();
+    void invoiceNoticesTellTheInvoices();
     void anAdmittedWorkersPriceIsMoney();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
@@ -1039,6 +1045,232 @@ void TestDemoWorldFlows::warningsTellTheWorldsFigures()
         }
     }
     QVERIFY(checked >= 1);
+}
+
+void TestDemoWorldFlows::aPublishedNoticeReachesTheMessages_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// The announcements of 消息 are the tenant's published notices of 通知公告 (they were seeded apart, so a
+// notice published there never reached the users): a notice published shows, unread and counted, with
+// its text unformatted; read, it stays; closed or deleted, it is gone.
+void TestDemoWorldFlows::aPublishedNoticeReachesTheMessages()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    const WorkNoticeApi messages(operations);
+    const QString title = QStringLiteral("年会安排通知");
+    const auto announced = [&]() -> std::optional<WorkNoticeItem> {
+        const auto page = awaitOutcome(messages.page(1));
+        if (!page.value) {
+            return std::nullopt;
+        }
+        for (const WorkNoticeItem &item : page.value->items) {
+            if (item.title == title) {
+                return item;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto unread = [&]() -> qint64 {
+        const auto summary = awaitOutcome(messages.summary());
+        return summary.value ? summary.value->unreadCount : -1;
+    };
+
+    // The seeded published notices are there already, read; the closed one is not.
+    const auto first = awaitOutcome(messages.page(1));
+    QVERIFY2(first.value, qPrintable(failureOf(first.error)));
+    const QString seeded =
+        av ? QStringLiteral("演出季设备盘点安排") : QStringLiteral("关于 2027 年元旦放假安排的通知");
+    QVERIFY(std::any_of(
+        first.value->items.begin(), first.value->items.end(),
+        [&seeded](const WorkNoticeItem &item) { return item.title == seeded && !item.isUnread(); }));
+    QVERIFY(
+        std::none_of(first.value->items.begin(), first.value->items.end(), [](const WorkNoticeItem &item) {
+            return item.title == QStringLiteral("旧版付款流程停用");
+        }));
+    const qint64 before = unread();
+    QVERIFY(before >= 0);
+
+    Json notice = Json::object();
+    notice["noticeTitle"] = title.toStdString();
+    notice["noticeType"] = "2";
+    notice["noticeContent"] = "<p>年会于 <b>1 月 8 日</b>举行。</p>";
+    notice["status"] = "0";
+    const auto saved = awaitOutcome(operations.post(QStringLiteral("/system/notice"), notice));
+    QVERIFY2(!saved.error, qPrintable(failureOf(saved.error)));
+    const auto listed = awaitOutcome(
+        operations.rawGet(QStringLiteral("/system/notice/list"), {{QStringLiteral("noticeTitle"), title}}));
+    QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+    const Json rows = listed.value->value("rows", Json::array());
+    QCOMPARE(rows.size(), std::size_t(1));
+    Json stored = rows[0];
+
+    std::optional<WorkNoticeItem> shown = announced();
+    QVERIFY(shown);
+    QVERIFY(shown->isUnread());
+    QCOMPARE(shown->content, QStringLiteral("年会于 1 月 8 日举行。"));
+    QCOMPARE(unread(), before + 1);
+    QVERIFY(!awaitOutcome(messages.markRead(shown->noticeId)).error);
+    shown = announced();
+    QVERIFY(shown && !shown->isUnread());
+    QCOMPARE(unread(), before);
+
+    // Closed, it leaves the messages; published again, it is back.
+    stored["status"] = "1";
+    QVERIFY(!awaitOutcome(operations.put(QStringLiteral("/system/notice"), stored)).error);
+    QVERIFY(!announced());
+    stored["status"] = "0";
+    QVERIFY(!awaitOutcome(operations.put(QStringLiteral("/system/notice"), stored)).error);
+    QVERIFY(announced());
+    const QString id = QString::fromStdString(stored["noticeId"].dump());
+    QVERIFY(!awaitOutcome(operations.del(QStringLiteral("/system/notice/") + id)).error);
+    QVERIFY(!announced());
+    QCOMPARE(unread(), before);
+}
+
+void TestDemoWorldFlows::theCaptchaFollowsTheTenantsParameter_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 参数设置's captcha switch is what the sign-in does (turned off, the captcha was still checked): off in
+// the tenant, its account signs in whatever answer is typed while the other tenant's still needs the
+// right one; "/auth/code" still asks for one as long as a tenant does; on again, the answer counts.
+void TestDemoWorldFlows::theCaptchaFollowsTheTenantsParameter()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    const auto listed = awaitOutcome(
+        operations.rawGet(QStringLiteral("/system/config/list"),
+                          {{QStringLiteral("configKey"), QStringLiteral("sys.account.captchaEnabled")}}));
+    QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+    const Json rows = listed.value->value("rows", Json::array());
+    QCOMPARE(rows.size(), std::size_t(1));
+    Json parameter = rows[0];
+    const auto turn = [&](const char *value) {
+        parameter["configValue"] = value;
+        return !awaitOutcome(operations.put(QStringLiteral("/system/config"), parameter)).error;
+    };
+
+    AuthApi auth(AuthApiOperations::of(*world.fixture.client));
+    const QString own = av ? QStringLiteral("demo-av") : QStringLiteral("demo");
+    const QString other = av ? QStringLiteral("demo") : QStringLiteral("demo-av");
+    const auto signInWithAWrongAnswer = [&](const QString &account) -> QString {
+        const auto captcha = awaitOutcome(auth.getCaptcha());
+        if (!captcha.value) {
+            return QStringLiteral("no captcha");
+        }
+        const std::string right =
+            world.demo.auth->captchaAnswer(captcha.value->uuid.toStdString()).value_or(std::string());
+        const QString wrong = right == "0000" ? QStringLiteral("1111") : QStringLiteral("0000");
+        const auto outcome =
+            awaitOutcome(auth.login(wrong, QStringLiteral("Demo@2026"), account, captcha.value->uuid));
+        return outcome.value ? QString() : failureOf(outcome.error);
+    };
+    const auto captchaAsked = [&]() {
+        const auto code = awaitOutcome(operations.rawGet(QStringLiteral("/auth/code"), {}));
+        return code.value && code.value->value("data", Json::object()).value("captchaEnabled", false);
+    };
+
+    QVERIFY(signInWithAWrongAnswer(own).contains(QStringLiteral("验证码错误")));
+    QVERIFY(turn("false"));
+    QCOMPARE(signInWithAWrongAnswer(own), QString());
+    QVERIFY(signInWithAWrongAnswer(other).contains(QStringLiteral("验证码错误")));
+    QVERIFY(captchaAsked());
+    QVERIFY(turn("true"));
+    QVERIFY(signInWithAWrongAnswer(own).contains(QStringLiteral("验证码错误")));
+}
+
+// The copy notice of invoice application 6901 and the over-invoicing warning tell the invoices of
+// 发票申请 (they read 45000.00 for an application of 18800.00, and 45,000.00 invoiced over 42,000.00).
+void TestDemoWorldFlows::invoiceNoticesTellTheInvoices()
+{
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    const auto invoices = awaitOutcome(operations.rawGet(
+        QStringLiteral("/erp/finance/invoice/list"), {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                      {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    QVERIFY2(invoices.value, qPrintable(failureOf(invoices.error)));
+    std::map<std::string, Decimal> invoiced;
+    Json copied;
+    for (const Json &row : invoices.value->value("rows", Json::array())) {
+        if (row.value("invoiceApplyId", Json()).dump().find("6901") != std::string::npos) {
+            copied = row;
+        }
+        const Json project = row.value("projectId", Json());
+        if (!project.is_null() && row.value("approveStatus", std::string()) == "approved") {
+            const std::string id = project.is_string() ? project.get<std::string>() : project.dump();
+            invoiced[id] =
+                invoiced[id] +
+                Decimal::fromText(QString::fromStdString(row.value("invoiceAmount", std::string("0"))));
+        }
+    }
+    QVERIFY(copied.is_object());
+
+    const auto notice = awaitOutcome(
+        operations.rawGet(QStringLiteral("/mobile/message/work-notice/3100000000000000106"), {}));
+    QVERIFY2(notice.value, qPrintable(failureOf(notice.error)));
+    const Json data = notice.value->value("data", Json::object());
+    QCOMPARE(data.value("initiatorName", std::string()), copied.value("createByName", std::string()));
+    bool amountTold = false;
+    for (const Json &field : data.value("fields", Json::array())) {
+        if (field.value("label", std::string()) == "开票金额") {
+            QCOMPARE(Decimal::fromText(QString::fromStdString(field.value("value", std::string()))),
+                     Decimal::fromText(QString::fromStdString(copied.value("invoiceAmount", std::string()))));
+            amountTold = true;
+        }
+    }
+    QVERIFY(amountTold);
+
+    // The warning names a project whose approved invoices exceed its 初始立项金额, or there is none.
+    DesktopProjectListQuery query;
+    query.pageSize = 100;
+    const auto projects = awaitOutcome(world.projectList()->loadPage(query));
+    QVERIFY2(projects.value, qPrintable(failureOf(projects.error)));
+    const WorkNoticeApi messages(operations);
+    SystemMessagePageQuery warnings;
+    warnings.pageSize = 50;
+    const auto page = awaitOutcome(messages.systemMessagePage(warnings));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    const auto over =
+        std::find_if(page.value->items.begin(), page.value->items.end(), [](const WorkNoticeItem &item) {
+            return item.title == QStringLiteral("开票金额超出合同额");
+        });
+    const auto invoicedOf = [&invoiced](const DesktopProjectListRow &row) {
+        const auto found = invoiced.find(row.projectId.toStdString());
+        return found == invoiced.end() ? Decimal::fromText(QStringLiteral("0")) : found->second;
+    };
+    if (over == page.value->items.end()) {
+        for (const DesktopProjectListRow &row : projects.value->rows) {
+            QVERIFY2(!(Decimal::fromText(row.initialProjectAmount) < invoicedOf(row)),
+                     qPrintable(row.projectName));
+        }
+        return;
+    }
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("^(.+)的累计开票金额 ([0-9,.]+) 元已超过合同金额 ([0-9,.]+) 元。$"))
+            .match(over->content);
+    QVERIFY2(told.hasMatch(), qPrintable(over->content));
+    const Decimal total = Decimal::fromText(told.captured(2).remove(QLatin1Char(',')));
+    const Decimal amount = Decimal::fromText(told.captured(3).remove(QLatin1Char(',')));
+    QVERIFY(amount < total);
+    QVERIFY2(std::any_of(projects.value->rows.begin(), projects.value->rows.end(),
+                         [&](const DesktopProjectListRow &row) {
+                             return row.clientName == told.captured(1) && invoicedOf(row) == total &&
+                                    Decimal::fromText(row.initialProjectAmount) == amount;
+                         }),
+             qPrintable(over->content));
 }
 
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.

@@ -209,8 +209,10 @@ ServiceReply AuthRoutesState::captcha(const ServiceRequest &)
     std::string uuid;
     std::string answer;
     unsigned seed = 0;
+    bool enabled = true;
     {
         std::lock_guard lock(m_mutex);
+        enabled = m_config.captchaEnabled;
         ++m_captchaCount;
         uuid = "captcha-" + std::to_string(m_captchaCount);
         seed = QRandomGenerator::global()->generate();
@@ -219,7 +221,7 @@ ServiceReply AuthRoutesState::captcha(const ServiceRequest &)
         m_lastCaptchaUuid = uuid;
     }
     OrderedJson data = OrderedJson::object();
-    data["captchaEnabled"] = true;
+    data["captchaEnabled"] = enabled;
     data["uuid"] = uuid;
     data["img"] = toBase64(drawCaptchaPng(answer, seed));
     return ServiceReply(ServiceBody::ok(std::move(data)));
@@ -253,17 +255,19 @@ ServiceReply AuthRoutesState::login(const ServiceRequest &request)
     if (!body.is_object()) {
         return failure(500, "请求解密失败");
     }
-    // A captcha answers one attempt, right or wrong.
-    const auto uuid = textMember(body, "uuid");
-    const auto captcha = std::find_if(m_captchas.begin(), m_captchas.end(),
-                                      [&](const auto &entry) { return uuid && entry.first == *uuid; });
-    if (captcha == m_captchas.end()) {
-        return failure(500, "验证码已失效");
-    }
-    const std::string answer = captcha->second;
-    m_captchas.erase(captcha);
-    if (textMember(body, "code") != answer) {
-        return failure(500, "验证码错误");
+    // A captcha answers one attempt, right or wrong; with the captcha switched off none is checked.
+    if (config.captchaEnabled) {
+        const auto uuid = textMember(body, "uuid");
+        const auto captcha = std::find_if(m_captchas.begin(), m_captchas.end(),
+                                          [&](const auto &entry) { return uuid && entry.first == *uuid; });
+        if (captcha == m_captchas.end()) {
+            return failure(500, "验证码已失效");
+        }
+        const std::string answer = captcha->second;
+        m_captchas.erase(captcha);
+        if (textMember(body, "code") != answer) {
+            return failure(500, "验证码错误");
+        }
     }
     if (textMember(body, "username") != config.username || textMember(body, "password") != config.password) {
         return failure(500, kWrongCredentials);

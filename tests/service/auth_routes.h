@@ -42,6 +42,10 @@ struct AuthRoutesConfig
         Fail,
     };
     RefreshMode refreshMode = RefreshMode::Accept;
+    // The captcha switch of the service's parameters: when off, "/auth/code" says so (still handing
+    // out an id and an image, which the client asks for before every sign-in) and a sign-in's answer
+    // is not checked.
+    bool captchaEnabled = true;
 };
 
 // What the routes remember: captchas by uuid, issued tokens, the decrypted sign-in bodies.

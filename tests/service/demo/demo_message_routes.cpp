@@ -1,15 +1,19 @@
 #include "demo_routes.h"
 
+#include "service/invoice_apply_routes.h"
 #include "service/message_routes.h"
 #include "service/project_routes.h"
 #include "service/route_fields.h"
+#include "service/system_directory_routes.h"
 #include "service/workflow_routes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -250,10 +254,6 @@ MessageSeed factoryMessageSeed()
                           "项目成本录入-金桥厂区污水站改造", "2026-12-06 16:00:00", true,
                           "你提交的成本录入（设备租赁 6,800.00 元）已审批通过。"),
              "2026-12-06 16:20:00"),
-        read(announcement("3100000000000000108", "关于 2027 年元旦放假安排的通知",
-                          "2027 年 1 月 1 日至 1 月 3 日放假，共 3 天。请各项目部提前安排好值班与安全巡检。",
-                          "2026-12-05 09:00:00"),
-             "2026-12-05 09:30:00"),
     };
 
     seed.warnings = {
@@ -328,10 +328,6 @@ MessageSeed avMessageSeed()
                           "2026-12-06 09:40:00", false,
                           "你提交的报销申请（1,350.00 元）被退回：请补充住宿发票。"),
              "2026-12-06 10:02:00"),
-        read(announcement("3200000000000000107", "演出季设备盘点安排",
-                          "12 月 20 日起对全部音响、灯光设备进行季度盘点，请各项目按清单归还借出设备。",
-                          "2026-12-04 09:00:00"),
-             "2026-12-04 09:15:00"),
         copyNotice("3200000000000000105", settlement, "项目结算审批", "项目结算-蓝海剧场音响升级", "吴静",
                    "2026-12-02 15:30:00", {{"项目名称", "蓝海剧场音响升级"}, {"结算金额", "48000.00"}}),
     };
@@ -407,6 +403,155 @@ bool workflowTaskSettled(const std::shared_ptr<WorkflowRoutesState> &workflow, c
     return true;
 }
 
+// A notice's text as a work notice carries it: the formatting left out, runs of blanks one space.
+std::string plainNoticeText(const std::string &html)
+{
+    // A paragraph, line, item or heading parts the text with a blank; bold or coloured runs leave none.
+    const auto partsText = [](std::string tag) {
+        tag.erase(0, tag.find_first_not_of("/ "));
+        tag = tag.substr(0, tag.find_first_of(" />"));
+        std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::tolower(c); });
+        return tag == "p" || tag == "br" || tag == "li" || tag == "div" || tag == "ul" || tag == "ol" ||
+               (tag.size() == 2 && tag[0] == 'h');
+    };
+    std::string text;
+    std::optional<std::string> tag;
+    for (const char c : html) {
+        if (c == '<' && !tag) {
+            tag.emplace();
+        } else if (c == '>' && tag) {
+            if (partsText(*tag)) {
+                text += ' ';
+            }
+            tag.reset();
+        } else if (tag) {
+            *tag += c;
+        } else {
+            text += c;
+        }
+    }
+    for (const auto &[entity, plain] : std::vector<std::pair<std::string, std::string>>{
+             {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+        for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
+            text.replace(at, entity.size(), plain);
+        }
+    }
+    std::string collapsed;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (!blank) {
+            collapsed += c;
+        } else if (!collapsed.empty() && collapsed.back() != ' ') {
+            collapsed += ' ';
+        }
+    }
+    while (!collapsed.empty() && collapsed.back() == ' ') {
+        collapsed.pop_back();
+    }
+    return collapsed;
+}
+
+// The announcements of the message centre are the tenant's published notices of 通知公告 (status
+// "0"): a notice published there reaches the users, one closed or deleted leaves their messages. An
+// announcement keeps the read state the user gave it; those of the notices the tenant had before the
+// user first looked are read already. Each joins the list at its place by time, newest first.
+void showPublishedNotices(MessageRoutesState &messages, const SystemDirectoryRouteState &directory,
+                          bool firstLook)
+{
+    std::vector<OrderedJson> published;
+    for (const OrderedJson &notice : directory.seed().notices) {
+        if (RouteFields::fieldText(notice, "status") == "0") {
+            published.push_back(notice);
+        }
+    }
+    messages.change([&published, firstLook](MessageSeed &seed) {
+        std::map<std::string, OrderedJson> shown;
+        std::erase_if(seed.notices, [&shown](const OrderedJson &row) {
+            if (row.value("noticeType", std::string()) != "announcement") {
+                return false;
+            }
+            shown[RouteFields::fieldText(row, "noticeId")] = row;
+            return true;
+        });
+        for (const OrderedJson &notice : published) {
+            const std::string id = RouteFields::fieldText(notice, "noticeId");
+            const std::string time = RouteFields::fieldText(notice, "createTime");
+            OrderedJson row =
+                announcement(id, RouteFields::fieldText(notice, "noticeTitle"),
+                             plainNoticeText(RouteFields::fieldText(notice, "noticeContent")), time);
+            row["businessId"] = id;
+            if (const auto before = shown.find(id); before != shown.end()) {
+                row["readFlag"] = before->second.value("readFlag", OrderedJson(0));
+                row["readTime"] = before->second.value("readTime", OrderedJson());
+            } else if (firstLook) {
+                row = read(std::move(row), time);
+            }
+            const auto place =
+                std::find_if(seed.notices.begin(), seed.notices.end(), [&time](const OrderedJson &other) {
+                    return other.value("createTime", std::string()) < time;
+                });
+            seed.notices.insert(place, std::move(row));
+        }
+    });
+}
+
+// The factory's copied invoice application and its invoice warning tell the tenant's invoices as they
+// stand (they told 45000.00 for an application of 18800.00): the copy its application's title, amount,
+// applicant and time; the warning the project whose approved invoices exceed its 初始立项金额 most,
+// and no such warning while none does.
+constexpr const char *copiedInvoiceNotice = "3100000000000000106";
+constexpr const char *copiedInvoiceId = "6901";
+constexpr const char *overInvoicedWarning = "4100000000000000204";
+
+void tellInvoiceFigures(MessageRoutesState &messages, const DemoShared &shared)
+{
+    if (!shared.invoiceApplications || !shared.projects) {
+        return;
+    }
+    const std::optional<OrderedJson> copied = shared.invoiceApplications->application(false, copiedInvoiceId);
+    std::map<std::string, long long> invoiced;
+    for (const OrderedJson &application : shared.invoiceApplications->seed().factory.applications) {
+        const std::string project = RouteFields::fieldText(application, "projectId");
+        if (!project.empty() && RouteFields::fieldText(application, "approveStatus") == "approved") {
+            invoiced[project] += RouteFields::centsOf(RouteFields::fieldText(application, "invoiceAmount"));
+        }
+    }
+    std::optional<std::string> over;
+    long long excess = 0;
+    for (const OrderedJson &project : shared.projects->projects(false)) {
+        const auto found = invoiced.find(RouteFields::fieldText(project, "projectId"));
+        const long long amount =
+            RouteFields::centsOf(RouteFields::fieldText(project, "initialProjectAmount"));
+        if (found != invoiced.end() && found->second - amount > excess) {
+            excess = found->second - amount;
+            over = RouteFields::fieldText(project, "clientName") + "的累计开票金额 " +
+                   groupedMoney(RouteFields::centsText(found->second)) + " 元已超过合同金额 " +
+                   groupedMoney(RouteFields::centsText(amount)) + " 元。";
+        }
+    }
+    messages.change([&copied, &over](MessageSeed &seed) {
+        for (OrderedJson &row : seed.notices) {
+            if (copied && RouteFields::fieldText(row, "noticeId") == copiedInvoiceNotice) {
+                const std::string title = RouteFields::fieldText(*copied, "invoiceTitle");
+                row["businessTitle"] = "发票申请-" + title;
+                row["initiatorName"] = RouteFields::fieldText(*copied, "createByName");
+                row["startTime"] = RouteFields::fieldText(*copied, "createTime");
+                row["fields"] = fieldsOf(
+                    {{"开票抬头", title}, {"开票金额", RouteFields::fieldText(*copied, "invoiceAmount")}});
+            }
+        }
+        std::erase_if(seed.warnings, [&over](OrderedJson &row) {
+            if (RouteFields::fieldText(row, "messageId") != overInvoicedWarning) {
+                return false;
+            }
+            if (over) {
+                row["content"] = *over;
+            }
+            return !over;
+        });
+    });
+}
+
 // Both domains share the message paths, so the messages answered depend on who signed in: a token
 // belongs to the account that was signed in when it was first seen, and the first token of an
 // account starts the clocks of its later messages.
@@ -414,18 +559,27 @@ class DemoMessageAccounts final
 {
 public:
     DemoMessageAccounts(std::shared_ptr<AuthRoutesState> auth, std::shared_ptr<MessageRoutesState> factory,
-                        std::shared_ptr<MessageRoutesState> av)
+                        std::shared_ptr<MessageRoutesState> av, std::shared_ptr<DemoShared> shared)
         : m_accounts(std::move(auth))
         , m_factory(std::move(factory))
         , m_av(std::move(av))
+        , m_shared(std::move(shared))
     {}
 
     std::shared_ptr<MessageRoutesState> stateFor(const ServiceRequest &request)
     {
-        const std::shared_ptr<MessageRoutesState> &state = m_accounts.isAv(request) ? m_av : m_factory;
+        const bool av = m_accounts.isAv(request);
+        const std::shared_ptr<MessageRoutesState> &state = av ? m_av : m_factory;
         std::lock_guard lock(m_mutex);
-        if (m_armed.insert(state.get()).second) {
+        const bool firstLook = m_armed.insert(state.get()).second;
+        if (firstLook) {
             state->armArrivals();
+        }
+        if (const auto &directory = av ? m_shared->avDirectory : m_shared->factoryDirectory) {
+            showPublishedNotices(*state, *directory, firstLook);
+        }
+        if (!av) {
+            tellInvoiceFigures(*state, *m_shared);
         }
         return state;
     }
@@ -434,6 +588,7 @@ private:
     DemoTokenAccounts m_accounts;
     std::shared_ptr<MessageRoutesState> m_factory;
     std::shared_ptr<MessageRoutesState> m_av;
+    std::shared_ptr<DemoShared> m_shared;
     std::mutex m_mutex;
     std::set<const MessageRoutesState *> m_armed;
 };
@@ -463,7 +618,7 @@ const DemoRouteRegistration messageRoutesRegistration("messages", [](DemoContext
         [shared](const OrderedJson &notice) { return workflowTaskSettled(shared->factoryWorkflow, notice); });
     av->setSettledCheck(
         [shared](const OrderedJson &notice) { return workflowTaskSettled(shared->avWorkflow, notice); });
-    auto accounts = std::make_shared<DemoMessageAccounts>(context.auth, factory, av);
+    auto accounts = std::make_shared<DemoMessageAccounts>(context.auth, factory, av, shared);
     installMessageRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
         context.prefix);

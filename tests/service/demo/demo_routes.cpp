@@ -251,11 +251,14 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
                        if (body.is_object() && body.contains("username") && body["username"].is_string()) {
                            account = accountNamed(body["username"].get<std::string>());
                            if (account) {
-                               auth->change([account](AuthRoutesConfig &c) {
+                               const bool captcha = !shared->captchaEnabled ||
+                                                    shared->captchaEnabled(account->businessType == "av");
+                               auth->change([account, captcha](AuthRoutesConfig &c) {
                                    c.username = account->username;
                                    c.password = account->password;
                                    c.businessType = account->businessType;
                                    c.openid = account->openid;
+                                   c.captchaEnabled = captcha;
                                });
                            }
                        }
@@ -277,6 +280,17 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
                                             message, request.remoteAddress);
                    }
                    return reply;
+               });
+
+    // Before sign-in the tenant is not known yet: the captcha is asked for while any tenant's
+    // parameters ask for one; the sign-in then checks it as the account's tenant says.
+    service.on("GET", options.prefix + "/auth/code",
+               [auth, serialised, shared](const ServiceRequest &request) {
+                   std::lock_guard lock(*serialised);
+                   const bool enabled = !shared->captchaEnabled || shared->captchaEnabled(false) ||
+                                        shared->captchaEnabled(true);
+                   auth->change([enabled](AuthRoutesConfig &c) { c.captchaEnabled = enabled; });
+                   return auth->captcha(request);
                });
 
     auto tokens = std::make_shared<DemoTokenAccounts>(auth);

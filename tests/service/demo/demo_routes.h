@@ -80,6 +80,7 @@ std::string demoNow();
 class WorkflowRoutesState;
 class InventoryRouteState;
 class SystemAccessRouteState;
+class SystemDirectoryRouteState;
 class ProjectRoutesState;
 class LaborRuleRouteState;
 class FileRoutesState;
@@ -122,6 +123,13 @@ struct DemoShared
     // directory module edits too.
     std::shared_ptr<SystemAccessRouteState> factoryAccess;
     std::shared_ptr<SystemAccessRouteState> avAccess;
+    // Each tenant's dictionaries and notices (通知公告), whose published notices the message centre
+    // lists as announcements.
+    std::shared_ptr<SystemDirectoryRouteState> factoryDirectory;
+    std::shared_ptr<SystemDirectoryRouteState> avDirectory;
+    // Whether the tenant's parameters (参数设置) ask for a captcha at sign-in; the parameter module sets
+    // it, none asks for one always.
+    std::function<bool(bool av)> captchaEnabled;
     // Each tenant's base data, which several modules fill and the base-data routes answer from.
     std::shared_ptr<BaseDataRouteState> factoryBaseData =
         std::make_shared<BaseDataRouteState>(BaseDataRoutesSeed());

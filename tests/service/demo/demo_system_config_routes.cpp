@@ -3,6 +3,8 @@
 
 #include "service/system_config_routes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -103,6 +105,19 @@ const DemoRouteRegistration systemConfigRoutesRegistration("system_config", [](D
     });
     auto factory = std::make_shared<SystemConfigRouteState>(demoParameters(false));
     auto av = std::make_shared<SystemConfigRouteState>(demoParameters(true));
+    // The captcha switch is read at each sign-in, as the service reads its parameter; a value that
+    // reads "false" (or is blank) turns the captcha off, a missing parameter leaves it on.
+    context.shared->captchaEnabled = [factory, av](bool isAv) {
+        for (const OrderedJson &record : (isAv ? av : factory)->records()) {
+            if (record.value("configKey", std::string()) == "sys.account.captchaEnabled") {
+                std::string value = record.value("configValue", std::string());
+                std::transform(value.begin(), value.end(), value.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
+                return value == "true" || value == "1" || value == "yes" || value == "on";
+            }
+        }
+        return true;
+    };
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     installSystemConfigRoutes(
         context.service,

@@ -76,7 +76,19 @@ SystemDirectoryRoutesSeed demoDirectory(const std::map<std::string, OrderedJson>
             break;
         }
     }
+    // The newest notice is the one the message centre shows first among its announcements.
+    OrderedJson latest =
+        av ? systemNoticeRecord(
+                 5, "演出季设备盘点安排", "1", "0",
+                 "<p>12 月 20 日起对全部音响、灯光设备进行季度盘点，请各项目按清单归还借出设备。</p>",
+                 "演示管理员")
+           : systemNoticeRecord(5, "关于 2027 年元旦放假安排的通知", "1", "0",
+                                "<p>2027 年 1 月 1 日至 1 月 3 日放假，共 3 天。请各项目部提前安排好值班与"
+                                "安全巡检。</p>",
+                                "演示管理员");
+    latest["createTime"] = av ? "2026-12-04 09:00:00" : "2026-12-05 09:00:00";
     seed.notices = {
+        std::move(latest),
         systemNoticeRecord(
             1, "系统维护通知", "1", "0",
             "<p>本周六 <b>22:00–24:00</b> 进行系统维护，期间暂停审批。</p><ul><li>请提前提交单据</li>"
@@ -111,6 +123,8 @@ const DemoRouteRegistration systemDirectoryRoutesRegistration(
                                                                    context.shared->factoryAccess);
         auto av = std::make_shared<SystemDirectoryRouteState>(demoDirectory(dictionaries, true),
                                                               context.shared->avAccess);
+        context.shared->factoryDirectory = factory;
+        context.shared->avDirectory = av;
         auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
         installSystemDirectoryRoutes(
             context.service,

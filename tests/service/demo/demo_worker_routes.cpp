@@ -1,5 +1,6 @@
 #include "demo_people.h"
 #include "demo_routes.h"
+#include "demo_workers.h"
 
 #include "service/labor_rule_routes.h"
 #include "service/project_routes.h"
@@ -243,6 +244,16 @@ WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
     addDemoClockSites(seed, demoPeople(true).company, 22.543096, 114.057865);
     return seed;
 }
+
+} // namespace
+
+std::vector<OrderedJson> demoWorkerMembers(bool av)
+{
+    const QDate today = QDate::currentDate();
+    return (av ? demoAvWorkerSeed(today) : demoWorkerSeed(today)).members;
+}
+
+namespace {
 
 const DemoRouteRegistration workerRoutesRegistration("workers", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
