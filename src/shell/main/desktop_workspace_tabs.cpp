@@ -214,6 +214,12 @@ void DesktopWorkspaceTabs::refreshArrows()
 
 bool DesktopWorkspaceTabs::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        // The arrows coming or going, the window narrowed, a pane opened beside the workspace: the
+        // visible part of the strip changed, and the active tab must still stand whole in it. The scroll
+        // range follows the viewport's size only after this event, so the strip moves once it has.
+        QTimer::singleShot(0, this, [this] { revealSelected(false); });
+    }
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         // The strip scrolls only sideways: an ordinary wheel turn moves it too.
@@ -231,6 +237,12 @@ void DesktopWorkspaceTabs::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     refreshArrows();
+}
+
+void DesktopWorkspaceTabs::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { revealSelected(false); });
 }
 
 void DesktopWorkspaceTabs::setTabs(const QList<DesktopWorkspaceTab> &tabs)
@@ -253,11 +265,11 @@ void DesktopWorkspaceTabs::setTabs(const QList<DesktopWorkspaceTab> &tabs)
     }
     m_tabs = tabs;
     rebuild();
-    const bool reveal = !m_built || oldSelected != newSelected || oldIds != newIds;
+    // A new active tab or tab set glides into sight; the same tabs drawn again (a new title or dirty
+    // mark can change their widths) move the strip only if the active tab would stand part hidden.
+    const bool glide = !m_built || oldSelected != newSelected || oldIds != newIds;
     m_built = true;
-    if (reveal) {
-        QTimer::singleShot(0, this, &DesktopWorkspaceTabs::revealSelected);
-    }
+    QTimer::singleShot(0, this, [this, glide] { revealSelected(glide); });
 }
 
 DesktopWorkspaceTabItem *DesktopWorkspaceTabs::itemFor(const QString &id) const
@@ -376,28 +388,58 @@ void DesktopWorkspaceTabs::openMenu(const QString &id, const QPoint &globalPosit
     }
 }
 
-void DesktopWorkspaceTabs::revealSelected()
+int DesktopWorkspaceTabs::revealedValue(int from) const
 {
     const auto found = std::find_if(m_tabs.cbegin(), m_tabs.cend(),
                                     [](const DesktopWorkspaceTab &tab) { return tab.selected; });
-    if (found == m_tabs.cend()) {
-        return;
+    const DesktopWorkspaceTabItem *item = found == m_tabs.cend() ? nullptr : itemFor(found->id);
+    const QScrollBar *bar = m_scroll->horizontalScrollBar();
+    if (!item) {
+        return from;
     }
-    DesktopWorkspaceTabItem *item = itemFor(found->id);
+    // The viewport lies between the arrows, so its width is what the user sees of the row.
+    const int visible = m_scroll->viewport()->width();
+    const QMargins margins = m_rowLayout->contentsMargins();
+    const int leading = item->geometry().left() - margins.left();
+    const int trailing = item->geometry().right() + 1 + margins.right();
+    int value = from;
+    if (trailing > value + visible) {
+        value = trailing - visible;
+    }
+    if (leading < value) {
+        value = leading;
+    }
+    return qBound(bar->minimum(), value, bar->maximum());
+}
+
+void DesktopWorkspaceTabs::revealSelected(bool glide)
+{
     QScrollBar *bar = m_scroll->horizontalScrollBar();
-    if (!item || !bar || !isVisible()) {
+    if (!isVisible()) {
         return;
     }
-    const int trailing = item->geometry().right() + m_rowLayout->contentsMargins().right();
-    const int visibleRight = bar->value() + m_scroll->viewport()->width();
-    // Forward only: a tab hidden to the left stays where it is.
-    if (trailing <= visibleRight) {
+    m_rowLayout->activate();
+    const bool gliding = m_glide && m_glide->state() == QAbstractAnimation::Running;
+    const int aimed = gliding ? m_glide->endValue().toInt() : bar->value();
+    const int target = revealedValue(aimed);
+    if (gliding && target == aimed) {
+        return;
+    }
+    if (m_glide) {
+        m_glide->stop();
+    }
+    if (target == bar->value()) {
+        return;
+    }
+    if (!glide) {
+        bar->setValue(target);
         return;
     }
     auto *animation = new QPropertyAnimation(bar, "value", this);
     animation->setDuration(160);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setStartValue(bar->value());
-    animation->setEndValue(qMin(bar->maximum(), trailing - m_scroll->viewport()->width()));
+    animation->setEndValue(target);
+    m_glide = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -12,6 +12,7 @@
 class DesktopIconButton;
 class QHBoxLayout;
 class QMenu;
+class QPropertyAnimation;
 class QScrollArea;
 
 // The strip's view of one tab.
@@ -88,13 +89,17 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
     void scrollBy(int delta);
     void refreshArrows();
     void openMenu(const QString &id, const QPoint &globalPosition);
-    void revealSelected();
+    // Moves the strip as little as needs be for the active tab to stand whole between the arrows:
+    // gliding there after the user's own change, at once after a change of the strip's width.
+    void revealSelected(bool glide);
+    int revealedValue(int from) const;
 
     Actions m_actions;
     QList<DesktopWorkspaceTab> m_tabs;
@@ -105,5 +110,6 @@ private:
     DesktopIconButton *m_forward;
     QHash<QString, QPointer<DesktopWorkspaceTabItem>> m_items;
     QPointer<QMenu> m_menu;
+    QPointer<QPropertyAnimation> m_glide;
     bool m_built = false;
 };

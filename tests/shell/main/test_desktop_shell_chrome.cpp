@@ -113,6 +113,8 @@ private slots:
     void tabStripScrollsWhenTabsOverflow();
     void tabStripKeepsItsPlaceWhenTabsChange_data();
     void tabStripKeepsItsPlaceWhenTabsChange();
+    void tabStripShowsTheActiveTabWhole_data();
+    void tabStripShowsTheActiveTabWhole();
 };
 
 void TestDesktopShellChrome::badgeTexts_data()
@@ -625,6 +627,7 @@ void TestDesktopShellChrome::tabStripKeepsItsPlaceWhenTabsChange()
     const int shown = bar->value();
     const QRect active = strip.itemFor(QStringLiteral("tab20"))->geometry();
     QVERIFY(active.right() <= shown + strip.scrollArea()->viewport()->width());
+    const int oldWidth = active.width();
 
     if (change == QLatin1String("title")) {
         tabs[21].title = QStringLiteral("修改项目付款");
@@ -635,9 +638,135 @@ void TestDesktopShellChrome::tabStripKeepsItsPlaceWhenTabsChange()
     QCOMPARE(bar->value(), shown);
     QApplication::processEvents();
     QTest::qWait(50);
-    QCOMPARE(bar->value(), shown);
+    // The active tab stood at the strip's right edge: it stays there, the strip moving only by what
+    // the tab grew, so it is never left part hidden under the arrow.
+    const int grown = strip.itemFor(QStringLiteral("tab20"))->width() - oldWidth;
+    QCOMPARE(bar->value(), shown + qMax(0, grown));
     QVERIFY(
         saveScreenArtifact(&strip, QStringLiteral("workspace-tabs-kept-") + change + QStringLiteral(".png")));
+}
+
+namespace {
+
+QList<DesktopWorkspaceTab> stripTabs(int count, int active)
+{
+    QList<DesktopWorkspaceTab> tabs{
+        {QStringLiteral("__desktop_workbench__"), QStringLiteral("首页"), active == 0, false, false}};
+    for (int i = 1; i < count; ++i) {
+        tabs.append({QStringLiteral("tab%1").arg(i), QStringLiteral("项目付款申请%1").arg(i), i == active,
+                     true, false});
+    }
+    return tabs;
+}
+
+// The part of the strip the user sees of the row: between the arrows when they are shown.
+QRect stripVisibleArea(const DesktopWorkspaceTabs &strip)
+{
+    int left = 0;
+    int right = strip.width();
+    if (strip.scrollBackButton()->isVisible()) {
+        left = strip.scrollBackButton()->geometry().right() + 1;
+    }
+    if (strip.scrollForwardButton()->isVisible()) {
+        right = strip.scrollForwardButton()->geometry().left();
+    }
+    const QWidget *viewport = strip.scrollArea()->viewport();
+    const QRect shown(viewport->mapTo(&strip, QPoint(0, 0)), viewport->size());
+    return QRect(QPoint(left, 0), QPoint(right - 1, strip.height() - 1)).intersected(shown);
+}
+
+QString activeTabPlace(const DesktopWorkspaceTabs &strip)
+{
+    QString id;
+    for (const DesktopWorkspaceTab &tab : strip.tabs()) {
+        if (tab.selected) {
+            id = tab.id;
+        }
+    }
+    const DesktopWorkspaceTabItem *item = strip.itemFor(id);
+    if (!item) {
+        return QStringLiteral("no active tab");
+    }
+    const QRect tab(item->mapTo(&strip, QPoint(0, 0)), item->size());
+    const QRect area = stripVisibleArea(strip);
+    if (area.contains(tab)) {
+        return QStringLiteral("whole");
+    }
+    return QStringLiteral("tab %1..%2 outside %3..%4")
+        .arg(tab.left())
+        .arg(tab.right())
+        .arg(area.left())
+        .arg(area.right());
+}
+
+} // namespace
+
+void TestDesktopShellChrome::tabStripShowsTheActiveTabWhole_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("changedWidth");
+    QTest::newRow("many tabs, the last active") << 24 << 23 << 1180 << "none" << 0;
+    QTest::newRow("thirteen tabs at 1024") << 13 << 12 << 840 << "none" << 0;
+    QTest::newRow("window narrowed") << 13 << 12 << 1500 << "resize" << 900;
+    QTest::newRow("window narrowed a little") << 24 << 20 << 1180 << "resize" << 1100;
+    QTest::newRow("window widened") << 24 << 23 << 900 << "resize" << 1300;
+    QTest::newRow("a tab opened at the end") << 12 << 11 << 1290 << "open" << 0;
+    QTest::newRow("a detail pane opened") << 13 << 8 << 1500 << "pane" << 1080;
+    QTest::newRow("a tab to the left chosen") << 24 << 23 << 1180 << "select" << 2;
+    QTest::newRow("the active title grew") << 24 << 23 << 1180 << "title" << 0;
+    QTest::newRow("the others closed") << 24 << 18 << 1180 << "others" << 0;
+    QTest::newRow("the last tab closed") << 24 << 23 << 1180 << "close" << 0;
+}
+
+void TestDesktopShellChrome::tabStripShowsTheActiveTabWhole()
+{
+    QFETCH(int, count);
+    QFETCH(int, active);
+    QFETCH(int, width);
+    QFETCH(QString, change);
+    QFETCH(int, changedWidth);
+    QList<DesktopWorkspaceTab> tabs = stripTabs(count, active);
+    DesktopWorkspaceTabs strip({});
+    strip.resize(width, DesktopWorkspaceTabs::barHeight);
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    strip.setTabs(tabs);
+    QTRY_COMPARE(activeTabPlace(strip), QStringLiteral("whole"));
+    QTest::qWait(250);
+
+    if (change == QLatin1String("resize")) {
+        strip.resize(changedWidth, DesktopWorkspaceTabs::barHeight);
+    } else if (change == QLatin1String("open")) {
+        tabs[active].selected = false;
+        tabs.append({QStringLiteral("opened"), QStringLiteral("通知详情-项目立项审批"), true, true, false});
+        strip.setTabs(tabs);
+    } else if (change == QLatin1String("pane")) {
+        // The workspace narrows for the pane, then the shell draws its tabs again.
+        strip.resize(changedWidth, DesktopWorkspaceTabs::barHeight);
+        strip.setTabs(tabs);
+    } else if (change == QLatin1String("select")) {
+        strip.setTabs(stripTabs(count, changedWidth));
+    } else if (change == QLatin1String("title")) {
+        tabs[active].title = QStringLiteral("修改项目付款申请-深圳湾新年音乐会");
+        strip.setTabs(tabs);
+    } else if (change == QLatin1String("others")) {
+        strip.setTabs({tabs.first(), tabs.at(active)});
+    } else if (change == QLatin1String("close")) {
+        tabs.removeLast();
+        tabs.last().selected = true;
+        strip.setTabs(tabs);
+    }
+    QTRY_COMPARE(activeTabPlace(strip), QStringLiteral("whole"));
+    // Still whole once every glide has ended.
+    QTest::qWait(250);
+    QCOMPARE(activeTabPlace(strip), QStringLiteral("whole"));
+    QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    name.remove(QLatin1Char(','));
+    QVERIFY(
+        saveScreenArtifact(&strip, QStringLiteral("workspace-tabs-active-") + name + QStringLiteral(".png")));
 }
 
 APP_TEST_MAIN(TestDesktopShellChrome)
