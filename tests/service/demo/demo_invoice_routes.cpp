@@ -703,16 +703,13 @@ const DemoRouteRegistration invoiceRoutesRegistration(
         // An approved invoice moves its projects' invoice states in 项目立项 and the pickers.
         const std::weak_ptr<const DemoShared> world = context.shared;
         context.shared->recordSettlers["invoice_apply"] =
-            [settle, kept, world](bool isAv, const std::string &id,
-                                  const std::string &ending) -> std::optional<std::string> {
-            std::optional<std::string> refusal = settle(isAv, id, ending);
-            const std::shared_ptr<InvoiceApplyRouteState> store = kept.lock();
-            const std::shared_ptr<const DemoShared> shared = world.lock();
-            if (!refusal && store && shared) {
-                invoiceStatesOfProjects(*shared, isAv, *store);
-            }
-            return refusal;
-        };
+            demoSettlerThen(settle, [kept, world](bool isAv, const std::string &) {
+                const std::shared_ptr<InvoiceApplyRouteState> store = kept.lock();
+                const std::shared_ptr<const DemoShared> shared = world.lock();
+                if (store && shared) {
+                    invoiceStatesOfProjects(*shared, isAv, *store);
+                }
+            });
         for (const bool isAv : {false, true}) {
             invoiceStatesOfProjects(*context.shared, isAv, *state);
         }

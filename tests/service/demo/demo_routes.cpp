@@ -172,6 +172,18 @@ DemoShared::RecordSettler demoListSettler(
     };
 }
 
+DemoShared::RecordSettler demoSettlerThen(DemoShared::RecordSettler settle,
+                                          std::function<void(bool av, const std::string &ending)> then)
+{
+    return [settle, then](bool av, const std::string &id, const std::string &ending) {
+        std::optional<std::string> refusal = settle ? settle(av, id, ending) : std::optional<std::string>();
+        if (!refusal) {
+            then(av, ending);
+        }
+        return refusal;
+    };
+}
+
 const std::vector<DemoAccount> &demoAccounts()
 {
     static const std::vector<DemoAccount> accounts{

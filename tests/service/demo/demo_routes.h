@@ -215,6 +215,10 @@ std::pair<std::string, std::string> demoSettledStatus(const std::string &ending,
 DemoShared::RecordSettler demoListSettler(
     std::function<void(bool av, std::function<void(std::vector<nlohmann::ordered_json> &)>)> change,
     std::string idKey, bool billStatus);
+// `settle`, then, when it did not refuse the ending, `then(av, ending)`: what the ending moves in
+// another module's records (a project an approved record settles).
+DemoShared::RecordSettler demoSettlerThen(DemoShared::RecordSettler settle,
+                                          std::function<void(bool av, const std::string &ending)> then);
 
 class EncryptedRequestDecoder;
 

@@ -270,16 +270,13 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
     // An approved settlement settles its project too.
     const std::weak_ptr<const DemoShared> world = context.shared;
     context.shared->recordSettlers["project_settlement"] =
-        [settleRecord, kept, world](bool av, const std::string &id,
-                                    const std::string &ending) -> std::optional<std::string> {
-        std::optional<std::string> refusal = settleRecord(av, id, ending);
-        const std::shared_ptr<SettlementRoutesState> store = kept.lock();
-        const std::shared_ptr<const DemoShared> known = world.lock();
-        if (!refusal && ending == "approved" && store && known) {
-            settleProjectsOfApprovedSettlements(*known, av, store->seed(av).settlements);
-        }
-        return refusal;
-    };
+        demoSettlerThen(settleRecord, [kept, world](bool av, const std::string &ending) {
+            const std::shared_ptr<SettlementRoutesState> store = kept.lock();
+            const std::shared_ptr<const DemoShared> known = world.lock();
+            if (ending == "approved" && store && known) {
+                settleProjectsOfApprovedSettlements(*known, av, store->seed(av).settlements);
+            }
+        });
     for (const bool av : {false, true}) {
         settleProjectsOfApprovedSettlements(*context.shared, av, settlements->seed(av).settlements);
     }
