@@ -18,8 +18,11 @@
 #include "support/test_support.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -192,6 +195,24 @@ void TestDemoExpenseFlows::aNewApplicationWithAFileSaves()
     QCOMPARE(read.value->project.projectId, project.projectId);
     QCOMPARE(read.value->attachments.size(), 1);
     QCOMPARE(read.value->attachments.first().name, QStringLiteral("车票.pdf"));
+    // The list shows its 报销日期 as the service keeps it, not the ISO moment the form sent
+    // ("2026-12-20T02:11:32.677" stood in the list).
+    std::unique_ptr<AvProjectManagementRepositories> adapter;
+    const std::shared_ptr<DesktopReimbursementRepository> list = reimbursementList(world, adapter);
+    DesktopReimbursementQuery query = DesktopReimbursementQuery::currentYear();
+    query.pageSize = 100;
+    const auto page = awaitOutcome(list->loadPage(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    const auto listed = std::find_if(page.value->rows.begin(), page.value->rows.end(),
+                                     [&newest](const DesktopReimbursementRow &row) {
+                                         return row.reimbursementId == newest.businessId.value_or(QString());
+                                     });
+    QVERIFY(listed != page.value->rows.end());
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
+                 .match(listed->reimbursementDate)
+                 .hasMatch(),
+             qPrintable(listed->reimbursementDate));
+    QCOMPARE(listed->reimbursementDate.left(10), QDate::currentDate().toString(Qt::ISODate));
     ApiClient::setManagementClientForTesting(nullptr);
 }
 

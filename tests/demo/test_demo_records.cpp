@@ -40,6 +40,7 @@ private slots:
     void anApplicantSearchFindsThePersonsFlows();
     void everyApplicantIsAPersonOfTheTenant_data();
     void everyApplicantIsAPersonOfTheTenant();
+    void noWorkerBearsAUsersName();
     void theSignedInUserHasOneCompanyAndDepartment_data();
     void theSignedInUserHasOneCompanyAndDepartment();
     void aRecordInApprovalIsRefusedWithTheServicesText_data();
@@ -225,6 +226,26 @@ void TestDemoRecords::everyApplicantIsAPersonOfTheTenant()
         const QList<SystemUserVo> users = usersNamed(api, name);
         QVERIFY2(users.size() == 1, qPrintable(name));
         QVERIFY2(!tasksOf(api, TodoFilter().copyWith({users.front().userId})).isEmpty(), qPrintable(name));
+    }
+}
+
+// A site worker of 工人档案 is no user of the tenant: a name the user list and the worker profiles
+// shared would stand for two people (the welder 张伟 beside 张伟 of 工程部 before).
+void TestDemoRecords::noWorkerBearsAUsersName()
+{
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    const auto members = awaitOutcome(world.operations().rawGet(
+        QStringLiteral("/erp/worker/members/list"), {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                     {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    QVERIFY2(members.value, qPrintable(failureMessage(members.error)));
+    QStringList workers;
+    for (const Json &member : members.value->value("rows", Json::array())) {
+        workers.append(text(member.value("workerNameSnapshot", std::string())));
+    }
+    QVERIFY(workers.size() >= 5);
+    for (const QString &name : std::as_const(workers)) {
+        QVERIFY2(usersNamed(world.todo(), name).isEmpty(), qPrintable(name));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/auth/auth_api.h"
+#include "core/decimal.h"
 #include "core/net/api_operations.h"
 #include "core/number_rule.h"
 #include "features/approvals/todo/apis/todo_api.h"
@@ -36,6 +37,7 @@
 #include "features/material_issues/material_issue_repository.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "features/messages/work_notice_api.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
@@ -539,6 +541,10 @@ private slots:
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
     void attendanceNamesASiteOfItsProject();
+    void attendanceTimesAgreeWithTheirHours_data();
+    void attendanceTimesAgreeWithTheirHours();
+    void warningsTellTheWorldsFigures_data();
+    void warningsTellTheWorldsFigures();
     void anAdmittedWorkersPriceIsMoney();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
@@ -922,6 +928,115 @@ void TestDemoWorldFlows::attendanceNamesASiteOfItsProject()
             names.contains(record.clockInAddress.value_or(QString())),
             qPrintable(record.attendanceId + QLatin1Char(' ') + record.clockInAddress.value_or(QString())));
     }
+}
+
+void TestDemoWorldFlows::attendanceTimesAgreeWithTheirHours_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 工人打卡记录 tells one story per record: from 上班时间 to 下班时间 lie the hours of 总工时 and the hour of
+// the midday break, and a worker clocks in at one project a day (every record read 07:58:12 to
+// 18:02:40 whatever its hours, and one worker was clocked in at two projects at once).
+void TestDemoWorldFlows::attendanceTimesAgreeWithTheirHours()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(WorkerManagementApi(world.operations()).getAttendancePage(query));
+    QVERIFY2(page.value && page.value->rows.size() >= 3, qPrintable(failureOf(page.error)));
+    QSet<QString> workerDays;
+    QSet<QString> clockIns;
+    int completed = 0;
+    for (const WorkerManagementAttendance &record : page.value->rows) {
+        const QString label = record.attendanceId + QLatin1Char(' ') + record.clockInTime.value_or(QString());
+        const QString workerDay =
+            record.phoneSnapshot.value_or(QString()) + QLatin1Char('@') + record.workDate.value_or(QString());
+        QVERIFY2(!workerDays.contains(workerDay), qPrintable(label));
+        workerDays.insert(workerDay);
+        clockIns.insert(record.clockInTime.value_or(QString()).mid(11));
+        if (record.attendanceStatus != QLatin1String("completed")) {
+            continue;
+        }
+        ++completed;
+        const QDateTime in = QDateTime::fromString(record.clockInTime.value_or(QString()),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime out = QDateTime::fromString(record.clockOutTime.value_or(QString()),
+                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(in.isValid() && out.isValid(), qPrintable(label));
+        const Decimal hours = Decimal::fromText(record.totalWorkHours.value_or(QString()));
+        const Decimal elapsed = Decimal::fromText(QString::number(in.secsTo(out) - 3600));
+        const Decimal expected = hours * Decimal::fromText(QStringLiteral("3600"));
+        QVERIFY2(elapsed >= expected && elapsed < expected + Decimal::fromText(QStringLiteral("60")),
+                 qPrintable(label + QStringLiteral(" → ") + record.clockOutTime.value_or(QString()) +
+                            QStringLiteral(", 总工时 ") + record.totalWorkHours.value_or(QString())));
+    }
+    QVERIFY(completed >= 2);
+    QVERIFY(clockIns.size() > 1);
+}
+
+void TestDemoWorldFlows::warningsTellTheWorldsFigures_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A warning of 预警通知 names figures the tenant's pages show: a stock warning the material's stock and
+// safe stock of 库存管理 (the factory's read 80 of 镀锌角钢, which holds 360 over a safe stock of 100), an
+// overdue receivable the project's 最终应收 (the av one read 10,002.00 of a project worth 81,000.00).
+void TestDemoWorldFlows::warningsTellTheWorldsFigures()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const WorkNoticeApi notices(world.operations());
+    SystemMessagePageQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(notices.systemMessagePage(query));
+    QVERIFY2(page.value && !page.value->items.isEmpty(), qPrintable(failureOf(page.error)));
+    const QRegularExpression stock(
+        QStringLiteral("^(.+) 当前库存 ([0-9.]+) (\\S+)，低于安全库存 ([0-9.]+) "));
+    const QRegularExpression receivable(QStringLiteral("的(.+)应收款 ([0-9,.]+) 元"));
+    int checked = 0;
+    for (const WorkNoticeItem &warning : page.value->items) {
+        const QRegularExpressionMatch low = stock.match(warning.content);
+        if (low.hasMatch() && !av) {
+            InventorySummaryQuery materials;
+            materials.pageSize = 100;
+            const auto rows = awaitOutcome(world.factoryInventory()->loadSummaryPage(materials));
+            QVERIFY2(rows.value, qPrintable(failureOf(rows.error)));
+            const auto material = std::find_if(
+                rows.value->items.begin(), rows.value->items.end(),
+                [&low](const InventorySummaryVo &row) { return row.materialName == low.captured(1); });
+            QVERIFY2(material != rows.value->items.end(), qPrintable(warning.content));
+            QCOMPARE(material->currentStock, Decimal::fromText(low.captured(2)));
+            QCOMPARE(material->unitName, low.captured(3));
+            QCOMPARE(material->safeStock, Decimal::fromText(low.captured(4)));
+            QVERIFY(material->currentStock < material->safeStock);
+            ++checked;
+        }
+        const QRegularExpressionMatch overdue = receivable.match(warning.content);
+        if (overdue.hasMatch()) {
+            DesktopProjectListQuery projects;
+            projects.pageSize = 100;
+            const auto listed = awaitOutcome(world.projectList()->loadPage(projects));
+            QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+            const auto project = std::find_if(listed.value->rows.begin(), listed.value->rows.end(),
+                                              [&overdue](const DesktopProjectListRow &row) {
+                                                  return row.projectName == overdue.captured(1);
+                                              });
+            QVERIFY2(project != listed.value->rows.end(), qPrintable(warning.content));
+            QCOMPARE(Decimal::fromText(overdue.captured(2).remove(QLatin1Char(','))),
+                     Decimal::fromText(project->finalReceivableAmount));
+            ++checked;
+        }
+    }
+    QVERIFY(checked >= 1);
 }
 
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
@@ -1772,7 +1887,7 @@ void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts_data()
 
 // 经营数据 over the whole period: 已开票 is what the approved invoices of the projects invoiced and
 // 已回款 what 应收看板 shows received against them; 已回款 + 未回款 (and 已开票 + 未开票 where the service
-// knows it) make the projects' receivable.
+// knows it) make the projects' receivable; the payables and payments are 挂账明细's.
 void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts()
 {
     QFETCH(bool, av);
@@ -1808,6 +1923,29 @@ void TestDemoWorldFlows::theDashboardSumsTheInvoicesAndReceipts()
         QCOMPARE(figure("totalIssuedAmount") + figure("totalUnissuedAmount"),
                  figure("totalReceivableAmount"));
     }
+
+    // 挂账与付款 are 挂账明细's payables: 项目挂账 and 综合挂账 by their type, paid and unpaid.
+    const auto ledger = awaitOutcome(world.operations().rawGet(
+        (av ? QStringLiteral("/av") : QStringLiteral("/erp")) + QStringLiteral("/purchase/payable/list"),
+        {{QStringLiteral("pageNum"), QStringLiteral("1")},
+         {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+    QVERIFY2(ledger.value, qPrintable(failureOf(ledger.error)));
+    Decimal projectPayable;
+    Decimal purchasePayable;
+    Decimal paid;
+    Decimal unpaid;
+    for (const Json &payable : ledger.value->value("rows", Json::array())) {
+        const Decimal owed = Decimal::fromText(jsonText(payable.value("paymentAmount", Json())));
+        (payable.value("payableType", std::string()) == "project" ? projectPayable : purchasePayable) += owed;
+        paid += Decimal::fromText(jsonText(payable.value("paidAmount", Json())));
+        unpaid += Decimal::fromText(jsonText(payable.value("unpaidAmount", Json())));
+    }
+    QVERIFY(!projectPayable.isZero() && !paid.isZero());
+    QCOMPARE(figure("projectPayableAmount"), projectPayable);
+    QCOMPARE(figure("purchasePayableAmount"), purchasePayable);
+    QCOMPARE(figure("totalPayableAmount"), projectPayable + purchasePayable);
+    QCOMPARE(figure("totalPaidAmount"), paid);
+    QCOMPARE(figure("totalUnpaidAmount"), unpaid);
 }
 
 // 同行看板 (av) sets the tenant's own records against each other: its projects are the settled projects

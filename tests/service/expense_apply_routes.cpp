@@ -132,6 +132,22 @@ ServiceReply ExpenseApplyRoutesState::read(bool av, const ServiceRequest &reques
     return ServiceBody::envelope(500, "报销申请不存在");
 }
 
+namespace {
+
+// The form sends the moment of the application as an ISO local date-time
+// ("2026-12-20T02:11:32.677"); the service keeps and answers it in its own form
+// ("2026-12-20 02:11:32"), which the form reads back when the application is edited.
+void keepServiceMoment(OrderedJson &stored)
+{
+    const std::string sent = RouteFields::fieldText(stored, "reimbursementDate");
+    if (sent.size() >= 19 && sent[10] == 'T' && sent[4] == '-' && sent[7] == '-' && sent[13] == ':' &&
+        sent[16] == ':') {
+        stored["reimbursementDate"] = sent.substr(0, 10) + " " + sent.substr(11, 8);
+    }
+}
+
+} // namespace
+
 ServiceReply ExpenseApplyRoutesState::save(bool av, const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
@@ -149,6 +165,7 @@ ServiceReply ExpenseApplyRoutesState::save(bool av, const ServiceRequest &reques
                 stored[it.key()] = it.value();
             }
         }
+        keepServiceMoment(stored);
         stored["reimbursementType"] = "project";
         stored["status"] = "submitted";
         stored["approveStatus"] = av ? "pending" : "approving";
@@ -172,6 +189,7 @@ ServiceReply ExpenseApplyRoutesState::save(bool av, const ServiceRequest &reques
                 stored[it.key()] = it.value();
             }
         }
+        keepServiceMoment(stored);
         return ServiceBody::ok(nullptr);
     }
     return ServiceBody::envelope(500, "报销申请不存在");

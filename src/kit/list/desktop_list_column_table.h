@@ -108,6 +108,12 @@ struct DesktopListColumnOf
         spec.content = DesktopTableColumnContent::Figure;
         return std::move(*this);
     }
+    // Moments to the second: the column is never narrower than a whole one.
+    DesktopListColumnOf dateTime() &&
+    {
+        spec.content = DesktopTableColumnContent::DateTime;
+        return std::move(*this);
+    }
     // A share of the spare width.
     DesktopListColumnOf flexed(int share) &&
     {

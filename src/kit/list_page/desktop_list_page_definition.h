@@ -48,7 +48,7 @@ struct DesktopListColumnSpec
     // True: the cell is a one-line link of its text (elided when too long) that opens the row's
     // detail, for a list without the eye of an actions column.
     bool detailLink = false;
-    // Figures (amounts, quantities) widen the column to the widest figure users meet.
+    // Figures (amounts, quantities) and moments widen the column to the widest one users meet.
     DesktopTableColumnContent content = DesktopTableColumnContent::Text;
 };
 

@@ -89,10 +89,12 @@ qreal desktopTableContentWidth(DesktopTableColumnContent content)
         return 0;
     }
     // Seven-digit amounts with separators and a sign, the widest figure these lists hold.
+    const QString widest = content == DesktopTableColumnContent::Figure
+                               ? QStringLiteral("-9,999,999.99")
+                               : QStringLiteral("2026-12-28 23:59:59");
     const QFontMetricsF metrics(DesktopThemeFonts::font(14));
     // One pixel more, as whole-pixel widths may round a column down.
-    return std::ceil(metrics.horizontalAdvance(QStringLiteral("-9,999,999.99"))) +
-           2 * DesktopTableDelegate::cellPadding + 1;
+    return std::ceil(metrics.horizontalAdvance(widest)) + 2 * DesktopTableDelegate::cellPadding + 1;
 }
 
 DesktopTableColumn desktopTableColumnFittingContent(DesktopTableColumn column)

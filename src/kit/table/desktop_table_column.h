@@ -92,7 +92,9 @@ enum class DesktopTableColumnContent
     Text,
     // Amounts and quantities: a figure is never clipped, so the column is never narrower than the
     // widest figure users meet.
-    Figure
+    Figure,
+    // Moments written to the second ("2026-12-09 10:15:00"), never cut short either.
+    DateTime
 };
 
 // A column of a data table; pages keep constant lists of them and build them with designated initialisers.
@@ -137,8 +139,9 @@ struct DesktopTableColumn
 
 // The lower bound of a column's width when resized or restored: its minimum width, at least 48.
 qreal desktopTableColumnFloor(const DesktopTableColumn &column);
-// The least width of a column of this content at the table's body font: for figures, the width of
-// "-9,999,999.99" and the cell's padding; none for text.
+// The least width of a column of this content at the table's body font: the width of
+// "-9,999,999.99" for figures, of "2026-12-28 23:59:59" for moments, with the cell's padding; none for
+// text.
 qreal desktopTableContentWidth(DesktopTableColumnContent content);
 // The column with its widths raised to its content's least width.
 DesktopTableColumn desktopTableColumnFittingContent(DesktopTableColumn column);

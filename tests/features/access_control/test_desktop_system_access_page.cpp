@@ -18,6 +18,9 @@
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 namespace {
 
@@ -88,6 +91,7 @@ private slots:
     void loginNameTakesNoWhiteSpace();
     void everyLabelStandsBesideItsField_data();
     void everyLabelStandsBesideItsField();
+    void aLowWindowKeepsFiveRowsInView();
     void roleDataScopeTree();
     void confirmationsAndPasswordReset();
     void userRolesDialog();
@@ -387,6 +391,21 @@ void TestDesktopSystemAccessPage::everyLabelStandsBesideItsField()
                                      : QStringLiteral("system-user-dialog"))
         ->cancelButton()
         ->click();
+}
+
+// At 1024 × 680 the page has some 824 × 590: the filters beside the department tree and the wrapped
+// tool bar left the table one row; the page scrolls instead.
+void TestDesktopSystemAccessPage::aLowWindowKeepsFiveRowsInView()
+{
+    SystemAccessPageWorld w(K::users);
+    QVERIFY(w.open());
+    w.page->resize(824, 590);
+    auto *scroll = w.find<QScrollArea>(QStringLiteral("system-user-page-page-scroll"));
+    QVERIFY(scroll);
+    QVERIFY(waitUntil([scroll] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    DesktopDataTable *table = w.page->table();
+    QVERIFY2(table->bodyView()->viewport()->height() >= 5 * table->rowHeight(),
+             qPrintable(QString::number(table->bodyView()->viewport()->height())));
 }
 
 void TestDesktopSystemAccessPage::ownAccountAndPostReload()

@@ -98,14 +98,15 @@ QString waitingTaskOf(const TodoApi &api, const QString &businessId)
     return QString();
 }
 
-// The first settlement of the list (the tasks waiting for the user, else the own applications) whose
-// flow still waits; empty when none.
-ApprovalTask waitingSettlement(const TodoApi &api, bool mine)
+// The first settlement of the list (the tasks waiting for the user, else the own applications in
+// the flow status given); empty when none.
+ApprovalTask settlementTask(const TodoApi &api, const QString &ownStatus)
 {
+    const bool mine = !ownStatus.isEmpty();
     const auto page = awaitOutcome(mine ? api.pageByCurrent({}, 1, 50) : api.pageByTaskWait({}, 1, 50));
     for (const ApprovalTask &task : page.value ? page.value->items : QList<ApprovalTask>()) {
         if (ApprovalDetailEntry::fromTask(task).appBusinessType() == AppBusinessType::projectSettlement &&
-            (!mine || task.flowStatus == std::optional<QString>(QStringLiteral("waiting")))) {
+            (!mine || task.flowStatus == std::optional<QString>(ownStatus))) {
             return task;
         }
     }
@@ -522,7 +523,8 @@ void TestDemoApprovals::aProjectTaskTellsItsStoredAmount()
 void TestDemoApprovals::aSettlementFollowsItsApproval_data()
 {
     QTest::addColumn<bool>("av");
-    // "approve" or "return" the task waiting for the user, "withdraw" the own application.
+    // "approve" or "return" the task waiting for the user, "withdraw" the own application,
+    // "resubmit" the returned one.
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("flowStatus");
     QTest::addColumn<QString>("billStatus");
@@ -541,6 +543,10 @@ void TestDemoApprovals::aSettlementFollowsItsApproval_data()
                                                                    << "cancel"
                                                                    << "draft"
                                                                    << "not_submitted";
+        QTest::newRow((std::string(domain) + "resubmitted").c_str())
+            << av << "resubmit"
+            << "waiting"
+            << "submitted" << (av ? "pending" : "approving");
     }
 }
 
@@ -557,14 +563,30 @@ void TestDemoApprovals::aSettlementFollowsItsApproval()
     QVERIFY(world.signedIn);
     const TodoApi api = world.api();
     const bool withdraw = action == QLatin1String("withdraw");
-    const ApprovalTask task = waitingSettlement(api, withdraw);
+    const bool resubmit = action == QLatin1String("resubmit");
+    const ApprovalTask task = settlementTask(api, withdraw   ? QStringLiteral("waiting")
+                                                  : resubmit ? QStringLiteral("back")
+                                                             : QString());
     const QString id = task.businessId.value_or(QString());
     QVERIFY(!id.isEmpty());
     const std::shared_ptr<DesktopProjectSettlementListRepository> list = world.settlements();
     const QString inApproval = av ? QStringLiteral("pending") : QStringLiteral("approving");
-    QCOMPARE(listedSettlementStatus(*list, id), inApproval);
+    QCOMPARE(listedSettlementStatus(*list, id), resubmit ? QStringLiteral("rejected") : inApproval);
 
-    if (withdraw) {
+    if (resubmit) {
+        // The applicant's step the returned flow waits at, as the resubmission finds it.
+        const auto returned = awaitOutcome(api.getFlowHistory(id));
+        QVERIFY2(returned.value, qPrintable(failureMessage(returned.error)));
+        QString taskId;
+        for (const FlowHistoryVo &node : returned.value->list) {
+            if (node.flowStatus == QLatin1String("waiting")) {
+                taskId = node.taskId.value_or(QString());
+            }
+        }
+        QVERIFY(!taskId.isEmpty());
+        const auto resubmitted = awaitOutcome(api.resubmitTask(taskId));
+        QVERIFY2(!resubmitted.error, qPrintable(failureMessage(resubmitted.error)));
+    } else if (withdraw) {
         const auto withdrawn = awaitOutcome(api.cancelProcessApply(id));
         QVERIFY2(!withdrawn.error, qPrintable(failureMessage(withdrawn.error)));
     } else {

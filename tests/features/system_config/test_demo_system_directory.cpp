@@ -2,12 +2,15 @@
 #include "features/system_config/directory/desktop_system_directory_api.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
+#include "service/demo/demo_people.h"
 #include "support/demo_tenant_world.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QSet>
 #include <QtTest/QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -265,6 +268,19 @@ void TestDemoSystemDirectory::notices()
         formatted = formatted || record.text(QStringLiteral("noticeContent")).contains(QStringLiteral("<b>"));
     }
     QVERIFY(formatted);
+    // Each notice is written by a person of the tenant and a company it names is the tenant's own (the
+    // seed named "上海工建" and "深圳演艺" and had 财务部 write one).
+    const DemoTenantPeople &people = demoPeople(av);
+    for (const SystemDirectoryRecord &record : all.rows) {
+        const std::string author = record.text(QStringLiteral("createByName")).toStdString();
+        QVERIFY2(std::any_of(people.people.begin(), people.people.end(),
+                             [&author](const DemoPerson &person) { return person.nickName == author; }),
+                 author.c_str());
+        const QString title = record.text(QStringLiteral("noticeTitle"));
+        if (title.contains(QStringLiteral("公司")) || title.contains(QStringLiteral("年终盘点"))) {
+            QVERIFY2(title.startsWith(QString::fromStdString(people.company)), qPrintable(title));
+        }
+    }
     const auto choices = awaitOutcome(world.api.noticeChoices());
     QVERIFY(choices.value);
     QVERIFY(!choices.value->value(QStringLiteral("sys_notice_type")).isEmpty());

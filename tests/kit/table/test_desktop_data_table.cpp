@@ -261,10 +261,13 @@ void TestDesktopDataTable::figureColumnsHoldTheWidestFigure()
     fixedFigure.content = DesktopTableColumnContent::Figure;
     DesktopTableColumn flexFigure = flexColumn("cost", 1, 80);
     flexFigure.content = DesktopTableColumnContent::Figure;
-    table->setColumns({fixedColumn("name", 80), fixedFigure, flexFigure, flexColumn("client", 1, 80)});
+    DesktopTableColumn moment = fixedColumn("submitted", 80);
+    moment.content = DesktopTableColumnContent::DateTime;
+    table->setColumns(
+        {fixedColumn("name", 80), fixedFigure, flexFigure, flexColumn("client", 1, 80), moment});
     table->setRows({{QStringLiteral("r"),
                      {QStringLiteral("名称"), QStringLiteral("9999999.99"), QStringLiteral("-9,999,999.99"),
-                      QStringLiteral("客户")},
+                      QStringLiteral("客户"), QStringLiteral("2026-12-09 10:15:00")},
                      QStringLiteral("r")}});
     const QFontMetrics metrics(DesktopThemeFonts::font(14));
     const int widest = metrics.horizontalAdvance(QStringLiteral("-9,999,999.99")) + 16;
@@ -273,6 +276,8 @@ void TestDesktopDataTable::figureColumnsHoldTheWidestFigure()
     QVERIFY2(header->sectionSize(1) >= widest, qPrintable(QString::number(header->sectionSize(1))));
     QVERIFY2(header->sectionSize(2) >= widest, qPrintable(QString::number(header->sectionSize(2))));
     QCOMPARE(header->sectionSize(3), 80);
+    const int wholeMoment = metrics.horizontalAdvance(QStringLiteral("2026-12-28 23:59:59")) + 16;
+    QVERIFY2(header->sectionSize(4) >= wholeMoment, qPrintable(QString::number(header->sectionSize(4))));
     // Neither can be resized below it.
     QCOMPARE(desktopTableColumnFloor(table->columns().at(1)), desktopTableContentWidth(fixedFigure.content));
 }

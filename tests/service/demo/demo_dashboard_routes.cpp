@@ -3,6 +3,7 @@
 
 #include "service/dashboard_routes.h"
 #include "service/invoice_apply_routes.h"
+#include "service/payable_routes.h"
 #include "service/project_routes.h"
 #include "service/receivable_routes.h"
 #include "service/route_fields.h"
@@ -54,9 +55,11 @@ DashboardSeed demoDashboardSeed()
 
 // The summary's project counts are the tenant's projects established in the period asked for
 // ("beginDate"/"endDate", days), counted from the same store the project list reads, so the dashboard
-// and 项目立项 agree on every project the user creates or deletes.
-ServiceReply withProjectCounts(ServiceReply reply, const ProjectRoutesState &projects, bool av,
-                               const ServiceRequest &request)
+// and 项目立项 agree on every project the user creates or deletes; its payables are the tenant's
+// payable ledger's of the period by their business days (项目挂账 and 综合挂账 by their type, what was
+// paid and what is still unpaid), as 挂账明细 lists them.
+ServiceReply withProjectCounts(ServiceReply reply, const ProjectRoutesState &projects,
+                               const PayableRouteState *ledger, bool av, const ServiceRequest &request)
 {
     OrderedJson body;
     try {
@@ -87,6 +90,28 @@ ServiceReply withProjectCounts(ServiceReply reply, const ProjectRoutesState &pro
     data["processingProjectCount"] = byStatus["processing"];
     data["settledProjectCount"] = byStatus["settled"];
     data["closedProjectCount"] = byStatus["closed"];
+    if (ledger) {
+        long long projectPayable = 0;
+        long long purchasePayable = 0;
+        long long paid = 0;
+        long long unpaid = 0;
+        for (const OrderedJson &payable : ledger->seed().payables) {
+            const std::string booked = day(RouteFields::fieldText(payable, "businessDate"));
+            if ((!begin.empty() && booked < begin) || (!end.empty() && booked > end)) {
+                continue;
+            }
+            const long long owed = RouteFields::centsOf(RouteFields::fieldText(payable, "paymentAmount"));
+            (RouteFields::fieldText(payable, "payableType") == "project" ? projectPayable
+                                                                         : purchasePayable) += owed;
+            paid += RouteFields::centsOf(RouteFields::fieldText(payable, "paidAmount"));
+            unpaid += RouteFields::centsOf(RouteFields::fieldText(payable, "unpaidAmount"));
+        }
+        data["projectPayableAmount"] = RouteFields::centsText(projectPayable);
+        data["purchasePayableAmount"] = RouteFields::centsText(purchasePayable);
+        data["totalPayableAmount"] = RouteFields::centsText(projectPayable + purchasePayable);
+        data["totalPaidAmount"] = RouteFields::centsText(paid);
+        data["totalUnpaidAmount"] = RouteFields::centsText(unpaid);
+    }
     return ServiceReply(body, reply.status);
 }
 
@@ -220,8 +245,11 @@ const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoCon
             [state, shared, av, path, rankProjects](const ServiceRequest &request) -> ServiceReply {
                 rankProjects(av);
                 ServiceReply reply = state->answer(request, path);
-                return shared->projects ? withProjectCounts(std::move(reply), *shared->projects, av, request)
-                                        : reply;
+                return shared->projects
+                           ? withProjectCounts(std::move(reply), *shared->projects,
+                                               (av ? shared->avPayables : shared->factoryPayables).get(), av,
+                                               request)
+                           : reply;
             });
         const std::string ranking =
             av ? "/av/dashboard/customer-rank/list" : "/erp/dashboard/customer-rank/list";

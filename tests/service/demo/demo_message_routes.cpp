@@ -5,6 +5,7 @@
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -19,6 +20,20 @@ using OrderedJson = nlohmann::ordered_json;
 // A new notice and a new warning reach the user this long after sign-in, so the shell's poll
 // announces them.
 constexpr std::chrono::seconds arrivalDelay{45};
+
+// A money text as the notices write it, the whole part grouped by "," ("81000.00" → "81,000.00").
+std::string groupedMoney(const std::string &amount)
+{
+    const std::size_t point = std::min(amount.find('.'), amount.size());
+    std::string grouped = amount.substr(point);
+    for (std::size_t digits = 0; digits < point; ++digits) {
+        if (digits > 0 && digits % 3 == 0) {
+            grouped.insert(grouped.begin(), ',');
+        }
+        grouped.insert(grouped.begin(), amount[point - 1 - digits]);
+    }
+    return grouped;
+}
 
 OrderedJson fieldsOf(const std::vector<std::pair<std::string, std::string>> &fields)
 {
@@ -243,7 +258,7 @@ MessageSeed factoryMessageSeed()
 
     seed.warnings = {
         warning("4100000000000000201", "erp_warning", "库存低于安全库存",
-                "镀锌角钢 50×5 当前库存 80 米，低于安全库存 200 米，请及时补货。", "2026-12-10 07:30:00",
+                "螺纹钢 HRB400 当前库存 8.50 吨，低于安全库存 12.5 吨，请及时补货。", "2026-12-10 07:30:00",
                 "/production-management/inventory-ledger"),
         warning("4100000000000000202", "erp_warning", "项目付款即将超期",
                 "嘉定汽配厂房扩建的付款 FK202612-0031（28,600.00 元）将于 2026-12-12 到期，尚未付款。",
@@ -325,9 +340,12 @@ MessageSeed avMessageSeed()
         warning("720001", "av_warning", "设备归还逾期", "线阵音箱 LA-12 共 8 只借出已超过约定归还日期 2 天。",
                 "2026-12-10 07:45:00"),
         warning("720002", "av_warning", "应收款逾期",
-                "光影舞台的前海车展舞台搭建应收款 10,002.00 元已逾期 10 天。", "2026-12-09 08:00:00"),
+                "光影舞台的前海车展舞台搭建应收款 " +
+                    groupedMoney(RouteFields::fieldText(demoProject(2, true), "finalReceivableAmount")) +
+                    " 元已逾期 10 天。",
+                "2026-12-09 08:00:00"),
         read(warning("720003", "av_warning", "库存低于安全线",
-                     "无线话筒电池当前库存 160 节，低于安全库存 200 节。", "2026-12-08 08:00:00"),
+                     "无线话筒电池当前库存 160 节，低于安全库存 300 节。", "2026-12-08 08:00:00"),
              "2026-12-08 09:30:00"),
     };
 

@@ -245,7 +245,21 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
         "settlementId", false);
     context.shared->seededFlows.push_back([kept](bool av, WorkflowSeed &approvals) {
         if (const auto store = kept.lock()) {
-            addFlowsOfSettlementsInApproval(av, store->seed(av).settlements, approvals);
+            const std::vector<OrderedJson> settlements = store->seed(av).settlements;
+            addFlowsOfSettlementsInApproval(av, settlements, approvals);
+            // The av tenant's returned settlement waits for the user's resubmission, as the factory's
+            // (addDemoReturnedSettlement) does.
+            if (av && !settlements.empty() &&
+                RouteFields::fieldText(settlements.front(), "approveStatus") == "rejected") {
+                WorkflowFlow flow = settlementFlow(true, settlements.front());
+                flow.instanceId = "28610000000" + flow.businessId;
+                flow.taskId = "28611000000" + flow.businessId;
+                flow.createTime = RouteFields::fieldText(settlements.front(), "createTime");
+                flow.card["initiatorName"] = flow.applicantName;
+                flow.card["startTime"] = flow.createTime;
+                flow.mine = "back";
+                addWorkflowFlow(approvals, flow);
+            }
         }
     });
 });

@@ -1,6 +1,7 @@
 // The organisation directory and the dictionaries of each demo tenant: the departments and posts of
 // the users and roles module, the tenant's dictionaries (which the app's dictionary reads then come
 // from) and formatted notices.
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/system_access_routes.h"
@@ -65,7 +66,16 @@ SystemDirectoryRoutesSeed demoDirectory(const std::map<std::string, OrderedJson>
             seed.dictData.push_back(std::move(data));
         }
     }
-    const std::string company = av ? "深圳演艺" : "上海工建";
+    // The notices are the tenant's own: its company's stock-taking, its finance staff's rules.
+    const DemoTenantPeople &people = demoPeople(av);
+    const std::string company = people.company;
+    std::string finance = people.signedIn().nickName;
+    for (const DemoPerson &person : people.people) {
+        if (people.departmentName(person.deptId) == "财务部") {
+            finance = person.nickName;
+            break;
+        }
+    }
     seed.notices = {
         systemNoticeRecord(
             1, "系统维护通知", "1", "0",
@@ -77,7 +87,7 @@ SystemDirectoryRoutesSeed demoDirectory(const std::map<std::string, OrderedJson>
                            "日</span>前完成库存盘点。</p>",
                            "演示管理员"),
         systemNoticeRecord(3, "报销制度更新", "3", "0", "<p>自 2027 年 1 月起执行新版差旅报销标准。</p>",
-                           "财务部"),
+                           finance),
         systemNoticeRecord(4, "旧版付款流程停用", "1", "1", "<p>旧版付款审批流程已停用。</p>", "演示管理员"),
     };
     seed.nextId = 8001;

@@ -7,6 +7,7 @@
 #include "service/worker_routes.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QTime>
 
 #include <algorithm>
 #include <optional>
@@ -35,6 +36,23 @@ std::string dayTextOf(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
 
+// A record's clock times as its hours have them: in at the worker's own moment around eight, out
+// after the hours worked and the hour of the midday break, so that 上班时间, 下班时间 and 总工时 of
+// 工人打卡记录 agree (every record clocked 07:58:12 to 18:02:40 before, whatever its hours).
+OrderedJson clockedAt(OrderedJson record, int hour, int minute, int second)
+{
+    const std::string day = RouteFields::fieldText(record, "workDate");
+    const QTime in(hour, minute, second);
+    record["clockInTime"] = day + " " + in.toString(QStringLiteral("HH:mm:ss")).toStdString();
+    record["createTime"] = record["clockInTime"];
+    if (!record["clockOutTime"].is_null()) {
+        const long long hundredths = RouteFields::centsOf(RouteFields::fieldText(record, "totalWorkHours"));
+        const QTime out = in.addSecs(static_cast<int>(hundredths * 36) + 3600 + 17);
+        record["clockOutTime"] = day + " " + out.toString(QStringLiteral("HH:mm:ss")).toStdString();
+    }
+    return record;
+}
+
 // The factory's workers, their codes those of the labour module's dictionaries (the work types,
 // employment types, skill levels and report scenes both read): members in all five statuses (刘强, whose
 // entry the demo's worker notice names, among the pending ones) and yesterday's completed attendance of one
@@ -57,8 +75,9 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
     const OrderedJson &depot = seed.projects.at(1);
     const OrderedJson siteIds = OrderedJson::array({RouteFields::textOf(site["projectId"])});
 
+    // A site welder, not the office's 张伟 of the user list: one name, one person.
     const OrderedJson zhang =
-        admitted(workerMember("3001", "张伟", "13800001001", "approved", "2026-03-01 08:12:00"), "welder",
+        admitted(workerMember("3001", "张建国", "13800001001", "approved", "2026-03-01 08:12:00"), "welder",
                  "daily", "senior", "380.00", OrderedJson::array());
     const OrderedJson li =
         admitted(workerMember("3002", "李强", "13800001002", "approved", "2026-03-01 08:30:00"), "carpenter",
@@ -95,7 +114,8 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
 
     const std::string yesterday = dayTextOf(today.addDays(-1));
     const std::string before = dayTextOf(today.addDays(-2));
-    OrderedJson reported = workerAttendance("5101", zhang, site, before, "completed", "approved", "8", "1.5");
+    OrderedJson reported = clockedAt(
+        workerAttendance("5101", zhang, site, before, "completed", "approved", "8", "1.5"), 7, 52, 6);
     reported["reportId"] = "7001";
     reported["reportBillNo"] =
         "YGHS" + before.substr(0, 4) + before.substr(5, 2) + before.substr(8, 2) + "001";
@@ -104,12 +124,17 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
     reported["canGenerateReport"] = false;
     reported["disabledReason"] = "已生成用工核算";
     seed.attendance = {
-        workerAttendance("5201", zhang, site, now, "open", "pending", "", ""),
-        workerAttendance("5111", zhang, site, yesterday, "completed", "approved", "8", "2"),
-        workerAttendance("5112", li, site, yesterday, "completed", "approved", "8", "0"),
-        workerAttendance("5113", wang, site, yesterday, "completed", "approved", "7.5", "0"),
-        workerAttendance("5114", chen, site, yesterday, "completed", "pending", "8", "1"),
-        workerAttendance("5115", chen, depot, yesterday, "abnormal", "pending", "", ""),
+        clockedAt(workerAttendance("5201", zhang, site, now, "open", "pending", "", ""), 7, 49, 31),
+        clockedAt(workerAttendance("5111", zhang, site, yesterday, "completed", "approved", "8", "2"), 7, 51,
+                  12),
+        clockedAt(workerAttendance("5112", li, site, yesterday, "completed", "approved", "8", "0"), 7, 46,
+                  35),
+        clockedAt(workerAttendance("5113", wang, site, yesterday, "completed", "approved", "7.5", "0"), 8, 3,
+                  8),
+        clockedAt(workerAttendance("5114", chen, site, yesterday, "completed", "pending", "8", "1"), 7, 57,
+                  41),
+        // The day before, at the other project: one worker is at one site at a time.
+        clockedAt(workerAttendance("5115", chen, depot, before, "abnormal", "pending", "", ""), 7, 55, 2),
         reported,
     };
     return seed;
@@ -209,9 +234,11 @@ WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
     seed.nextMemberId = 6101;
     const std::string yesterday = dayTextOf(today.addDays(-1));
     seed.attendance = {
-        workerAttendance("6501", huang, site, yesterday, "completed", "approved", "8", "1"),
-        workerAttendance("6502", lin, site, yesterday, "completed", "pending", "8", "0"),
-        workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""),
+        clockedAt(workerAttendance("6501", huang, site, yesterday, "completed", "approved", "8", "1"), 8, 12,
+                  44),
+        clockedAt(workerAttendance("6502", lin, site, yesterday, "completed", "pending", "8", "0"), 8, 5, 19),
+        clockedAt(workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""), 8, 9,
+                  57),
     };
     addDemoClockSites(seed, demoPeople(true).company, 22.543096, 114.057865);
     return seed;

@@ -59,6 +59,10 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(const Bound &par
     d.rowNumberWidth = 64;
     d.rowHeight = 52;
     d.minimumTableWidth = users ? 1250 : 1150;
+    // On a low window (1024 × 680) the filters and the tool bar, wrapped to three lines beside the
+    // department tree, left the table a single row: the page scrolls instead, keeping five rows in
+    // view (the room of seven beside a one-line tool bar).
+    d.minimumBodyHeight = d.bodyHeightShowing(7);
     d.emptyLabel = QStringLiteral("暂无数据");
     d.filterToggle = d.columnSettings = d.exportProgress = d.opensDetail = d.pageCheckbox = false;
     d.kept.filters = DesktopListPageDefinition::ContextKept::Filters::applied;

@@ -35,7 +35,8 @@ const DesktopListColumnTable<ProjectPaymentRow> &projectColumns()
         Kind::column<ProjectPaymentRow>("payeeName", "收款人", 130, true, nullptr,
                                         [](const ProjectPaymentRow &row) { return row.payeeName; }),
         Kind::column<ProjectPaymentRow>("submitDate", "付款提交日期", 140, true, nullptr,
-                                        [](const ProjectPaymentRow &row) { return row.submitDate; }),
+                                        [](const ProjectPaymentRow &row) { return row.submitDate; })
+            .dateTime(),
         Kind::column<ProjectPaymentRow>(
             "paymentAmount", "付款金额", 120, true, nullptr,
             [](const ProjectPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); })
