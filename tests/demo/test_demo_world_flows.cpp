@@ -537,6 +537,8 @@ private slots:
     void aResubmittedRecordIsInApprovalAgain();
     void anApprovedWarehouseOutDrawsTheStockDown_data();
     void anApprovedWarehouseOutDrawsTheStockDown();
+    void everyApprovedApplicationTellsItsApproval_data();
+    void everyApprovedApplicationTellsItsApproval();
     void aSavedLaborReportOpensAgain_data();
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
@@ -788,6 +790,40 @@ void TestDemoWorldFlows::anApprovedWarehouseOutDrawsTheStockDown()
     }
     issued.sort();
     QCOMPARE(issued, (QStringList{QStringLiteral("15010"), QStringLiteral("15011")}));
+}
+
+void TestDemoWorldFlows::everyApprovedApplicationTellsItsApproval_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// An approved warehouse application went through its approval: its detail's history shows the
+// applicant's submission first and the consent last, for every one the list holds.
+void TestDemoWorldFlows::everyApprovedApplicationTellsItsApproval()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    DesktopMaterialIssueListQuery query;
+    query.pageSize = 100;
+    const auto page = awaitOutcome(world.materialIssues()->loadPage(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    int approved = 0;
+    for (const DesktopMaterialIssueListRow &row : page.value->rows) {
+        if (row.approveStatus != QLatin1String("approved")) {
+            continue;
+        }
+        ++approved;
+        const auto history = awaitOutcome(world.todo().getFlowHistory(row.issueId));
+        QVERIFY2(history.value && history.value->list.size() >= 2,
+                 qPrintable(row.issueId + QLatin1Char(' ') + failureOf(history.error)));
+        QCOMPARE(history.value->list.front().nodeName, QStringLiteral("发起申请"));
+        QCOMPARE(history.value->list.front().createByName.value_or(QString()), row.createByName);
+        QVERIFY2(history.value->list.back().flowStatus == QLatin1String("pass"), qPrintable(row.issueId));
+    }
+    QVERIFY(approved >= 3);
 }
 
 void TestDemoWorldFlows::aSavedLaborReportOpensAgain_data()
