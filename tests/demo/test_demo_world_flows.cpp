@@ -822,6 +822,8 @@ void TestDemoWorldFlows::everyApprovedApplicationTellsItsApproval()
         QCOMPARE(history.value->list.front().nodeName, QStringLiteral("发起申请"));
         QCOMPARE(history.value->list.front().createByName.value_or(QString()), row.createByName);
         QVERIFY2(history.value->list.back().flowStatus == QLatin1String("pass"), qPrintable(row.issueId));
+        QVERIFY2(history.value->list.back().approveName != row.createByName,
+                 qPrintable(row.issueId + QLatin1Char(' ') + row.createByName));
     }
     QVERIFY(approved >= 3);
 }

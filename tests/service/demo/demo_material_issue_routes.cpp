@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/inventory_routes.h"
@@ -474,6 +475,10 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
             flow.instanceId = (av ? "28610000000" : "186100000000000") + id;
             flow.taskId = (av ? "28611000000" : "186110000000000") + id;
             flow.applicantName = RouteFields::fieldText(issue, "createByName");
+            // No one approves an application of his own: the warehouse keeper's is the demo user's.
+            if (flow.approverName == flow.applicantName) {
+                flow.approverName = demoPeople(av).signedIn().nickName;
+            }
             flow.createTime = RouteFields::fieldText(issue, "createTime");
             flow.card["initiatorName"] = flow.applicantName;
             flow.card["startTime"] = flow.createTime;
