@@ -548,6 +548,8 @@ private slots:
     void warningsTellTheWorldsFigures_data();
     void warningsTellTheWorldsFigures();
     void anAdmittedWorkersPriceIsMoney();
+    void noRegistrationIsStillToCome_data();
+    void noRegistrationIsStillToCome();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -1075,6 +1077,37 @@ void TestDemoWorldFlows::warningsTellTheWorldsFigures()
         }
     }
     QVERIFY(checked >= 1);
+}
+
+void TestDemoWorldFlows::noRegistrationIsStillToCome_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 工人进场审核 as the demo starts: the workers waiting for their audit registered this morning, before
+// now, also when the demo starts before the working day does.
+void TestDemoWorldFlows::noRegistrationIsStillToCome()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const WorkerManagementApi api(world.operations());
+    WorkerManagementMemberQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(api.getMemberPage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    const QDateTime now = QDateTime::currentDateTime().addSecs(2);
+    int pending = 0;
+    for (const WorkerManagementMember &member : page.value->rows) {
+        const QString registered = member.createTime.value_or(QString());
+        const QDateTime moment = QDateTime::fromString(registered, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(moment.isValid() && moment <= now,
+                 qPrintable(member.memberId + QLatin1Char(' ') + registered));
+        pending += member.auditStatus == QLatin1String("pending") ? 1 : 0;
+    }
+    QVERIFY(pending >= 2);
 }
 
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
