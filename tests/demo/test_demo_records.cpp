@@ -50,6 +50,8 @@ private slots:
     void theDashboardCountsTheListedProjects();
     void theDashboardMoneyAndRankingFollowTheProjects();
     void theCalendarShowsTheListedProjects();
+    void eachProjectsDatesFollowOneAnother_data();
+    void eachProjectsDatesFollowOneAnother();
     void aProjectCreatedAfterADeleteTakesAFreshId();
     void aNewCommentCarriesTheMoment();
 };
@@ -566,6 +568,51 @@ void TestDemoRecords::theCalendarShowsTheListedProjects()
     const auto summary = awaitOutcome(WorkbenchApi(world.operations()).getWorkbenchSummary());
     QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
     QCOMPARE(summary.value->todoCount, waiting.value->total);
+}
+
+void TestDemoRecords::eachProjectsDatesFollowOneAnother_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 项目立项 as a user reads it: a project enters its site once it is established, leaves it on a
+// later day, and its contract's final payment falls due after it entered, never on that day.
+void TestDemoRecords::eachProjectsDatesFollowOneAnother()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto adapter = av ? world.avProjects() : nullptr;
+    DesktopProjectListQuery all;
+    all.pageSize = 100;
+    const auto listed = awaitOutcome(world.projects(adapter)->loadPage(all));
+    QVERIFY2(listed.value && !listed.value->rows.isEmpty(), qPrintable(failureMessage(listed.error)));
+    const auto moment = [](const QString &text) {
+        return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    int exits = 0;
+    int finalPayments = 0;
+    for (const DesktopProjectListRow &row : listed.value->rows) {
+        const QString name = row.projectName;
+        const QDateTime established = moment(row.establishDate);
+        const QDateTime entered = moment(row.entryDate);
+        QVERIFY2(established.isValid() && entered.isValid(), qPrintable(name));
+        QVERIFY2(entered.date() >= established.date(), qPrintable(name + QLatin1Char(' ') + row.entryDate));
+        if (row.exitDate && !row.exitDate->isEmpty()) {
+            ++exits;
+            QVERIFY2(moment(*row.exitDate).date() > entered.date(),
+                     qPrintable(name + QLatin1Char(' ') + *row.exitDate));
+        }
+        if (row.contractFinalPaymentTime && !row.contractFinalPaymentTime->isEmpty()) {
+            ++finalPayments;
+            QVERIFY2(moment(*row.contractFinalPaymentTime).date() > entered.date(),
+                     qPrintable(name + QLatin1Char(' ') + *row.contractFinalPaymentTime));
+        }
+    }
+    QVERIFY(exits > 0);
+    QVERIFY(finalPayments > 0);
 }
 
 // A delete frees no id for the next project: every listed project keeps its own.

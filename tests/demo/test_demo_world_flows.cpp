@@ -569,6 +569,8 @@ private slots:
     void settlementFiguresAreTheProjectsRecords();
     void theProjectListAgreesWithTheSettlement_data();
     void theProjectListAgreesWithTheSettlement();
+    void anApprovedSettlementSettlesItsProject_data();
+    void anApprovedSettlementSettlesItsProject();
     void invoicesStayWithinTheirProjects_data();
     void invoicesStayWithinTheirProjects();
     void projectInvoiceStatesAreTheirApprovedInvoices_data();
@@ -1891,6 +1893,9 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
                          Decimal::fromText(jsonText(stored.value("costEntryAmount", Json()))) + others);
             QCOMPARE(Decimal::fromText(row.profitAmount),
                      Decimal::fromText(row.finalReceivableAmount) - Decimal::fromText(row.totalCostAmount));
+            QVERIFY2(row.projectStatus == QLatin1String("settled") ||
+                         row.projectStatus == QLatin1String("closed"),
+                     qPrintable(row.projectId + QLatin1Char(' ') + row.projectStatus));
             ++settledListed;
             withOtherCosts += others.isZero() ? 0 : 1;
             continue;
@@ -1940,6 +1945,71 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
              Decimal::fromText(before[projectId].totalCostAmount) + wages);
     QCOMPARE(Decimal::fromText(jsonText(settled(projectId).value("laborCost", Json()))),
              Decimal::fromText(after.laborCost));
+}
+
+void TestDemoWorldFlows::anApprovedSettlementSettlesItsProject_data()
+{
+    QTest::addColumn<bool>("av");
+    // The settlement waiting for the demo user's approval, and its task.
+    QTest::addColumn<QString>("settlementId");
+    QTest::addColumn<QString>("taskId");
+    QTest::newRow("factory") << false << "7314"
+                             << "1861100000000007314";
+    QTest::newRow("av") << true << "8623"
+                        << "286110000008623";
+}
+
+// Approving a settlement in 我的待办 settles its project: 项目立项 shows it settled (or closed) with the
+// settlement's 总成本 and 利润, where it showed its records' figures while the settlement waited.
+void TestDemoWorldFlows::anApprovedSettlementSettlesItsProject()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, settlementId);
+    QFETCH(QString, taskId);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    const auto listed = [&world](const QString &projectId) {
+        DesktopProjectListQuery query;
+        query.pageSize = 100;
+        const auto page = awaitOutcome(world.projectList()->loadPage(query));
+        if (page.value) {
+            for (const DesktopProjectListRow &row : page.value->rows) {
+                if (row.projectId == projectId) {
+                    return std::optional<DesktopProjectListRow>(row);
+                }
+            }
+        }
+        return std::optional<DesktopProjectListRow>();
+    };
+    const auto settlements =
+        awaitOutcome(world.operations().rawGet(root + QStringLiteral("/project/settlement/list"),
+                                               {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    QVERIFY2(settlements.value, qPrintable(failureOf(settlements.error)));
+    Json settlement;
+    for (const Json &row : settlements.value->value("rows", Json::array())) {
+        if (jsonText(row.value("settlementId", Json())) == settlementId) {
+            settlement = row;
+        }
+    }
+    QVERIFY(settlement.is_object());
+    const QString projectId = jsonText(settlement.value("projectId", Json()));
+    const Decimal total = Decimal::fromText(jsonText(settlement.value("totalCostAmount", Json())));
+    const std::optional<DesktopProjectListRow> before = listed(projectId);
+    QVERIFY(before);
+    QVERIFY(Decimal::fromText(before->totalCostAmount) != total);
+
+    const auto approved = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
+    QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
+    const std::optional<DesktopProjectListRow> after = listed(projectId);
+    QVERIFY(after);
+    QVERIFY2(after->projectStatus == QLatin1String("settled") ||
+                 after->projectStatus == QLatin1String("closed"),
+             qPrintable(after->projectStatus));
+    QCOMPARE(Decimal::fromText(after->totalCostAmount), total);
+    QCOMPARE(Decimal::fromText(after->profitAmount),
+             Decimal::fromText(jsonText(settlement.value("profitAmount", Json()))));
 }
 
 void TestDemoWorldFlows::invoicesStayWithinTheirProjects_data()

@@ -4,6 +4,8 @@
 #include "sample_names.h"
 #include "service_reply.h"
 
+#include <QtCore/QDate>
+
 #include <algorithm>
 #include <cstdio>
 #include <variant>
@@ -300,6 +302,20 @@ OrderedJson demoProject(std::size_t index, bool av)
     project["initialProjectAmount"] = std::to_string(amount) + ".00";
     project["finalReceivableAmount"] =
         std::to_string(amount + static_cast<long long>(index % 4) * 1500) + ".00";
+    // A project leaves its site weeks after it entered it, and its contract's final payment falls due
+    // months after that, never on the day it was established.
+    const QDate entry = QDate::fromString(
+        QString::fromStdString(RouteFields::fieldText(project, "entryDate").substr(0, 10)), Qt::ISODate);
+    const auto dayAfterEntry = [&entry](qint64 days) {
+        return entry.addDays(days).toString(Qt::ISODate).toStdString();
+    };
+    if (!project["exitDate"].is_null()) {
+        project["exitDate"] = dayAfterEntry(45 + static_cast<qint64>(index % 5) * 7) + " 18:00:00";
+    }
+    if (!project["contractFinalPaymentTime"].is_null()) {
+        project["contractFinalPaymentTime"] =
+            dayAfterEntry(90 + static_cast<qint64>(index % 3) * 30) + " 00:00:00";
+    }
     // Nothing is received before an invoice of the project is marked received.
     project["receiptStatus"] = "unreceived";
     // The demo tenants' project managers are users 101 to 107, apart from the tenants' other people.

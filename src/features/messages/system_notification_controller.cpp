@@ -134,13 +134,13 @@ QCoro::Task<void> SystemNotificationController::loadInitial()
     notifyListeners();
     QPointer<SystemNotificationController> self(this);
     const std::shared_ptr<const WorkNoticeRepository> repository = m_repository;
-    const quint64 summarySerial = ++m_summarySerial;
+    const quint64 summarySerial = m_summary.start(true);
     const std::optional<WorkNoticeSummary> summary = co_await readSummaryQuietly(repository);
     if (!self || !isCurrent(load.serial)) {
         co_return;
     }
-    if (summary && m_summarySerial == summarySerial) {
-        m_summary = *summary;
+    if (summary && m_summary.isCurrent(summarySerial)) {
+        m_summary.finish(*summary);
     }
     std::exception_ptr failure;
     try {
@@ -174,13 +174,13 @@ QCoro::Task<void> SystemNotificationController::refresh()
     notifyListeners();
     QPointer<SystemNotificationController> self(this);
     const std::shared_ptr<const WorkNoticeRepository> repository = m_repository;
-    const quint64 summarySerial = ++m_summarySerial;
+    const quint64 summarySerial = m_summary.start(true);
     const std::optional<WorkNoticeSummary> summary = co_await readSummaryQuietly(repository);
     if (!self || !isCurrent(load.serial)) {
         co_return;
     }
-    if (summary && m_summarySerial == summarySerial) {
-        m_summary = *summary;
+    if (summary && m_summary.isCurrent(summarySerial)) {
+        m_summary.finish(*summary);
     }
     resetList();
     std::exception_ptr failure;
@@ -399,7 +399,8 @@ QCoro::Task<bool> SystemNotificationController::markOne(QString noticeId)
         co_return false;
     }
     m_readInFlight.insert(noticeId);
-    ++m_summarySerial;
+    // A summary read before this write no longer counts.
+    m_summary.drop();
     QPointer<SystemNotificationController> self(this);
     const std::shared_ptr<const WorkNoticeRepository> repository = m_repository;
     bool marked = false;
@@ -471,13 +472,13 @@ QCoro::Task<void> SystemNotificationController::markRead(QString noticeId)
 
 QCoro::Task<void> SystemNotificationController::refreshSummary()
 {
-    const quint64 serial = ++m_summarySerial;
+    const quint64 serial = m_summary.start(true);
     QPointer<SystemNotificationController> self(this);
     const std::shared_ptr<const WorkNoticeRepository> repository = m_repository;
     try {
         const WorkNoticeSummary summary = co_await repository->summary();
-        if (self && !isDisposed() && m_summarySerial == serial) {
-            m_summary = summary;
+        if (self && !isDisposed() && m_summary.isCurrent(serial)) {
+            m_summary.finish(summary);
         }
     } catch (...) {
         logFailure(QStringLiteral("summary refresh failed: "), std::current_exception());
@@ -489,7 +490,8 @@ QCoro::Task<void> SystemNotificationController::markAllRead()
     if (isDisposed()) {
         co_return;
     }
-    ++m_summarySerial;
+    // A summary read before this write no longer counts.
+    m_summary.drop();
     QPointer<SystemNotificationController> self(this);
     const std::shared_ptr<const WorkNoticeRepository> repository = m_repository;
     std::exception_ptr failure;
@@ -514,13 +516,13 @@ QCoro::Task<void> SystemNotificationController::markAllRead()
         for (const QString &id : ids) {
             m_readLocally.insert(id);
         }
-        const quint64 serial = ++m_summarySerial;
+        const quint64 serial = m_summary.start(true);
         const WorkNoticeSummary summary = co_await repository->summary();
         if (!self || isDisposed()) {
             co_return;
         }
-        if (m_summarySerial == serial) {
-            m_summary = summary;
+        if (m_summary.isCurrent(serial)) {
+            m_summary.finish(summary);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -543,7 +545,8 @@ QCoro::Task<bool> SystemNotificationController::submitAction(QString action, QSt
     }
     m_actionError.reset();
     m_submitting.insert(id, action);
-    ++m_summarySerial;
+    // A summary read before this write no longer counts.
+    m_summary.drop();
     notifyListeners();
     QPointer<SystemNotificationController> self(this);
     const std::shared_ptr<const WorkNoticeRepository> repository = m_repository;
@@ -610,8 +613,7 @@ void SystemNotificationController::applySummary(WorkNoticeSummary summary)
     if (isDisposed()) {
         return;
     }
-    ++m_summarySerial;
-    m_summary = std::move(summary);
+    m_summary.set(std::move(summary));
     notifyListeners();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "core/errors.h"
 #include "features/approvals/todo/models/approval_detail_target.h"
@@ -54,7 +55,11 @@ public:
     // The failure of the last approve or reject, apart from the list's own: it was the action that
     // failed, not a load of the list.
     const std::optional<AppError> &actionError() const { return m_actionError; }
-    const WorkNoticeSummary &summary() const { return m_summary; }
+    const WorkNoticeSummary &summary() const
+    {
+        static const WorkNoticeSummary none;
+        return m_summary.value() ? *m_summary.value() : none;
+    }
     bool isSubmitting(const QString &noticeId) const { return m_submitting.contains(noticeId); }
     bool isHydrating(const QString &noticeId) const { return m_hydrating.contains(noticeId); }
     // The first listed notice with the id.
@@ -120,8 +125,9 @@ private:
 
     std::shared_ptr<const WorkNoticeRepository> m_repository;
     ApprovalTaskDetailReader m_taskDetail;
-    WorkNoticeSummary m_summary;
-    quint64 m_summarySerial = 0;
+    // The unread summary: the read started last counts, unless a write or a summary handed in came
+    // after it; a failed read keeps the one there.
+    DesktopLatestLoad<WorkNoticeSummary> m_summary;
     WorkNoticeFilter m_filter = WorkNoticeFilter::all;
     WorkNoticeTypeFilter m_typeFilter = WorkNoticeTypeFilter::all;
     QSet<WorkNoticeBusinessTypeFilter> m_businessTypeFilters;

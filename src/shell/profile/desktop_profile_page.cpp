@@ -4,6 +4,7 @@
 #include "core/preview/desktop_attachment_preview_gateway.h"
 #include "core/profile/desktop_user_profile_controller.h"
 #include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/forms/desktop_button.h"
@@ -28,7 +29,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -63,23 +63,13 @@ DesktopProfilePage::DesktopProfilePage(DesktopUserProfileController *controller,
 {
     setObjectName(QStringLiteral("desktop-profile-page"));
     m_network->setCookieJar(nullptr);
-    m_states = new QStackedLayout(this);
-    m_states->setContentsMargins(0, 0, 0, 0);
-
-    m_loadingView = new DesktopStateView(this);
-    m_loadingView->setObjectName(QStringLiteral("desktop-profile-loading"));
-    m_loadingView->setMessage(QStringLiteral("加载个人信息"));
-    m_loadingView->setLoading(true);
-    m_states->addWidget(m_loadingView);
-
-    m_errorView = new DesktopStateView(this);
-    m_errorView->setObjectName(QStringLiteral("desktop-profile-error"));
-    m_errorView->setTone(DesktopStateTone::Error);
-    m_errorView->setOnRetry([this] { loadProfile(); });
-    m_states->addWidget(m_errorView);
-
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
     m_screen = buildScreen();
-    m_states->addWidget(m_screen);
+    // The screen, or while no profile is there its loading view or the failure with its retry.
+    m_states = new DesktopStateStack(m_screen);
+    m_states->stateView()->setObjectName(QStringLiteral("desktop-profile-state"));
+    root->addWidget(m_states);
 
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProfilePage::onControllerChanged);
     copyProfileIntoFields();
@@ -320,14 +310,14 @@ void DesktopProfilePage::refresh()
     const std::optional<QString> error = m_controller->errorMessage();
     if (!profile) {
         if (m_controller->isLoading()) {
-            m_states->setCurrentWidget(m_loadingView);
+            m_states->showLoading(QStringLiteral("加载个人信息"));
         } else {
-            m_errorView->setMessage(messageOrFallback(error, QStringLiteral("个人信息加载失败")));
-            m_states->setCurrentWidget(m_errorView);
+            m_states->showFailure(messageOrFallback(error, QStringLiteral("个人信息加载失败")),
+                                  [this] { loadProfile(); });
         }
         return;
     }
-    m_states->setCurrentWidget(m_screen);
+    m_states->showBody();
     m_notice->setMessage(error.value_or(QString()));
     m_notice->setVisible(error.has_value());
 

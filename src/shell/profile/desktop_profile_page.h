@@ -14,14 +14,13 @@ class DesktopButton;
 class DesktopElidedLabel;
 class DesktopErrorNotice;
 class DesktopProfileAvatar;
-class DesktopStateView;
+class DesktopStateStack;
 class DesktopTextInput;
 class DesktopUserProfileController;
 class QBoxLayout;
 class QButtonGroup;
 class QNetworkAccessManager;
 class QRadioButton;
-class QStackedLayout;
 
 // The signed-in user's own profile: identity, the editable basic data and the avatar. It takes the
 // controller from its creator and never disposes it; every opening fetches the profile again.
@@ -73,9 +72,7 @@ private:
     std::optional<QString> m_avatarPreviewPath;
     std::optional<QUrl> m_remoteAvatarUrl;
 
-    QStackedLayout *m_states;
-    DesktopStateView *m_loadingView;
-    DesktopStateView *m_errorView;
+    DesktopStateStack *m_states;
     QWidget *m_screen;
     DesktopErrorNotice *m_notice;
     QWidget *m_panels;

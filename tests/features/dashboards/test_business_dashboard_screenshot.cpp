@@ -42,6 +42,7 @@ private slots:
     void factory();
     void av();
     void narrowWithError();
+    void statesInPlaceOfTheFigures();
 };
 
 void TestBusinessDashboardScreenshot::factory()
@@ -70,6 +71,23 @@ void TestBusinessDashboardScreenshot::narrowWithError()
     QVERIFY(world.idle());
     world.page->resize(900, 1400);
     QVERIFY(saveBusinessDashboardScreen(world.page.get(), QStringLiteral("business-dashboard-av-error")));
+}
+
+// What stands in the figures' place: a first load that failed, and the page without its read right.
+void TestBusinessDashboardScreenshot::statesInPlaceOfTheFigures()
+{
+    {
+        BusinessDashboardPageWorld world(ManagementBusinessDomain::av, figures(), {});
+        world.world->reply(DashboardTestWorld::avSummary,
+                           ordered_json{{"code", 500}, {"msg", "统计服务维护中"}});
+        QVERIFY(world.open(1280));
+        world.page->resize(1280, 900);
+        QVERIFY(saveBusinessDashboardScreen(world.page.get(), QStringLiteral("business-dashboard-failed")));
+    }
+    BusinessDashboardPageWorld world(ManagementBusinessDomain::factory, figures(), {});
+    QVERIFY(world.open(1280, false));
+    world.page->resize(1280, 900);
+    QVERIFY(saveBusinessDashboardScreen(world.page.get(), QStringLiteral("business-dashboard-no-access")));
 }
 
 APP_TEST_MAIN(TestBusinessDashboardScreenshot)

@@ -1,7 +1,9 @@
 #include "customer_ranking_page_world.h"
 
+#include "service/fault.h"
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
+#include "support/test_support.h"
 
 #include <QtTest/QtTest>
 
@@ -24,6 +26,7 @@ private slots:
     void barChart();
     void lineChartInspected();
     void horizontalBarsNarrow();
+    void statesInPlaceOfTheRows();
 };
 
 void TestCustomerRankingScreenshot::barChart()
@@ -48,6 +51,33 @@ void TestCustomerRankingScreenshot::horizontalBarsNarrow()
     world.saved({{"chart", "horizontalBar"}, {"top", "5"}});
     QVERIFY(world.open(1000, 2000));
     QVERIFY(saveCustomerRankingScreen(world.page.get(), QStringLiteral("customer-ranking-horizontal")));
+}
+
+// What stands in the table's and the chart's place while there are no rows to show, and the page
+// without its read right.
+void TestCustomerRankingScreenshot::statesInPlaceOfTheRows()
+{
+    {
+        CustomerRankingPageWorld world(CustomerRankingSeeds::twelve());
+        world.world->fixture.service.fault("GET", world.path(), Fault::delay(3000));
+        world.page =
+            std::make_unique<DesktopCustomerRankingPage>(world.controller.get(), world.context.get(), true);
+        world.page->resize(1440, 1400);
+        world.page->show();
+        QVERIFY(waitUntil([&world] { return world.controller->isLoading(); }));
+        QVERIFY(saveCustomerRankingScreen(world.page.get(), QStringLiteral("customer-ranking-loading")));
+    }
+    {
+        CustomerRankingPageWorld world(CustomerRankingSeeds::twelve());
+        QVERIFY(world.open(1440, 1400));
+        world.world->reply(world.path(), nlohmann::ordered_json{{"code", 500}, {"msg", "排名服务维护中"}});
+        world.page->applyQuery(world.controller->query().withAscending(true));
+        QVERIFY(world.idle());
+        QVERIFY(saveCustomerRankingScreen(world.page.get(), QStringLiteral("customer-ranking-failed")));
+    }
+    CustomerRankingPageWorld world(CustomerRankingSeeds::twelve());
+    QVERIFY(world.open(1440, 900, false));
+    QVERIFY(saveCustomerRankingScreen(world.page.get(), QStringLiteral("customer-ranking-unavailable")));
 }
 
 APP_TEST_MAIN(TestCustomerRankingScreenshot)

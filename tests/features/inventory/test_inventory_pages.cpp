@@ -356,6 +356,7 @@ private slots:
     void dashboardLedgerDropsTheReplyOfAnOlderSearch();
     void dashboardReopensAtItsLastSearch();
     void dashboardShortWindowKeepsSixRowsAndScrollsThePage();
+    void dashboardStatesInPlaceOfTheTable();
 };
 
 void TestInventoryPages::stockPageShowsSixColumnsAndItsCells()
@@ -904,6 +905,27 @@ void TestInventoryPages::dashboardShortWindowKeepsSixRowsAndScrollsThePage()
     QVERIFY(world.open());
     QVERIFY(world.scrollsKeepingRows(QStringLiteral("inventory-dashboard"), 6));
     QVERIFY(settledInventoryShot(world.page.get(), QStringLiteral("inventory-dashboard-1600x900.png")));
+}
+
+// The loading view and a failure with its retry where the table stands.
+void TestInventoryPages::dashboardStatesInPlaceOfTheTable()
+{
+    const std::string list = "/av/purchase/inventory/project-dashboard/list";
+    for (const bool fails : {false, true}) {
+        DashboardPageWorld world;
+        world.fixture.service.fault("GET", list,
+                                    fails ? Fault::envelopeCode(500, "看板服务维护中") : Fault::delay(3000));
+        world.page = std::make_unique<DesktopProjectInventoryDashboardPage>(world.controller.get(), [] {});
+        world.page->resize(1600, 1000);
+        world.page->show();
+        QVERIFY(waitUntil([&world, fails] {
+            return fails ? !world.controller->isLoading() && world.controller->error().has_value()
+                         : world.controller->isLoading();
+        }));
+        QVERIFY(settledInventoryShot(world.page.get(),
+                                     fails ? QStringLiteral("inventory-dashboard-failed.png")
+                                           : QStringLiteral("inventory-dashboard-loading.png")));
+    }
 }
 
 void TestInventoryPages::dashboardReopensAtItsLastSearch()

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,29 @@ void addFlowsOfSettlementsInApproval(bool av, const std::vector<OrderedJson> &se
     }
 }
 
+// A project whose settlement is approved is settled (已结算) in 项目立项, unless it is closed already.
+void settleProjectsOfApprovedSettlements(const DemoShared &shared, bool av,
+                                         const std::vector<OrderedJson> &settlements)
+{
+    if (!shared.projects) {
+        return;
+    }
+    std::set<std::string> settled;
+    for (const OrderedJson &settlement : settlements) {
+        if (RouteFields::fieldText(settlement, "approveStatus") == "approved") {
+            settled.insert(RouteFields::fieldText(settlement, "projectId"));
+        }
+    }
+    shared.projects->change(av, [&settled](ProjectRoutesSeed &seed) {
+        for (OrderedJson &project : seed.projects) {
+            if (settled.count(RouteFields::fieldText(project, "projectId")) > 0 &&
+                RouteFields::fieldText(project, "projectStatus") == "processing") {
+                project["projectStatus"] = "settled";
+            }
+        }
+    });
+}
+
 // Both tenants' settlement form: the tenant's projects as its project list keeps them (new ones
 // included), with their figures and cost lines, the ratios of the ratio page and a returned
 // settlement with its evidence files. The project selector is one for the cost entry form too, so
@@ -236,13 +260,29 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
     // A settlement's approval settles its record: approved, returned, or withdrawn to a draft (before,
     // the list and the detail kept the status it had when the approval began).
     const std::weak_ptr<SettlementRoutesState> kept = settlements;
-    context.shared->recordSettlers["project_settlement"] = demoListSettler(
+    const DemoShared::RecordSettler settleRecord = demoListSettler(
         [kept](bool av, std::function<void(std::vector<OrderedJson> &)> edit) {
             if (const auto store = kept.lock()) {
                 store->change(av, [&](SettlementRoutesSeed &stored) { edit(stored.settlements); });
             }
         },
         "settlementId", false);
+    // An approved settlement settles its project too.
+    const std::weak_ptr<const DemoShared> world = context.shared;
+    context.shared->recordSettlers["project_settlement"] =
+        [settleRecord, kept, world](bool av, const std::string &id,
+                                    const std::string &ending) -> std::optional<std::string> {
+        std::optional<std::string> refusal = settleRecord(av, id, ending);
+        const std::shared_ptr<SettlementRoutesState> store = kept.lock();
+        const std::shared_ptr<const DemoShared> known = world.lock();
+        if (!refusal && ending == "approved" && store && known) {
+            settleProjectsOfApprovedSettlements(*known, av, store->seed(av).settlements);
+        }
+        return refusal;
+    };
+    for (const bool av : {false, true}) {
+        settleProjectsOfApprovedSettlements(*context.shared, av, settlements->seed(av).settlements);
+    }
     context.shared->seededFlows.push_back([kept](bool av, WorkflowSeed &approvals) {
         if (const auto store = kept.lock()) {
             const std::vector<OrderedJson> settlements = store->seed(av).settlements;

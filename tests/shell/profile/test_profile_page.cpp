@@ -1,5 +1,7 @@
 #include "core/profile/desktop_user_profile_controller.h"
 #include "core/profile/user_controller.h"
+#include "kit/feedback/desktop_state_stack.h"
+#include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_elided_label.h"
@@ -8,6 +10,7 @@
 
 #include "service/profile_routes.h"
 #include "support/api_fixture.h"
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -15,7 +18,6 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QRadioButton>
-#include <QtWidgets/QStackedLayout>
 
 namespace {
 
@@ -34,9 +36,19 @@ bool toastShown(QWidget *window, const QString &message)
     return false;
 }
 
-QWidget *currentState(DesktopProfilePage &page)
+DesktopStateStack *statesOf(DesktopProfilePage &page)
 {
-    return static_cast<QStackedLayout *>(page.layout())->currentWidget();
+    return page.findChild<DesktopStateStack *>();
+}
+
+// What the page shows: its screen by name, or "loading" or "failure" in the screen's place.
+QString currentState(DesktopProfilePage &page)
+{
+    DesktopStateStack *states = statesOf(page);
+    if (states->isShowingBody()) {
+        return states->body()->objectName();
+    }
+    return states->stateView()->isLoading() ? QStringLiteral("loading") : QStringLiteral("failure");
 }
 
 void typeInto(DesktopProfilePage &page, const char *name, const QString &text)
@@ -164,9 +176,9 @@ void TestProfilePage::loadingThenScreenWithFields()
     DesktopProfilePage page(&controller);
     page.resize(1200, 800);
     page.show();
-    QCOMPARE(currentState(page)->objectName(), QStringLiteral("desktop-profile-loading"));
+    QCOMPARE(currentState(page), QStringLiteral("loading"));
     QVERIFY(waitUntil([&] { return controller.profile().has_value() && !controller.isLoading(); }));
-    QCOMPARE(currentState(page)->objectName(), QStringLiteral("desktop-profile-scroll"));
+    QCOMPARE(currentState(page), QStringLiteral("desktop-profile-scroll"));
     QCOMPARE(page.findChild<DesktopTextInput *>(QStringLiteral("desktop-profile-nickname"))->text(),
              QStringLiteral("管理员"));
     QCOMPARE(page.findChild<DesktopTextInput *>(QStringLiteral("desktop-profile-phone"))->text(),
@@ -197,18 +209,18 @@ void TestProfilePage::failedFirstLoadShowsErrorWithRetry()
     DesktopUserProfileController controller(f.client.get());
     DesktopProfilePage page(&controller);
     page.show();
-    QVERIFY(waitUntil(
-        [&] { return currentState(page)->objectName() == QStringLiteral("desktop-profile-error"); }));
+    QVERIFY(waitUntil([&] { return currentState(page) == QStringLiteral("failure"); }));
+    page.resize(1200, 800);
+    QVERIFY(saveScreenArtifact(&page, QStringLiteral("profile-failed.png")));
     auto *message = page.findChild<QLabel *>(QString(), Qt::FindChildrenRecursively);
     Q_UNUSED(message);
     QVERIFY(controller.errorMessage() == std::optional<QString>(QStringLiteral("用户不存在")));
 
     routes->change([](ProfileSeed &seed) { seed.getReply = ProfileSeed::Reply::Normal; });
-    auto *retry = currentState(page)->findChild<DesktopButton *>();
+    auto *retry = statesOf(page)->stateView()->findChild<DesktopButton *>();
     QVERIFY(retry);
     retry->click();
-    QVERIFY(waitUntil(
-        [&] { return currentState(page)->objectName() == QStringLiteral("desktop-profile-scroll"); }));
+    QVERIFY(waitUntil([&] { return currentState(page) == QStringLiteral("desktop-profile-scroll"); }));
 }
 
 void TestProfilePage::failedReloadShowsNotice()
@@ -222,10 +234,10 @@ void TestProfilePage::failedReloadShowsNotice()
     DesktopProfilePage page(&controller);
     page.show();
     // The held profile stays on screen during the load the page starts.
-    QCOMPARE(currentState(page)->objectName(), QStringLiteral("desktop-profile-scroll"));
+    QCOMPARE(currentState(page), QStringLiteral("desktop-profile-scroll"));
     auto *notice = page.findChild<QWidget *>(QStringLiteral("desktop-profile-notice"));
     QVERIFY(waitUntil([&] { return notice->isVisible(); }));
-    QCOMPARE(currentState(page)->objectName(), QStringLiteral("desktop-profile-scroll"));
+    QCOMPARE(currentState(page), QStringLiteral("desktop-profile-scroll"));
 }
 
 void TestProfilePage::savesCleanedValues()

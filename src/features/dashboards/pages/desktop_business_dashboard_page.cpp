@@ -4,6 +4,7 @@
 #include "features/dashboards/desktop_business_dashboard_reader.h"
 #include "features/dashboards/pages/desktop_business_dashboard_sections.h"
 #include "features/dashboards/pages/desktop_dashboard_metric_section.h"
+#include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_panel.h"
@@ -16,7 +17,6 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QStackedWidget>
 
 namespace {
 
@@ -80,17 +80,7 @@ void DesktopBusinessDashboardPage::build()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
-
-    auto *denied = new QLabel(QStringLiteral("暂无访问权限"), m_stack);
-    denied->setObjectName(QStringLiteral("business-dashboard-no-access"));
-    denied->setAlignment(Qt::AlignCenter);
-    denied->setFont(DesktopThemeFonts::font(14));
-    setTextColor(denied, DesktopPalette::secondaryText);
-    m_stack->addWidget(denied);
-
-    m_scroll = new QScrollArea(m_stack);
+    m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("business-dashboard-scroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -151,10 +141,24 @@ void DesktopBusinessDashboardPage::build()
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
     m_contentLayout->setSpacing(32);
-    column->addWidget(m_content);
+    // The figures, or in their place what keeps them away: loading, a failure, none for the period.
+    m_contentState = new DesktopStateStack(m_content, DesktopStateSizing::shown);
+    m_contentState->stateView()->setObjectName(QStringLiteral("business-dashboard-state"));
+    m_contentState->stateView()->setFixedHeight(280);
+    column->addWidget(m_contentState);
     column->addStretch(1);
     m_scroll->setWidget(body);
-    m_stack->addWidget(m_scroll);
+
+    // Without the read right a quiet line of its own look stands in the workspace's place.
+    m_stack = new DesktopStateStack(m_scroll);
+    m_denied = new QLabel(QStringLiteral("暂无访问权限"));
+    m_denied->setObjectName(QStringLiteral("business-dashboard-no-access"));
+    m_denied->setAlignment(Qt::AlignCenter);
+    m_denied->setFont(DesktopThemeFonts::font(14));
+    setTextColor(m_denied, DesktopPalette::secondaryText);
+    m_stack->addView(m_denied);
+    m_stack->showView(m_denied);
+    root->addWidget(m_stack);
 }
 
 void DesktopBusinessDashboardPage::setCanAccess(bool canAccess)
@@ -240,21 +244,17 @@ void DesktopBusinessDashboardPage::placeCaption()
 
 void DesktopBusinessDashboardPage::refresh()
 {
-    m_stack->setCurrentIndex(m_canAccess ? 1 : 0);
+    if (m_canAccess) {
+        m_stack->showBody();
+    } else {
+        m_stack->showView(m_denied);
+    }
     const bool loading = m_reader && m_reader->isLoading();
     m_reset->setActive(!loading);
     m_filter->setFilterEnabled(!loading);
     m_caption->setText(captionText());
     rebuildContent();
     placeCaption();
-}
-
-QWidget *DesktopBusinessDashboardPage::buildStateArea(const QString &name)
-{
-    auto *view = new DesktopStateView;
-    view->setObjectName(name);
-    view->setFixedHeight(280);
-    return view;
 }
 
 void DesktopBusinessDashboardPage::rebuildContent()
@@ -270,6 +270,7 @@ void DesktopBusinessDashboardPage::rebuildContent()
         delete item;
     }
     if (!m_canAccess || !m_reader) {
+        m_contentState->showBody();
         return;
     }
     const std::shared_ptr<const DashboardSummaryView> summary = m_reader->summary();
@@ -282,22 +283,16 @@ void DesktopBusinessDashboardPage::rebuildContent()
         }
     };
     if (!summary) {
-        auto *view =
-            static_cast<DesktopStateView *>(buildStateArea(QStringLiteral("business-dashboard-state")));
         if (loading) {
-            view->setMessage(QStringLiteral("加载经营数据"));
-            view->setLoading(true);
+            m_contentState->showLoading(QStringLiteral("加载经营数据"));
         } else if (error) {
-            view->setTone(DesktopStateTone::Error);
-            view->setMessage(*error);
-            view->setOnRetry(retry);
+            m_contentState->showFailure(*error, retry);
         } else {
-            view->setIconName(QStringLiteral("inbox"));
-            view->setMessage(QStringLiteral("暂无经营数据"));
+            m_contentState->showMessage(QStringLiteral("暂无经营数据"), QStringLiteral("inbox"));
         }
-        m_contentLayout->addWidget(view);
         return;
     }
+    m_contentState->showBody();
     if (error) {
         auto *line = new QWidget;
         line->setObjectName(QStringLiteral("business-dashboard-error-line"));

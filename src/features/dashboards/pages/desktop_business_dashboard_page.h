@@ -7,10 +7,10 @@
 
 class DesktopBusinessDashboardReader;
 class DesktopButton;
+class DesktopStateStack;
 class DesktopTimeScopeFilter;
 class QLabel;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The business dashboard: one period's figures as sections of metric cards under the time filter
@@ -50,12 +50,13 @@ private:
     void refresh();
     void rebuildContent();
     void placeCaption();
-    QWidget *buildStateArea(const QString &name);
 
     QPointer<DesktopBusinessDashboardReader> m_reader;
     bool m_canAccess;
     DesktopTimeScope m_timeScope;
-    QStackedWidget *m_stack = nullptr;
+    // The workspace, or the line that it cannot be read.
+    DesktopStateStack *m_stack = nullptr;
+    QLabel *m_denied = nullptr;
     QScrollArea *m_scroll = nullptr;
     DesktopButton *m_reset = nullptr;
     QWidget *m_filterPanel = nullptr;
@@ -64,6 +65,7 @@ private:
     QVBoxLayout *m_filterColumn = nullptr;
     QWidget *m_filterRow = nullptr;
     QWidget *m_content = nullptr;
+    DesktopStateStack *m_contentState = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     bool m_captionBeside = true;
 

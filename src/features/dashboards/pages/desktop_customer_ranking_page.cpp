@@ -7,6 +7,7 @@
 #include "features/dashboards/desktop_customer_ranking_controller.h"
 #include "features/dashboards/pages/desktop_customer_ranking_chart.h"
 #include "kit/chart/desktop_chart.h"
+#include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/filters/desktop_select_filter.h"
@@ -29,9 +30,11 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QStackedWidget>
 
 namespace {
+
+const QString unavailableText = QStringLiteral("当前不可读取客户排名");
+const QString chartLoadingText = QStringLiteral("正在加载客户排名图表");
 
 const QList<CustomerRankMetric> defaultChartMetrics{
     CustomerRankMetric::projectAmount, CustomerRankMetric::profitAmount, CustomerRankMetric::receivedAmount};
@@ -207,16 +210,7 @@ void DesktopCustomerRankingPage::build()
 {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack);
-
-    auto *denied = new DesktopStateView(m_stack);
-    denied->setObjectName(QStringLiteral("customer-ranking-unavailable"));
-    denied->setIconName(QStringLiteral("inbox"));
-    denied->setMessage(QStringLiteral("当前不可读取客户排名"));
-    m_stack->addWidget(denied);
-
-    m_scroll = new QScrollArea(m_stack);
+    m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("customer-ranking-workspace-scroll"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -345,10 +339,6 @@ void DesktopCustomerRankingPage::build()
     });
     errorRow->addWidget(m_retry);
     tableLayout->addWidget(m_errorLine);
-    m_tableArea = new QStackedWidget;
-    m_tableArea->setObjectName(QStringLiteral("customer-ranking-table-area"));
-    m_tableState = new DesktopStateView;
-    m_tableArea->addWidget(m_tableState);
     m_table = new DesktopDataTable;
     m_table->setObjectName(QStringLiteral("customer-ranking-table"));
     m_table->setMinimumTableWidth(1200);
@@ -362,7 +352,8 @@ void DesktopCustomerRankingPage::build()
             self->m_context->setTableScrollOffset(offset);
         }
     });
-    m_tableArea->addWidget(m_table);
+    m_tableArea = new DesktopStateStack(m_table);
+    m_tableArea->setObjectName(QStringLiteral("customer-ranking-table-area"));
     tableLayout->addWidget(m_tableArea);
     column->addWidget(
         section(QStringLiteral("客户排名列表"), tableContent, QStringLiteral("customer-ranking-list")));
@@ -407,16 +398,12 @@ void DesktopCustomerRankingPage::build()
     });
     controlsLayout->addWidget(field(QStringLiteral("展示数量"), m_topSelect));
     chartLayout->addWidget(controls);
-    m_chartArea = new QStackedWidget;
-    auto *chartLoading = new DesktopStateView;
-    chartLoading->setObjectName(QStringLiteral("customer-ranking-chart-loading"));
-    chartLoading->setMessage(QStringLiteral("正在加载客户排名图表"));
-    chartLoading->setLoading(true);
-    chartLoading->setFixedHeight(480);
-    m_chartArea->addWidget(chartLoading);
     m_chart = new DesktopChart;
     m_chart->setObjectName(QStringLiteral("customer-ranking-chart"));
-    m_chartArea->addWidget(m_chart);
+    m_chartArea = new DesktopStateStack(m_chart);
+    m_chartArea->stateView()->setObjectName(QStringLiteral("customer-ranking-chart-loading"));
+    m_chartArea->stateView()->setFixedHeight(480);
+    m_chartArea->showLoading(chartLoadingText);
     chartLayout->addWidget(m_chartArea);
     column->addWidget(
         section(QStringLiteral("可视化图表"), chartContent, QStringLiteral("customer-ranking-charts")));
@@ -427,7 +414,11 @@ void DesktopCustomerRankingPage::build()
             self->m_context->setDetailScrollOffset(offset);
         }
     });
-    m_stack->addWidget(m_scroll);
+    // Without the read right a neutral notice stands in the workspace's place.
+    m_stack = new DesktopStateStack(m_scroll);
+    m_stack->stateView()->setObjectName(QStringLiteral("customer-ranking-unavailable"));
+    m_stack->showMessage(unavailableText, QStringLiteral("inbox"));
+    root->addWidget(m_stack);
 
     for (const QString &key : {QStringLiteral("mode"), QStringLiteral("year"), QStringLiteral("month"),
                                QStringLiteral("quarter"), QStringLiteral("date"), QStringLiteral("metric"),
@@ -738,7 +729,11 @@ void DesktopCustomerRankingPage::placeFilters()
 
 void DesktopCustomerRankingPage::refresh()
 {
-    m_stack->setCurrentIndex(m_canAccess ? 1 : 0);
+    if (m_canAccess) {
+        m_stack->showBody();
+    } else {
+        m_stack->showMessage(unavailableText, QStringLiteral("inbox"));
+    }
     if (!m_controller) {
         return;
     }
@@ -770,23 +765,16 @@ void DesktopCustomerRankingPage::refreshTable()
     m_retry->setActive(!loading);
     m_tableArea->setFixedHeight(tableAreaHeight(int(rows.size())));
     if (rows.isEmpty() && (loading || error)) {
-        m_tableState->setOnRetry(nullptr);
         if (loading) {
-            m_tableState->setTone(DesktopStateTone::Neutral);
-            m_tableState->setMessage(QStringLiteral("正在加载客户排名"));
-            m_tableState->setLoading(true);
+            m_tableArea->showLoading(QStringLiteral("正在加载客户排名"));
         } else {
-            m_tableState->setLoading(false);
-            m_tableState->setTone(DesktopStateTone::Error);
-            m_tableState->setMessage(*error);
             QPointer<DesktopCustomerRankingController> controller = m_controller;
-            m_tableState->setOnRetry([controller] {
+            m_tableArea->showFailure(*error, [controller] {
                 if (controller) {
                     ignoringFailure(controller->load());
                 }
             });
         }
-        m_tableArea->setCurrentWidget(m_tableState);
         return;
     }
     const CustomerRankMetric ranked = m_controller->query().metric;
@@ -831,17 +819,17 @@ void DesktopCustomerRankingPage::refreshTable()
     }
     m_table->setColumns(columns);
     m_table->setRows(tableRows);
-    m_tableArea->setCurrentWidget(m_table);
+    m_tableArea->showBody();
 }
 
 void DesktopCustomerRankingPage::refreshChart()
 {
     const QList<DesktopCustomerRankingRow> rows = m_controller->rows();
     if (m_controller->isLoading() && rows.isEmpty()) {
-        m_chartArea->setCurrentIndex(0);
+        m_chartArea->showLoading(chartLoadingText);
         return;
     }
-    m_chartArea->setCurrentIndex(1);
+    m_chartArea->showBody();
     const QList<DesktopCustomerRankingRow> shown = m_topCount == 0 ? rows : rows.mid(0, m_topCount);
     m_chart->setData(
         customerRankingChartData(shown, m_chartMetrics, m_chartType, m_controller->rowsRevision()));

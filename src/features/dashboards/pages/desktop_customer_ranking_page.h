@@ -18,13 +18,12 @@ class DesktopButton;
 class DesktopChart;
 class DesktopCustomerRankingController;
 class DesktopDataTable;
-class DesktopStateView;
+class DesktopStateStack;
 class DesktopTimeScopeFilter;
 class DesktopWorkspaceContextController;
 class QLabel;
 class QProgressBar;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The customer ranking workspace: the establishment period, the metric to rank by and the direction,
@@ -96,7 +95,8 @@ private:
     int m_topCount = 10;
     bool m_restoring = false;
 
-    QStackedWidget *m_stack = nullptr;
+    // The workspace, or the notice that it cannot be read.
+    DesktopStateStack *m_stack = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_filterRow = nullptr;
     DesktopTimeScopeFilter *m_timeFilter = nullptr;
@@ -107,12 +107,12 @@ private:
     QWidget *m_errorLine = nullptr;
     QLabel *m_errorText = nullptr;
     DesktopButton *m_retry = nullptr;
-    QStackedWidget *m_tableArea = nullptr;
-    DesktopStateView *m_tableState = nullptr;
+    // The table, or its loading view or failure while no rows are kept.
+    DesktopStateStack *m_tableArea = nullptr;
     DesktopDataTable *m_table = nullptr;
     DesktopOptionSelect<CustomerRankChartType> *m_chartSelect = nullptr;
     DesktopMultiOptionSelect<CustomerRankMetric> *m_metricsSelect = nullptr;
     DesktopOptionSelect<int> *m_topSelect = nullptr;
-    QStackedWidget *m_chartArea = nullptr;
+    DesktopStateStack *m_chartArea = nullptr;
     DesktopChart *m_chart = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_select_filter.h"
@@ -22,7 +23,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -171,9 +171,6 @@ DesktopProjectInventoryDashboardPage::DesktopProjectInventoryDashboardPage(
     auto *bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(16, 16, 16, 16);
     bodyColumn->setSpacing(12);
-    m_body = new QStackedWidget;
-    m_state = new DesktopStateView;
-    m_state->setObjectName(QStringLiteral("inventory-dashboard-state"));
     m_table = new DesktopDataTable;
     m_table->setObjectName(QStringLiteral("inventory-dashboard-table"));
     QList<DesktopTableColumn> columns = dashboardTableColumns(DashboardTexts::projectColumns());
@@ -196,8 +193,8 @@ DesktopProjectInventoryDashboardPage::DesktopProjectInventoryDashboardPage(
     m_table->setColumns(columns);
     m_table->setFixedTrailingColumn(true);
     m_table->setOnSelect([this](const DesktopTableRowData &row) { openProject(row.id); });
-    m_body->addWidget(m_state);
-    m_body->addWidget(m_table);
+    m_body = new DesktopStateStack(m_table);
+    m_body->stateView()->setObjectName(QStringLiteral("inventory-dashboard-state"));
     bodyColumn->addWidget(m_body, 1);
     m_pagination = new DesktopTablePagination;
     m_pagination->setObjectName(QStringLiteral("inventory-dashboard-pagination"));
@@ -315,22 +312,15 @@ void DesktopProjectInventoryDashboardPage::refresh()
         m_cards[i]->setAmount(DashboardTexts::card(result, DashboardTexts::cards().at(i).second));
     }
     if (loading) {
-        m_state->setOnRetry({});
-        m_state->setLoading(true);
-        m_state->setMessage(QStringLiteral("正在加载出入库看板"));
-        m_body->setCurrentWidget(m_state);
+        m_body->showLoading(QStringLiteral("正在加载出入库看板"));
     } else if (m_controller && m_controller->error()) {
-        m_state->setLoading(false);
-        m_state->setTone(DesktopStateTone::Error);
-        m_state->setMessage(*m_controller->error());
-        m_state->setOnRetry([this] { runSearch(false); });
-        m_body->setCurrentWidget(m_state);
+        m_body->showFailure(*m_controller->error(), [this] { runSearch(false); });
     } else {
         m_table->setRows(
             dashboardTableRows(result ? result->rows : QList<DesktopProjectInventoryDashboardRow>{},
                                DashboardTexts::projectColumns(), QStringLiteral("projectId")));
         m_table->setRowNumberStart(qint64(m_search.page() - 1) * m_search.pageSize() + 1);
-        m_body->setCurrentWidget(m_table);
+        m_body->showBody();
     }
     m_pagination->setState(m_search.page(), m_search.pageSize(), result ? result->total : 0);
     m_pagination->setLoading(loading);

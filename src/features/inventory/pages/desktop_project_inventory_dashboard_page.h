@@ -16,13 +16,12 @@ class DesktopIconButton;
 class DesktopModalRoute;
 class DesktopProjectInventoryDashboardController;
 class DesktopSelectFilter;
-class DesktopStateView;
+class DesktopStateStack;
 class DesktopSummaryCard;
 class DesktopTablePagination;
 class DesktopTextFilter;
 class DesktopTimeScopeFilter;
 class DesktopWorkspaceContextController;
-class QStackedWidget;
 
 // The av in/out dashboard: "出入库看板" with refresh and close, the filters (the time scope searches at
 // once, Enter in a text input and the search action search with the inputs, the operation type waits
@@ -70,8 +69,8 @@ private:
     DesktopSelectFilter *m_operation = nullptr;
     DesktopFilterActions *m_actions = nullptr;
     QList<DesktopSummaryCard *> m_cards;
-    QStackedWidget *m_body = nullptr;
-    DesktopStateView *m_state = nullptr;
+    // The table, or the loading view or the failure in its place.
+    DesktopStateStack *m_body = nullptr;
     DesktopDataTable *m_table = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
     QPointer<DesktopDetailDialog> m_dialog;
