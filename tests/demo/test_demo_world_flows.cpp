@@ -538,6 +538,8 @@ private slots:
     void aResubmittedRecordIsInApprovalAgain();
     void anApprovedWarehouseOutDrawsTheStockDown_data();
     void anApprovedWarehouseOutDrawsTheStockDown();
+    void everyApprovedApplicationTellsItsApproval_data();
+    void everyApprovedApplicationTellsItsApproval();
     void aSavedLaborReportOpensAgain_data();
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
@@ -552,6 +554,8 @@ private slots:
     void theCaptchaFollowsTheTenantsParameter();
     void invoiceNoticesTellTheInvoices();
     void anAdmittedWorkersPriceIsMoney();
+    void noRegistrationIsStillToCome_data();
+    void noRegistrationIsStillToCome();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -796,6 +800,42 @@ void TestDemoWorldFlows::anApprovedWarehouseOutDrawsTheStockDown()
     }
     issued.sort();
     QCOMPARE(issued, (QStringList{QStringLiteral("15010"), QStringLiteral("15011")}));
+}
+
+void TestDemoWorldFlows::everyApprovedApplicationTellsItsApproval_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// An approved warehouse application went through its approval: its detail's history shows the
+// applicant's submission first and the consent last, for every one the list holds.
+void TestDemoWorldFlows::everyApprovedApplicationTellsItsApproval()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    DesktopMaterialIssueListQuery query;
+    query.pageSize = 100;
+    const auto page = awaitOutcome(world.materialIssues()->loadPage(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    int approved = 0;
+    for (const DesktopMaterialIssueListRow &row : page.value->rows) {
+        if (row.approveStatus != QLatin1String("approved")) {
+            continue;
+        }
+        ++approved;
+        const auto history = awaitOutcome(world.todo().getFlowHistory(row.issueId));
+        QVERIFY2(history.value && history.value->list.size() >= 2,
+                 qPrintable(row.issueId + QLatin1Char(' ') + failureOf(history.error)));
+        QCOMPARE(history.value->list.front().nodeName, QStringLiteral("发起申请"));
+        QCOMPARE(history.value->list.front().createByName.value_or(QString()), row.createByName);
+        QVERIFY2(history.value->list.back().flowStatus == QLatin1String("pass"), qPrintable(row.issueId));
+        QVERIFY2(history.value->list.back().approveName != row.createByName,
+                 qPrintable(row.issueId + QLatin1Char(' ') + row.createByName));
+    }
+    QVERIFY(approved >= 3);
 }
 
 void TestDemoWorldFlows::aSavedLaborReportOpensAgain_data()
@@ -1271,6 +1311,37 @@ void TestDemoWorldFlows::invoiceNoticesTellTheInvoices()
                                     Decimal::fromText(row.initialProjectAmount) == amount;
                          }),
              qPrintable(over->content));
+}
+
+void TestDemoWorldFlows::noRegistrationIsStillToCome_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 工人进场审核 as the demo starts: the workers waiting for their audit registered this morning, before
+// now, also when the demo starts before the working day does.
+void TestDemoWorldFlows::noRegistrationIsStillToCome()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const WorkerManagementApi api(world.operations());
+    WorkerManagementMemberQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(api.getMemberPage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    const QDateTime now = QDateTime::currentDateTime().addSecs(2);
+    int pending = 0;
+    for (const WorkerManagementMember &member : page.value->rows) {
+        const QString registered = member.createTime.value_or(QString());
+        const QDateTime moment = QDateTime::fromString(registered, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(moment.isValid() && moment <= now,
+                 qPrintable(member.memberId + QLatin1Char(' ') + registered));
+        pending += member.auditStatus == QLatin1String("pending") ? 1 : 0;
+    }
+    QVERIFY(pending >= 2);
 }
 
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.

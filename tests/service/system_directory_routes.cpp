@@ -426,7 +426,12 @@ ServiceReply SystemDirectoryRouteState::handle(const ServiceRequest &request, co
         return found ? ServiceReply(ServiceBody::ok(*found)) : ServiceReply(directoryFailure("公告不存在"));
     }
     if (method == "POST" && path == "/system/notice") {
-        seed.notices.insert(seed.notices.begin(), directoryCreated(body(), "noticeId", seed.nextId++));
+        OrderedJson notice = directoryCreated(body(), "noticeId", seed.nextId++);
+        // The service writes the signed-in user as the notice's author.
+        if (!seed.author.empty()) {
+            notice["createByName"] = seed.author;
+        }
+        seed.notices.insert(seed.notices.begin(), std::move(notice));
         return directoryDone();
     }
     if (method == "PUT" && path == "/system/notice") {

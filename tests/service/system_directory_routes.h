@@ -29,6 +29,8 @@ struct SystemDirectoryRoutesSeed
     // Whole bodies answered instead, by "METHOD /path" (prefix and query left out, the path decoded).
     std::map<std::string, OrderedJson> replies;
     long long nextId = 7001;
+    // The "createByName" of a notice added (the signed-in user's name); empty keeps the body's.
+    std::string author;
 };
 
 // "/system/dept…", "/system/post…" (but "optionselect"), "/system/dict/type…", "/system/dict/data…" and

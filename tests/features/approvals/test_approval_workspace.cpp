@@ -84,11 +84,16 @@ struct ShellDouble
     int clears = 0;
     // What the window showed once the list had been reloaded.
     std::function<void()> afterReload;
+    // The shell marks the task it selects (or none) on the page at once, as it does.
+    std::function<void(const std::optional<QString> &taskId)> marked;
 };
 
 QCoro::Task<void> selectTask(ShellDouble *shell, DesktopApprovalTask task)
 {
     ++shell->selections;
+    if (shell->marked) {
+        shell->marked(task.id);
+    }
     if (shell->failSelect) {
         throw StateError(QStringLiteral("选择失败"));
     }
@@ -158,7 +163,12 @@ struct WorkspaceWorld
         };
         given.callbacks.completeAction = [double_] { return completeAction(double_); };
         given.callbacks.resubmit = [] { return noResubmit(); };
-        given.callbacks.clearSelection = [double_] { ++double_->clears; };
+        given.callbacks.clearSelection = [double_] {
+            ++double_->clears;
+            if (double_->marked) {
+                double_->marked(std::nullopt);
+            }
+        };
         return given;
     }
     bool open(const QString &key)
@@ -262,6 +272,8 @@ private slots:
     void quickActionActsOnlyOnItsOwnTask();
     void quickApprovalRefusedByTheService();
     void quickRejection();
+    void quickActionKeepsTheListWhereItWas_data();
+    void quickActionKeepsTheListWhereItWas();
     void detailScrollOffsetPerList();
     void urgeAnOwnApplication();
     void noticeWorkspaceShowsTheFacade();
@@ -450,6 +462,80 @@ void TestApprovalWorkspace::quickRejection()
     QCOMPARE(world.count("POST", "/workflow/task/backProcess"), std::size_t(1));
     QCOMPARE(world.shell.completions, 1);
     QVERIFY(!world.waitingCard(QStringLiteral("5101")));
+}
+
+void TestApprovalWorkspace::quickActionKeepsTheListWhereItWas_data()
+{
+    QTest::addColumn<bool>("approve");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("rejection cancelled") << false << true;
+    QTest::newRow("rejection sent") << false << false;
+    QTest::newRow("approval") << true << false;
+}
+
+void TestApprovalWorkspace::quickActionKeepsTheListWhereItWas()
+{
+    QFETCH(bool, approve);
+    QFETCH(bool, cancelled);
+    WorkspaceWorld world;
+    QVERIFY(world.signedIn);
+    // A short window, so the cards scroll.
+    world.window->resize(1280, 620);
+    QVERIFY(world.open(waitTab));
+    auto *scroll = world.find<QScrollArea>(QStringLiteral("waiting-tasks-cards"));
+    QVERIFY(scroll);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QVERIFY(waitUntil([&] { return bar->maximum() > 200; }));
+    const int offset = bar->maximum() - 40;
+    bar->setValue(offset);
+    // A card the reader sees at that offset.
+    auto *page = qobject_cast<DesktopWaitingTasksPage *>(world.workspace->page());
+    QVERIFY(page && page->cards().size() > 2);
+    WaitingCard *card = page->cards().at(page->cards().size() - 2);
+    const QString taskId = card->objectName();
+    world.shell.marked = [&world](const std::optional<QString> &id) {
+        DesktopApprovalWorkspaceInputs marked = world.inputs(waitTab);
+        marked.selectedTaskId = id;
+        world.workspace->setInputs(marked);
+    };
+    const auto keptAfterTurns = [&](int expected) {
+        QTest::qWait(120);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return bar->value() == expected;
+    };
+
+    if (approve) {
+        card->findChild<DesktopButton *>(QStringLiteral("waiting-card-approve"))->click();
+    } else {
+        card->findChild<DesktopPlainButton *>(QStringLiteral("waiting-card-reject"))->click();
+        QVERIFY(waitUntil([&] { return world.find<DesktopApprovalActionDialog>() != nullptr; }));
+        // The list stands where it was behind the confirmation.
+        QVERIFY2(keptAfterTurns(offset), qPrintable(QString::number(bar->value())));
+        // Also when the window lays the list out before its new cards are shown, as the shell's
+        // own passes do while the dialog comes.
+        page->rebuild();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(bar->value(), offset);
+        QVERIFY2(keptAfterTurns(offset), qPrintable(QString::number(bar->value())));
+        DesktopApprovalActionDialog *dialog = world.find<DesktopApprovalActionDialog>();
+        if (cancelled) {
+            dialog->frame()->cancelButton()->click();
+        } else {
+            dialog->opinionInput()->setText(QStringLiteral("金额有误"));
+            dialog->submit();
+        }
+    }
+    QVERIFY(world.quickActionEnded());
+    if (cancelled) {
+        QVERIFY2(keptAfterTurns(offset), qPrintable(QString::number(bar->value())));
+        return;
+    }
+    QVERIFY(waitUntil([&] { return !world.find<WaitingCard>(taskId); }));
+    // The same place, less the card that left.
+    QVERIFY2(keptAfterTurns(qMin(offset, bar->maximum())),
+             qPrintable(QStringLiteral("%1 of %2").arg(bar->value()).arg(bar->maximum())));
+    QVERIFY(bar->value() > 0);
 }
 
 void TestApprovalWorkspace::detailScrollOffsetPerList()

@@ -299,6 +299,9 @@ void TestDemoSystemDirectory::notices()
         world.list(Kind::notices, {{QStringLiteral("noticeTitle"), QStringLiteral("演示通知")}});
     QCOMPARE(found.total, 1);
     QVERIFY(found.rows.front().text(QStringLiteral("noticeContent")).contains(QStringLiteral("<i>演示</i>")));
+    // Its author is the signed-in user (it was listed without one).
+    QCOMPARE(found.rows.front().text(QStringLiteral("createByName")),
+             QString::fromStdString(people.signedIn().nickName));
     const auto editor = awaitOutcome(world.api.editor(Kind::notices, found.rows.front().id(), {}));
     QVERIFY(editor.value);
     SystemDirectoryForm edited = editor.value->form;

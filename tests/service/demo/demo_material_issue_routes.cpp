@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/inventory_routes.h"
@@ -456,6 +457,34 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
         return store ? settleMaterialIssue(*store, world.lock(), av, issueId, approveStatus) : std::nullopt;
     };
     context.shared->recordKindsServedElsewhere.push_back("production/material-issue/");
+    // Every approved application went through its approval: its detail shows that history (the
+    // applicant's submission and the warehouse keeper's consent), not "no records".
+    context.shared->seededFlows.push_back([kept](bool av, WorkflowSeed &approvals) {
+        const std::shared_ptr<MaterialIssueRouteState> store = kept.lock();
+        if (!store) {
+            return;
+        }
+        const MaterialIssueRoutesSeed stored = store->seed();
+        for (const OrderedJson &issue : stored.domain(av).applications) {
+            const std::string id = RouteFields::fieldText(issue, "issueId");
+            if (RouteFields::fieldText(issue, "approveStatus") != "approved" ||
+                approvals.histories.count(id) > 0) {
+                continue;
+            }
+            WorkflowFlow flow = materialIssueFlow(av, issue);
+            flow.instanceId = (av ? "28610000000" : "186100000000000") + id;
+            flow.taskId = (av ? "28611000000" : "186110000000000") + id;
+            flow.applicantName = RouteFields::fieldText(issue, "createByName");
+            // No one approves an application of his own: the warehouse keeper's is the demo user's.
+            if (flow.approverName == flow.applicantName) {
+                flow.approverName = demoPeople(av).signedIn().nickName;
+            }
+            flow.createTime = RouteFields::fieldText(issue, "createTime");
+            flow.card["initiatorName"] = flow.applicantName;
+            flow.card["startTime"] = flow.createTime;
+            addWorkflowFlow(approvals, flow);
+        }
+    });
 });
 
 } // namespace

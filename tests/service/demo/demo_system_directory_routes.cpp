@@ -103,6 +103,7 @@ SystemDirectoryRoutesSeed demoDirectory(const std::map<std::string, OrderedJson>
         systemNoticeRecord(4, "旧版付款流程停用", "1", "1", "<p>旧版付款审批流程已停用。</p>", "演示管理员"),
     };
     seed.nextId = 8001;
+    seed.author = people.signedIn().nickName;
     return seed;
 }
 

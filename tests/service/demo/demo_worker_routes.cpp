@@ -8,6 +8,7 @@
 #include "service/worker_routes.h"
 
 #include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QTime>
 
 #include <algorithm>
@@ -35,6 +36,16 @@ OrderedJson admitted(OrderedJson member, const char *workType, const char *emplo
 std::string dayTextOf(const QDate &day)
 {
     return day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+// A registration made this morning, the minutes before the demo started: never a moment still to come,
+// also when the demo starts before the working day does.
+std::string registeredMinutesAgo(const QDate &today, int minutes)
+{
+    return QDateTime(today, QTime::currentTime())
+        .addSecs(-60LL * minutes)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toStdString();
 }
 
 // A record's clock times as its hours have them: in at the worker's own moment around eight, out
@@ -103,8 +114,8 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
     zhou["auditStatus"] = "blacklisted";
     zhou["auditRemark"] = "多次无故旷工";
     const std::string now = dayTextOf(today);
-    seed.members = {workerMember("3021", "刘强", "13800001021", "pending", now + " 08:05:00"),
-                    workerMember("3022", "吴昊", "13800001022", "pending", now + " 08:40:00"),
+    seed.members = {workerMember("3021", "刘强", "13800001021", "pending", registeredMinutesAgo(today, 95)),
+                    workerMember("3022", "吴昊", "13800001022", "pending", registeredMinutesAgo(today, 60)),
                     zhang,
                     li,
                     wang,
@@ -205,14 +216,14 @@ WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
                             "fitter", "contract", "middle", "360.00", siteIds),
                    "32010219900312456X");
     OrderedJson he =
-        registered(workerMember("6011", "何静", "13700002011", "pending", dayTextOf(today) + " 09:10:00"),
+        registered(workerMember("6011", "何静", "13700002011", "pending", registeredMinutesAgo(today, 70)),
                    "320102199507081111");
     he["workType"] = "welder";
     he["employmentType"] = "daily";
     he["normalUnitPrice"] = "380.00";
     he["projectScopeType"] = "all";
     OrderedJson qian = registered(
-        workerMember("6012", "钱芳", "13700002012", "pending", dayTextOf(today) + " 09:40:00"), "");
+        workerMember("6012", "钱芳", "13700002012", "pending", registeredMinutesAgo(today, 40)), "");
     OrderedJson luo = registered(
         workerMember("6013", "罗军", "13700002013", "rejected", "2026-10-08 10:00:00"), "320102198901012222");
     luo["auditRemark"] = "证件信息与本人不符";

@@ -14,6 +14,7 @@
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -180,20 +181,31 @@ DesktopStateView *DesktopApprovalTaskListFrame::stateView() const
 
 void DesktopApprovalTaskListFrame::showCards(const QList<QWidget *> &cards)
 {
-    const int offset = m_scroll->verticalScrollBar()->value();
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    // A rebuild keeps the reader where they were; a reload, where they were before its loading view.
+    const int offset = m_cards.isEmpty() ? m_keptOffset : bar->value();
     clearCards();
     m_cards = cards;
     int index = 0;
     for (QWidget *card : cards) {
         m_cardLayout->insertWidget(index++, card);
+        // Shown now, not at the layout's deferred show: a layout pass in between would count no
+        // cards, shrink the box and drop the reader to the top.
+        card->show();
     }
     m_states->showBody();
-    // A rebuild keeps the reader where they were.
-    m_scroll->verticalScrollBar()->setValue(offset);
+    // The scroll area takes the cards' height now, so the offset is measured against them.
+    QEvent settle(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &settle);
+    bar->setValue(offset);
+    m_keptOffset = offset;
 }
 
 void DesktopApprovalTaskListFrame::clearCards()
 {
+    if (!m_cards.isEmpty()) {
+        m_keptOffset = m_scroll->verticalScrollBar()->value();
+    }
     for (QWidget *card : std::as_const(m_cards)) {
         m_cardLayout->removeWidget(card);
         card->hide();
@@ -247,6 +259,7 @@ void DesktopApprovalTaskListFrame::showList(DesktopApprovalInboxController *inbo
 
 void DesktopApprovalTaskListFrame::scrollToTop()
 {
+    m_keptOffset = 0;
     m_scroll->verticalScrollBar()->setValue(0);
 }
 

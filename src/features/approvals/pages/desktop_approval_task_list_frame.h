@@ -47,7 +47,8 @@ public:
     void showError(const QString &message, std::function<void()> retry);
     void showEmpty(const QString &message);
     // The frame owns the cards; the previous ones go once the event loop is back, so a card may
-    // rebuild the page from inside its own click.
+    // rebuild the page from inside its own click. New cards keep the reader's offset, also over a
+    // reload's loading view; scrollToTop() starts the next ones at the top.
     void showCards(const QList<QWidget *> &cards);
     QList<QWidget *> cards() const { return m_cards; }
     // The shown cards of one kind.
@@ -96,6 +97,8 @@ private:
     QWidget *m_cardBox;
     QVBoxLayout *m_cardLayout;
     QList<QWidget *> m_cards;
+    // Where the reader was in the cards, kept while a loading, failure or empty view stands in.
+    int m_keptOffset = 0;
     std::optional<QString> m_selectedTaskId;
     DesktopTablePagination *m_pagination;
 };

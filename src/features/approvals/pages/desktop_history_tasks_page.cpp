@@ -411,6 +411,7 @@ void DesktopHistoryTasksPage::reset()
     desktopApprovalClearFilters(m_scope, m_scopeFilter, {m_node, m_flow, m_keyword});
     m_applicants.clear();
     refreshApplicantButton(m_inbox->isLoadingOf(m_key));
+    m_frame->scrollToTop();
     ignoringFailure(m_inbox->clearFilter(m_key));
 }
 

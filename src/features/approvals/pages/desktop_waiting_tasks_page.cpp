@@ -221,6 +221,7 @@ void DesktopWaitingTasksPage::reset()
         return;
     }
     desktopApprovalClearFilters(m_scope, m_scopeFilter, {m_applicant, m_node, m_flow, m_keyword});
+    m_frame->scrollToTop();
     ignoringFailure(m_inbox->applyWaitingFilter(DesktopApprovalFilter()));
 }
 
