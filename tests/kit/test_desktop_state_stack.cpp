@@ -7,6 +7,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -36,6 +37,7 @@ private slots:
     void pagesOwnViews_data();
     void pagesOwnViews();
     void noticeAboveTheBody();
+    void wrappedFailureShowsWhole();
 };
 
 void TestDesktopStateStack::messageStandsInTheBodysPlace_data()
@@ -168,6 +170,39 @@ void TestDesktopStateStack::noticeAboveTheBody()
     DesktopStateStack plain(new QLabel);
     QVERIFY(!plain.notice());
     plain.setNotice(QStringLiteral("刷新失败"), {});
+}
+
+void TestDesktopStateStack::wrappedFailureShowsWhole()
+{
+    QWidget window;
+    auto *stack = new DesktopStateStack(new QLabel(QStringLiteral("正文")));
+    (new QVBoxLayout(&window))->addWidget(stack);
+    window.resize(640, 360);
+    window.show();
+    const QString message = QStringLiteral("ApiException: 统计服务维护中，客户排行暂时无法读取，请稍后再试 "
+                                           "(statusCode: 500, code: 500)");
+    stack->showFailure(message, [] {});
+    // The picture is taken once the layouts have settled.
+    QVERIFY(saveScreenArtifact(&window, QStringLiteral("state-view-wrapped-failure.png")));
+
+    DesktopStateView *view = stack->stateView();
+    const auto *label = view->findChild<QLabel *>(QStringLiteral("desktop-error-notice-message"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), message);
+    // The message wraps within the column and its label is as high as its wrapped lines.
+    QVERIFY(label->width() <= 320);
+    QVERIFY(label->heightForWidth(label->width()) > label->fontMetrics().height() * 3 / 2);
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+             qPrintable(
+                 QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
+    const QWidget *notice = view->findChild<QWidget *>(QStringLiteral("desktop-error-notice"));
+    QVERIFY(notice);
+    QVERIFY(QRect(QPoint(), notice->size()).contains(QRect(label->mapTo(notice, QPoint()), label->size())));
+    DesktopButton *retry = retryOf(view);
+    QVERIFY(retry && retry->isVisible());
+    const QRect retryRect(retry->mapTo(view, QPoint()), retry->size());
+    QVERIFY(QRect(QPoint(), view->size()).contains(retryRect));
+    QVERIFY(QRect(QPoint(), notice->size()).contains(QRect(retry->mapTo(notice, QPoint()), retry->size())));
 }
 
 APP_TEST_MAIN(TestDesktopStateStack)

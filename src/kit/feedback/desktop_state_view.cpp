@@ -15,6 +15,25 @@
 
 namespace {
 constexpr int contentWidth = 320;
+
+// The column of the icon, message or notice, which its row centres at its own width of at most
+// contentWidth. The row asks the column's height for the row's whole width; a wrapping message measured
+// that wide kept one line's height and lost its second line and the retry button below it. The column
+// answers for the width it is given in the row.
+class StateColumnLayout final : public QVBoxLayout
+{
+public:
+    using QVBoxLayout::QVBoxLayout;
+
+    int heightForWidth(int width) const override { return QVBoxLayout::heightForWidth(placedWidth(width)); }
+    int minimumHeightForWidth(int width) const override
+    {
+        return QVBoxLayout::minimumHeightForWidth(placedWidth(width));
+    }
+
+private:
+    int placedWidth(int width) const { return qMin(width, qMin(contentWidth, sizeHint().width())); }
+};
 } // namespace
 
 DesktopStateView::DesktopStateView(QWidget *parent)
@@ -87,7 +106,7 @@ void DesktopStateView::rebuild()
     auto *content = new QWidget(page);
     content->setObjectName(QStringLiteral("desktop-state-content"));
     content->setMaximumWidth(contentWidth);
-    auto *contentLayout = new QVBoxLayout(content);
+    auto *contentLayout = new StateColumnLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(12);
     if (m_tone == DesktopStateTone::Error) {
