@@ -111,6 +111,19 @@ struct DemoWorld : DemoTenantWorld
         return std::make_shared<DesktopProjectListRepository>(DesktopProjectListApi(operations()));
     }
 
+    // Every project 项目立项 lists (one page of 100), through the domain's own list reader.
+    QList<DesktopProjectListRow> listedProjects() const
+    {
+        const auto adapter = av ? avProjects() : nullptr;
+        DesktopProjectListQuery all;
+        all.pageSize = 100;
+        const auto listed = awaitOutcome(projects(adapter)->loadPage(all));
+        if (!listed.value) {
+            qWarning("%s", qPrintable(failureMessage(listed.error)));
+        }
+        return listed.value ? listed.value->rows : QList<DesktopProjectListRow>();
+    }
+
     std::unique_ptr<AvLaborAccountingRepositories> labor;
 };
 
@@ -604,13 +617,10 @@ void TestDemoRecords::aProjectIsOnItsOwnDaysOfTheCalendar()
     QFETCH(bool, av);
     DemoWorld world(av);
     QVERIFY(world.signedIn);
-    const auto adapter = av ? world.avProjects() : nullptr;
-    DesktopProjectListQuery all;
-    all.pageSize = 100;
-    const auto listed = awaitOutcome(world.projects(adapter)->loadPage(all));
-    QVERIFY2(listed.value && !listed.value->rows.isEmpty(), qPrintable(failureMessage(listed.error)));
+    const QList<DesktopProjectListRow> rows = world.listedProjects();
+    QVERIFY(!rows.isEmpty());
     QHash<QString, DesktopProjectListRow> byName;
-    for (const DesktopProjectListRow &row : listed.value->rows) {
+    for (const DesktopProjectListRow &row : rows) {
         byName.insert(row.projectName, row);
     }
     const auto dayOf = [](const std::optional<QString> &moment) {
@@ -658,13 +668,11 @@ void TestDemoRecords::aProjectIsOnItsOwnDaysOfTheCalendar()
     }
 
     // A project that entered in another month: not in this grid, on its own day after the switch.
-    const auto other = std::find_if(listed.value->rows.begin(), listed.value->rows.end(),
-                                    [&](const DesktopProjectListRow &row) {
-                                        const QDate entered = dayOf(row.entryDate);
-                                        return entered.isValid() && row.exitDate &&
-                                               QDate(entered.year(), entered.month(), 1) != thisMonth;
-                                    });
-    QVERIFY(other != listed.value->rows.end());
+    const auto other = std::find_if(rows.begin(), rows.end(), [&](const DesktopProjectListRow &row) {
+        const QDate entered = dayOf(row.entryDate);
+        return entered.isValid() && row.exitDate && QDate(entered.year(), entered.month(), 1) != thisMonth;
+    });
+    QVERIFY(other != rows.end());
     const QDate entered = dayOf(other->entryDate);
     const QDate left = dayOf(other->exitDate);
     const auto countOn = [&calendar](const QDate &date, bool entry) {
@@ -713,17 +721,14 @@ void TestDemoRecords::eachProjectsDatesFollowOneAnother()
     QFETCH(bool, av);
     DemoWorld world(av);
     QVERIFY(world.signedIn);
-    const auto adapter = av ? world.avProjects() : nullptr;
-    DesktopProjectListQuery all;
-    all.pageSize = 100;
-    const auto listed = awaitOutcome(world.projects(adapter)->loadPage(all));
-    QVERIFY2(listed.value && !listed.value->rows.isEmpty(), qPrintable(failureMessage(listed.error)));
+    const QList<DesktopProjectListRow> rows = world.listedProjects();
+    QVERIFY(!rows.isEmpty());
     const auto moment = [](const QString &text) {
         return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     };
     int exits = 0;
     int finalPayments = 0;
-    for (const DesktopProjectListRow &row : listed.value->rows) {
+    for (const DesktopProjectListRow &row : rows) {
         const QString name = row.projectName;
         const QDateTime established = moment(row.establishDate);
         const QDateTime entered = moment(row.entryDate);
