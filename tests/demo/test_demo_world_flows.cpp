@@ -2,6 +2,7 @@
 #include "core/decimal.h"
 #include "core/net/api_operations.h"
 #include "core/number_rule.h"
+#include "core/profile/user_api.h"
 #include "core/tenant/desktop_menu_api.h"
 #include "features/access_control/desktop_system_access_api.h"
 #include "features/access_control/system_access_forms.h"
@@ -1676,8 +1677,8 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu_data()
 // A user added in 用户管理 with the project manager's role signs in with the password given there (it
 // was refused "用户不存在/密码错误": the sign-in knew the two demo accounts only), is its own user in
 // the session's information, and is sent the menu 角色管理 gave the role (项目立项 and 项目结算), in
-// its tenant; after 重置密码 the old password is refused and the new one lets it in. A seeded user
-// with no password of its own is refused.
+// its tenant, with its own 个人中心; after 重置密码 the old password is refused and the new one lets it
+// in. A seeded user with no password of its own is refused.
 void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
 {
     QFETCH(bool, av);
@@ -1749,6 +1750,24 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
     QVERIFY2(routes.value, qPrintable(failureOf(routes.error)));
     QCOMPARE(routes.value->size(), 1);
     QCOMPARE(routes.value->front().children().size(), 2);
+
+    // 个人中心 is the new user's own (it was the demo administrator's), and its edit is the user's record.
+    const UserApi profiles(*world.fixture.client);
+    const auto profile = awaitOutcome(profiles.getUserProfile());
+    QVERIFY2(profile.value && profile.value->user, qPrintable(failureOf(profile.error)));
+    QCOMPARE(profile.value->user->userName, QStringLiteral("walker1"));
+    QCOMPARE(profile.value->roleGroup, QStringLiteral("项目经理"));
+    UserProfileUpdateBo update;
+    update.nickName = QStringLiteral("巡检员甲");
+    update.phonenumber = QStringLiteral("13900000001");
+    update.email = QStringLiteral("walker1@corvane.example");
+    const auto updated = awaitOutcome(profiles.updateUserProfile(update));
+    QVERIFY2(updated.done && !updated.error, qPrintable(failureOf(updated.error)));
+    const auto after = awaitOutcome(operations.rawGet(QStringLiteral("/system/user/getInfo"), {}));
+    QVERIFY2(after.value, qPrintable(failureOf(after.error)));
+    QCOMPARE(QString::fromStdString(
+                 after.value->value("data", Json::object())["user"].value("nickName", std::string())),
+             QStringLiteral("巡检员甲"));
 
     // Back as the administrator, who resets the password: the old one is refused, the new one lets in.
     QVERIFY(world.fixture.signIn(QStringLiteral("access-1"), domain));

@@ -129,6 +129,36 @@ OrderedJson userInfoOf(const DemoTenantUser &user, OrderedJson info)
     return info;
 }
 
+// A tenant user's own profile: its record, department, roles and posts.
+ProfileSeed profileOf(const DemoTenantUser &user)
+{
+    const DemoTenantPeople &people = demoPeople(user.av);
+    const std::string deptId = RouteFields::fieldText(user.user, "deptId");
+    ProfileSeed seed;
+    seed.user = {
+        {"userId", user.user.value("userId", OrderedJson())},
+        {"tenantId", people.tenantId},
+        {"deptId", user.user.value("deptId", OrderedJson())},
+        {"userName", user.user.value("userName", OrderedJson())},
+        {"nickName", user.user.value("nickName", OrderedJson())},
+        {"email", user.user.value("email", OrderedJson())},
+        {"phonenumber", user.user.value("phonenumber", OrderedJson())},
+        {"sex", user.user.value("sex", OrderedJson())},
+        {"avatar", nullptr},
+        {"deptName", deptId.empty() ? OrderedJson() : OrderedJson(people.departmentName(std::stoll(deptId)))},
+        {"postName", nullptr}};
+    const auto joined = [](const std::vector<OrderedJson> &records, const char *key) {
+        std::string text;
+        for (const OrderedJson &record : records) {
+            text += (text.empty() ? "" : ",") + RouteFields::fieldText(record, key);
+        }
+        return text;
+    };
+    seed.roleGroup = joined(user.roles, "roleName");
+    seed.postGroup = joined(user.posts, "postName");
+    return seed;
+}
+
 // The signed-in user's own profile, the user information of the session and the company badge of the
 // top bar, all of the tenant that signed in.
 const DemoRouteRegistration accountRoutesRegistration("account", [](DemoContext &context) {
@@ -150,11 +180,33 @@ const DemoRouteRegistration accountRoutesRegistration("account", [](DemoContext 
     const auto pick = [tokens, factory, av](const ServiceRequest &request) {
         return tokens->isAv(request) ? av : factory;
     };
+    // A tenant user's session reads and edits that user's own record.
+    const auto tenantUserOf = [shared = context.shared](const ServiceRequest &request) {
+        const auto session = shared->tenantSessions->of(request);
+        return session && shared->tenantUserNamed ? shared->tenantUserNamed(session->userName)
+                                                  : std::optional<DemoTenantUser>();
+    };
     const std::string profile = context.prefix + "/system/user/profile";
-    context.service.on("GET", profile,
-                       [pick](const ServiceRequest &request) { return pick(request)->get(); });
-    context.service.on("PUT", profile,
-                       [pick](const ServiceRequest &request) { return pick(request)->put(request); });
+    context.service.on("GET", profile, [pick, tenantUserOf](const ServiceRequest &request) {
+        if (const std::optional<DemoTenantUser> user = tenantUserOf(request)) {
+            return ProfileRoutesState(profileOf(*user)).get();
+        }
+        return pick(request)->get();
+    });
+    context.service.on(
+        "PUT", profile, [pick, tenantUserOf, shared = context.shared](const ServiceRequest &request) {
+            if (const std::optional<DemoTenantUser> user = tenantUserOf(request)) {
+                ProfileRoutesState own(profileOf(*user));
+                ServiceReply reply = own.put(request);
+                OrderedJson members = OrderedJson::object();
+                for (const char *key : {"nickName", "email", "phonenumber", "sex"}) {
+                    members[key] = own.seed().user.value(key, OrderedJson());
+                }
+                shared->changeTenantUser(user->av, RouteFields::fieldText(user->user, "userName"), members);
+                return reply;
+            }
+            return pick(request)->put(request);
+        });
     context.service.on("POST", profile + "/avatar",
                        [pick](const ServiceRequest &request) { return pick(request)->avatar(request); });
 

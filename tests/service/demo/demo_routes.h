@@ -109,6 +109,8 @@ struct DemoTenantUser
     nlohmann::ordered_json user;
     std::vector<nlohmann::ordered_json> roles;
     std::vector<nlohmann::ordered_json> menuRecords;
+    // The records of its posts.
+    std::vector<nlohmann::ordered_json> posts;
 };
 
 // The sessions of the tenants' own users, by their access token: whose they are.
@@ -160,6 +162,9 @@ struct DemoShared
     std::function<bool(bool av)> captchaEnabled;
     // The tenant user of the login name, none when no tenant has one; the users and roles module sets it.
     std::function<std::optional<DemoTenantUser>(const std::string &userName)> tenantUserNamed;
+    // Writes the members given into the tenant user's record (个人中心 editing one's own profile).
+    std::function<void(bool av, const std::string &userName, const nlohmann::ordered_json &members)>
+        changeTenantUser;
     // Who signed in as a tenant user; a demo account's session is none of them.
     std::shared_ptr<DemoTenantSessions> tenantSessions = std::make_shared<DemoTenantSessions>();
     // Each tenant's base data, which several modules fill and the base-data routes answer from.

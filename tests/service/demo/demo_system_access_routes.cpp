@@ -223,7 +223,10 @@ const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](D
             if (user == seed.users.end()) {
                 continue;
             }
-            DemoTenantUser found{isAv, *user, {}, seed.menuRecords};
+            DemoTenantUser found;
+            found.av = isAv;
+            found.user = *user;
+            found.menuRecords = seed.menuRecords;
             const OrderedJson granted = user->value("roleIds", OrderedJson::array());
             for (const OrderedJson &role : seed.roles) {
                 const bool has = std::any_of(granted.begin(), granted.end(), [&](const OrderedJson &id) {
@@ -233,9 +236,29 @@ const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](D
                     found.roles.push_back(role);
                 }
             }
+            const OrderedJson posts = user->value("postIds", OrderedJson::array());
+            for (const OrderedJson &post : seed.posts) {
+                if (std::any_of(posts.begin(), posts.end(), [&](const OrderedJson &id) {
+                        return RouteFields::textOf(id) == RouteFields::fieldText(post, "postId");
+                    })) {
+                    found.posts.push_back(post);
+                }
+            }
             return found;
         }
         return std::nullopt;
+    };
+    context.shared->changeTenantUser = [stateOf](bool isAv, const std::string &userName,
+                                                 const OrderedJson &members) {
+        stateOf(isAv)->change([&](SystemAccessRoutesSeed &seed) {
+            for (OrderedJson &user : seed.users) {
+                if (RouteFields::fieldText(user, "userName") == userName) {
+                    for (auto member = members.begin(); member != members.end(); ++member) {
+                        user[member.key()] = member.value();
+                    }
+                }
+            }
+        });
     };
     installSystemAccessRoutes(context.service, pick, context.prefix);
     installSystemMenuRoutes(context.service, pick, context.prefix);
