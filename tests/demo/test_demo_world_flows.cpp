@@ -1403,7 +1403,8 @@ void TestDemoWorldFlows::theRegistrationNoticeNamesAWaitingWorker_data()
 }
 
 // 消息's "工人入职待审核" names a worker 工人进场审核 lists as waiting, the one it leads to, at the moment
-// the worker registered (the av notice named 马超, whom no list of the tenant knows).
+// the worker registered (the av notice named 马超, whom no list of the tenant knows), and stands among
+// the notices by that time.
 void TestDemoWorldFlows::theRegistrationNoticeNamesAWaitingWorker()
 {
     QFETCH(bool, av);
@@ -1411,10 +1412,15 @@ void TestDemoWorldFlows::theRegistrationNoticeNamesAWaitingWorker()
     QVERIFY(world.signedIn);
     const WorkNoticeApi messages(world.operations());
     std::optional<WorkNoticeItem> notice;
+    QString previous;
     for (int page = 1; page <= 3 && !notice; ++page) {
         const auto listed = awaitOutcome(messages.page(page));
         QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
         for (const WorkNoticeItem &item : listed.value->items) {
+            // Newest first, as the service lists them: this morning's notice before the seeded days.
+            QVERIFY2(previous.isEmpty() || item.createTime <= previous,
+                     qPrintable(item.createTime + QStringLiteral(" after ") + previous));
+            previous = item.createTime;
             if (item.scene == QLatin1String("worker_member_audit")) {
                 notice = item;
             }

@@ -180,6 +180,15 @@ OrderedJson registrationNotice(const std::string &noticeId, bool av, const std::
                         time);
 }
 
+// The service lists notices newest first; a notice made at the demo's start (a registration of this
+// morning) stands before the seeded days, not among them.
+void newestFirst(std::vector<OrderedJson> &notices)
+{
+    std::stable_sort(notices.begin(), notices.end(), [](const OrderedJson &left, const OrderedJson &right) {
+        return RouteFields::fieldText(left, "createTime") > RouteFields::fieldText(right, "createTime");
+    });
+}
+
 OrderedJson read(OrderedJson row, const std::string &readTime)
 {
     row["readFlag"] = 1;
@@ -302,6 +311,7 @@ MessageSeed factoryMessageSeed()
     newWarning.erase("createTime");
     seed.arrivals = {{MessageArrival::Kind::notice, newNotice, arrivalDelay},
                      {MessageArrival::Kind::systemMessage, newWarning, arrivalDelay}};
+    newestFirst(seed.notices);
     return seed;
 }
 
@@ -372,6 +382,7 @@ MessageSeed avMessageSeed()
     newWarning.erase("createTime");
     seed.arrivals = {{MessageArrival::Kind::notice, newNotice, arrivalDelay},
                      {MessageArrival::Kind::systemMessage, newWarning, arrivalDelay}};
+    newestFirst(seed.notices);
     return seed;
 }
 
