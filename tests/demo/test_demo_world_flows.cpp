@@ -574,6 +574,8 @@ private slots:
     void noRegistrationIsStillToCome();
     void noClockInIsStillToCome_data();
     void noClockInIsStillToCome();
+    void theRegistrationNoticeNamesAWaitingWorker_data();
+    void theRegistrationNoticeNamesAWaitingWorker();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -1399,6 +1401,51 @@ void TestDemoWorldFlows::noClockInIsStillToCome()
     }
     // The worker still at work today is listed.
     QVERIFY(open >= 1);
+}
+
+void TestDemoWorldFlows::theRegistrationNoticeNamesAWaitingWorker_data()
+{
+    noRegistrationIsStillToCome_data();
+}
+
+// 消息's "工人入职待审核" names a worker 工人进场审核 lists as waiting, the one it leads to, at the moment
+// the worker registered (the av notice named 马超, whom no list of the tenant knows), and stands among
+// the notices by that time.
+void TestDemoWorldFlows::theRegistrationNoticeNamesAWaitingWorker()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const WorkNoticeApi messages(world.operations());
+    std::optional<WorkNoticeItem> notice;
+    QString previous;
+    for (int page = 1; page <= 3 && !notice; ++page) {
+        const auto listed = awaitOutcome(messages.page(page));
+        QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+        for (const WorkNoticeItem &item : listed.value->items) {
+            // Newest first, as the service lists them: this morning's notice before the seeded days.
+            QVERIFY2(previous.isEmpty() || item.createTime <= previous,
+                     qPrintable(item.createTime + QStringLiteral(" after ") + previous));
+            previous = item.createTime;
+            if (item.scene == QLatin1String("worker_member_audit")) {
+                notice = item;
+            }
+        }
+    }
+    QVERIFY(notice && notice->targetParams && notice->targetParams->memberId);
+    const WorkerManagementApi api(world.operations());
+    WorkerManagementMemberQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(api.getMemberPage(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    const auto member = std::find_if(page.value->rows.begin(), page.value->rows.end(),
+                                     [&notice](const WorkerManagementMember &row) {
+                                         return row.memberId == *notice->targetParams->memberId;
+                                     });
+    QVERIFY2(member != page.value->rows.end(), qPrintable(*notice->targetParams->memberId));
+    QCOMPARE(member->auditStatus, QStringLiteral("pending"));
+    QVERIFY2(notice->content.contains(member->workerNameSnapshot), qPrintable(notice->content));
+    QCOMPARE(notice->createTime, member->createTime.value_or(QString()));
 }
 
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.

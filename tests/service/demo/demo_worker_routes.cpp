@@ -42,7 +42,10 @@ std::string dayTextOf(const QDate &day)
 // also when the demo starts before the working day does.
 std::string registeredMinutesAgo(const QDate &today, int minutes)
 {
-    return QDateTime(today, QTime::currentTime())
+    // One moment for every seed made in this run, so that the modules which name a registration (the
+    // worker notice of 消息) tell the same time to the second.
+    static const QTime seededAt = QTime::currentTime();
+    return QDateTime(today, seededAt)
         .addSecs(-60LL * minutes)
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toStdString();
