@@ -4,7 +4,8 @@
 
 // The page of a list whose table panel keeps a least height: the workspace fills the view while that
 // leaves the panel its least height, and grows past the view (which then scrolls) when it would not,
-// the panel then as high as the view.
+// the panel then as high as the view. A list workspace's capped upper area takes its share of the
+// view, not of the grown page, and yields to the panel's least height while it keeps its own.
 // A resizable scroll area would size the workspace to its preferred height instead, which counts
 // the table's every row. A wheel turn over a list that scrolls moves that list alone: when the list
 // reaches its end the rest of the turn does not move the page on (a list that cannot scroll at all

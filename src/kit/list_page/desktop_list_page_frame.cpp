@@ -42,12 +42,11 @@ DesktopListPageFrame DesktopListPageFrame::build(DesktopListPage &page,
         frame.workspace->capUpperArea(*definition.upperAreaCap,
                                       definition.name + QStringLiteral("-upper-area"));
     }
-    QWidget *outer = frame.workspace;
-    if (definition.minimumBodyHeight) {
-        auto *scroll = new DesktopListPageScroll(frame.workspace, body, *definition.minimumBodyHeight);
-        scroll->setObjectName(definition.name + QStringLiteral("-page-scroll"));
-        outer = scroll;
-    }
+    const int leastBodyHeight = definition.minimumBodyHeight.value_or(
+        definition.bodyHeightShowing(DesktopListPageDefinition::leastRowsShown));
+    auto *scroll = new DesktopListPageScroll(frame.workspace, body, leastBodyHeight);
+    scroll->setObjectName(definition.name + QStringLiteral("-page-scroll"));
+    QWidget *outer = scroll;
     if (!definition.findTextKey.isEmpty()) {
         outer = new DesktopFindShortcut(outer, find);
     }
