@@ -17,6 +17,11 @@ DesktopPaymentSupplier DesktopPaymentSupplier::fromRoot(const SupplierVo &suppli
     return {supplier.supplierId, supplier.supplierName, supplier.bankName, supplier.bankAccount};
 }
 
+DesktopPaymentMethodPolicy DesktopPaymentMethodPolicy::fromRoot(const PaymentMethodFormPolicy &policy)
+{
+    return {policy.kind() == PaymentMethodKind::supplierCredit, policy.showsDerivedFullPayment()};
+}
+
 namespace DesktopPaymentForm {
 
 QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options)

@@ -51,10 +51,10 @@ private:
     QCoro::Task<void> open() override;
     QCoro::Task<void> runProjects();
     // The chosen method's rules.
-    DesktopProjectPaymentMethodPolicy policy() const
+    DesktopPaymentMethodPolicy policy() const
     {
         return m_controller ? m_controller->paymentMethodPolicy(m_values->paymentMethod)
-                            : DesktopProjectPaymentMethodPolicy{};
+                            : DesktopPaymentMethodPolicy{};
     }
 
     Field<DesktopSelectInput> m_project;
