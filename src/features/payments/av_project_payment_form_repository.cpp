@@ -140,8 +140,8 @@ QCoro::Task<void> AvProjectPaymentFormRepository::save(std::shared_ptr<State> st
     const std::optional<Json> amount = avAmountNumber(payment.paymentAmount);
     const QString payee = payment.payeeName.trimmed();
     if ((!updating && !isBlankText(payment.paymentId)) || !project ||
-        project->projectNo.trimmed().isEmpty() || !AvPaymentSaveRules::isDigits(project->projectId) ||
-        !amount || payee.isEmpty()) {
+        project->projectNo.trimmed().isEmpty() || !isAsciiDigits(project->projectId) || !amount ||
+        payee.isEmpty()) {
         throw StateError(QStringLiteral("请选择有效项目并填写付款金额和收款人"));
     }
 

@@ -143,7 +143,7 @@ void DesktopGeneralPaymentController::takeMethod(DesktopGeneralPaymentFormValues
 
 QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::loadForEdit(QString paymentId)
 {
-    const GeneralPaymentEditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
+    const GeneralPaymentGateway::EditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
     const ErpGeneralPaymentBo &payment = loaded.payment;
     DesktopGeneralPaymentEditData data;
     data.draft.body = payment;

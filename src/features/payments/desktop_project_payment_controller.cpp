@@ -116,7 +116,7 @@ QCoro::Task<std::optional<DesktopPaymentOption>> DesktopProjectPaymentController
 
 QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::loadForEdit(QString paymentId)
 {
-    const ProjectPaymentEditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
+    const ProjectPaymentGateway::EditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
     const ErpProjectPaymentBo &payment = loaded.payment;
     DesktopProjectPaymentEditData data;
     data.draft.body = payment;
