@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/time/service_date_time.h"
 #include "features/project_management/av_project_form_transport.h"
 
 #include <QtCore/QDateTime>
@@ -42,12 +43,8 @@ bool isPaymentId(const QString &id)
 // A stored date whose day does not exist must not be turned into another day by the edit.
 bool isRealSubmitDate(const Json &value)
 {
-    QString text = JsonText::textOrEmpty(value);
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    if (blank >= 0) {
-        text[blank] = QLatin1Char('T');
-    }
-    QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
+    const QString text = JsonText::textOrEmpty(value);
+    QDateTime date = readServiceDateTime(text);
     if (!date.isValid() || text.size() < 10) {
         return false;
     }
