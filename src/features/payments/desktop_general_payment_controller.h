@@ -104,7 +104,7 @@ public:
     // False without an attachment setting; else true unless the setting answers true.
     bool requiresAttachments() const
     {
-        return m_options.attachmentOptional && !DesktopPaymentForm::holds(m_options.attachmentOptional);
+        return m_options.attachmentOptional && !settingHolds(m_options.attachmentOptional);
     }
 
     DesktopGeneralPaymentDraft buildDraft(const DesktopGeneralPaymentFormValues &values) const;

@@ -44,19 +44,6 @@ QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers)
     return result;
 }
 
-bool holds(const DesktopPaymentSetting &setting)
-{
-    if (!setting) {
-        return false;
-    }
-    try {
-        return setting();
-    } catch (...) {
-        // An unreadable setting keeps the stricter form.
-        return false;
-    }
-}
-
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option, bool byValue)
 {
     if (!option) {

@@ -8,6 +8,7 @@
 #include "core/forms/attachment_row.h"
 #include "core/forms/field_errors.h"
 #include "core/forms/form_submit_result.h"
+#include "core/setting_holds.h"
 #include "features/payments/payment_form_controller.h"
 #include "features/payments/payment_method_form_policy.h"
 #include "features/payments/supplier_vo.h"
@@ -100,7 +101,7 @@ std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPa
 // amount; a positive amount that breaks the rule is told which rule it breaks.
 QString desktopPaymentAmountRefusal(const QString &text);
 
-// A domain setting; empty when not given. A setting that throws counts as false.
+// A domain setting; empty when not given. A setting that throws counts as false (`settingHolds`).
 using DesktopPaymentSetting = std::function<bool()>;
 using DesktopPaymentAttachmentsChanged = AttachmentRowsChanged;
 
@@ -112,8 +113,6 @@ inline const QString attachmentsUploadingMessage = QStringLiteral("请等待附�
 QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options);
 QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers);
 
-// The setting's answer; false when none is given or it throws (the stricter form).
-bool holds(const DesktopPaymentSetting &setting);
 // The method's rules: by its code and, unless `byValue`, its label; no option is unset.
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option,
                                               bool byValue);

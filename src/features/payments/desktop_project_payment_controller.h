@@ -126,8 +126,8 @@ public:
                                              QObject *parent = nullptr);
     ~DesktopProjectPaymentController() override;
 
-    bool requiresAttachments() const { return !DesktopPaymentForm::holds(m_options.attachmentOptional); }
-    bool requiresRemark() const { return !DesktopPaymentForm::holds(m_options.remarkOptional); }
+    bool requiresAttachments() const { return !settingHolds(m_options.attachmentOptional); }
+    bool requiresRemark() const { return !settingHolds(m_options.remarkOptional); }
 
     QList<DesktopPaymentOption> paymentTypes() const
     {
