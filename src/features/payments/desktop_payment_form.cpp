@@ -17,6 +17,11 @@ DesktopPaymentSupplier DesktopPaymentSupplier::fromRoot(const SupplierVo &suppli
     return {supplier.supplierId, supplier.supplierName, supplier.bankName, supplier.bankAccount};
 }
 
+DesktopPaymentMethodPolicy DesktopPaymentMethodPolicy::fromRoot(const PaymentMethodFormPolicy &policy)
+{
+    return {policy.kind() == PaymentMethodKind::supplierCredit, policy.showsDerivedFullPayment()};
+}
+
 namespace DesktopPaymentForm {
 
 QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options)
@@ -37,19 +42,6 @@ QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers)
         result.append(DesktopPaymentSupplier::fromRoot(supplier));
     }
     return result;
-}
-
-bool holds(const DesktopPaymentSetting &setting)
-{
-    if (!setting) {
-        return false;
-    }
-    try {
-        return setting();
-    } catch (...) {
-        // An unreadable setting keeps the stricter form.
-        return false;
-    }
 }
 
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option, bool byValue)
