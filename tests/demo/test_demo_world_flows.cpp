@@ -1810,7 +1810,8 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
     QVERIFY(!userId.isEmpty());
 
     AuthApi auth(AuthApiOperations::of(*world.fixture.client));
-    const auto signIn = [&](const QString &account, const QString &password) -> std::optional<QString> {
+    const auto signIn = [&](const QString &account,
+                            const QString &password) -> std::optional<LoginResultModel> {
         const auto captcha = awaitOutcome(auth.getCaptcha());
         if (!captcha.value) {
             return std::nullopt;
@@ -1819,16 +1820,24 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
             world.demo.auth->captchaAnswer(captcha.value->uuid.toStdString()).value_or(std::string());
         const auto outcome =
             awaitOutcome(auth.login(QString::fromStdString(answer), password, account, captcha.value->uuid));
-        return outcome.value ? std::optional<QString>(outcome.value->accessToken) : std::nullopt;
+        return outcome.value;
     };
     QVERIFY(!signIn(QStringLiteral("zhangwei"), QStringLiteral("Demo@2026")));
-    const std::optional<QString> token = signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2026"));
-    QVERIFY(token && !token->isEmpty());
+    const std::optional<LoginResultModel> tokens =
+        signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2026"));
+    QVERIFY(tokens && !tokens->accessToken.isEmpty());
 
-    // The session is the new user's, in its tenant.
+    // The session is the new user's, in its tenant, and stays so once refreshed.
     const ManagementBusinessDomain domain =
         av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory;
-    QVERIFY(world.fixture.signIn(*token, domain, userId));
+    const auto refreshed = awaitOutcome(world.operations().rawPost(
+        QStringLiteral("/auth/refresh"), Json{{"refresh_token", tokens->refreshToken.toStdString()},
+                                              {"client_id", tokens->clientId.toStdString()}}));
+    QVERIFY2(refreshed.value, qPrintable(failureOf(refreshed.error)));
+    const std::string token =
+        refreshed.value->value("data", Json::object()).value("access_token", std::string());
+    QVERIFY(!token.empty());
+    QVERIFY(world.fixture.signIn(QString::fromStdString(token), domain, userId));
     const ApiOperations operations = world.operations();
     const auto info = awaitOutcome(operations.rawGet(QStringLiteral("/system/user/getInfo"), {}));
     QVERIFY2(info.value, qPrintable(failureOf(info.error)));
