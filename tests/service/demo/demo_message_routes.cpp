@@ -619,6 +619,45 @@ private:
     std::set<const MessageRoutesState *> m_armed;
 };
 
+// A performance payment's notices tell its people and total as its approval card does (the card tells
+// the bonus lines the payment took, which come from the settlements).
+void tellPerformancePaymentNotices(const WorkflowSeed &approvals, MessageSeed &seed)
+{
+    std::map<std::string, OrderedJson> cardFields;
+    for (const std::vector<OrderedJson> *rows : {&approvals.wait, &approvals.done, &approvals.mine}) {
+        for (const OrderedJson &row : *rows) {
+            if (row.contains("approvalCard") && row["approvalCard"].contains("fields")) {
+                cardFields.emplace(RouteFields::fieldText(row, "businessId"), row["approvalCard"]["fields"]);
+            }
+        }
+    }
+    const auto tell = [&cardFields](OrderedJson &notice) {
+        const auto card = cardFields.find(RouteFields::fieldText(notice, "businessId"));
+        if (RouteFields::fieldText(notice, "businessType") != "worker_performance_payment" ||
+            card == cardFields.end() || !notice.contains("fields") || !notice["fields"].is_array()) {
+            return;
+        }
+        for (OrderedJson &field : notice["fields"]) {
+            const std::string label = RouteFields::fieldText(field, "label");
+            if (label != "人员摘要" && label != "合计金额") {
+                continue;
+            }
+            for (const OrderedJson &told : card->second) {
+                if (RouteFields::fieldText(told, "label") == label) {
+                    field["value"] = told.value("value", OrderedJson());
+                }
+            }
+        }
+    };
+    std::for_each(seed.notices.begin(), seed.notices.end(), tell);
+    for (auto &[id, detail] : seed.details) {
+        tell(detail);
+    }
+    for (MessageArrival &arrival : seed.arrivals) {
+        tell(arrival.row);
+    }
+}
+
 // The work notices and warnings of each demo account.
 const DemoRouteRegistration messageRoutesRegistration("messages", [](DemoContext &context) {
     // The av tenant reaches its warnings through their menu entry; a factory session never enters it.
@@ -644,6 +683,11 @@ const DemoRouteRegistration messageRoutesRegistration("messages", [](DemoContext
         [shared](const OrderedJson &notice) { return workflowTaskSettled(shared->factoryWorkflow, notice); });
     av->setSettledCheck(
         [shared](const OrderedJson &notice) { return workflowTaskSettled(shared->avWorkflow, notice); });
+    context.shared->seededFlows.push_back([factory, av](bool isAv, WorkflowSeed &approvals) {
+        (isAv ? av : factory)->change([&approvals](MessageSeed &seed) {
+            tellPerformancePaymentNotices(approvals, seed);
+        });
+    });
     auto accounts = std::make_shared<DemoMessageAccounts>(context.auth, factory, av, shared);
     installMessageRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
