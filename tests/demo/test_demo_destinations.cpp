@@ -6,7 +6,9 @@
 #include "core/tenant/management_permission_coordinator.h"
 #include "features/desktop_features.h"
 #include "kit/list_page/desktop_list_page_definition.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_header_view.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_page.h"
 #include "shell/main/desktop_shell_state.h"
@@ -229,6 +231,8 @@ private slots:
     void everyDestinationOpensWithoutAFailure();
     void listsKeepRowsInView_data();
     void listsKeepRowsInView();
+    void tablesShowTitlesAndFiguresWhole_data();
+    void tablesShowTitlesAndFiguresWhole();
 
 private:
     // One signed-in main screen per domain, its tabs closed between rows: signing in again for every
@@ -360,6 +364,65 @@ void TestDemoDestinations::listsKeepRowsInView()
     }
     world.page->state()->closeActiveWorkspace();
     world.page->resize(1600, 1000);
+}
+
+void TestDemoDestinations::tablesShowTitlesAndFiguresWhole_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("fitsWithoutScroll");
+    for (const bool av : {false, true}) {
+        const QString prefix = av ? QStringLiteral("av_") : QString();
+        QTest::newRow(qPrintable(prefix + QStringLiteral("project_settlement")))
+            << av << prefix + QStringLiteral("project_settlement") << true;
+        QTest::newRow(qPrintable(prefix + QStringLiteral("project_establish")))
+            << av << prefix + QStringLiteral("project_establish") << false;
+    }
+}
+
+// At 1600 × 1000 every header stands on one line and every figure whole in its column; the settlement
+// list fits beside its pinned 操作 without a sideways scroll.
+void TestDemoDestinations::tablesShowTitlesAndFiguresWhole()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, code);
+    QFETCH(bool, fitsWithoutScroll);
+    DemoShellWorld &world = this->world(av);
+    QVERIFY(world.signedIn);
+    QVERIFY(world.accessRead);
+    const std::optional<DesktopNavigationEntry> entry = world.entry(code);
+    QVERIFY2(entry, "the demo account's menu does not offer this page");
+    world.page->resize(1600, 1000);
+    world.page->state()->openNavigationEntry(*entry);
+    world.settle();
+    QTest::qWait(100);
+    DesktopDataTable *table = nullptr;
+    for (DesktopDataTable *candidate : world.page->findChildren<DesktopDataTable *>()) {
+        if (candidate->isVisible()) {
+            table = candidate;
+        }
+    }
+    QVERIFY(table);
+    QVERIFY(!table->rows().isEmpty());
+    const QFontMetrics figures(DesktopThemeFonts::font(14));
+    const QList<qreal> widths = table->resolvedWidths().columns;
+    for (qsizetype column = 0; column < widths.size(); ++column) {
+        const DesktopTableColumn &spec = table->columns().at(column);
+        QVERIFY2(widths.at(column) + 0.5 >= DesktopTableHeaderView::titleWidth(spec), qPrintable(spec.title));
+        if (spec.content != DesktopTableColumnContent::Figure) {
+            continue;
+        }
+        for (const DesktopTableRowData &row : table->rows()) {
+            const QString cell = row.cells.value(spec.cellIndex.value_or(int(column)));
+            QVERIFY2(figures.horizontalAdvance(cell) + 16 <= widths.at(column),
+                     qPrintable(spec.title + QStringLiteral(" ") + cell));
+        }
+    }
+    if (fitsWithoutScroll) {
+        QCOMPARE(table->bodyView()->horizontalScrollBar()->maximum(), 0);
+    }
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("wide-window-%1-1600x1000.png").arg(code)));
+    world.page->state()->closeActiveWorkspace();
 }
 
 APP_TEST_MAIN(TestDemoDestinations)

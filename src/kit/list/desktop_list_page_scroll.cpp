@@ -11,9 +11,11 @@
 
 #include <algorithm>
 
-DesktopListPageScroll::DesktopListPageScroll(QWidget *workspace, QWidget *body, int leastBodyHeight)
+DesktopListPageScroll::DesktopListPageScroll(QWidget *workspace, QWidget *body, int leastBodyHeight,
+                                             bool upperYields)
     : m_body(body)
     , m_leastBodyHeight(leastBodyHeight)
+    , m_upperYields(upperYields)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
@@ -78,7 +80,7 @@ void DesktopListPageScroll::fit()
         return;
     }
     const QSize view = viewport()->size();
-    auto *list = qobject_cast<DesktopListWorkspace *>(workspace);
+    auto *list = m_upperYields ? qobject_cast<DesktopListWorkspace *>(workspace) : nullptr;
     if (DesktopListUpperArea *upper = list ? list->upperArea() : nullptr; upper && !upper->isHidden()) {
         // The cards and filters take their share of what shows, and give the table its least height
         // first while what is left for them is still worth a view.

@@ -44,7 +44,11 @@ DesktopListPageFrame DesktopListPageFrame::build(DesktopListPage &page,
     }
     const int leastBodyHeight = definition.minimumBodyHeight.value_or(
         definition.bodyHeightShowing(DesktopListPageDefinition::leastRowsShown));
-    auto *scroll = new DesktopListPageScroll(frame.workspace, body, leastBodyHeight);
+    // A list that states its least height was laid out around it: its page scrolls to the table with
+    // the cards and filters whole. The rows every list keeps otherwise come first from a capped area,
+    // which scrolls on its own as its cap means, and only then from the page.
+    auto *scroll = new DesktopListPageScroll(frame.workspace, body, leastBodyHeight,
+                                             !definition.minimumBodyHeight.has_value());
     scroll->setObjectName(definition.name + QStringLiteral("-page-scroll"));
     QWidget *outer = scroll;
     if (!definition.findTextKey.isEmpty()) {
