@@ -42,13 +42,6 @@ std::optional<QString> attachmentRefusal(bool attachmentsRequired,
     return attachmentsNotUploadedReason(uploadsOf(attachments));
 }
 
-QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,
-                                                                AttachmentUploader uploader,
-                                                                DesktopPaymentAttachmentsChanged onChanged)
-{
-    co_return co_await uploadPendingRows(std::move(attachments), std::move(uploader), std::move(onChanged));
-}
-
 QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormController> delegate,
                                                       QCoro::Task<bool> submit, QString fallback)
 {

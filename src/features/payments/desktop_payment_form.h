@@ -136,11 +136,6 @@ QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
 }
 
-// The entries after uploading the pending ones, each reported list as mirrors; an upload failure is
-// passed on.
-QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,
-                                                                AttachmentUploader uploader,
-                                                                DesktopPaymentAttachmentsChanged onChanged);
 // The outcome of the delegate's running submit: success, else the delegate's failure message, or
 // `fallback` when it has none or is gone.
 QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormController> delegate,
@@ -227,13 +222,13 @@ public:
 
     // What the form's attachment list uploads each file with.
     const AttachmentUploader &attachmentUploader() const { return m_options.attachmentUploader; }
-    // The entries after uploading the pending ones; an upload failure is passed on.
+    // The entries after uploading the pending ones, each reported list as rows; an upload failure is
+    // passed on.
     QCoro::Task<QList<DesktopPaymentAttachment>>
     prepareAttachments(QList<DesktopPaymentAttachment> attachments,
                        DesktopPaymentAttachmentsChanged onChanged)
     {
-        return DesktopPaymentForm::prepareAttachments(std::move(attachments), m_options.attachmentUploader,
-                                                      std::move(onChanged));
+        return uploadPendingRows(std::move(attachments), m_options.attachmentUploader, std::move(onChanged));
     }
 
     QCoro::Task<DesktopPaymentSubmitResult> submit(Draft draft, QList<DesktopPaymentAttachment> attachments)
