@@ -99,7 +99,7 @@ public:
     // The fee types.
     QList<DesktopPaymentOption> costTypes() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->feeTypeOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->feeTypeOptions());
     }
     // False without an attachment setting; else true unless the setting answers true.
     bool requiresAttachments() const

@@ -8,6 +8,7 @@
 #include "core/forms/attachment_row.h"
 #include "core/forms/field_errors.h"
 #include "core/forms/form_submit_result.h"
+#include "core/forms/shown_records.h"
 #include "core/setting_holds.h"
 #include "features/payments/payment_form_controller.h"
 #include "features/payments/payment_method_form_policy.h"
@@ -110,9 +111,6 @@ namespace DesktopPaymentForm {
 inline const QString attachmentsRequiredMessage = QStringLiteral("请上传附件");
 inline const QString attachmentsUploadingMessage = QStringLiteral("请等待附件上传完成");
 
-QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options);
-QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers);
-
 // The method's rules: by its code and, unless `byValue`, its label; no option is unset.
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option,
                                               bool byValue);
@@ -138,11 +136,6 @@ QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
 }
 
-// The entries after uploading the pending ones, each reported list as mirrors; an upload failure is
-// passed on.
-QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,
-                                                                AttachmentUploader uploader,
-                                                                DesktopPaymentAttachmentsChanged onChanged);
 // The outcome of the delegate's running submit: success, else the delegate's failure message, or
 // `fallback` when it has none or is gone.
 QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormController> delegate,
@@ -212,30 +205,30 @@ public:
 
     QList<DesktopPaymentOption> paymentMethods() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->paymentMethodOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->paymentMethodOptions());
     }
     QList<DesktopPaymentOption> invoiceTypes() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->invoiceTypeOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->invoiceTypeOptions());
     }
     QList<DesktopPaymentOption> taxRates() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->taxRateOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->taxRateOptions());
     }
     QList<DesktopPaymentSupplier> suppliers() const
     {
-        return DesktopPaymentForm::suppliersOf(m_delegate->supplierOptions());
+        return mirrorsOf<DesktopPaymentSupplier>(m_delegate->supplierOptions());
     }
 
     // What the form's attachment list uploads each file with.
     const AttachmentUploader &attachmentUploader() const { return m_options.attachmentUploader; }
-    // The entries after uploading the pending ones; an upload failure is passed on.
+    // The entries after uploading the pending ones, each reported list as rows; an upload failure is
+    // passed on.
     QCoro::Task<QList<DesktopPaymentAttachment>>
     prepareAttachments(QList<DesktopPaymentAttachment> attachments,
                        DesktopPaymentAttachmentsChanged onChanged)
     {
-        return DesktopPaymentForm::prepareAttachments(std::move(attachments), m_options.attachmentUploader,
-                                                      std::move(onChanged));
+        return uploadPendingRows(std::move(attachments), m_options.attachmentUploader, std::move(onChanged));
     }
 
     QCoro::Task<DesktopPaymentSubmitResult> submit(Draft draft, QList<DesktopPaymentAttachment> attachments)

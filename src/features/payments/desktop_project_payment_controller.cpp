@@ -62,12 +62,7 @@ QCoro::Task<QList<DesktopProjectPaymentProject>>
 DesktopProjectPaymentController::searchProjects(QString keyword)
 {
     const QList<ProjectVo> projects = co_await m_delegate->loadProjectPage(std::move(keyword));
-    QList<DesktopProjectPaymentProject> result;
-    result.reserve(projects.size());
-    for (const ProjectVo &project : projects) {
-        result.append(DesktopProjectPaymentProject::fromRoot(project));
-    }
-    co_return result;
+    co_return mirrorsOf<DesktopProjectPaymentProject>(projects);
 }
 
 QCoro::Task<std::optional<DesktopPaymentOption>> DesktopProjectPaymentController::loadDefaultDepartment()

@@ -131,11 +131,11 @@ public:
 
     QList<DesktopPaymentOption> paymentTypes() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->paymentTypeOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->paymentTypeOptions());
     }
     QList<DesktopPaymentOption> departments() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->deptOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->deptOptions());
     }
 
     QCoro::Task<void> loadPaymentMethods() { return m_delegate->loadPaymentMethodOptions(); }
