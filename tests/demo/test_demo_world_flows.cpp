@@ -1372,7 +1372,8 @@ void TestDemoWorldFlows::noClockInIsStillToCome_data()
 }
 
 // 工人打卡记录 as the demo starts: today's worker still at work clocked in before now (the factory's
-// 张建国 was listed in at 07:49:31 at four in the morning), and every clock-out follows its clock-in.
+// 张建国 was listed in at 07:49:31 at four in the morning), every clock-out follows its clock-in, and the
+// newest work day comes first.
 void TestDemoWorldFlows::noClockInIsStillToCome()
 {
     QFETCH(bool, av);
@@ -1387,7 +1388,13 @@ void TestDemoWorldFlows::noClockInIsStillToCome()
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     int open = 0;
+    QString previousDay;
     for (const WorkerManagementAttendance &record : page.value->rows) {
+        // Newest work day first, as the service lists them (av listed today's record last).
+        const QString day = record.workDate.value_or(QString());
+        QVERIFY2(previousDay.isEmpty() || day <= previousDay,
+                 qPrintable(day + QStringLiteral(" after ") + previousDay));
+        previousDay = day;
         const QString in = record.clockInTime.value_or(QString());
         const QDateTime clockedIn = QDateTime::fromString(in, format);
         QVERIFY2(clockedIn.isValid() && clockedIn <= now,
