@@ -238,6 +238,9 @@ private:
     // One signed-in main screen per domain, its tabs closed between rows: signing in again for every
     // destination would cost more than all the pages together.
     DemoShellWorld &world(bool av);
+    // The domain's main screen at this size with the destination opened and settled; false when the
+    // tenant did not sign in or its menu lacks the destination.
+    bool openAt(bool av, const QString &code, QSize size);
 
     std::unique_ptr<DemoShellWorld> m_world;
 };
@@ -253,6 +256,23 @@ DemoShellWorld &TestDemoDestinations::world(bool av)
         }
     }
     return *m_world;
+}
+
+bool TestDemoDestinations::openAt(bool av, const QString &code, QSize size)
+{
+    DemoShellWorld &world = this->world(av);
+    if (!world.signedIn || !world.accessRead) {
+        return false;
+    }
+    const std::optional<DesktopNavigationEntry> entry = world.entry(code);
+    if (!entry) {
+        return false;
+    }
+    world.page->resize(size);
+    world.page->state()->openNavigationEntry(*entry);
+    world.settle();
+    QTest::qWait(100);
+    return true;
 }
 
 void TestDemoDestinations::everyDestinationOpensWithoutAFailure_data()
@@ -321,15 +341,8 @@ void TestDemoDestinations::listsKeepRowsInView()
     QFETCH(bool, av);
     QFETCH(QString, code);
     QFETCH(QSize, size);
-    DemoShellWorld &world = this->world(av);
-    QVERIFY(world.signedIn);
-    QVERIFY(world.accessRead);
-    const std::optional<DesktopNavigationEntry> entry = world.entry(code);
-    QVERIFY2(entry, "the demo account's menu does not offer this page");
-    world.page->resize(size);
-    world.page->state()->openNavigationEntry(*entry);
-    world.settle();
-    QTest::qWait(100);
+    QVERIFY2(openAt(av, code, size), "the tenant did not sign in, or its menu does not offer this page");
+    DemoShellWorld &world = *m_world;
     QScrollArea *scroll = nullptr;
     for (QScrollArea *candidate : world.page->findChildren<QScrollArea *>()) {
         if (candidate->isVisible() && candidate->objectName().endsWith(QStringLiteral("-page-scroll"))) {
@@ -387,15 +400,9 @@ void TestDemoDestinations::tablesShowTitlesAndFiguresWhole()
     QFETCH(bool, av);
     QFETCH(QString, code);
     QFETCH(bool, fitsWithoutScroll);
-    DemoShellWorld &world = this->world(av);
-    QVERIFY(world.signedIn);
-    QVERIFY(world.accessRead);
-    const std::optional<DesktopNavigationEntry> entry = world.entry(code);
-    QVERIFY2(entry, "the demo account's menu does not offer this page");
-    world.page->resize(1600, 1000);
-    world.page->state()->openNavigationEntry(*entry);
-    world.settle();
-    QTest::qWait(100);
+    QVERIFY2(openAt(av, code, QSize(1600, 1000)),
+             "the tenant did not sign in, or its menu does not offer this page");
+    DemoShellWorld &world = *m_world;
     DesktopDataTable *table = nullptr;
     for (DesktopDataTable *candidate : world.page->findChildren<DesktopDataTable *>()) {
         if (candidate->isVisible()) {
