@@ -314,6 +314,13 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
         "costEntryId", false);
     // The approvals of cost entries read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/cost-entry/");
+    context.shared->approvalKinds["project_cost_entry"] = {"costEntryId", "createByName",
+                                                           [kept](bool isAv) {
+                                                               const auto store = kept.lock();
+                                                               return store ? store->seed(isAv).entries
+                                                                            : std::vector<OrderedJson>();
+                                                           },
+                                                           &costEntryFlow};
     // The seeded entries' approvals tell what is stored here, where the lists already show them: the
     // factory's 7101, entered and approved the next day (as its notice says), and the av 8201, which
     // waits for the demo user.

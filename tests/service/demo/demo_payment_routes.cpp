@@ -551,6 +551,28 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
     // The approvals of payments read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/payment/");
     context.shared->recordKindsServedElsewhere.push_back("admin/payment/");
+    context.shared->approvalKinds["project_payment"] = {
+        "paymentId", "createByName",
+        [keptProject](bool av) {
+            const auto store = keptProject.lock();
+            if (!store) {
+                return std::vector<OrderedJson>();
+            }
+            const ProjectPaymentRoutesSeed stored = store->seed();
+            return av ? stored.avPayments : stored.payments;
+        },
+        [](bool av, const OrderedJson &payment) { return paymentFlow(av, true, payment); }};
+    context.shared->approvalKinds["admin_payment"] = {
+        "paymentId", "createByName",
+        [keptGeneral](bool av) {
+            const auto store = keptGeneral.lock();
+            if (!store) {
+                return std::vector<OrderedJson>();
+            }
+            const GeneralPaymentRoutesSeed stored = store->seed();
+            return av ? stored.avPayments : stored.payments;
+        },
+        [](bool av, const OrderedJson &payment) { return paymentFlow(av, false, payment); }};
 });
 
 } // namespace
