@@ -175,7 +175,9 @@ WorkflowFlow costEntryFlow(bool av, const OrderedJson &entry)
     flow.nodeName = "财务审批";
     flow.approverName = av ? "黄涛" : "李娜";
     const std::string project = RouteFields::fieldText(entry, "projectNameSnapshot");
-    flow.card = workflowCard("成本录入-" + project, "", "", "成本录入", flow.flowCode,
+    // An entry of no project (a general cost) is titled by its cost type.
+    const std::string subject = project.empty() ? RouteFields::fieldText(entry, "costTypeName") : project;
+    flow.card = workflowCard("成本录入-" + subject, "", "", "成本录入", flow.flowCode,
                              {{"项目名称", project},
                               {"成本类型", entry.value("costTypeName", OrderedJson())},
                               {"成本金额", entry.value("costAmount", OrderedJson())}});
