@@ -7,11 +7,15 @@
 #include "features/dashboards/desktop_business_dashboard_summary.h"
 #include "features/dashboards/desktop_customer_ranking_repository.h"
 #include "features/dashboards/workbench_api.h"
+#include "features/invoices/av_invoice_apply_list_repository.h"
+#include "features/invoices/desktop_invoice_apply_list_api.h"
+#include "features/invoices/desktop_invoice_apply_list_repository.h"
 #include "features/labor/av_labor_accounting_form_repository.h"
 #include "features/labor/av_labor_accounting_repositories.h"
 #include "features/labor/desktop_labor_accounting_list_api.h"
 #include "features/labor/desktop_labor_accounting_list_repository.h"
 #include "features/payments/desktop_project_payment_list_api.h"
+#include "features/payments/general_payment_repository.h"
 #include "features/payments/project_payment_repository.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
@@ -99,6 +103,16 @@ struct DemoWorld : DemoTenantWorld
             return avProjectListRepository(*adapter);
         }
         return std::make_shared<DesktopProjectListRepository>(DesktopProjectListApi(operations()));
+    }
+
+    std::shared_ptr<DesktopInvoiceApplyListRepository>
+    invoices(const std::shared_ptr<AvProjectManagementRepositories> &adapter) const
+    {
+        if (av) {
+            return avInvoiceApplyListRepository(*adapter);
+        }
+        return std::make_shared<DesktopInvoiceApplyListRepository>(
+            DesktopInvoiceApplyListApi(operations().rawGet, operations().del));
     }
 
     std::unique_ptr<AvLaborAccountingRepositories> labor;
@@ -298,7 +312,7 @@ void TestDemoRecords::theSignedInUserHasOneCompanyAndDepartment()
 void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText_data()
 {
     QTest::addColumn<bool>("av");
-    // "labor" or "project".
+    // "labor", "project" or "invoice".
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("id");
     // The service's refusal; empty when the delete goes through.
@@ -326,6 +340,16 @@ void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText_data()
                                             << "2007" << held;
     QTest::newRow("av draft project") << true << "project"
                                       << "2002" << QString();
+    QTest::newRow("factory invoice in approval") << false << "invoice"
+                                                 << "6903" << held;
+    QTest::newRow("factory approved invoice") << false << "invoice"
+                                              << "6901" << held;
+    QTest::newRow("factory unsubmitted invoice") << false << "invoice"
+                                                 << "6905" << QString();
+    QTest::newRow("av invoice in approval") << true << "invoice"
+                                            << "8804" << held;
+    QTest::newRow("av unsubmitted invoice") << true << "invoice"
+                                            << "8802" << QString();
 }
 
 // Deleting through the list's own repository: a record in approval or approved is refused with the
@@ -340,7 +364,9 @@ void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText()
     QVERIFY(world.signedIn);
     const auto adapter = av ? world.avProjects() : nullptr;
     const auto removed = kind == QLatin1String("labor") ? awaitOutcome(world.laborReports()->remove(id))
-                                                        : awaitOutcome(world.projects(adapter)->remove(id));
+                         : kind == QLatin1String("invoice")
+                             ? awaitOutcome(world.invoices(adapter)->remove(id))
+                             : awaitOutcome(world.projects(adapter)->remove(id));
     if (refusal.isEmpty()) {
         QVERIFY2(removed.done && !removed.error, qPrintable(failureMessage(removed.error)));
     } else {
@@ -348,19 +374,21 @@ void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText()
         QCOMPARE(failureMessage(removed.error), refusal);
     }
     // What was refused is still listed.
-    const auto detail = kind == QLatin1String("labor")
-                            ? awaitOutcome(world.laborReports()->loadDetail(id)).error
-                            : awaitOutcome(world.projects(adapter)->loadDetail(id)).error;
+    const auto detail =
+        kind == QLatin1String("labor")     ? awaitOutcome(world.laborReports()->loadDetail(id)).error
+        : kind == QLatin1String("invoice") ? awaitOutcome(world.invoices(adapter)->loadDetail(id)).error
+                                           : awaitOutcome(world.projects(adapter)->loadDetail(id)).error;
     QCOMPARE(!detail, !refusal.isEmpty());
 }
 
 void TestDemoRecords::aCreatedRecordIsAmongMyApplications_data()
 {
     QTest::addColumn<bool>("av");
-    // "project", "labor" or "payment".
+    // "project", "labor", "payment" or "general".
     QTest::addColumn<QString>("kind");
     QTest::newRow("factory project") << false << "project";
     QTest::newRow("factory project payment") << false << "payment";
+    QTest::newRow("factory general payment") << false << "general";
     QTest::newRow("av labour report") << true << "labor";
 }
 
@@ -399,6 +427,20 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
         const QString submitted = listed.value->rows.front().submitDate;
         QCOMPARE(submitted, payment.submitDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         QCOMPARE(listed.value->rows.front().paymentAmount, QStringLiteral("2345.60"));
+    } else if (kind == QLatin1String("general")) {
+        GeneralPaymentRepository form(*world.fixture.client);
+        ErpGeneralPaymentBo payment;
+        payment.feeType = QStringLiteral("office");
+        payment.paymentAmount = QStringLiteral("880");
+        payment.paymentMethod = QStringLiteral("bank_transfer");
+        payment.payeeName = QStringLiteral("演示收款人");
+        payment.invoiceStatus = QStringLiteral("unissued");
+        payment.invoiceType = QStringLiteral("normal");
+        payment.taxRate = QStringLiteral("none");
+        const auto saved = awaitOutcome(form.submit(payment));
+        QVERIFY2(saved.done && !saved.error, qPrintable(failureMessage(saved.error)));
+        // The card names the fee type as its dictionary does, not by its code ("综合付款-office").
+        expectedTitle = QStringLiteral("综合付款-办公费");
     } else if (kind == QLatin1String("labor")) {
         const auto yes = [] { return true; };
         const auto form = world.avLabor().form(yes, yes);
@@ -442,6 +484,10 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
     const ApprovalTask &newest = mine.value->items.front();
     QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(expectedTitle),
              qPrintable(newest.cardTitle.value_or(QString())));
+    if (kind == QLatin1String("general")) {
+        QVERIFY(newest.cardFields.contains(
+            ApprovalTaskInfoItem{QStringLiteral("费用类型"), QStringLiteral("办公费")}));
+    }
     QCOMPARE(newest.flowStatus, std::optional<QString>(QStringLiteral("waiting")));
     QCOMPARE(newest.applicantName, text(demoPeople(av).signedIn().nickName));
     const QDateTime started =

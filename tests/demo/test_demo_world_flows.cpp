@@ -2,6 +2,10 @@
 #include "core/decimal.h"
 #include "core/net/api_operations.h"
 #include "core/number_rule.h"
+#include "core/profile/user_api.h"
+#include "core/tenant/desktop_menu_api.h"
+#include "features/access_control/desktop_system_access_api.h"
+#include "features/access_control/system_access_forms.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/av/av_form_transport.h"
 #include "features/cost_entries/av_cost_entry_list_repository.h"
@@ -503,20 +507,32 @@ QString jsonText(const Json &value)
     return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
 }
 
-QString listedInvoiceStatus(DemoFlowWorld &world, const QString &id)
+std::optional<DesktopInvoiceApplyListRow> listedInvoice(DemoFlowWorld &world, const QString &id)
 {
     DesktopInvoiceApplyListQuery query;
     query.pageSize = 100;
     const auto page = awaitOutcome(world.invoiceApplications()->loadPage(query));
-    if (!page.value) {
-        return QStringLiteral("failed: ") + failureOf(page.error);
-    }
-    for (const DesktopInvoiceApplyListRow &row : page.value->rows) {
-        if (row.invoiceApplyId == id) {
-            return row.approveStatus;
+    if (page.value) {
+        for (const DesktopInvoiceApplyListRow &row : page.value->rows) {
+            if (row.invoiceApplyId == id) {
+                return row;
+            }
         }
     }
-    return QString();
+    return std::nullopt;
+}
+
+QString listedInvoiceStatus(DemoFlowWorld &world, const QString &id)
+{
+    const std::optional<DesktopInvoiceApplyListRow> row = listedInvoice(world, id);
+    return row ? row->approveStatus : QString();
+}
+
+// The amount text of the application as 发票申请 lists it; empty when it is not listed.
+QString listedInvoiceAmount(DemoFlowWorld &world, const QString &id)
+{
+    const std::optional<DesktopInvoiceApplyListRow> row = listedInvoice(world, id);
+    return row ? row->invoiceAmount : QString();
 }
 
 } // namespace
@@ -556,6 +572,8 @@ private slots:
     void anAdmittedWorkersPriceIsMoney();
     void noRegistrationIsStillToCome_data();
     void noRegistrationIsStillToCome();
+    void noClockInIsStillToCome_data();
+    void noClockInIsStillToCome();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -567,6 +585,8 @@ private slots:
     void anInvoiceApplicationRunsItsWholeFlow();
     void signInsAreInTheTenantsLoginLog_data();
     void signInsAreInTheTenantsLoginLog();
+    void aUserAddedSignsInWithItsRolesMenu_data();
+    void aUserAddedSignsInWithItsRolesMenu();
     void payablesAreTheWorldsRecords_data();
     void payablesAreTheWorldsRecords();
     void settlementFiguresAreTheProjectsRecords_data();
@@ -1344,6 +1364,43 @@ void TestDemoWorldFlows::noRegistrationIsStillToCome()
     QVERIFY(pending >= 2);
 }
 
+void TestDemoWorldFlows::noClockInIsStillToCome_data()
+{
+    noRegistrationIsStillToCome_data();
+}
+
+// 工人打卡记录 as the demo starts: today's worker still at work clocked in before now (the factory's
+// 张建国 was listed in at 07:49:31 at four in the morning), and every clock-out follows its clock-in.
+void TestDemoWorldFlows::noClockInIsStillToCome()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const WorkerManagementApi api(world.operations());
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(api.getAttendancePage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    const QDateTime now = QDateTime::currentDateTime().addSecs(2);
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    int open = 0;
+    for (const WorkerManagementAttendance &record : page.value->rows) {
+        const QString in = record.clockInTime.value_or(QString());
+        const QDateTime clockedIn = QDateTime::fromString(in, format);
+        QVERIFY2(clockedIn.isValid() && clockedIn <= now,
+                 qPrintable(record.attendanceId + QLatin1Char(' ') + in));
+        if (record.clockOutTime && !record.clockOutTime->isEmpty()) {
+            QVERIFY2(QDateTime::fromString(*record.clockOutTime, format) > clockedIn,
+                     qPrintable(record.attendanceId));
+        } else if (in.startsWith(today)) {
+            ++open;
+        }
+    }
+    // The worker still at work today is listed.
+    QVERIFY(open >= 1);
+}
+
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
 void TestDemoWorldFlows::anAdmittedWorkersPriceIsMoney()
 {
@@ -1547,7 +1604,8 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     }
     state.item = form->invoiceItems().front();
     state.stage = form->invoiceStages().front();
-    state.amount = QStringLiteral("3210.50");
+    // Typed without its last zero: the service keeps it as money, "3210.50".
+    state.amount = QStringLiteral("3210.5");
     // The av service takes only a rate its dictionary holds.
     QVERIFY(!form->taxRates().isEmpty());
     state.taxRate = form->taxRates().front();
@@ -1586,6 +1644,12 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     QVERIFY(!id.isEmpty());
     const QString listed = listedInvoiceStatus(world, id);
     QVERIFY2(listed == QLatin1String("approving") || listed == QLatin1String("pending"), qPrintable(listed));
+    // The list and the approval card show the amount as the service keeps money, as the seeded
+    // applications have it (a new one read "1200" beside "3600.00").
+    QCOMPARE(listedInvoiceAmount(world, id), QStringLiteral("3210.50"));
+    QVERIFY2(newest.cardFields.contains(
+                 ApprovalTaskInfoItem{QStringLiteral("开票金额"), QStringLiteral("3210.50")}),
+             qPrintable(newest.cardTitle.value_or(QString())));
 
     QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
     QCOMPARE(listedInvoiceStatus(world, id), QStringLiteral("not_submitted"));
@@ -1659,6 +1723,118 @@ void TestDemoWorldFlows::signInsAreInTheTenantsLoginLog()
              QStringLiteral("用户不存在/密码错误"));
     // The moment of the sign-in, newer than every seeded row.
     QVERIFY(rows[0].value("loginTime", std::string()) > rows[2].value("loginTime", std::string()));
+}
+
+void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A user added in 用户管理 with the project manager's role signs in with the password given there (it
+// was refused "用户不存在/密码错误": the sign-in knew the two demo accounts only), is its own user in
+// the session's information, and is sent the menu 角色管理 gave the role (项目立项 and 项目结算), in
+// its tenant, with its own 个人中心; after 重置密码 the old password is refused and the new one lets it
+// in. A seeded user with no password of its own is refused.
+void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto yes = [](SystemAccessKind, SystemAccessAction) { return true; };
+    const DesktopSystemAccessApi access =
+        DesktopSystemAccessApi::scoped(*world.fixture.client, *world.fixture.scope(), yes);
+    SystemUserForm form({}, {}, QStringLiteral("walker1"), QStringLiteral("巡检员"),
+                        QStringLiteral("Walk@2026"));
+    form.roleIds = {QStringLiteral("2")};
+    const auto saved = awaitOutcome(access.saveUser(form, QString()));
+    QVERIFY2(saved.done && !saved.error, qPrintable(failureOf(saved.error)));
+    const auto listed = awaitOutcome(
+        access.list(SystemAccessKind::users,
+                    SystemAccessQuery(1, 10, {{QStringLiteral("userName"), QStringLiteral("walker1")}})));
+    QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+    QString userId;
+    for (const SystemAccessRecordPtr &record : listed.value->rows) {
+        if (record->text("userName") == QStringLiteral("walker1")) {
+            userId = record->id();
+        }
+    }
+    QVERIFY(!userId.isEmpty());
+
+    AuthApi auth(AuthApiOperations::of(*world.fixture.client));
+    const auto signIn = [&](const QString &account, const QString &password) -> std::optional<QString> {
+        const auto captcha = awaitOutcome(auth.getCaptcha());
+        if (!captcha.value) {
+            return std::nullopt;
+        }
+        const std::string answer =
+            world.demo.auth->captchaAnswer(captcha.value->uuid.toStdString()).value_or(std::string());
+        const auto outcome =
+            awaitOutcome(auth.login(QString::fromStdString(answer), password, account, captcha.value->uuid));
+        return outcome.value ? std::optional<QString>(outcome.value->accessToken) : std::nullopt;
+    };
+    QVERIFY(!signIn(QStringLiteral("zhangwei"), QStringLiteral("Demo@2026")));
+    const std::optional<QString> token = signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2026"));
+    QVERIFY(token && !token->isEmpty());
+
+    // The session is the new user's, in its tenant.
+    const ManagementBusinessDomain domain =
+        av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory;
+    QVERIFY(world.fixture.signIn(*token, domain, userId));
+    const ApiOperations operations = world.operations();
+    const auto info = awaitOutcome(operations.rawGet(QStringLiteral("/system/user/getInfo"), {}));
+    QVERIFY2(info.value, qPrintable(failureOf(info.error)));
+    const Json data = info.value->value("data", Json::object());
+    QCOMPARE(QString::fromStdString(data["user"].value("userName", std::string())),
+             QStringLiteral("walker1"));
+    QCOMPARE(QString::fromStdString(data["user"].value("nickName", std::string())), QStringLiteral("巡检员"));
+    QCOMPARE(data.value("roles", Json::array()), Json::array({"project_manager"}));
+    QVERIFY(data.value("permissions", Json::array()) != Json::array({"*:*:*"}));
+
+    const auto menu = awaitOutcome(operations.rawGet(QStringLiteral("/system/menu/getRouters"), {}));
+    QVERIFY2(menu.value, qPrintable(failureOf(menu.error)));
+    QStringList titles;
+    for (const Json &section : menu.value->value("data", Json::array())) {
+        for (const Json &page : section.value("children", Json::array())) {
+            titles << QString::fromStdString(
+                page.value("meta", Json::object()).value("title", std::string()));
+        }
+    }
+    QCOMPARE(titles, QStringList({QStringLiteral("项目立项"), QStringLiteral("项目结算")}));
+    const ApiOperations::Get get = operations.get;
+    const auto routes =
+        awaitOutcome(DesktopMenuApi([get](QString path) { return get(std::move(path), {}); }).getRouters());
+    QVERIFY2(routes.value, qPrintable(failureOf(routes.error)));
+    QCOMPARE(routes.value->size(), 1);
+    QCOMPARE(routes.value->front().children().size(), 2);
+
+    // 个人中心 is the new user's own (it was the demo administrator's), and its edit is the user's record.
+    const UserApi profiles(*world.fixture.client);
+    const auto profile = awaitOutcome(profiles.getUserProfile());
+    QVERIFY2(profile.value && profile.value->user, qPrintable(failureOf(profile.error)));
+    QCOMPARE(profile.value->user->userName, QStringLiteral("walker1"));
+    QCOMPARE(profile.value->roleGroup, QStringLiteral("项目经理"));
+    UserProfileUpdateBo update;
+    update.nickName = QStringLiteral("巡检员甲");
+    update.phonenumber = QStringLiteral("13900000001");
+    update.email = QStringLiteral("walker1@corvane.example");
+    const auto updated = awaitOutcome(profiles.updateUserProfile(update));
+    QVERIFY2(updated.done && !updated.error, qPrintable(failureOf(updated.error)));
+    const auto after = awaitOutcome(operations.rawGet(QStringLiteral("/system/user/getInfo"), {}));
+    QVERIFY2(after.value, qPrintable(failureOf(after.error)));
+    QCOMPARE(QString::fromStdString(
+                 after.value->value("data", Json::object())["user"].value("nickName", std::string())),
+             QStringLiteral("巡检员甲"));
+
+    // Back as the administrator, who resets the password: the old one is refused, the new one lets in.
+    QVERIFY(world.fixture.signIn(QStringLiteral("access-1"), domain));
+    const DesktopSystemAccessApi again =
+        DesktopSystemAccessApi::scoped(*world.fixture.client, *world.fixture.scope(), yes);
+    const auto reset = awaitOutcome(again.resetPassword(userId, QStringLiteral("Walk@2027")));
+    QVERIFY2(reset.done && !reset.error, qPrintable(failureOf(reset.error)));
+    QVERIFY(!signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2026")));
+    QVERIFY(signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2027")));
 }
 
 void TestDemoWorldFlows::payablesAreTheWorldsRecords_data()

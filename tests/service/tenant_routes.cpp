@@ -105,6 +105,17 @@ OrderedJson withoutComponents(const OrderedJson &routes, const std::set<std::str
 
 } // namespace
 
+OrderedJson tenantRoutersOf(const TenantSeed &seed, bool av)
+{
+    if (av && !seed.avComponents.empty()) {
+        return withComponents(seed.routers, seed.avComponents);
+    }
+    if (!av && !seed.avOnlyComponents.empty()) {
+        return withoutComponents(seed.routers, seed.avOnlyComponents);
+    }
+    return seed.routers;
+}
+
 std::shared_ptr<TenantRoutesState>
 installTenantRoutes(LocalService &service, TenantSeed seed, const std::string &prefix,
                     std::function<bool(const ServiceRequest &)> isAvRequest)
@@ -121,15 +132,8 @@ installTenantRoutes(LocalService &service, TenantSeed seed, const std::string &p
     });
     service.on("GET", prefix + "/system/menu/getRouters",
                [state, isAvRequest](const ServiceRequest &request) -> ServiceReply {
-                   TenantSeed seed = state->seed();
-                   const bool av = isAvRequest && isAvRequest(request);
-                   if (av && !seed.avComponents.empty()) {
-                       return ServiceBody::ok(withComponents(std::move(seed.routers), seed.avComponents));
-                   }
-                   if (!av && !seed.avOnlyComponents.empty()) {
-                       return ServiceBody::ok(withoutComponents(seed.routers, seed.avOnlyComponents));
-                   }
-                   return ServiceBody::ok(seed.routers);
+                   return ServiceBody::ok(
+                       tenantRoutersOf(state->seed(), isAvRequest && isAvRequest(request)));
                });
     const std::string dictPrefix = prefix + "/system/dict/data/type/";
     service.on("GET", dictPrefix + "*", [state, dictPrefix](const ServiceRequest &request) -> ServiceReply {

@@ -57,6 +57,10 @@ private:
     TenantSeed m_seed;
 };
 
+// The menu a session of the domain is sent: the av components in place for an av session, the av-only
+// pages left out of a factory one.
+nlohmann::ordered_json tenantRoutersOf(const TenantSeed &seed, bool av);
+
 // Installs GET "/erp/tenant/features", "/av/tenant/features", "/system/user/getInfo",
 // "/system/menu/getRouters" and "/system/dict/data/type/*" at the given prefix (e.g. "/prod-api").
 // `isAvRequest` tells an av session's request apart, for its menu.

@@ -3,7 +3,10 @@
 
 #include "service/company_routes.h"
 #include "service/profile_routes.h"
+#include "service/route_fields.h"
 #include "service/service_reply.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,137 @@ ProfileSeed profileOf(const DemoTenantPeople &tenant)
                  {"postName", nullptr}};
     seed.roleGroup = "超级管理员";
     seed.postGroup = "项目经理";
+    return seed;
+}
+
+bool grants(const DemoTenantUser &user, const OrderedJson &record)
+{
+    const std::string id = RouteFields::fieldText(record, "menuId");
+    for (const OrderedJson &role : user.roles) {
+        for (const OrderedJson &granted : role.value("menuIds", OrderedJson::array())) {
+            if (RouteFields::textOf(granted) == id) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool isAdministrator(const DemoTenantUser &user)
+{
+    return std::any_of(user.roles.begin(), user.roles.end(), [](const OrderedJson &role) {
+        return RouteFields::fieldText(role, "roleKey") == "admin";
+    });
+}
+
+// The menu table's record of a menu entry: the directory of a section's path, or the page of that path
+// under the directory.
+const OrderedJson *menuRecordOf(const DemoTenantUser &user, const std::string &parentId,
+                                const std::string &path)
+{
+    for (const OrderedJson &record : user.menuRecords) {
+        if (RouteFields::fieldText(record, "parentId") == parentId &&
+            RouteFields::fieldText(record, "path") == path &&
+            RouteFields::fieldText(record, "status") == "0") {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+// A tenant user's menu: the sections and pages its roles were given in 角色管理 (every one for the
+// administrator), in the tenant's order.
+OrderedJson routersOf(const DemoTenantUser &user, const OrderedJson &routers)
+{
+    if (isAdministrator(user)) {
+        return routers;
+    }
+    OrderedJson kept = OrderedJson::array();
+    for (OrderedJson section : routers) {
+        if (!section.is_object() || !section.contains("children") || !section["children"].is_array()) {
+            continue;
+        }
+        const OrderedJson *directory =
+            menuRecordOf(user, "0", RouteFields::trimmed(section.value("path", std::string()), "/"));
+        if (!directory) {
+            continue;
+        }
+        OrderedJson pages = OrderedJson::array();
+        for (const OrderedJson &page : section["children"]) {
+            const OrderedJson *record = menuRecordOf(user, RouteFields::fieldText(*directory, "menuId"),
+                                                     page.value("path", std::string()));
+            if (record && grants(user, *record)) {
+                pages.push_back(page);
+            }
+        }
+        if (!pages.empty()) {
+            section["children"] = std::move(pages);
+            kept.push_back(std::move(section));
+        }
+    }
+    return kept;
+}
+
+// A tenant user's session information: the user's own record, the keys of its roles and the rights of
+// the pages and buttons they were given.
+OrderedJson userInfoOf(const DemoTenantUser &user, OrderedJson info)
+{
+    const DemoTenantPeople &people = demoPeople(user.av);
+    OrderedJson &me = info["user"];
+    for (const char *key : {"userId", "userName", "nickName", "phonenumber", "email", "sex", "deptId"}) {
+        me[key] = user.user.value(key, OrderedJson());
+    }
+    me["tenantId"] = people.tenantId;
+    const std::string deptId = RouteFields::fieldText(user.user, "deptId");
+    const long long dept = deptId.empty() ? 0 : std::stoll(deptId);
+    me["dept"] = {{"deptId", dept}, {"deptName", people.departmentName(dept)}};
+    OrderedJson roles = OrderedJson::array();
+    for (const OrderedJson &role : user.roles) {
+        roles.push_back(RouteFields::fieldText(role, "roleKey"));
+    }
+    info["roles"] = roles;
+    OrderedJson permissions = OrderedJson::array();
+    if (isAdministrator(user)) {
+        permissions.push_back("*:*:*");
+    } else {
+        for (const OrderedJson &record : user.menuRecords) {
+            const std::string right = RouteFields::fieldText(record, "perms");
+            if (!right.empty() && grants(user, record)) {
+                permissions.push_back(right);
+            }
+        }
+    }
+    info["permissions"] = permissions;
+    return info;
+}
+
+// A tenant user's own profile: its record, department, roles and posts.
+ProfileSeed profileOf(const DemoTenantUser &user)
+{
+    const DemoTenantPeople &people = demoPeople(user.av);
+    const std::string deptId = RouteFields::fieldText(user.user, "deptId");
+    ProfileSeed seed;
+    seed.user = {
+        {"userId", user.user.value("userId", OrderedJson())},
+        {"tenantId", people.tenantId},
+        {"deptId", user.user.value("deptId", OrderedJson())},
+        {"userName", user.user.value("userName", OrderedJson())},
+        {"nickName", user.user.value("nickName", OrderedJson())},
+        {"email", user.user.value("email", OrderedJson())},
+        {"phonenumber", user.user.value("phonenumber", OrderedJson())},
+        {"sex", user.user.value("sex", OrderedJson())},
+        {"avatar", nullptr},
+        {"deptName", deptId.empty() ? OrderedJson() : OrderedJson(people.departmentName(std::stoll(deptId)))},
+        {"postName", nullptr}};
+    const auto joined = [](const std::vector<OrderedJson> &records, const char *key) {
+        std::string text;
+        for (const OrderedJson &record : records) {
+            text += (text.empty() ? "" : ",") + RouteFields::fieldText(record, key);
+        }
+        return text;
+    };
+    seed.roleGroup = joined(user.roles, "roleName");
+    seed.postGroup = joined(user.posts, "postName");
     return seed;
 }
 
@@ -46,11 +180,33 @@ const DemoRouteRegistration accountRoutesRegistration("account", [](DemoContext 
     const auto pick = [tokens, factory, av](const ServiceRequest &request) {
         return tokens->isAv(request) ? av : factory;
     };
+    // A tenant user's session reads and edits that user's own record.
+    const auto tenantUserOf = [shared = context.shared](const ServiceRequest &request) {
+        const auto session = shared->tenantSessions->of(request);
+        return session && shared->tenantUserNamed ? shared->tenantUserNamed(session->userName)
+                                                  : std::optional<DemoTenantUser>();
+    };
     const std::string profile = context.prefix + "/system/user/profile";
-    context.service.on("GET", profile,
-                       [pick](const ServiceRequest &request) { return pick(request)->get(); });
-    context.service.on("PUT", profile,
-                       [pick](const ServiceRequest &request) { return pick(request)->put(request); });
+    context.service.on("GET", profile, [pick, tenantUserOf](const ServiceRequest &request) {
+        if (const std::optional<DemoTenantUser> user = tenantUserOf(request)) {
+            return ProfileRoutesState(profileOf(*user)).get();
+        }
+        return pick(request)->get();
+    });
+    context.service.on(
+        "PUT", profile, [pick, tenantUserOf, shared = context.shared](const ServiceRequest &request) {
+            if (const std::optional<DemoTenantUser> user = tenantUserOf(request)) {
+                ProfileRoutesState own(profileOf(*user));
+                ServiceReply reply = own.put(request);
+                OrderedJson members = OrderedJson::object();
+                for (const char *key : {"nickName", "email", "phonenumber", "sex"}) {
+                    members[key] = own.seed().user.value(key, OrderedJson());
+                }
+                shared->changeTenantUser(user->av, RouteFields::fieldText(user->user, "userName"), members);
+                return reply;
+            }
+            return pick(request)->put(request);
+        });
     context.service.on("POST", profile + "/avatar",
                        [pick](const ServiceRequest &request) { return pick(request)->avatar(request); });
 
@@ -58,7 +214,14 @@ const DemoRouteRegistration accountRoutesRegistration("account", [](DemoContext 
     auto tenant = context.tenant;
     context.service.on(
         "GET", context.prefix + "/system/user/getInfo",
-        [tenant, tokens](const ServiceRequest &request) -> ServiceReply {
+        [tenant, tokens, shared = context.shared](const ServiceRequest &request) -> ServiceReply {
+            if (const auto session = shared->tenantSessions->of(request)) {
+                if (const auto user =
+                        shared->tenantUserNamed ? shared->tenantUserNamed(session->userName) : std::nullopt) {
+                    return ServiceBody::ok(userInfoOf(*user, tenant->seed().userInfo));
+                }
+                return ServiceReply(ServiceBody::envelope(401, "登录已过期"), 401);
+            }
             const DemoTenantPeople &people = demoPeople(tokens->isAv(request));
             const DemoPerson &me = people.signedIn();
             OrderedJson info = tenant->seed().userInfo;
@@ -71,6 +234,20 @@ const DemoRouteRegistration accountRoutesRegistration("account", [](DemoContext 
             user["deptId"] = me.deptId;
             user["dept"] = {{"deptId", me.deptId}, {"deptName", people.departmentName(me.deptId)}};
             return ServiceBody::ok(info);
+        });
+    // A tenant user's session is sent the menu of its roles; a demo account's the tenant's whole menu.
+    context.service.on(
+        "GET", context.prefix + "/system/menu/getRouters",
+        [tenant, tokens, shared = context.shared](const ServiceRequest &request) -> ServiceReply {
+            const OrderedJson routers = tenantRoutersOf(tenant->seed(), tokens->isAv(request));
+            if (const auto session = shared->tenantSessions->of(request)) {
+                if (const auto user =
+                        shared->tenantUserNamed ? shared->tenantUserNamed(session->userName) : std::nullopt) {
+                    return ServiceBody::ok(routersOf(*user, routers));
+                }
+                return ServiceReply(ServiceBody::envelope(401, "登录已过期"), 401);
+            }
+            return ServiceBody::ok(routers);
         });
 });
 

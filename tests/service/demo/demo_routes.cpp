@@ -254,45 +254,69 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
             : std::make_shared<const EncryptedRequestDecoder>(options.rsaPrivateKeyPem);
     auto serialised = std::make_shared<std::mutex>();
     auto shared = std::make_shared<DemoShared>();
-    service.on("POST", options.prefix + "/auth/login",
-               [auth, decoder, serialised, shared](const ServiceRequest &request) {
-                   std::lock_guard lock(*serialised);
-                   const DemoAccount *account = nullptr;
-                   try {
-                       const auto body = nlohmann::ordered_json::parse(decoder->decrypt(request).body);
-                       if (body.is_object() && body.contains("username") && body["username"].is_string()) {
-                           account = accountNamed(body["username"].get<std::string>());
-                           if (account) {
-                               const bool captcha = !shared->captchaEnabled ||
-                                                    shared->captchaEnabled(account->businessType == "av");
-                               auth->change([account, captcha](AuthRoutesConfig &c) {
-                                   c.username = account->username;
-                                   c.password = account->password;
-                                   c.businessType = account->businessType;
-                                   c.openid = account->openid;
-                                   c.captchaEnabled = captcha;
-                               });
-                           }
-                       }
-                   } catch (const std::exception &) {
-                       // The sign-in route itself answers a body it cannot read.
-                   }
-                   ServiceReply reply = auth->login(request);
-                   // The service writes every sign-in of its accounts, refused or not, into the tenant's
-                   // login log.
-                   if (account && shared->recordSignIn) {
-                       const auto answer = nlohmann::ordered_json::parse(reply.body, nullptr, false);
-                       const bool succeeded =
-                           answer.is_object() && answer.value("code", nlohmann::ordered_json()) == 200;
-                       const std::string message =
-                           answer.is_object() && answer.contains("msg") && answer["msg"].is_string()
-                               ? answer["msg"].get<std::string>()
-                               : std::string();
-                       shared->recordSignIn(account->businessType == "av", account->username, succeeded,
-                                            message, request.remoteAddress);
-                   }
-                   return reply;
-               });
+    service.on(
+        "POST", options.prefix + "/auth/login",
+        [auth, decoder, serialised, shared](const ServiceRequest &request) {
+            std::lock_guard lock(*serialised);
+            std::optional<DemoAccount> signingIn;
+            // A tenant's own user (not a demo account) of the name, who may be let in or not.
+            std::optional<bool> tenantUserAv;
+            std::string userName;
+            try {
+                const auto body = nlohmann::ordered_json::parse(decoder->decrypt(request).body);
+                if (body.is_object() && body.contains("username") && body["username"].is_string()) {
+                    const std::string name = body["username"].get<std::string>();
+                    userName = name;
+                    if (const DemoAccount *known = accountNamed(name)) {
+                        signingIn = *known;
+                    } else if (std::optional<DemoTenantUser> user =
+                                   shared->tenantUserNamed ? shared->tenantUserNamed(name) : std::nullopt) {
+                        tenantUserAv = user->av;
+                        // Only an enabled user with a password of its own signs in; the seeded
+                        // staff have none until 用户管理 resets one.
+                        const std::string password = RouteFields::fieldText(user->user, "password");
+                        if (!password.empty() && RouteFields::fieldText(user->user, "status") == "0") {
+                            signingIn =
+                                DemoAccount{name, password, user->av ? "av" : "factory", "openid-" + name};
+                        }
+                    }
+                    const DemoAccount *account = signingIn ? &*signingIn : nullptr;
+                    if (account) {
+                        const bool captcha =
+                            !shared->captchaEnabled || shared->captchaEnabled(account->businessType == "av");
+                        auth->change([account, captcha](AuthRoutesConfig &c) {
+                            c.username = account->username;
+                            c.password = account->password;
+                            c.businessType = account->businessType;
+                            c.openid = account->openid;
+                            c.captchaEnabled = captcha;
+                        });
+                    }
+                }
+            } catch (const std::exception &) {
+                // The sign-in route itself answers a body it cannot read.
+            }
+            ServiceReply reply = auth->login(request);
+            const auto answer = nlohmann::ordered_json::parse(reply.body, nullptr, false);
+            const bool succeeded =
+                answer.is_object() && answer.value("code", nlohmann::ordered_json()) == 200;
+            if (succeeded && tenantUserAv) {
+                const nlohmann::ordered_json data = answer.value("data", nlohmann::ordered_json::object());
+                shared->tenantSessions->add(RouteFields::fieldText(data, "access_token"),
+                                            {*tenantUserAv, userName});
+            }
+            // The service writes every sign-in of its accounts and users, refused or not, into the
+            // tenant's login log.
+            if ((signingIn || tenantUserAv) && shared->recordSignIn) {
+                const std::string message =
+                    answer.is_object() && answer.contains("msg") && answer["msg"].is_string()
+                        ? answer["msg"].get<std::string>()
+                        : std::string();
+                const bool av = tenantUserAv ? *tenantUserAv : signingIn->businessType == "av";
+                shared->recordSignIn(av, userName, succeeded, message, request.remoteAddress);
+            }
+            return reply;
+        });
 
     // Before sign-in the tenant is not known yet: the captcha is asked for while any tenant's
     // parameters ask for one; the sign-in then checks it as the account's tenant says.
@@ -314,6 +338,26 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
         module(context);
     }
     return {auth, tenant};
+}
+
+void DemoTenantSessions::add(const std::string &accessToken, Session session)
+{
+    if (accessToken.empty()) {
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_sessions[accessToken] = std::move(session);
+}
+
+std::optional<DemoTenantSessions::Session> DemoTenantSessions::of(const ServiceRequest &request) const
+{
+    std::string token = request.header("Authorization").value_or(std::string());
+    if (token.rfind("Bearer ", 0) == 0) {
+        token = token.substr(7);
+    }
+    std::lock_guard lock(m_mutex);
+    const auto found = m_sessions.find(token);
+    return found == m_sessions.end() ? std::nullopt : std::optional<Session>(found->second);
 }
 
 DemoTokenAccounts::DemoTokenAccounts(std::shared_ptr<AuthRoutesState> auth)

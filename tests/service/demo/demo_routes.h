@@ -100,6 +100,36 @@ class MaterialIssueRouteState;
 class SettlementRoutesState;
 class ReceivableRouteState;
 
+// One of a tenant's own users as the users and roles module keeps them (added in 用户管理, or given a
+// password there): its record, password included, and the records of its enabled roles and of the
+// tenant's menu table, which its session's menu and rights are made of.
+struct DemoTenantUser
+{
+    bool av = false;
+    nlohmann::ordered_json user;
+    std::vector<nlohmann::ordered_json> roles;
+    std::vector<nlohmann::ordered_json> menuRecords;
+    // The records of its posts.
+    std::vector<nlohmann::ordered_json> posts;
+};
+
+// The sessions of the tenants' own users, by their access token: whose they are.
+class DemoTenantSessions final
+{
+public:
+    struct Session
+    {
+        bool av = false;
+        std::string userName;
+    };
+    void add(const std::string &accessToken, Session session);
+    std::optional<Session> of(const ServiceRequest &request) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, Session> m_sessions;
+};
+
 struct DemoShared
 {
     // The approvals of each tenant, which the work notices act on.
@@ -130,6 +160,13 @@ struct DemoShared
     // Whether the tenant's parameters (参数设置) ask for a captcha at sign-in; the parameter module sets
     // it, none asks for one always.
     std::function<bool(bool av)> captchaEnabled;
+    // The tenant user of the login name, none when no tenant has one; the users and roles module sets it.
+    std::function<std::optional<DemoTenantUser>(const std::string &userName)> tenantUserNamed;
+    // Writes the members given into the tenant user's record (个人中心 editing one's own profile).
+    std::function<void(bool av, const std::string &userName, const nlohmann::ordered_json &members)>
+        changeTenantUser;
+    // Who signed in as a tenant user; a demo account's session is none of them.
+    std::shared_ptr<DemoTenantSessions> tenantSessions = std::make_shared<DemoTenantSessions>();
     // Each tenant's base data, which several modules fill and the base-data routes answer from.
     std::shared_ptr<BaseDataRouteState> factoryBaseData =
         std::make_shared<BaseDataRouteState>(BaseDataRoutesSeed());

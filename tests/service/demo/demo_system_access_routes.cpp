@@ -193,9 +193,7 @@ const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](D
     auto av = std::make_shared<SystemAccessRouteState>(tenantSeed(demoPeople(true), true), context.decoder);
     // Requests come once every module has run, so the first one of a tenant finds its whole menu.
     auto tabled = std::make_shared<std::array<std::once_flag, 2>>();
-    const SystemAccessStatePicker pick = [tokens, factory, av, tabled,
-                                          tenant = context.tenant](const ServiceRequest &request) {
-        const bool isAv = tokens->isAv(request);
+    const auto stateOf = [factory, av, tabled, tenant = context.tenant](bool isAv) {
         const std::shared_ptr<SystemAccessRouteState> &state = isAv ? av : factory;
         std::call_once((*tabled)[isAv ? 1 : 0], [&] {
             const std::vector<OrderedJson> table = tenantMenuTable(tenant->seed(), isAv);
@@ -209,6 +207,58 @@ const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](D
             });
         });
         return state;
+    };
+    const SystemAccessStatePicker pick = [tokens, stateOf](const ServiceRequest &request) {
+        return stateOf(tokens->isAv(request));
+    };
+    // The users a tenant keeps sign in as the service's own users do: the factory tenant's first.
+    context.shared->tenantUserNamed =
+        [stateOf](const std::string &userName) -> std::optional<DemoTenantUser> {
+        for (const bool isAv : {false, true}) {
+            const SystemAccessRoutesSeed seed = stateOf(isAv)->seed();
+            const auto user =
+                std::find_if(seed.users.begin(), seed.users.end(), [&](const OrderedJson &each) {
+                    return RouteFields::fieldText(each, "userName") == userName;
+                });
+            if (user == seed.users.end()) {
+                continue;
+            }
+            DemoTenantUser found;
+            found.av = isAv;
+            found.user = *user;
+            found.menuRecords = seed.menuRecords;
+            const OrderedJson granted = user->value("roleIds", OrderedJson::array());
+            for (const OrderedJson &role : seed.roles) {
+                const bool has = std::any_of(granted.begin(), granted.end(), [&](const OrderedJson &id) {
+                    return RouteFields::textOf(id) == RouteFields::fieldText(role, "roleId");
+                });
+                if (has && RouteFields::fieldText(role, "status") == "0") {
+                    found.roles.push_back(role);
+                }
+            }
+            const OrderedJson posts = user->value("postIds", OrderedJson::array());
+            for (const OrderedJson &post : seed.posts) {
+                if (std::any_of(posts.begin(), posts.end(), [&](const OrderedJson &id) {
+                        return RouteFields::textOf(id) == RouteFields::fieldText(post, "postId");
+                    })) {
+                    found.posts.push_back(post);
+                }
+            }
+            return found;
+        }
+        return std::nullopt;
+    };
+    context.shared->changeTenantUser = [stateOf](bool isAv, const std::string &userName,
+                                                 const OrderedJson &members) {
+        stateOf(isAv)->change([&](SystemAccessRoutesSeed &seed) {
+            for (OrderedJson &user : seed.users) {
+                if (RouteFields::fieldText(user, "userName") == userName) {
+                    for (auto member = members.begin(); member != members.end(); ++member) {
+                        user[member.key()] = member.value();
+                    }
+                }
+            }
+        });
     };
     installSystemAccessRoutes(context.service, pick, context.prefix);
     installSystemMenuRoutes(context.service, pick, context.prefix);
