@@ -23,6 +23,12 @@ inline std::optional<QString> firstNonBlank(std::initializer_list<std::optional<
     return std::nullopt;
 }
 
+// The text trimmed; the empty text when there is none.
+inline QString trimmedText(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).trimmed();
+}
+
 // Whether the text is one or more ASCII decimal digits and nothing else (no sign, blank or point).
 inline bool isAsciiDigits(const QString &text)
 {

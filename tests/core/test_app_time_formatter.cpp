@@ -1,5 +1,6 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_time_formatter.h"
+#include "core/time/service_date_time.h"
 #include "support/test_main.h"
 
 #include <QtTest/QTest>
@@ -18,6 +19,8 @@ private slots:
     void messageTexts_data();
     void messageTexts();
     void yesterdayIsTwentyFourHoursBack();
+    void serviceDateTimes_data();
+    void serviceDateTimes();
 };
 
 void TestAppTimeFormatter::init()
@@ -153,4 +156,32 @@ void TestAppTimeFormatter::yesterdayIsTwentyFourHoursBack()
 }
 
 APP_TEST_GUILESS_MAIN(TestAppTimeFormatter)
+void TestAppTimeFormatter::serviceDateTimes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("expected");
+    const QDate day(2026, 3, 1);
+    QTest::newRow("blank for T") << "2026-03-01 08:30:05" << QDateTime(day, QTime(8, 30, 5));
+    QTest::newRow("T") << "2026-03-01T08:30:05" << QDateTime(day, QTime(8, 30, 5));
+    QTest::newRow("milliseconds") << "2026-03-01 08:30:05.250" << QDateTime(day, QTime(8, 30, 5, 250));
+    QTest::newRow("zone") << "2026-03-01 08:30:05Z" << QDateTime(day, QTime(8, 30, 5), Qt::UTC);
+    QTest::newRow("date alone") << "2026-03-01" << QDateTime(day, QTime(0, 0));
+    QTest::newRow("no such day") << "2026-02-30 08:00:00" << QDateTime();
+    QTest::newRow("no such time") << "2026-03-01 25:00:00" << QDateTime();
+    QTest::newRow("blank around: the caller trims") << " 2026-03-01 08:30:05" << QDateTime();
+    QTest::newRow("empty") << "" << QDateTime();
+}
+
+void TestAppTimeFormatter::serviceDateTimes()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, expected);
+    const QDateTime read = readServiceDateTime(text);
+    QCOMPARE(read.isValid(), expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(read, expected);
+        QCOMPARE(read.timeSpec(), expected.timeSpec());
+    }
+}
+
 #include "test_app_time_formatter.moc"

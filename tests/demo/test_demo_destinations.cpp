@@ -5,6 +5,10 @@
 #include "core/tenant/management_capability_coordinator.h"
 #include "core/tenant/management_permission_coordinator.h"
 #include "features/desktop_features.h"
+#include "kit/list_page/desktop_list_page_definition.h"
+#include "kit/style/desktop_theme_fonts.h"
+#include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_header_view.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_page.h"
 #include "shell/main/desktop_shell_state.h"
@@ -15,6 +19,7 @@
 #include "shell/navigation/access_world.h"
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
+#include "support/screen_artifact.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -25,6 +30,9 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 namespace {
 
@@ -221,6 +229,10 @@ private slots:
     void cleanupTestCase() { m_world.reset(); }
     void everyDestinationOpensWithoutAFailure_data();
     void everyDestinationOpensWithoutAFailure();
+    void listsKeepRowsInView_data();
+    void listsKeepRowsInView();
+    void tablesShowTitlesAndFiguresWhole_data();
+    void tablesShowTitlesAndFiguresWhole();
 
 private:
     // One signed-in main screen per domain, its tabs closed between rows: signing in again for every
@@ -281,6 +293,136 @@ void TestDemoDestinations::everyDestinationOpensWithoutAFailure()
     world.page->state()->closeActiveWorkspace();
     QVERIFY2(unrouted.isEmpty(), qPrintable(unrouted.join(QStringLiteral(", "))));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral(" | "))));
+}
+
+void TestDemoDestinations::listsKeepRowsInView_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QSize>("size");
+    const QStringList lists{QStringLiteral("reimbursement_details"), QStringLiteral("project_establish"),
+                            QStringLiteral("personal_performance"), QStringLiteral("project_settlement")};
+    for (const bool av : {false, true}) {
+        for (const QString &list : lists) {
+            for (const QSize size : {QSize(1024, 680), QSize(1440, 900)}) {
+                const QString code = av ? QStringLiteral("av_") + list : list;
+                const QString row = QStringLiteral("%1/%2x%3").arg(code).arg(size.width()).arg(size.height());
+                QTest::newRow(qPrintable(row)) << av << code << size;
+            }
+        }
+    }
+}
+
+// A list opened in a low main window shows rows, not a header alone: its table keeps room for a few
+// rows, and where the cards and filters above leave less the page scrolls to them; in a tall window
+// nothing scrolls but the list.
+void TestDemoDestinations::listsKeepRowsInView()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, code);
+    QFETCH(QSize, size);
+    DemoShellWorld &world = this->world(av);
+    QVERIFY(world.signedIn);
+    QVERIFY(world.accessRead);
+    const std::optional<DesktopNavigationEntry> entry = world.entry(code);
+    QVERIFY2(entry, "the demo account's menu does not offer this page");
+    world.page->resize(size);
+    world.page->state()->openNavigationEntry(*entry);
+    world.settle();
+    QTest::qWait(100);
+    QScrollArea *scroll = nullptr;
+    for (QScrollArea *candidate : world.page->findChildren<QScrollArea *>()) {
+        if (candidate->isVisible() && candidate->objectName().endsWith(QStringLiteral("-page-scroll"))) {
+            scroll = candidate;
+        }
+    }
+    QVERIFY(scroll);
+    DesktopDataTable *table = scroll->findChild<DesktopDataTable *>();
+    QVERIFY(table && table->isVisible());
+    QVERIFY(!table->rows().isEmpty());
+    const QWidget *rows = table->bodyView()->viewport();
+    const int room = DesktopListPageDefinition::leastRowsShown * table->rowHeight();
+    QVERIFY2(rows->height() >= room, qPrintable(QString::number(rows->height())));
+    const QString name =
+        QStringLiteral("low-window-%1-%2x%3.png").arg(code).arg(size.width()).arg(size.height());
+    QVERIFY(saveScreenArtifact(world.page.get(), name));
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const bool pageScrolls = bar->maximum() > 0;
+    if (size.height() >= 900) {
+        QVERIFY2(!pageScrolls, qPrintable(QString::number(bar->maximum())));
+    }
+    // Scrolled to the list, its rows stand whole in the window.
+    bar->setValue(bar->maximum());
+    QTest::qWait(20);
+    const int top = rows->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+    QVERIFY2(top >= 0 && top + room <= scroll->viewport()->height(), qPrintable(QString::number(top)));
+    if (pageScrolls) {
+        QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("low-window-%1-%2x%3-scrolled.png")
+                                                         .arg(code)
+                                                         .arg(size.width())
+                                                         .arg(size.height())));
+    }
+    world.page->state()->closeActiveWorkspace();
+    world.page->resize(1600, 1000);
+}
+
+void TestDemoDestinations::tablesShowTitlesAndFiguresWhole_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("fitsWithoutScroll");
+    for (const bool av : {false, true}) {
+        const QString prefix = av ? QStringLiteral("av_") : QString();
+        QTest::newRow(qPrintable(prefix + QStringLiteral("project_settlement")))
+            << av << prefix + QStringLiteral("project_settlement") << true;
+        QTest::newRow(qPrintable(prefix + QStringLiteral("project_establish")))
+            << av << prefix + QStringLiteral("project_establish") << false;
+    }
+}
+
+// At 1600 × 1000 every header stands on one line and every figure whole in its column; the settlement
+// list fits beside its pinned 操作 without a sideways scroll.
+void TestDemoDestinations::tablesShowTitlesAndFiguresWhole()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, code);
+    QFETCH(bool, fitsWithoutScroll);
+    DemoShellWorld &world = this->world(av);
+    QVERIFY(world.signedIn);
+    QVERIFY(world.accessRead);
+    const std::optional<DesktopNavigationEntry> entry = world.entry(code);
+    QVERIFY2(entry, "the demo account's menu does not offer this page");
+    world.page->resize(1600, 1000);
+    world.page->state()->openNavigationEntry(*entry);
+    world.settle();
+    QTest::qWait(100);
+    DesktopDataTable *table = nullptr;
+    for (DesktopDataTable *candidate : world.page->findChildren<DesktopDataTable *>()) {
+        if (candidate->isVisible()) {
+            table = candidate;
+        }
+    }
+    QVERIFY(table);
+    QVERIFY(!table->rows().isEmpty());
+    const QFontMetrics figures(DesktopThemeFonts::font(14));
+    const QList<qreal> widths = table->resolvedWidths().columns;
+    for (qsizetype column = 0; column < widths.size(); ++column) {
+        const DesktopTableColumn &spec = table->columns().at(column);
+        QVERIFY2(widths.at(column) + 0.5 >= DesktopTableHeaderView::titleWidth(spec), qPrintable(spec.title));
+        if (spec.content != DesktopTableColumnContent::Figure) {
+            continue;
+        }
+        for (const DesktopTableRowData &row : table->rows()) {
+            const QString cell = row.cells.value(spec.cellIndex.value_or(int(column)));
+            QVERIFY2(figures.horizontalAdvance(cell) + 16 <= widths.at(column),
+                     qPrintable(spec.title + QStringLiteral(" ") + cell));
+        }
+    }
+    if (fitsWithoutScroll) {
+        QCOMPARE(table->bodyView()->horizontalScrollBar()->maximum(), 0);
+    }
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("wide-window-%1-1600x1000.png").arg(code)));
+    world.page->state()->closeActiveWorkspace();
 }
 
 APP_TEST_MAIN(TestDemoDestinations)

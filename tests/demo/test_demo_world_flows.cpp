@@ -574,6 +574,8 @@ private slots:
     void noRegistrationIsStillToCome();
     void noClockInIsStillToCome_data();
     void noClockInIsStillToCome();
+    void theRegistrationNoticeNamesAWaitingWorker_data();
+    void theRegistrationNoticeNamesAWaitingWorker();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -1370,7 +1372,8 @@ void TestDemoWorldFlows::noClockInIsStillToCome_data()
 }
 
 // 工人打卡记录 as the demo starts: today's worker still at work clocked in before now (the factory's
-// 张建国 was listed in at 07:49:31 at four in the morning), and every clock-out follows its clock-in.
+// 张建国 was listed in at 07:49:31 at four in the morning), every clock-out follows its clock-in, and the
+// newest work day comes first.
 void TestDemoWorldFlows::noClockInIsStillToCome()
 {
     QFETCH(bool, av);
@@ -1385,7 +1388,13 @@ void TestDemoWorldFlows::noClockInIsStillToCome()
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     int open = 0;
+    QString previousDay;
     for (const WorkerManagementAttendance &record : page.value->rows) {
+        // Newest work day first, as the service lists them (av listed today's record last).
+        const QString day = record.workDate.value_or(QString());
+        QVERIFY2(previousDay.isEmpty() || day <= previousDay,
+                 qPrintable(day + QStringLiteral(" after ") + previousDay));
+        previousDay = day;
         const QString in = record.clockInTime.value_or(QString());
         const QDateTime clockedIn = QDateTime::fromString(in, format);
         QVERIFY2(clockedIn.isValid() && clockedIn <= now,
@@ -1399,6 +1408,51 @@ void TestDemoWorldFlows::noClockInIsStillToCome()
     }
     // The worker still at work today is listed.
     QVERIFY(open >= 1);
+}
+
+void TestDemoWorldFlows::theRegistrationNoticeNamesAWaitingWorker_data()
+{
+    noRegistrationIsStillToCome_data();
+}
+
+// 消息's "工人入职待审核" names a worker 工人进场审核 lists as waiting, the one it leads to, at the moment
+// the worker registered (the av notice named 马超, whom no list of the tenant knows), and stands among
+// the notices by that time.
+void TestDemoWorldFlows::theRegistrationNoticeNamesAWaitingWorker()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const WorkNoticeApi messages(world.operations());
+    std::optional<WorkNoticeItem> notice;
+    QString previous;
+    for (int page = 1; page <= 3 && !notice; ++page) {
+        const auto listed = awaitOutcome(messages.page(page));
+        QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
+        for (const WorkNoticeItem &item : listed.value->items) {
+            // Newest first, as the service lists them: this morning's notice before the seeded days.
+            QVERIFY2(previous.isEmpty() || item.createTime <= previous,
+                     qPrintable(item.createTime + QStringLiteral(" after ") + previous));
+            previous = item.createTime;
+            if (item.scene == QLatin1String("worker_member_audit")) {
+                notice = item;
+            }
+        }
+    }
+    QVERIFY(notice && notice->targetParams && notice->targetParams->memberId);
+    const WorkerManagementApi api(world.operations());
+    WorkerManagementMemberQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(api.getMemberPage(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    const auto member = std::find_if(page.value->rows.begin(), page.value->rows.end(),
+                                     [&notice](const WorkerManagementMember &row) {
+                                         return row.memberId == *notice->targetParams->memberId;
+                                     });
+    QVERIFY2(member != page.value->rows.end(), qPrintable(*notice->targetParams->memberId));
+    QCOMPARE(member->auditStatus, QStringLiteral("pending"));
+    QVERIFY2(notice->content.contains(member->workerNameSnapshot), qPrintable(notice->content));
+    QCOMPARE(notice->createTime, member->createTime.value_or(QString()));
 }
 
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
@@ -1763,7 +1817,8 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
     QVERIFY(!userId.isEmpty());
 
     AuthApi auth(AuthApiOperations::of(*world.fixture.client));
-    const auto signIn = [&](const QString &account, const QString &password) -> std::optional<QString> {
+    const auto signIn = [&](const QString &account,
+                            const QString &password) -> std::optional<LoginResultModel> {
         const auto captcha = awaitOutcome(auth.getCaptcha());
         if (!captcha.value) {
             return std::nullopt;
@@ -1772,16 +1827,24 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
             world.demo.auth->captchaAnswer(captcha.value->uuid.toStdString()).value_or(std::string());
         const auto outcome =
             awaitOutcome(auth.login(QString::fromStdString(answer), password, account, captcha.value->uuid));
-        return outcome.value ? std::optional<QString>(outcome.value->accessToken) : std::nullopt;
+        return outcome.value;
     };
     QVERIFY(!signIn(QStringLiteral("zhangwei"), QStringLiteral("Demo@2026")));
-    const std::optional<QString> token = signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2026"));
-    QVERIFY(token && !token->isEmpty());
+    const std::optional<LoginResultModel> tokens =
+        signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2026"));
+    QVERIFY(tokens && !tokens->accessToken.isEmpty());
 
-    // The session is the new user's, in its tenant.
+    // The session is the new user's, in its tenant, and stays so once refreshed.
     const ManagementBusinessDomain domain =
         av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory;
-    QVERIFY(world.fixture.signIn(*token, domain, userId));
+    const auto refreshed = awaitOutcome(world.operations().rawPost(
+        QStringLiteral("/auth/refresh"), Json{{"refresh_token", tokens->refreshToken.toStdString()},
+                                              {"client_id", tokens->clientId.toStdString()}}));
+    QVERIFY2(refreshed.value, qPrintable(failureOf(refreshed.error)));
+    const std::string token =
+        refreshed.value->value("data", Json::object()).value("access_token", std::string());
+    QVERIFY(!token.empty());
+    QVERIFY(world.fixture.signIn(QString::fromStdString(token), domain, userId));
     const ApiOperations operations = world.operations();
     const auto info = awaitOutcome(operations.rawGet(QStringLiteral("/system/user/getInfo"), {}));
     QVERIFY2(info.value, qPrintable(failureOf(info.error)));

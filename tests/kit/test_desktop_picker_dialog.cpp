@@ -9,6 +9,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -66,6 +67,8 @@ private slots:
     void latestSearchWinsAndAFailureKeepsTheList();
     void multipleChoiceClosesWithTickedKeysInListOrder();
     void submittedSearchCapsRowsAndOffersOnlyAReloadAfterAFailure();
+    void searchFieldShowsOneMagnifier_data();
+    void searchFieldShowsOneMagnifier();
     void quantitiesAreCheckedBeforeTheChoiceCloses();
     void lineItemsShowTheirEmptyTextAndAddBelow();
 };
@@ -289,6 +292,57 @@ void TestDesktopPickerDialog::submittedSearchCapsRowsAndOffersOnlyAReloadAfterAF
     picker->tap(QStringLiteral("2"));
     QVERIFY(waitUntil([&] { return outcome->done; }));
     QCOMPARE(outcome->value->value().keys, QStringList{QStringLiteral("2")});
+}
+
+void TestDesktopPickerDialog::searchFieldShowsOneMagnifier_data()
+{
+    QTest::addColumn<bool>("submit");
+    QTest::addColumn<bool>("iconBefore");
+    QTest::addColumn<int>("magnifiers");
+    QTest::addColumn<QString>("artifact");
+    QTest::newRow("searched by its button") << true << false << 1 << "picker-search-button.png";
+    QTest::newRow("searched as typed") << false << false << 1 << "picker-search-typed.png";
+    QTest::newRow("button and an icon before, asked for") << true << true << 2 << "picker-search-both.png";
+}
+
+// The search box of a picker has one magnifier: its button's when a button searches, else an icon
+// before the text; a picker may ask for both.
+void TestDesktopPickerDialog::searchFieldShowsOneMagnifier()
+{
+    QFETCH(bool, submit);
+    QFETCH(bool, iconBefore);
+    QFETCH(int, magnifiers);
+    QFETCH(QString, artifact);
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    auto searches = std::make_shared<PickerSearches>();
+    searches->entries.append({QStringLiteral("1"), QStringLiteral("嘉定汽配厂房扩建"),
+                              QStringLiteral("上海嘉定汽配有限公司"), QString()});
+    DesktopPickerSpec spec;
+    spec.objectName = QStringLiteral("test-search-picker");
+    spec.title = QStringLiteral("选择项目");
+    spec.searchHint = QStringLiteral("按项目名称或客户名称搜索");
+    spec.search = [searches](QString keyword) { return pickerSearchAnswer(searches, keyword, 10); };
+    spec.searchOn = submit ? DesktopPickerSpec::SearchOn::submit : DesktopPickerSpec::SearchOn::typing;
+    spec.searchIconBeforeButton = iconBefore;
+    spec.searchesOnOpen = true;
+    auto outcome = std::make_shared<Outcome<std::optional<DesktopPickerChoice>>>();
+    QCoro::Task<void> shown = recordOutcome(showDesktopPickerDialog(&window, spec), outcome);
+    DesktopPickerDialog *picker = shownPicker(window, spec.objectName);
+    QVERIFY(picker);
+    QVERIFY(waitUntil([&] { return !picker->isSearching(); }));
+    auto *input = window.findChild<DesktopTextInput *>(QStringLiteral("test-search-picker-search"));
+    QVERIFY(input);
+    const bool before = input->findChild<QWidget *>(QStringLiteral("desktop-text-input-prefix")) != nullptr;
+    const bool button =
+        input->findChild<QWidget *>(QStringLiteral("test-search-picker-search-button")) != nullptr;
+    QCOMPARE(button, submit);
+    QCOMPARE(int(before) + int(button), magnifiers);
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(&window, artifact));
+    picker->tap(QStringLiteral("1"));
+    QVERIFY(waitUntil([&] { return outcome->done; }));
 }
 
 void TestDesktopPickerDialog::quantitiesAreCheckedBeforeTheChoiceCloses()

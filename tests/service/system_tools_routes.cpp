@@ -7,6 +7,7 @@
 #include <QtCore/QByteArray>
 
 #include <algorithm>
+#include <map>
 
 using OrderedJson = nlohmann::ordered_json;
 using namespace RouteFields;
@@ -24,6 +25,8 @@ struct ToolsKind
     std::vector<std::string> textFilters;
     std::vector<std::string> selectFilters;
     std::vector<std::pair<std::string, std::string>> exportColumns;
+    // The export writes these columns' codes as their labels in the dictionary named.
+    std::map<std::string, std::string> exportDictionaries;
 };
 
 const std::vector<ToolsKind> &toolsKinds()
@@ -43,7 +46,8 @@ const std::vector<ToolsKind> &toolsKinds()
           {"operIp", "操作地址"},
           {"status", "操作状态"},
           {"operTime", "操作时间"},
-          {"costTime", "消耗时间"}}},
+          {"costTime", "消耗时间"}},
+         {{"businessType", "sys_oper_type"}, {"status", "sys_common_status"}}},
         {"/monitor/logininfor",
          "infoId",
          "loginTime",
@@ -60,12 +64,14 @@ const std::vector<ToolsKind> &toolsKinds()
           {"browser", "浏览器"},
           {"os", "操作系统"},
           {"msg", "提示消息"},
-          {"loginTime", "访问时间"}}},
+          {"loginTime", "访问时间"}},
+         {{"deviceType", "sys_device_type"}, {"status", "sys_common_status"}}},
         {"/resource/oss",
          "ossId",
          "createTime",
          "CreateTime",
          {"fileName", "originalName", "fileSuffix", "service"},
+         {},
          {},
          {}},
         {"/system/client",
@@ -82,13 +88,17 @@ const std::vector<ToolsKind> &toolsKinds()
           {"deviceType", "设备类型"},
           {"activeTimeout", "token活跃超时时间"},
           {"timeout", "token固定超时时间"},
-          {"status", "状态"}}},
+          {"status", "状态"}},
+         {{"grantTypeList", "sys_grant_type"},
+          {"deviceType", "sys_device_type"},
+          {"status", "sys_normal_disable"}}},
         {"/system/app-push/send",
          "pushId",
          "sendTime",
          "Time",
          {},
          {"scene", "sendStatus", "targetType"},
+         {},
          {}},
     };
     return kinds;
@@ -151,6 +161,36 @@ std::string toolsFilterText(const OrderedJson &record, const std::string &key)
         return joined;
     }
     return fieldText(record, key.c_str());
+}
+
+// A cell of an export: the record's text, each code of a coded column as its label (a list's codes
+// joined by ","), a code the dictionary lacks as it stands.
+std::string toolsExportText(const ToolsKind &kind, const OrderedJson &record, const std::string &key)
+{
+    const std::string text = toolsFilterText(record, key);
+    const auto dictionary = kind.exportDictionaries.find(key);
+    if (dictionary == kind.exportDictionaries.end()) {
+        return text;
+    }
+    static const std::map<std::string, OrderedJson> dictionaries = [] {
+        std::map<std::string, OrderedJson> made;
+        addSystemToolsDictionaries(made);
+        return made;
+    }();
+    const auto entries = dictionaries.find(dictionary->second);
+    std::string labels;
+    for (const std::string &code : split(text, ',')) {
+        std::string label = code;
+        if (entries != dictionaries.end()) {
+            for (const OrderedJson &entry : entries->second) {
+                if (fieldText(entry, "dictValue") == code) {
+                    label = fieldText(entry, "dictLabel");
+                }
+            }
+        }
+        labels += (labels.empty() ? "" : ",") + label;
+    }
+    return labels;
 }
 
 bool toolsMatches(const ToolsKind &kind, const OrderedJson &record, const ServiceRequest &request)
@@ -402,7 +442,7 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
         for (const OrderedJson &row : rows) {
             std::vector<std::string> line;
             for (const auto &column : kind->exportColumns) {
-                line.push_back(toolsFilterText(row, column.first));
+                line.push_back(toolsExportText(*kind, row, column.first));
             }
             cells.push_back(std::move(line));
         }

@@ -4,6 +4,8 @@
 
 #include <QtCore/QStringList>
 
+#include <algorithm>
+
 QString uploadStatusName(UploadStatus status)
 {
     switch (status) {
@@ -69,6 +71,12 @@ UploadResult uploadResultFromPickedFile(const DesktopPickedLocalFile &file)
         file.status == DesktopPickedFileStatus::ready ? UploadStatus::pending : UploadStatus::overLimit;
     entry.errorText = file.message;
     return entry;
+}
+
+bool hasPendingUploads(const QList<UploadResult> &entries)
+{
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [](const UploadResult &entry) { return entry.isPending(); });
 }
 
 std::optional<QString> attachmentsNotUploadedReason(const QList<UploadResult> &entries)

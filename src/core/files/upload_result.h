@@ -59,6 +59,9 @@ Record withAttachmentUrl(Record record, Ids ids)
     return record;
 }
 
+// Whether any entry still waits for its upload: a save with one starts in the uploading phase.
+bool hasPendingUploads(const QList<UploadResult> &entries);
+
 // Why a form may not save its entries yet: the text a failed entry kept ("附件上传失败" when it kept
 // none), so that a failed upload never reads as one still running; else "请等待附件上传完成" while one is
 // not uploaded (to upload, uploading, over the limit); none when every entry is uploaded with an id.

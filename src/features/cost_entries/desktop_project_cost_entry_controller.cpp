@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
 #include "core/forms/attachment_row.h"
+#include "core/forms/shown_records.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
 
 using namespace cost_entry_form;
@@ -30,17 +31,6 @@ std::optional<QString> nonBlank(const std::optional<AppError> &error)
         return std::nullopt;
     }
     return error->message;
-}
-
-template <typename Mirror, typename Root>
-QList<Mirror> mirrorsOf(const QList<Root> &roots)
-{
-    QList<Mirror> mirrors;
-    mirrors.reserve(roots.size());
-    for (const Root &root : roots) {
-        mirrors.append(Mirror::fromRoot(root));
-    }
-    return mirrors;
 }
 
 template <typename Mirror, typename Root>

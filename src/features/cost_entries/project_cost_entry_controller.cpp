@@ -8,6 +8,7 @@
 #include "core/number_rule.h"
 #include "core/tenant/management_capability_coordinator.h"
 #include "core/time/app_clock.h"
+#include "core/time/service_date_time.h"
 #include "features/cost_entries/cost_entry_peer_gateway.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
 
@@ -176,15 +177,11 @@ QString ProjectCostEntryController::formatMoney(const QString &amount)
 
 std::optional<QDateTime> ProjectCostEntryController::readBackendDate(const QString &text)
 {
-    QString trimmed = text.trimmed();
+    const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         return std::nullopt;
     }
-    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
-    if (blank >= 0) {
-        trimmed[blank] = QLatin1Char('T');
-    }
-    const QDateTime parsed = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    const QDateTime parsed = readServiceDateTime(trimmed);
     if (parsed.isValid()) {
         return parsed;
     }

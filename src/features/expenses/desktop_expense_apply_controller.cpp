@@ -3,6 +3,7 @@
 #include "core/async/completed_task.h"
 #include "core/files/upload_result.h"
 #include "core/forms/attachment_list_model.h"
+#include "core/forms/shown_records.h"
 #include "core/profile/user_controller.h"
 #include "core/time/app_clock.h"
 
@@ -10,11 +11,7 @@ namespace {
 
 QList<DesktopExpenseOption> optionsOf(const QList<DictOptionVo> &options)
 {
-    QList<DesktopExpenseOption> made;
-    for (const DictOptionVo &option : options) {
-        made.append(DesktopExpenseOption::fromDict(option));
-    }
-    return made;
+    return shownAs(options, &DesktopExpenseOption::fromDict);
 }
 
 // A stored code as its own option; none for a blank one.

@@ -144,9 +144,7 @@ QCoro::Task<void> ExpenseApplyController::save(QPointer<ExpenseApplyController> 
                                                AttachmentsChanged progress, bool isUpdate)
 {
     QList<UploadResult> uploaded = attachments;
-    const bool uploads = std::any_of(attachments.cbegin(), attachments.cend(),
-                                     [](const UploadResult &entry) { return entry.isPending(); });
-    if (uploads) {
+    if (hasPendingUploads(attachments)) {
         if (self) {
             self->beginFormSubmit(FormSubmitPhase::uploading);
         }

@@ -2,6 +2,7 @@
 
 #include "core/api_response.h"
 #include "core/json_fields.h"
+#include "core/time/service_date_time.h"
 
 namespace {
 
@@ -11,13 +12,9 @@ std::optional<QString> storedDate(const JsonFields &fields)
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    QString iso = text;
-    if (const qsizetype blank = iso.indexOf(QLatin1Char(' ')); blank >= 0) {
-        iso[blank] = QLatin1Char('T');
-    }
-    QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    QDateTime moment = readServiceDateTime(text);
     if (!moment.isValid()) {
-        moment = QDateTime(QDate::fromString(iso, Qt::ISODate), QTime(0, 0));
+        moment = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
     }
     // Sent back as stored: an edit never replaces a date it could not read with another one.
     return moment.isValid() ? expenseApplyDateText(moment) : text;

@@ -1,5 +1,6 @@
 #include "features/inventory/inventory_flow_detail_presentation.h"
 
+#include "core/text_values.h"
 #include "core/time/app_time_formatter.h"
 #include "features/inventory/inventory_labels.h"
 
@@ -8,14 +9,9 @@ namespace {
 using Tone = InventoryDetailTone;
 using ValueType = InventoryDetailInfoValueType;
 
-QString clean(const std::optional<QString> &text)
-{
-    return text.value_or(QString()).trimmed();
-}
-
 QString fallback(const std::optional<QString> &text)
 {
-    const QString cleaned = clean(text);
+    const QString cleaned = trimmedText(text);
     return cleaned.isEmpty() ? QStringLiteral("-") : cleaned;
 }
 
@@ -110,7 +106,7 @@ QString thousands(const Decimal &whole)
 
 QString withUnit(QString text, const QString &unit)
 {
-    const QString cleaned = clean(unit);
+    const QString cleaned = trimmedText(unit);
     return cleaned.isEmpty() ? text : text + QLatin1Char(' ') + cleaned;
 }
 
@@ -133,18 +129,20 @@ QString formatDateTime(const QString &text)
 
 QString headerTitleOf(const InventoryLedgerVo &row)
 {
-    const QString project = clean(row.projectNameSnapshot);
+    const QString project = trimmedText(row.projectNameSnapshot);
     if (!project.isEmpty()) {
         return project;
     }
-    const QString material = clean(row.materialName);
+    const QString material = trimmedText(row.materialName);
     return material.isEmpty() ? QStringLiteral("库存详情") : material;
 }
 
 bool hasProjectInformation(const InventoryLedgerVo &row)
 {
-    return !clean(row.projectNameSnapshot).isEmpty() || !clean(row.clientNameSnapshot).isEmpty() ||
-           !clean(row.clientPrincipalSnapshot).isEmpty() || !clean(row.projectManagerNameSnapshot).isEmpty();
+    return !trimmedText(row.projectNameSnapshot).isEmpty() ||
+           !trimmedText(row.clientNameSnapshot).isEmpty() ||
+           !trimmedText(row.clientPrincipalSnapshot).isEmpty() ||
+           !trimmedText(row.projectManagerNameSnapshot).isEmpty();
 }
 
 InventoryDetailInfoItemPresentation item(QString label, QString value, ValueType type = ValueType::plain,

@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/setting_holds.h"
 #include "features/av/av_amount.h"
 #include "features/project_management/av_project_form_transport.h"
 
@@ -59,15 +60,6 @@ void requireValue(const QHash<QString, QList<DictOption>> &dictionaries, const Q
 {
     if (!holdsValue(dictionaries, type, value)) {
         throw StateError(message);
-    }
-}
-
-bool settingHolds(const AvInvoiceApplyRepository::Setting &setting)
-{
-    try {
-        return setting && setting();
-    } catch (...) {
-        return false;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/errors.h"
+#include "core/forms/shown_records.h"
 #include "core/money_amount.h"
 #include "core/number_rule.h"
 
@@ -62,17 +63,6 @@ std::optional<QString> trimmedOrNone(const QString &text)
         return std::nullopt;
     }
     return trimmed;
-}
-
-template <typename Mirror, typename Root>
-QList<Mirror> mirrorsOf(const QList<Root> &roots)
-{
-    QList<Mirror> mirrors;
-    mirrors.reserve(roots.size());
-    for (const Root &root : roots) {
-        mirrors.append(Mirror::fromRoot(root));
-    }
-    return mirrors;
 }
 
 // The delegate's failure message, else `fallback` (also when the delegate is gone).

@@ -1,23 +1,13 @@
 #include "features/labor/desktop_labor_accounting_controller.h"
 
 #include "core/errors.h"
+#include "core/forms/shown_records.h"
 
 #include <algorithm>
 
 namespace {
 
 // The delegate's records as the page's, in their order.
-template <typename Shown, typename Read>
-QList<Shown> shownAs(const QList<Read> &records, Shown (*make)(const Read &))
-{
-    QList<Shown> shown;
-    shown.reserve(records.size());
-    for (const Read &record : records) {
-        shown.append(make(record));
-    }
-    return shown;
-}
-
 QList<DesktopLaborOption> optionsOf(const QList<DictItemVo> &items)
 {
     return shownAs(items, &DesktopLaborOption::fromDict);

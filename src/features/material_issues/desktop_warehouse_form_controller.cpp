@@ -1,5 +1,7 @@
 #include "features/material_issues/desktop_warehouse_form_controller.h"
 
+#include "core/forms/shown_records.h"
+
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
 
@@ -7,11 +9,7 @@ namespace {
 
 QList<DesktopWarehouseProject> desktopProjectsOf(const QList<ExpenseProjectVo> &projects)
 {
-    QList<DesktopWarehouseProject> result;
-    for (const ExpenseProjectVo &project : projects) {
-        result.append(DesktopWarehouseProject::fromRoot(project));
-    }
-    return result;
+    return mirrorsOf<DesktopWarehouseProject>(projects);
 }
 
 QCoro::Task<QList<DesktopWarehouseProject>> searchDesktopProjects(QPointer<WarehouseInController> delegate,

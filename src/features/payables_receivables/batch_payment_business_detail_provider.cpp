@@ -1,5 +1,6 @@
 #include "features/payables_receivables/batch_payment_business_detail_provider.h"
 
+#include "core/text_values.h"
 #include "core/time/app_time_formatter.h"
 #include "features/approvals/business/business_detail_table_columns.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
@@ -27,11 +28,6 @@ BusinessDetailPresentation unsupportedPresentation()
         {QStringLiteral("批量付款详情"),
          {Rules::plain(QStringLiteral("说明"), QStringLiteral("暂不支持的批量付款类型"))}});
     return presentation;
-}
-
-QString trimmedText(const std::optional<QString> &text)
-{
-    return text.value_or(QString()).trimmed();
 }
 
 QString pageTitle(const QString &kind)

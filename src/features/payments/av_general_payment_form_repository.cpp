@@ -1,6 +1,7 @@
 #include "features/payments/av_general_payment_form_repository.h"
 
 #include "core/errors.h"
+#include "core/setting_holds.h"
 #include "features/av/av_amount.h"
 
 template class AvPaymentFormRepositoryOf<GeneralPaymentGateway>;
@@ -29,11 +30,7 @@ AvGeneralPaymentFormRepository::AvGeneralPaymentFormRepository(
     : AvPaymentFormRepositoryOf(std::move(transport), generalKind(), &save)
 {
     m_state->attachmentsOptional = [setting = std::move(attachmentOptional)] {
-        try {
-            return setting && setting();
-        } catch (...) {
-            return false;
-        }
+        return settingHolds(setting);
     };
 }
 

@@ -1,6 +1,8 @@
 #include "features/payments/av_payment_edit_snapshot.h"
 
 #include "core/errors.h"
+#include "core/json_fields.h"
+#include "core/time/service_date_time.h"
 #include "features/project_management/av_project_form_transport.h"
 
 #include <QtCore/QDateTime>
@@ -38,25 +40,11 @@ bool isPaymentId(const QString &id)
     return pattern.match(id).hasMatch();
 }
 
-const Json &memberOf(const Json &object, const QString &key)
-{
-    static const Json absent;
-    if (!object.is_object()) {
-        return absent;
-    }
-    const auto found = object.find(JsonText::toStd(key));
-    return found == object.end() ? absent : *found;
-}
-
 // A stored date whose day does not exist must not be turned into another day by the edit.
 bool isRealSubmitDate(const Json &value)
 {
-    QString text = JsonText::textOrEmpty(value);
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    if (blank >= 0) {
-        text[blank] = QLatin1Char('T');
-    }
-    QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
+    const QString text = JsonText::textOrEmpty(value);
+    QDateTime date = readServiceDateTime(text);
     if (!date.isValid() || text.size() < 10) {
         return false;
     }
@@ -84,10 +72,10 @@ AvPaymentEditSnapshot::load(std::shared_ptr<AvProjectFormTransport> transport, Q
     }
     const QString path = basePath + QLatin1Char('/') + paymentId;
     const Json data = co_await transport->get(path);
-    if (!data.is_object() || comparisonText(memberOf(data, QStringLiteral("paymentId"))) != paymentId) {
+    if (!data.is_object() || comparisonText(JsonFields::member(data, "paymentId")) != paymentId) {
         throw StateError(QStringLiteral("原付款单身份不一致，请重新加载"));
     }
-    if (checkDate && !isRealSubmitDate(memberOf(data, QStringLiteral("submitDate")))) {
+    if (checkDate && !isRealSubmitDate(JsonFields::member(data, "submitDate"))) {
         throw StateError(QStringLiteral("原付款日期无效，请核实原单"));
     }
     for (const QString &key : identityKeys) {
@@ -107,7 +95,7 @@ AvPaymentEditSnapshot::load(std::shared_ptr<AvProjectFormTransport> transport, Q
 
 const Json &AvPaymentEditSnapshot::value(const QString &key) const
 {
-    return memberOf(m_values, key);
+    return JsonFields::member(m_values, JsonText::toStd(key).c_str());
 }
 
 QString AvPaymentEditSnapshot::text(const QString &key) const
@@ -133,7 +121,7 @@ void AvPaymentEditSnapshot::validateDraft(const QString &paymentId, const Json &
     }
     for (const KeptField &field : keptFields) {
         const QString key = QString::fromLatin1(field.key);
-        if (!text(key).isEmpty() && comparisonText(memberOf(payload, key)).isEmpty()) {
+        if (!text(key).isEmpty() && comparisonText(JsonFields::member(payload, field.key)).isEmpty()) {
             throw StateError(QStringLiteral("暂不支持清空原单") + QString::fromUtf8(field.label) +
                              QStringLiteral("，请保留原值后保存"));
         }
@@ -164,7 +152,8 @@ QCoro::Task<void> AvPaymentEditSnapshot::verify(AvPaymentEditSnapshot snapshot,
         if (!unchanged) {
             break;
         }
-        unchanged = comparisonText(memberOf(fresh, key)) == snapshot.text(key);
+        unchanged =
+            comparisonText(JsonFields::member(fresh, JsonText::toStd(key).c_str())) == snapshot.text(key);
     }
     if (!unchanged) {
         throw StateError(QStringLiteral("原付款单已变化，请重新加载后修改"));

@@ -7,6 +7,7 @@
 #include "core/json_fields.h"
 #include "core/net/api_client.h"
 #include "core/session/session_registry.h"
+#include "core/text_values.h"
 #include "features/av/av_scoped_reader.h"
 
 #include <QtCore/QRegularExpression>
@@ -31,12 +32,6 @@ std::optional<qint64> integerOf(const Json &value)
         }
     }
     return std::nullopt;
-}
-
-bool isDigits(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    return digits.match(text).hasMatch();
 }
 
 } // namespace
@@ -244,7 +239,7 @@ QCoro::Task<void> removeManyWith(std::shared_ptr<State> state, QStringList payme
     QStringList ids;
     for (const QString &id : paymentIds) {
         const QString trimmed = id.trimmed();
-        if (!isDigits(trimmed) || ids.contains(trimmed)) {
+        if (!isAsciiDigits(trimmed) || ids.contains(trimmed)) {
             throw ArgumentError(QStringLiteral("ids"), QStringLiteral("付款身份无效"));
         }
         ids.append(trimmed);

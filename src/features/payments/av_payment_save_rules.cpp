@@ -54,12 +54,6 @@ QCoro::Task<QList<UploadResult>> loadAttachments(std::shared_ptr<State> state, Q
     co_return co_await transport->projectAttachments(std::move(ids));
 }
 
-bool isDigits(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]+$"));
-    return pattern.match(text).hasMatch();
-}
-
 void requireOption(const State &state, const QString &type, const QString &value)
 {
     if (!findDictOptionByValue(state.dictionaries.value(type), value)) {
@@ -211,7 +205,7 @@ QCoro::Task<QList<SupplierVo>> loadAvPaymentSuppliers(std::shared_ptr<AvProjectF
             co_await transport->rows(QStringLiteral("/av/selector/supplier/options"), query);
         for (const Json &row : rows) {
             SupplierVo supplier = SupplierVo::fromJson(row);
-            if (!AvPaymentSaveRules::isDigits(supplier.supplierId) || seen.contains(supplier.supplierId)) {
+            if (!isAsciiDigits(supplier.supplierId) || seen.contains(supplier.supplierId)) {
                 throw StateError(QStringLiteral("供应商选项不完整，请重新加载"));
             }
             seen.insert(supplier.supplierId);

@@ -67,8 +67,6 @@ QCoro::Task<QList<SupplierVo>> loadSuppliers(std::shared_ptr<State> state);
 QCoro::Task<Json> loadSnapshot(std::shared_ptr<State> state, QString paymentId);
 QCoro::Task<QList<UploadResult>> loadAttachments(std::shared_ptr<State> state, QString ids);
 
-// ASCII digits only, at least one.
-bool isDigits(const QString &text);
 // StateError with the kind's refusal unless the value is an option of the loaded dictionary (a
 // dictionary never loaded has none).
 void requireOption(const State &state, const QString &type, const QString &value);

@@ -24,11 +24,6 @@ const AvPaymentSaveRules::Kind &projectKind()
     return kind;
 }
 
-QString trimmedOf(const std::optional<QString> &text)
-{
-    return text.value_or(QString()).trimmed();
-}
-
 ProjectVo storedProject(const AvPaymentEditSnapshot &snapshot)
 {
     ProjectVo project;
@@ -140,22 +135,23 @@ QCoro::Task<void> AvProjectPaymentFormRepository::save(std::shared_ptr<State> st
     const std::optional<Json> amount = avAmountNumber(payment.paymentAmount);
     const QString payee = payment.payeeName.trimmed();
     if ((!updating && !isBlankText(payment.paymentId)) || !project ||
-        project->projectNo.trimmed().isEmpty() || !AvPaymentSaveRules::isDigits(project->projectId) ||
-        !amount || payee.isEmpty()) {
+        project->projectNo.trimmed().isEmpty() || !isAsciiDigits(project->projectId) || !amount ||
+        payee.isEmpty()) {
         throw StateError(QStringLiteral("请选择有效项目并填写付款金额和收款人"));
     }
 
     const QString method = payment.paymentMethod.trimmed();
     AvPaymentSaveRules::requireOption(*state, QStringLiteral("erp_payment_method"), method);
     const bool allIssued = method == QStringLiteral("cash") || method == QStringLiteral("reserve_fund");
-    const QString stage = allIssued ? QStringLiteral("all_issued") : trimmedOf(payment.paymentStage);
+    const QString stage = allIssued ? QStringLiteral("all_issued") : trimmedText(payment.paymentStage);
     AvPaymentSaveRules::requireOption(*state, QStringLiteral("erp_project_payment_stage"), stage);
-    const AvPaymentSaveRules::InvoiceFields invoice = AvPaymentSaveRules::invoiceFields(
-        *state, trimmedOf(payment.invoiceStatus), trimmedOf(payment.invoiceType), trimmedOf(payment.taxRate));
+    const AvPaymentSaveRules::InvoiceFields invoice =
+        AvPaymentSaveRules::invoiceFields(*state, trimmedText(payment.invoiceStatus),
+                                          trimmedText(payment.invoiceType), trimmedText(payment.taxRate));
     const QString attachmentUrl =
         AvPaymentSaveRules::checkedAttachments(*state, payment.attachmentUrl, payment.remark);
 
-    const QString deptName = trimmedOf(payment.deptName);
+    const QString deptName = trimmedText(payment.deptName);
     if (!deptName.isEmpty() && !(snapshot && deptName == snapshot->text(QStringLiteral("deptName")))) {
         bool known = false;
         for (const DictOptionVo &department : std::as_const(state->departments)) {
@@ -166,7 +162,7 @@ QCoro::Task<void> AvProjectPaymentFormRepository::save(std::shared_ptr<State> st
         }
     }
     const AvPaymentSaveRules::PaymentSupplier resolved =
-        AvPaymentSaveRules::resolveSupplier(*state, snapshot, method, trimmedOf(payment.supplierId));
+        AvPaymentSaveRules::resolveSupplier(*state, snapshot, method, trimmedText(payment.supplierId));
 
     Json payload = Json::object();
     payload["projectId"] = JsonText::toStd(project->projectId);

@@ -29,27 +29,15 @@ std::optional<DesktopPaymentOption> listedOrStored(const QList<DesktopPaymentOpt
 
 } // namespace
 
-DesktopGeneralPaymentMethodPolicy
-DesktopGeneralPaymentMethodPolicy::fromRoot(const PaymentMethodFormPolicy &policy)
-{
-    return {policy.kind() == PaymentMethodKind::supplierCredit};
-}
-
 DesktopGeneralPaymentController::DesktopGeneralPaymentController(
     GeneralPaymentController *delegate, DesktopGeneralPaymentControllerOptions options, QObject *parent)
-    : DesktopPaymentFormControllerOf(delegate, std::move(options),
-                                     &DesktopPaymentForm::uploadWithRepository<GeneralPaymentRepository>,
-                                     parent)
+    : DesktopPaymentFormControllerOf(
+          delegate, std::move(options),
+          {submitFailedMessage, true, &DesktopPaymentForm::uploadWithRepository<GeneralPaymentRepository>},
+          parent)
 {}
 
 DesktopGeneralPaymentController::~DesktopGeneralPaymentController() = default;
-
-DesktopGeneralPaymentMethodPolicy
-DesktopGeneralPaymentController::paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const
-{
-    return DesktopGeneralPaymentMethodPolicy::fromRoot(
-        DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue));
-}
 
 DesktopGeneralPaymentDraft
 DesktopGeneralPaymentController::buildDraft(const DesktopGeneralPaymentFormValues &values) const
@@ -153,15 +141,9 @@ void DesktopGeneralPaymentController::takeMethod(DesktopGeneralPaymentFormValues
     values.supplier.reset();
 }
 
-void DesktopGeneralPaymentController::takeInvoiceStatus(DesktopGeneralPaymentFormValues &values,
-                                                        const DesktopPaymentOption &status) const
-{
-    DesktopPaymentForm::takeInvoiceStatus(values, status, invoiceTypes(), taxRates(), true);
-}
-
 QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::loadForEdit(QString paymentId)
 {
-    const GeneralPaymentEditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
+    const GeneralPaymentGateway::EditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
     const ErpGeneralPaymentBo &payment = loaded.payment;
     DesktopGeneralPaymentEditData data;
     data.draft.body = payment;

@@ -7,7 +7,6 @@
 #include "features/payments/desktop_payment_form.h"
 #include "features/payments/erp_general_payment_bo.h"
 #include "features/payments/general_payment_controller.h"
-#include "features/payments/payment_method_form_policy.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>
@@ -15,16 +14,6 @@
 #include <QtCore/QString>
 
 #include <optional>
-
-struct DesktopGeneralPaymentMethodPolicy
-{
-    // Supplier credit: the supplier is the payee.
-    bool requiresSupplier = false;
-
-    static DesktopGeneralPaymentMethodPolicy fromRoot(const PaymentMethodFormPolicy &policy);
-    friend bool operator==(const DesktopGeneralPaymentMethodPolicy &,
-                           const DesktopGeneralPaymentMethodPolicy &) = default;
-};
 
 struct DesktopGeneralPaymentDraft
 {
@@ -110,16 +99,14 @@ public:
     // The fee types.
     QList<DesktopPaymentOption> costTypes() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->feeTypeOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->feeTypeOptions());
     }
     // False without an attachment setting; else true unless the setting answers true.
     bool requiresAttachments() const
     {
-        return m_options.attachmentOptional && !DesktopPaymentForm::holds(m_options.attachmentOptional);
+        return m_options.attachmentOptional && !settingHolds(m_options.attachmentOptional);
     }
 
-    DesktopGeneralPaymentMethodPolicy
-    paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const;
     DesktopGeneralPaymentDraft buildDraft(const DesktopGeneralPaymentFormValues &values) const;
     // The first failing save check under the field it concerns, in the form's order; empty when the
     // values and the attachments may be saved.
@@ -135,14 +122,10 @@ public:
     // The method taken without the supplier of an earlier choice (the payee and bank texts it filled in
     // stay).
     void takeMethod(DesktopGeneralPaymentFormValues &values, const DesktopPaymentOption &method) const;
-    // The invoice status taken with what follows from it: no invoice type and no tax rate when no
-    // invoice is needed, else a normal invoice and no tax rate where none was chosen.
-    void takeInvoiceStatus(DesktopGeneralPaymentFormValues &values, const DesktopPaymentOption &status) const;
     QCoro::Task<DesktopGeneralPaymentEditData> loadForEdit(QString paymentId);
 
 protected:
     // The attachments.
     std::optional<QString> refusalOf(const DesktopGeneralPaymentDraft &draft,
                                      const QList<DesktopPaymentAttachment> &attachments) const override;
-    QString submitFailedText() const override { return submitFailedMessage; }
 };

@@ -17,40 +17,12 @@ DesktopPaymentSupplier DesktopPaymentSupplier::fromRoot(const SupplierVo &suppli
     return {supplier.supplierId, supplier.supplierName, supplier.bankName, supplier.bankAccount};
 }
 
+DesktopPaymentMethodPolicy DesktopPaymentMethodPolicy::fromRoot(const PaymentMethodFormPolicy &policy)
+{
+    return {policy.kind() == PaymentMethodKind::supplierCredit, policy.showsDerivedFullPayment()};
+}
+
 namespace DesktopPaymentForm {
-
-QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options)
-{
-    QList<DesktopPaymentOption> result;
-    result.reserve(options.size());
-    for (const DictOptionVo &option : options) {
-        result.append(DesktopPaymentOption::fromRoot(option));
-    }
-    return result;
-}
-
-QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers)
-{
-    QList<DesktopPaymentSupplier> result;
-    result.reserve(suppliers.size());
-    for (const SupplierVo &supplier : suppliers) {
-        result.append(DesktopPaymentSupplier::fromRoot(supplier));
-    }
-    return result;
-}
-
-bool holds(const DesktopPaymentSetting &setting)
-{
-    if (!setting) {
-        return false;
-    }
-    try {
-        return setting();
-    } catch (...) {
-        // An unreadable setting keeps the stricter form.
-        return false;
-    }
-}
 
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option, bool byValue)
 {
@@ -68,13 +40,6 @@ std::optional<QString> attachmentRefusal(bool attachmentsRequired,
         return attachmentsRequiredMessage;
     }
     return attachmentsNotUploadedReason(uploadsOf(attachments));
-}
-
-QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,
-                                                                AttachmentUploader uploader,
-                                                                DesktopPaymentAttachmentsChanged onChanged)
-{
-    co_return co_await uploadPendingRows(std::move(attachments), std::move(uploader), std::move(onChanged));
 }
 
 QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormController> delegate,
@@ -140,7 +105,8 @@ void ignoreAttachments(const QList<UploadResult> &) {}
 
 const QList<DesktopPaymentOption> &desktopPaymentInvoiceStatuses()
 {
-    static const QList<DesktopPaymentOption> statuses = DesktopPaymentForm::optionsOf(invoiceStatusOptions());
+    static const QList<DesktopPaymentOption> statuses =
+        mirrorsOf<DesktopPaymentOption>(invoiceStatusOptions());
     return statuses;
 }
 

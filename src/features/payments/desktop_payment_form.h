@@ -8,6 +8,8 @@
 #include "core/forms/attachment_row.h"
 #include "core/forms/field_errors.h"
 #include "core/forms/form_submit_result.h"
+#include "core/forms/shown_records.h"
+#include "core/setting_holds.h"
 #include "features/payments/payment_form_controller.h"
 #include "features/payments/payment_method_form_policy.h"
 #include "features/payments/supplier_vo.h"
@@ -62,6 +64,17 @@ struct DesktopPaymentFormValues
     QString remark;
 };
 
+// What a payment method asks of the form: the supplier is the payee (supplier credit), and the
+// stage is the derived full payment.
+struct DesktopPaymentMethodPolicy
+{
+    bool requiresSupplier = false;
+    bool showsDerivedFullPayment = false;
+
+    static DesktopPaymentMethodPolicy fromRoot(const PaymentMethodFormPolicy &policy);
+    friend bool operator==(const DesktopPaymentMethodPolicy &, const DesktopPaymentMethodPolicy &) = default;
+};
+
 // A form attachment is the shared attachment row, its status the shared upload status.
 using DesktopPaymentAttachmentStatus = UploadStatus;
 
@@ -89,7 +102,7 @@ std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPa
 // amount; a positive amount that breaks the rule is told which rule it breaks.
 QString desktopPaymentAmountRefusal(const QString &text);
 
-// A domain setting; empty when not given. A setting that throws counts as false.
+// A domain setting; empty when not given. A setting that throws counts as false (`settingHolds`).
 using DesktopPaymentSetting = std::function<bool()>;
 using DesktopPaymentAttachmentsChanged = AttachmentRowsChanged;
 
@@ -98,11 +111,6 @@ namespace DesktopPaymentForm {
 inline const QString attachmentsRequiredMessage = QStringLiteral("请上传附件");
 inline const QString attachmentsUploadingMessage = QStringLiteral("请等待附件上传完成");
 
-QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options);
-QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers);
-
-// The setting's answer; false when none is given or it throws (the stricter form).
-bool holds(const DesktopPaymentSetting &setting);
 // The method's rules: by its code and, unless `byValue`, its label; no option is unset.
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option,
                                               bool byValue);
@@ -128,11 +136,6 @@ QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
 }
 
-// The entries after uploading the pending ones, each reported list as mirrors; an upload failure is
-// passed on.
-QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,
-                                                                AttachmentUploader uploader,
-                                                                DesktopPaymentAttachmentsChanged onChanged);
 // The outcome of the delegate's running submit: success, else the delegate's failure message, or
 // `fallback` when it has none or is gone.
 QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormController> delegate,
@@ -160,12 +163,25 @@ std::optional<DesktopPaymentSupplier> DesktopPaymentForm::storedSupplierOf(const
                                   payment.bankAccount};
 }
 
+// What tells one kind's desktop payment controller from the other's beside its own rules.
+struct DesktopPaymentControllerKind
+{
+    // What a failed submit shows when the delegate gives no message.
+    QString submitFailedText;
+    // A status that needs no invoice brings options of their own where the lists lack them (the type
+    // always "无需", the rate "无").
+    bool invoiceStandIns = false;
+    // The kind's factory repository's upload, for a controller given no uploader.
+    AttachmentUploader factoryUploader;
+};
+
 // The desktop controller of a payment form, whichever kind: it owns the kind's form controller (the
 // delegate, a new factory one when none is given) and disposes it with itself, mirrors its submit
-// state and the option lists both kinds offer, uploads attachments with the given uploader (the
-// kind's factory repository's upload when none is given), and saves a draft unless the kind's
-// `refusalOf` check refuses it: a submit falls back to the kind's failure text, a resubmission's
-// update throws the refusal. `Options` has `attachmentUploader`.
+// state and the option lists both kinds offer, reads the method's rules and takes an invoice status
+// alike, uploads attachments with the given uploader (the kind's factory upload when none is given),
+// and saves a draft unless the kind's `refusalOf` check refuses it: a submit falls back to the kind's
+// failure text, a resubmission's update throws the refusal. `Options` has `attachmentUploader` and
+// `methodPolicyByValue`.
 template <typename Delegate, typename Draft, typename Options>
 class DesktopPaymentFormControllerOf : public ChangeNotifier
 {
@@ -173,32 +189,46 @@ public:
     Delegate &delegate() const { return *m_delegate; }
     bool isSubmitting() const { return m_delegate->isFormSubmitting(); }
 
+    // The method's rules: by its code and, unless the options classify by code alone, its label.
+    DesktopPaymentMethodPolicy paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const
+    {
+        return DesktopPaymentMethodPolicy::fromRoot(
+            DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue));
+    }
+    // The invoice status taken with what follows from it: no invoice type and no tax rate when no
+    // invoice is needed, else a normal invoice and no tax rate where none was chosen.
+    void takeInvoiceStatus(DesktopPaymentFormValues &values, const DesktopPaymentOption &status) const
+    {
+        DesktopPaymentForm::takeInvoiceStatus(values, status, invoiceTypes(), taxRates(),
+                                              m_kind.invoiceStandIns);
+    }
+
     QList<DesktopPaymentOption> paymentMethods() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->paymentMethodOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->paymentMethodOptions());
     }
     QList<DesktopPaymentOption> invoiceTypes() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->invoiceTypeOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->invoiceTypeOptions());
     }
     QList<DesktopPaymentOption> taxRates() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->taxRateOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->taxRateOptions());
     }
     QList<DesktopPaymentSupplier> suppliers() const
     {
-        return DesktopPaymentForm::suppliersOf(m_delegate->supplierOptions());
+        return mirrorsOf<DesktopPaymentSupplier>(m_delegate->supplierOptions());
     }
 
     // What the form's attachment list uploads each file with.
     const AttachmentUploader &attachmentUploader() const { return m_options.attachmentUploader; }
-    // The entries after uploading the pending ones; an upload failure is passed on.
+    // The entries after uploading the pending ones, each reported list as rows; an upload failure is
+    // passed on.
     QCoro::Task<QList<DesktopPaymentAttachment>>
     prepareAttachments(QList<DesktopPaymentAttachment> attachments,
                        DesktopPaymentAttachmentsChanged onChanged)
     {
-        return DesktopPaymentForm::prepareAttachments(std::move(attachments), m_options.attachmentUploader,
-                                                      std::move(onChanged));
+        return uploadPendingRows(std::move(attachments), m_options.attachmentUploader, std::move(onChanged));
     }
 
     QCoro::Task<DesktopPaymentSubmitResult> submit(Draft draft, QList<DesktopPaymentAttachment> attachments)
@@ -207,7 +237,7 @@ public:
             return completedTask(DesktopPaymentSubmitResult{false, *refusal});
         }
         return DesktopPaymentForm::submitOutcome(
-            m_delegate.data(), delegateSave(&Delegate::submit, draft, attachments), submitFailedText());
+            m_delegate.data(), delegateSave(&Delegate::submit, draft, attachments), m_kind.submitFailedText);
     }
     QCoro::Task<DesktopPaymentSubmitResult> update(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
@@ -236,15 +266,16 @@ public:
     }
 
 protected:
-    DesktopPaymentFormControllerOf(Delegate *delegate, Options options, AttachmentUploader factoryUploader,
+    DesktopPaymentFormControllerOf(Delegate *delegate, Options options, DesktopPaymentControllerKind kind,
                                    QObject *parent)
         : ChangeNotifier(parent)
         , m_delegate(delegate ? delegate : new Delegate())
         , m_options(std::move(options))
+        , m_kind(std::move(kind))
     {
         m_delegate->setParent(this);
         if (!m_options.attachmentUploader) {
-            m_options.attachmentUploader = std::move(factoryUploader);
+            m_options.attachmentUploader = m_kind.factoryUploader;
         }
         QObject::connect(m_delegate, &ChangeNotifier::changed, this,
                          &DesktopPaymentFormControllerOf::notifyListeners);
@@ -253,11 +284,10 @@ protected:
     // The text of the first check before a save that fails; none when the draft may be saved.
     virtual std::optional<QString> refusalOf(const Draft &draft,
                                              const QList<DesktopPaymentAttachment> &attachments) const = 0;
-    // What a failed submit shows when the delegate gives no message.
-    virtual QString submitFailedText() const = 0;
 
     QPointer<Delegate> m_delegate;
     Options m_options;
+    DesktopPaymentControllerKind m_kind;
 
 private:
     // The delegate's save of the draft's body with the attachments, reporting no progress.

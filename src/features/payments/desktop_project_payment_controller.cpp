@@ -4,7 +4,6 @@
 #include "core/net/api_client.h"
 #include "core/profile/user_api.h"
 #include "core/text_values.h"
-#include "features/payments/payment_method_form_policy.h"
 #include "features/payments/project_payment_repository.h"
 
 #include <algorithm>
@@ -32,9 +31,10 @@ DesktopProjectPaymentProject DesktopProjectPaymentProject::fromRoot(const Projec
 
 DesktopProjectPaymentController::DesktopProjectPaymentController(
     ProjectPaymentController *delegate, DesktopProjectPaymentControllerOptions options, QObject *parent)
-    : DesktopPaymentFormControllerOf(delegate, std::move(options),
-                                     &DesktopPaymentForm::uploadWithRepository<ProjectPaymentRepository>,
-                                     parent)
+    : DesktopPaymentFormControllerOf(
+          delegate, std::move(options),
+          {submitFailedMessage, false, &DesktopPaymentForm::uploadWithRepository<ProjectPaymentRepository>},
+          parent)
 {
     if (!m_options.loadProfile) {
         m_options.loadProfile = &loadProfileFromService;
@@ -62,20 +62,7 @@ QCoro::Task<QList<DesktopProjectPaymentProject>>
 DesktopProjectPaymentController::searchProjects(QString keyword)
 {
     const QList<ProjectVo> projects = co_await m_delegate->loadProjectPage(std::move(keyword));
-    QList<DesktopProjectPaymentProject> result;
-    result.reserve(projects.size());
-    for (const ProjectVo &project : projects) {
-        result.append(DesktopProjectPaymentProject::fromRoot(project));
-    }
-    co_return result;
-}
-
-DesktopProjectPaymentMethodPolicy
-DesktopProjectPaymentController::paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const
-{
-    const PaymentMethodFormPolicy &policy =
-        DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue);
-    return {policy.kind() == PaymentMethodKind::supplierCredit, policy.showsDerivedFullPayment()};
+    co_return mirrorsOf<DesktopProjectPaymentProject>(projects);
 }
 
 QCoro::Task<std::optional<DesktopPaymentOption>> DesktopProjectPaymentController::loadDefaultDepartment()
@@ -124,7 +111,7 @@ QCoro::Task<std::optional<DesktopPaymentOption>> DesktopProjectPaymentController
 
 QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::loadForEdit(QString paymentId)
 {
-    const ProjectPaymentEditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
+    const ProjectPaymentGateway::EditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
     const ErpProjectPaymentBo &payment = loaded.payment;
     DesktopProjectPaymentEditData data;
     data.draft.body = payment;
@@ -157,7 +144,7 @@ QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::load
 DesktopProjectPaymentDraft
 DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValues &values) const
 {
-    const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
+    const DesktopPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
     ErpProjectPaymentBo body;
     if (values.editing) {
         body.paymentId = values.editing->body.paymentId;
@@ -223,7 +210,7 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
                                             const QList<DesktopPaymentAttachment> &attachments) const
 {
     using Field = DesktopProjectPaymentField;
-    const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
+    const DesktopPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
     const bool needsInvoice = !DesktopPaymentForm::needsNoInvoice(values);
     const QString amountRefusal = desktopPaymentAmountRefusal(values.amount);
     const std::optional<QString> filesRefusal =
@@ -309,7 +296,7 @@ void DesktopProjectPaymentController::takeMethod(DesktopProjectPaymentFormValues
                                                  const DesktopPaymentOption &method) const
 {
     values.paymentMethod = method;
-    const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(method);
+    const DesktopPaymentMethodPolicy policy = paymentMethodPolicy(method);
     if (!policy.requiresSupplier) {
         // The payee and bank texts a supplier filled in stay.
         values.supplier.reset();
@@ -319,12 +306,6 @@ void DesktopProjectPaymentController::takeMethod(DesktopProjectPaymentFormValues
     } else if (!values.paymentStage) {
         values.paymentStage = desktopPaymentOptionOf(paymentTypes(), advanceStage);
     }
-}
-
-void DesktopProjectPaymentController::takeInvoiceStatus(DesktopProjectPaymentFormValues &values,
-                                                        const DesktopPaymentOption &status) const
-{
-    DesktopPaymentForm::takeInvoiceStatus(values, status, invoiceTypes(), taxRates(), false);
 }
 
 std::optional<QString>

@@ -36,15 +36,6 @@ struct DesktopProjectPaymentProject
                            const DesktopProjectPaymentProject &) = default;
 };
 
-struct DesktopProjectPaymentMethodPolicy
-{
-    bool requiresSupplier = false;
-    bool showsDerivedFullPayment = false;
-
-    friend bool operator==(const DesktopProjectPaymentMethodPolicy &,
-                           const DesktopProjectPaymentMethodPolicy &) = default;
-};
-
 struct DesktopProjectPaymentDraft
 {
     ErpProjectPaymentBo body;
@@ -135,16 +126,16 @@ public:
                                              QObject *parent = nullptr);
     ~DesktopProjectPaymentController() override;
 
-    bool requiresAttachments() const { return !DesktopPaymentForm::holds(m_options.attachmentOptional); }
-    bool requiresRemark() const { return !DesktopPaymentForm::holds(m_options.remarkOptional); }
+    bool requiresAttachments() const { return !settingHolds(m_options.attachmentOptional); }
+    bool requiresRemark() const { return !settingHolds(m_options.remarkOptional); }
 
     QList<DesktopPaymentOption> paymentTypes() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->paymentTypeOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->paymentTypeOptions());
     }
     QList<DesktopPaymentOption> departments() const
     {
-        return DesktopPaymentForm::optionsOf(m_delegate->deptOptions());
+        return mirrorsOf<DesktopPaymentOption>(m_delegate->deptOptions());
     }
 
     QCoro::Task<void> loadPaymentMethods() { return m_delegate->loadPaymentMethodOptions(); }
@@ -158,8 +149,6 @@ public:
     QCoro::Task<void> loadFormOptions();
     QCoro::Task<QList<DesktopProjectPaymentProject>> searchProjects(QString keyword);
 
-    DesktopProjectPaymentMethodPolicy
-    paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const;
     // The user's department among the loaded departments (loading them first): by id, else by a name
     // that exactly one option carries as label or path label; none on any failure.
     QCoro::Task<std::optional<DesktopPaymentOption>> loadDefaultDepartment();
@@ -182,13 +171,9 @@ public:
     // payment when it needs a supplier or shows the derived full payment, else an advance when no
     // stage was chosen.
     void takeMethod(DesktopProjectPaymentFormValues &values, const DesktopPaymentOption &method) const;
-    // The invoice status taken with what follows from it: no invoice type and no tax rate when no
-    // invoice is needed, else a normal invoice and no tax rate where none was chosen.
-    void takeInvoiceStatus(DesktopProjectPaymentFormValues &values, const DesktopPaymentOption &status) const;
 
 protected:
     // The date, then the attachments.
     std::optional<QString> refusalOf(const DesktopProjectPaymentDraft &draft,
                                      const QList<DesktopPaymentAttachment> &attachments) const override;
-    QString submitFailedText() const override { return submitFailedMessage; }
 };

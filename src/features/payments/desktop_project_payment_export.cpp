@@ -31,13 +31,3 @@ QStringList DesktopProjectPaymentExport::cellsOf(const DesktopProjectPaymentList
             desktopApproveStatusLabel(row.approveStatus),
             row.createByName};
 }
-
-QCoro::Task<DesktopListExportOutcome> runDesktopProjectPaymentExport(DesktopProjectPaymentExport exporter,
-                                                                     DesktopProjectPaymentListQuery query,
-                                                                     QPointer<DesktopListExportRun> run,
-                                                                     std::function<bool()> mayExport,
-                                                                     DesktopSaveLocationChooser chooser)
-{
-    return runDesktopListExport(std::move(run), std::move(mayExport), exporter.definition(std::move(query)),
-                                std::move(chooser));
-}

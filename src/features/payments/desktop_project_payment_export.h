@@ -12,6 +12,9 @@ class DesktopProjectPaymentExport final
 public:
     using PagedListExport::PagedListExport;
 
+    // A cancelled export clears the run's progress text.
+    static constexpr bool keepsTextOnCancel = false;
+
     // The worksheet's and the save dialog's name.
     static QString listName();
     static QStringList headers();
@@ -20,10 +23,3 @@ public:
 };
 
 extern template class PagedListExport<DesktopProjectPaymentExport, DesktopProjectPaymentListRepository>;
-
-// The page's export of the list controller's query: progress and cancel through the run, then the
-// save dialog "保存项目付款". Thrown failures are for the page's error toast.
-QCoro::Task<DesktopListExportOutcome>
-runDesktopProjectPaymentExport(DesktopProjectPaymentExport exporter, DesktopProjectPaymentListQuery query,
-                               QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
-                               DesktopSaveLocationChooser chooser = systemSaveLocationChooser());

@@ -2,6 +2,7 @@
 
 #include "core/json_fields.h"
 #include "core/time/app_clock.h"
+#include "core/time/service_date_time.h"
 
 namespace {
 
@@ -85,17 +86,8 @@ std::optional<QDateTime> ErpProjectPaymentBo::readDate(const Json &value)
     if (value.is_null()) {
         return std::nullopt;
     }
-    QString text = JsonText::textOf(value).trimmed();
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    const qsizetype blank = text.indexOf(QLatin1Char(' '));
-    if (blank >= 0) {
-        text[blank] = QLatin1Char('T');
-    }
-    // The date-time reader takes a date alone as well and, unlike the date reader, refuses text
-    // after the date.
-    const QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
+    // Unlike the date reader, the date-time reader refuses text after the date.
+    const QDateTime date = readServiceDateTime(JsonText::textOf(value).trimmed());
     if (!date.isValid()) {
         return std::nullopt;
     }

@@ -8,7 +8,7 @@
 
 #include <exception>
 
-template class PaymentFormControllerOf<GeneralPaymentGateway, ErpGeneralPaymentBo, GeneralPaymentEditData>;
+template class PaymentFormControllerOf<GeneralPaymentGateway>;
 
 GeneralPaymentController::GeneralPaymentController(std::shared_ptr<GeneralPaymentGateway> gateway,
                                                    bool filterReserveByLabel, QObject *parent)

@@ -15,14 +15,12 @@
 #include <memory>
 #include <optional>
 
-extern template class PaymentFormControllerOf<GeneralPaymentGateway, ErpGeneralPaymentBo,
-                                              GeneralPaymentEditData>;
+extern template class PaymentFormControllerOf<GeneralPaymentGateway>;
 
 // The option lists, the submit state and the saves of the general payment form in either domain. The
 // five option lists load together and are replaced together; they load again only when forced or
 // while the fee types are empty.
-class GeneralPaymentController final
-    : public PaymentFormControllerOf<GeneralPaymentGateway, ErpGeneralPaymentBo, GeneralPaymentEditData>
+class GeneralPaymentController final : public PaymentFormControllerOf<GeneralPaymentGateway>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GeneralPaymentController)

@@ -4,13 +4,6 @@
 #include "features/payments/payment_form_gateway.h"
 #include "features/payments/supplier_vo.h"
 
-// A stored general payment opened for editing with its stored attachments.
-struct GeneralPaymentEditData
-{
-    ErpGeneralPaymentBo payment;
-    QList<UploadResult> attachments;
-};
-
 // What the general payment form reads and writes, in either domain, with its suppliers.
 class GeneralPaymentGateway : public PaymentFormGatewayOf<ErpGeneralPaymentBo>
 {

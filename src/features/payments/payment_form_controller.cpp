@@ -2,17 +2,9 @@
 
 #include "core/errors.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString closedMessage = QStringLiteral("表单已关闭");
-
-bool anyPending(const QList<UploadResult> &attachments)
-{
-    return std::any_of(attachments.cbegin(), attachments.cend(),
-                       [](const UploadResult &entry) { return entry.isPending(); });
-}
 
 } // namespace
 
@@ -33,7 +25,7 @@ QCoro::Task<void> PaymentFormController::uploadAndSend(QPointer<PaymentFormContr
                                                        AttachmentsChanged onAttachmentsChanged,
                                                        RecordSend send)
 {
-    if (anyPending(attachments)) {
+    if (hasPendingUploads(attachments)) {
         self->beginFormSubmit(FormSubmitPhase::uploading);
     }
     const QList<UploadResult> uploaded = co_await uploadPendingAttachments(

@@ -77,13 +77,17 @@ private:
                                            AttachmentsChanged onAttachmentsChanged, RecordSend send);
 };
 
-// The form controller of one payment kind over its gateway (`Gateway`, for records of type `Payment`
-// opened as `EditData`): the edit load and the saves through the gateway, attachments uploaded
-// through it with the entry's trimmed local path and its name. The kind adds its option lists.
-template <typename Gateway, typename Payment, typename EditData>
+// The form controller of one payment kind over its gateway (`Gateway`, for records of its `Payment`
+// type opened as its `EditData`): the edit load and the saves through the gateway, attachments
+// uploaded through it with the entry's trimmed local path and its name. The kind adds its option
+// lists.
+template <typename Gateway>
 class PaymentFormControllerOf : public PaymentFormController
 {
 public:
+    using Payment = typename Gateway::Payment;
+    using EditData = typename Gateway::EditData;
+
     const std::shared_ptr<Gateway> &gateway() const { return m_gateway; }
 
     // The stored record and its attachments; a failure is passed on.

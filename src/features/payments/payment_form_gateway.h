@@ -8,6 +8,14 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+// A stored payment opened for editing with its stored attachments.
+template <typename Record>
+struct PaymentEditData
+{
+    Record payment;
+    QList<UploadResult> attachments;
+};
+
 // What a payment form of either kind reads and writes of its records (`Record`), in either domain.
 // Every operation throws on failure and keeps no state between calls; a call may outlive the gateway
 // object that started it. A kind's gateway adds its own selectors.
@@ -16,6 +24,7 @@ class PaymentFormGatewayOf
 {
 public:
     using Payment = Record;
+    using EditData = PaymentEditData<Record>;
 
     virtual ~PaymentFormGatewayOf() = default;
 

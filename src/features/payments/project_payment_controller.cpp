@@ -4,7 +4,7 @@
 
 #include <QtCore/QPointer>
 
-template class PaymentFormControllerOf<ProjectPaymentGateway, ErpProjectPaymentBo, ProjectPaymentEditData>;
+template class PaymentFormControllerOf<ProjectPaymentGateway>;
 
 ProjectPaymentController::ProjectPaymentController(std::shared_ptr<ProjectPaymentGateway> gateway,
                                                    QObject *parent)

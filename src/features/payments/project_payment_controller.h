@@ -17,20 +17,11 @@
 #include <memory>
 #include <optional>
 
-// A stored payment opened for editing with its stored attachments.
-struct ProjectPaymentEditData
-{
-    ErpProjectPaymentBo payment;
-    QList<UploadResult> attachments;
-};
-
-extern template class PaymentFormControllerOf<ProjectPaymentGateway, ErpProjectPaymentBo,
-                                              ProjectPaymentEditData>;
+extern template class PaymentFormControllerOf<ProjectPaymentGateway>;
 
 // The option lists, the submit state and the saves of the project payment form in either domain. Each
 // option list is fetched once and fetched again only while it is empty.
-class ProjectPaymentController final
-    : public PaymentFormControllerOf<ProjectPaymentGateway, ErpProjectPaymentBo, ProjectPaymentEditData>
+class ProjectPaymentController final : public PaymentFormControllerOf<ProjectPaymentGateway>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectPaymentController)

@@ -1,5 +1,6 @@
 #include "features/settlements/desktop_project_settlement_controller.h"
 
+#include "core/forms/shown_records.h"
 #include "core/number_rule.h"
 #include "features/settlements/project_settlement_repository.h"
 
@@ -16,17 +17,6 @@ QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
 {
     ProjectSettlementRepository repository;
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
-}
-
-template <typename Mirror, typename Root>
-QList<Mirror> mirrorsOf(const QList<Root> &roots)
-{
-    QList<Mirror> mirrors;
-    mirrors.reserve(roots.size());
-    for (const Root &root : roots) {
-        mirrors.append(Mirror::fromRoot(root));
-    }
-    return mirrors;
 }
 
 NumberRule::Rule receivableRule()

@@ -16,16 +16,16 @@ DesktopListColumnTable<DesktopProjectSettlementListRow> catalogue()
             .flexed(share);
     };
     return DesktopListColumnTable<Row>({
-        column("projectName", "项目名称", 240, 4, &Row::projectName, "projectNameSnapshot").emphasized(),
-        column("settlementDate", "结算日期", 120, 2,
+        column("projectName", "项目名称", 200, 4, &Row::projectName, "projectNameSnapshot").emphasized(),
+        column("settlementDate", "结算日期", 100, 2,
                [](const Row &row) { return settlementDay(row.settlementDate); }),
-        column("finalReceivableAmount", "应收金额", 120, 2, &Row::finalReceivableAmount).figure(),
-        column("totalCostAmount", "总成本", 120, 2, &Row::totalCostAmount).figure(),
-        column("paymentAmount", "付款金额", 120, 2, &Row::paymentAmount).figure(),
-        column("reimbursementAmount", "报销金额", 120, 2, &Row::reimbursementAmount).figure(),
-        column("profitAmount", "利润", 120, 2, &Row::profitAmount).figure(),
-        column("bonusAmount", "奖金总额", 120, 2, &Row::bonusAmount).figure(),
-        column("approveStatus", "审批状态", 110, 2,
+        column("finalReceivableAmount", "应收金额", 100, 2, &Row::finalReceivableAmount).figure(),
+        column("totalCostAmount", "总成本", 100, 2, &Row::totalCostAmount).figure(),
+        column("paymentAmount", "付款金额", 100, 2, &Row::paymentAmount).figure(),
+        column("reimbursementAmount", "报销金额", 100, 2, &Row::reimbursementAmount).figure(),
+        column("profitAmount", "利润", 100, 2, &Row::profitAmount).figure(),
+        column("bonusAmount", "奖金总额", 100, 2, &Row::bonusAmount).figure(),
+        column("approveStatus", "审批状态", 100, 2,
                [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); })
             .tagged(&desktopApproveStatusLabelTone),
     });

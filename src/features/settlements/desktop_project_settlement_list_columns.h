@@ -7,7 +7,8 @@
 #include <QtCore/QStringList>
 
 // What the settlement list page shows of a settlement, apart from any widget: its nine columns with
-// their least widths and sort keys, which of them a column policy offers, and the date cell.
+// their least widths (the table widens a column to its widest figure and its title) and sort keys,
+// which of them a column policy offers, and the date cell.
 namespace DesktopProjectSettlementListColumns {
 
 inline const QString emptyText = QStringLiteral("暂无项目结算");

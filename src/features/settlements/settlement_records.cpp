@@ -3,6 +3,7 @@
 #include "core/api_response.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/time/service_date_time.h"
 
 namespace {
 
@@ -49,12 +50,7 @@ CostDetailVo CostDetailVo::fromJson(const Json &map)
     detail.createBy = readStringId(fields.value("createBy"));
     detail.createByName = requiredText(fields, "createByName");
     if (const std::optional<QString> date = fields.strictText("sourceDate")) {
-        QString text = date->trimmed();
-        const qsizetype space = text.indexOf(QLatin1Char(' '));
-        if (space >= 0) {
-            text[space] = QLatin1Char('T');
-        }
-        const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+        const QDateTime parsed = readServiceDateTime(date->trimmed());
         if (parsed.isValid()) {
             detail.sourceDate = parsed;
         }

@@ -1,6 +1,7 @@
 #include "features/settlements/settlement_submit_bo.h"
 
 #include "core/api_response.h"
+#include "core/time/service_date_time.h"
 
 #include <QtCore/QDateTime>
 
@@ -99,15 +100,11 @@ QString settlementDateText(const QDate &date)
 
 std::optional<QDate> readSettlementDate(const QString &text)
 {
-    QString trimmed = text.trimmed();
+    const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         return std::nullopt;
     }
-    const qsizetype space = trimmed.indexOf(QLatin1Char(' '));
-    if (space >= 0) {
-        trimmed[space] = QLatin1Char('T');
-    }
-    const QDateTime dateTime = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    const QDateTime dateTime = readServiceDateTime(trimmed);
     if (dateTime.isValid()) {
         return dateTime.date();
     }

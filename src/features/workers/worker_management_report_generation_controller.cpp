@@ -2,6 +2,7 @@
 
 #include "core/async/completed_task.h"
 #include "core/errors.h"
+#include "core/text_values.h"
 #include "features/workers/worker_management_repository.h"
 
 #include <QtCore/QSet>
@@ -16,11 +17,6 @@ using Outcome = WorkerManagementReportSubmitOutcome;
 AppError businessError(const QString &message)
 {
     return AppError{AppErrorType::business, message, std::nullopt, std::nullopt, nullptr};
-}
-
-QString trimmedText(const std::optional<QString> &text)
-{
-    return text.value_or(QString()).trimmed();
 }
 
 bool hasText(const std::optional<QString> &text)

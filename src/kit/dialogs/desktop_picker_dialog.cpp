@@ -252,9 +252,12 @@ void DesktopPickerDialog::buildHeader(QVBoxLayout *layout)
             m_search = new DesktopTextInput;
             m_search->setObjectName(m_spec.objectName + QStringLiteral("-search"));
             m_search->setHint(m_spec.searchHint);
-            m_search->setPrefixIcon(QStringLiteral("search"));
+            const bool searchButton = m_spec.search && m_spec.searchOn == DesktopPickerSpec::SearchOn::submit;
+            if (!searchButton || m_spec.searchIconBeforeButton) {
+                m_search->setPrefixIcon(QStringLiteral("search"));
+            }
             m_search->setMarksChanged(false);
-            if (m_spec.search && m_spec.searchOn == DesktopPickerSpec::SearchOn::submit) {
+            if (searchButton) {
                 auto *button = new DesktopIconButton(QStringLiteral("search"), m_spec.searchTooltip);
                 button->setObjectName(m_spec.objectName + QStringLiteral("-search-button"));
                 button->setOnPressed([this] { search(); });

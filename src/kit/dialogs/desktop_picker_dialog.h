@@ -106,6 +106,9 @@ struct DesktopPickerSpec
     std::function<QCoro::Task<QList<DesktopPickerEntry>>(QString keyword)> search = {};
     std::function<bool(const DesktopPickerEntry &entry, const QString &keyword)> matches = {};
     SearchOn searchOn = SearchOn::typing;
+    // A search run by its button shows the button's magnifier alone; true puts a search icon before
+    // the text as well.
+    bool searchIconBeforeButton = false;
     // A search with the empty text as the picker opens.
     bool searchesOnOpen = false;
     QString searchHint = QStringLiteral("搜索");

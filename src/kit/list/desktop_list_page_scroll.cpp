@@ -1,6 +1,8 @@
 #include "kit/list/desktop_list_page_scroll.h"
 
 #include "kit/layout/desktop_scroll_content.h"
+#include "kit/list/desktop_list_upper_area.h"
+#include "kit/list/desktop_list_workspace.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QWheelEvent>
@@ -9,9 +11,11 @@
 
 #include <algorithm>
 
-DesktopListPageScroll::DesktopListPageScroll(QWidget *workspace, QWidget *body, int leastBodyHeight)
+DesktopListPageScroll::DesktopListPageScroll(QWidget *workspace, QWidget *body, int leastBodyHeight,
+                                             bool upperYields)
     : m_body(body)
     , m_leastBodyHeight(leastBodyHeight)
+    , m_upperYields(upperYields)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
@@ -76,6 +80,13 @@ void DesktopListPageScroll::fit()
         return;
     }
     const QSize view = viewport()->size();
+    auto *list = m_upperYields ? qobject_cast<DesktopListWorkspace *>(workspace) : nullptr;
+    if (DesktopListUpperArea *upper = list ? list->upperArea() : nullptr; upper && !upper->isHidden()) {
+        // The cards and filters take their share of what shows, and give the table its least height
+        // first while what is left for them is still worth a view.
+        const int others = leastHeight(view.width(), m_leastBodyHeight) - upper->sizeHint().height();
+        list->fitUpperArea(view.height(), view.height() - others);
+    }
     int height = leastHeight(view.width(), m_leastBodyHeight);
     if (height > view.height()) {
         // Once the page scrolls, the table panel is as high as the view within the page's margins, so

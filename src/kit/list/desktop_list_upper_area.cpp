@@ -23,9 +23,10 @@ DesktopListUpperArea::DesktopListUpperArea(QWidget *content, qreal share, QWidge
     content->installEventFilter(this);
 }
 
-void DesktopListUpperArea::fitWithin(int pageHeight)
+void DesktopListUpperArea::fitWithin(int pageHeight, int room)
 {
     m_pageHeight = pageHeight;
+    m_room = room;
     fit();
 }
 
@@ -65,7 +66,10 @@ void DesktopListUpperArea::fit()
         return;
     }
     m_fitting = true;
-    const int cap = int(std::floor(m_pageHeight * m_share));
+    int cap = int(std::floor(m_pageHeight * m_share));
+    if (m_room >= leastHeight) {
+        cap = std::min(cap, m_room);
+    }
     const int height = std::max(0, std::min(contentHeight(), cap));
     if (maximumHeight() != height) {
         setMaximumHeight(height);

@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QScrollArea>
 
+#include <limits>
+
 // The upper part of a list page (its summary and, while shown, its filters) held in an area of its
 // own that scrolls once that part would take more than its share of the page's height: a low window
 // keeps the table in view and scrolls the cards and filters instead. It is as high as its content up
@@ -14,8 +16,10 @@ public:
     qreal share() const { return m_share; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // Fits the area to its content, at most its share of this height (the page's).
-    void fitWithin(int pageHeight);
+    // Fits the area to its content, at most its share of this height (the page's as it shows) and at
+    // most `room`, what the table below leaves it at its least height, while that room is at least the
+    // area's least height; a page lower still scrolls as a whole and the area keeps its share.
+    void fitWithin(int pageHeight, int room = std::numeric_limits<int>::max());
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -31,5 +35,6 @@ private:
 
     qreal m_share;
     int m_pageHeight = 0;
+    int m_room = std::numeric_limits<int>::max();
     bool m_fitting = false;
 };

@@ -118,8 +118,20 @@ void DesktopListWorkspace::capUpperArea(qreal share, const QString &objectName)
 void DesktopListWorkspace::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitUpper();
+}
+
+void DesktopListWorkspace::fitUpperArea(int seenHeight, int room)
+{
+    m_seenHeight = seenHeight;
+    m_upperRoom = room;
+    fitUpper();
+}
+
+void DesktopListWorkspace::fitUpper()
+{
     if (m_upper) {
-        m_upper->fitWithin(height());
+        m_upper->fitWithin(m_seenHeight > 0 ? m_seenHeight : height(), m_upperRoom);
     }
 }
 
@@ -201,7 +213,7 @@ void DesktopListWorkspace::arrange()
         if (anyUpper) {
             m_layout->addWidget(m_upper);
             m_layout->addSpacing(m_spacing);
-            m_upper->fitWithin(height());
+            fitUpper();
         }
     }
     append(ListWorkspaceSlot::Toolbar, true, toolbarGap, m_layout);

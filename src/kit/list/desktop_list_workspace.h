@@ -3,6 +3,8 @@
 #include <QtCore/QMargins>
 #include <QtWidgets/QWidget>
 
+#include <limits>
+
 class DesktopListUpperArea;
 class QVBoxLayout;
 
@@ -37,6 +39,9 @@ public:
     void capUpperArea(qreal share, const QString &objectName);
     // The capped area, or nullptr while the summary and filters stand in the scaffold itself.
     DesktopListUpperArea *upperArea() const { return m_upper; }
+    // Inside a page that scrolls the scaffold may be higher than what shows: the capped area takes its
+    // share of `seenHeight` instead, and at most `room` (`DesktopListUpperArea::fitWithin`).
+    void fitUpperArea(int seenHeight, int room);
 
     QWidget *header() const;
     QWidget *filters() const;
@@ -60,6 +65,7 @@ private:
     QWidget *region(ListWorkspaceSlot slot) const;
     QWidget *holder(ListWorkspaceSlot slot) const;
     void arrange();
+    void fitUpper();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -72,4 +78,7 @@ private:
     int m_spacing;
     bool m_summaryBeforeFilters = false;
     bool m_filtersShown = true;
+    // 0: the scaffold's own height.
+    int m_seenHeight = 0;
+    int m_upperRoom = std::numeric_limits<int>::max();
 };

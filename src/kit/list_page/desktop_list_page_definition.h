@@ -308,9 +308,11 @@ struct DesktopListPageDefinition
     // The table's row height and least width; the table's own without them.
     std::optional<int> rowHeight;
     std::optional<qreal> minimumTableWidth;
-    // The least height of the table's panel: with it, a page whose regions above the table would
-    // leave it less scrolls as a whole instead; without it, the page never scrolls.
+    // The least height of the table's panel: a page whose regions above the table would leave it less
+    // scrolls as a whole instead. Without it the panel keeps room for `leastRowsShown` rows, so a low
+    // window never shows a header without rows.
     std::optional<int> minimumBodyHeight;
+    static constexpr int leastRowsShown = 4;
     // The least body height that shows `rows` rows of the table's height beside the panel's toolbar,
     // header and pager (`desktopListBodyHeightShowing`).
     int bodyHeightShowing(int rows) const;

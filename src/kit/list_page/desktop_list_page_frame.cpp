@@ -42,12 +42,15 @@ DesktopListPageFrame DesktopListPageFrame::build(DesktopListPage &page,
         frame.workspace->capUpperArea(*definition.upperAreaCap,
                                       definition.name + QStringLiteral("-upper-area"));
     }
-    QWidget *outer = frame.workspace;
-    if (definition.minimumBodyHeight) {
-        auto *scroll = new DesktopListPageScroll(frame.workspace, body, *definition.minimumBodyHeight);
-        scroll->setObjectName(definition.name + QStringLiteral("-page-scroll"));
-        outer = scroll;
-    }
+    const int leastBodyHeight = definition.minimumBodyHeight.value_or(
+        definition.bodyHeightShowing(DesktopListPageDefinition::leastRowsShown));
+    // A list that states its least height was laid out around it: its page scrolls to the table with
+    // the cards and filters whole. The rows every list keeps otherwise come first from a capped area,
+    // which scrolls on its own as its cap means, and only then from the page.
+    auto *scroll = new DesktopListPageScroll(frame.workspace, body, leastBodyHeight,
+                                             !definition.minimumBodyHeight.has_value());
+    scroll->setObjectName(definition.name + QStringLiteral("-page-scroll"));
+    QWidget *outer = scroll;
     if (!definition.findTextKey.isEmpty()) {
         outer = new DesktopFindShortcut(outer, find);
     }

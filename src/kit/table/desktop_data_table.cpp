@@ -98,7 +98,17 @@ void DesktopDataTable::setColumns(const QList<DesktopTableColumn> &columns)
     m_columns.clear();
     m_columns.reserve(columns.size());
     for (const DesktopTableColumn &column : columns) {
-        m_columns.append(desktopTableColumnFittingContent(column));
+        DesktopTableColumn fitted = desktopTableColumnFittingContent(column);
+        // A title wider than the width the list gave widens its column: a header on one line. A flexible
+        // column given no least width keeps sharing the spare width by its weight alone.
+        const qreal title = DesktopTableHeaderView::titleWidth(fitted);
+        if (fitted.width) {
+            fitted.width = std::max(*fitted.width, title);
+            fitted.minWidth = std::max(fitted.minWidth, title);
+        } else if (fitted.minWidth > 0) {
+            fitted.minWidth = std::max(fitted.minWidth, title);
+        }
+        m_columns.append(std::move(fitted));
     }
     rebuildStructure();
 }

@@ -20,6 +20,17 @@ namespace {
 constexpr int padding = 8;
 } // namespace
 
+qreal DesktopTableHeaderView::titleWidth(const DesktopTableColumn &column)
+{
+    if (column.title.isEmpty()) {
+        return 0;
+    }
+    // As the painted title measures itself: in fractions, and a pixel more.
+    const QFontMetricsF metrics(DesktopThemeFonts::font(13, QFont::DemiBold));
+    const qreal text = std::ceil(metrics.horizontalAdvance(column.title)) + 1;
+    return text + (column.onSort ? sortGap + sortSlot : 0) + 2 * padding;
+}
+
 DesktopTableHeaderView::DesktopTableHeaderView(DesktopDataTable *table, DesktopTableModel *model,
                                                QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)

@@ -4,6 +4,7 @@
 
 class DesktopDataTable;
 class DesktopTableModel;
+struct DesktopTableColumn;
 
 // The painted header row of a data table: titles, sort arrows, the row number title and the bottom
 // divider. Sections never resize or move by themselves; the table sets every width.
@@ -24,6 +25,9 @@ public:
     int rowHeight() const { return m_rowHeight; }
     void setLastVisibleSection(int section);
     QFont headerFont() const { return m_font; }
+    // The width a column's title and, when sortable, its arrow take on one line with the header's
+    // padding: the least width of the column, so that no title wraps or elides.
+    static qreal titleWidth(const DesktopTableColumn &column);
     // The tooltip of a section (plain text): the title, or the sort hint of a sortable column.
     QString sectionToolTip(int logicalIndex) const;
 

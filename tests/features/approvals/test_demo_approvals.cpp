@@ -1,3 +1,4 @@
+#include "core/decimal.h"
 #include "core/dict/dict_cache.h"
 #include "features/approvals/business/business_detail_repository.h"
 #include "features/approvals/todo/apis/todo_api.h"
@@ -494,6 +495,7 @@ void TestDemoApprovals::aProjectTaskTellsItsStoredAmount()
                    : QStringLiteral("no project ") + id;
     };
     int checked = 0;
+    int summarised = 0;
     for (const ApprovalTask &task : allTasks(world.api())) {
         for (const ApprovalTaskInfoItem &field : task.cardFields) {
             if (field.label == QStringLiteral("初始立项金额")) {
@@ -501,8 +503,18 @@ void TestDemoApprovals::aProjectTaskTellsItsStoredAmount()
                 ++checked;
             }
         }
+        // The card's summary, which reads the flow's variables too (我的待办 showed 立项金额 10002.00
+        // from them while the card fields told 78000.00).
+        for (const ApprovalTaskInfoItem &fact : task.summaryFields) {
+            if (fact.label == QStringLiteral("立项金额")) {
+                QCOMPARE(Decimal::fromText(fact.value),
+                         Decimal::fromText(amountOf(task.businessId.value_or(QString()))));
+                ++summarised;
+            }
+        }
     }
     QVERIFY(checked >= 1);
+    QVERIFY(summarised >= 1);
     if (!av) {
         const WorkNoticeApi notices(ApiOperations::of(*world.fixture.client, world.fixture.scope()));
         const auto page = awaitOutcome(notices.page(1));

@@ -14,6 +14,9 @@
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 using namespace std::chrono_literals;
 using namespace messages_shell_world;
@@ -72,6 +75,17 @@ DesktopNoticeDetailView *detailOf(DesktopMessageWorkspace *workspace)
     return workspace->findChild<DesktopNoticeDetailView *>();
 }
 
+// Opens the waiting payment's notice; its detail view once the centre shows it, else null.
+DesktopNoticeDetailView *openPaymentNotice(MessagesShellWorld &world, DesktopMessageWorkspace *&workspace)
+{
+    ignoringFailure(world.feature()->openMessage(QStringLiteral("n5101")));
+    workspace = workspaceOf(world);
+    if (!workspace || !waitUntil([&] { return detailOf(workspace) != nullptr; })) {
+        return nullptr;
+    }
+    return detailOf(workspace);
+}
+
 } // namespace
 
 // The message centre: its channels, the open notice with its approval or plain detail, the busy
@@ -85,6 +99,8 @@ private slots:
     void channelsCountTheirUnread();
     void approvalNoticeOpensItsApproval_data();
     void approvalNoticeOpensItsApproval();
+    void noticeDetailFitsALowWindow_data();
+    void noticeDetailFitsALowWindow();
     void laterOpenWins();
     void warningRequestsAndAccessMoveTheChannel();
     void closingTheTabDropsTheDetail();
@@ -140,11 +156,9 @@ void TestMessageWorkspace::approvalNoticeOpensItsApproval()
     world.open();
     QVERIFY(world.loaded());
     DesktopMessagesShellFeature *feature = world.feature();
-    ignoringFailure(feature->openMessage(QStringLiteral("n5101")));
-    DesktopMessageWorkspace *workspace = workspaceOf(world);
-    QVERIFY(workspace);
-    QVERIFY(waitUntil([&] { return detailOf(workspace) != nullptr; }));
-    DesktopNoticeDetailView *detail = detailOf(workspace);
+    DesktopMessageWorkspace *workspace = nullptr;
+    DesktopNoticeDetailView *detail = openPaymentNotice(world, workspace);
+    QVERIFY(detail);
     const DesktopNoticeDetailView::Mode expected =
         approvals ? DesktopNoticeDetailView::Mode::Approval : DesktopNoticeDetailView::Mode::Notice;
     QVERIFY(waitUntil([&] { return detail->mode() == expected && !feature->messages()->isDetailLoading(); }));
@@ -164,6 +178,77 @@ void TestMessageWorkspace::approvalNoticeOpensItsApproval()
         QTest::qWait(150);
         QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("message-centre-notice.png")));
     }
+}
+
+void TestMessageWorkspace::noticeDetailFitsALowWindow_data()
+{
+    QTest::addColumn<bool>("approvals");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("approval detail, 1024 × 680") << true << QSize(1024, 680);
+    QTest::newRow("notice detail, 1024 × 680") << false << QSize(1024, 680);
+    QTest::newRow("notice detail, 1440 × 900") << false << QSize(1440, 900);
+}
+
+// The list and the open notice stand side by side inside the window from its least width on: nothing
+// of the detail lies past the right edge, and no sideways scroll is needed to reach it.
+void TestMessageWorkspace::noticeDetailFitsALowWindow()
+{
+    QFETCH(bool, approvals);
+    QFETCH(QSize, size);
+    MessageSeed seed = centreSeed();
+    seed.notices[0]["fields"].push_back(
+        {{"label", "付款说明"},
+         {"value",
+          "嘉定汽配厂房扩建二期钢结构主体及屋面板材料款，按合同约定第三次进度款支付，附验收单与发票"}});
+    seed.notices[0]["fields"].push_back(
+        {{"label", "单据编号"}, {"value", "FK2026121000000000000000000000051010001"}});
+    MessagesShellWorld world(std::move(seed));
+    if (!approvals) {
+        world.access->loadMenu(world.scope, {});
+        world.access->loadPermissions(world.scope, {QStringLiteral("system:message:list")});
+    }
+    world.open();
+    world.page->resize(size);
+    QVERIFY(world.loaded());
+    DesktopMessagesShellFeature *feature = world.feature();
+    DesktopMessageWorkspace *workspace = nullptr;
+    DesktopNoticeDetailView *detail = openPaymentNotice(world, workspace);
+    QVERIFY(detail);
+    QVERIFY(waitUntil([&] { return !feature->messages()->isDetailLoading(); }));
+    if (approvals) {
+        QVERIFY(waitUntil([&] { return feature->messageDetail()->businessPresentation().has_value(); }));
+    }
+    QTest::qWait(150);
+    auto *notices = workspace->findChild<DesktopWorkNoticePage *>();
+    QVERIFY(notices && notices->detailPane()->isVisible());
+    QCOMPARE(notices->contentScroll()->horizontalScrollBar()->maximum(), 0);
+    const QRect shown = notices->contentScroll()->viewport()->rect();
+    const QRect pane(notices->detailPane()->mapTo(notices->contentScroll()->viewport(), QPoint(0, 0)),
+                     notices->detailPane()->size());
+    QVERIFY2(shown.contains(pane.topRight()),
+             qPrintable(QStringLiteral("pane right %1 of %2").arg(pane.right()).arg(shown.right())));
+    QVERIFY(pane.right() < world.page->width());
+    // No part of the detail scrolls sideways inside the pane either, and what it shows lies within it.
+    for (const QAbstractScrollArea *inner : detail->findChildren<QAbstractScrollArea *>()) {
+        if (inner->isVisible()) {
+            QCOMPARE(inner->horizontalScrollBar()->maximum(), 0);
+        }
+    }
+    for (const QLabel *label : detail->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty()) {
+            continue;
+        }
+        const int right = label->mapTo(notices->detailPane(), QPoint(label->width(), 0)).x();
+        QVERIFY2(right <= pane.width(), qPrintable(label->text()));
+    }
+    // The list narrows with the row and keeps its share of it.
+    QWidget *row = notices->contentScroll()->widget();
+    QVERIFY(row->width() <= notices->contentScroll()->viewport()->width());
+    const QString name = QStringLiteral("message-centre-%1-%2x%3.png")
+                             .arg(approvals ? QStringLiteral("approval") : QStringLiteral("notice"))
+                             .arg(size.width())
+                             .arg(size.height());
+    QVERIFY(saveScreenArtifact(world.page.get(), name));
 }
 
 void TestMessageWorkspace::laterOpenWins()

@@ -262,8 +262,8 @@ void TestProjectPaymentExport::cancelDuringTheSecondRequestSavesNothing()
         ++dialogs;
         return chosenPath(std::nullopt);
     };
-    auto exporting = runDesktopProjectPaymentExport(
-        world.factoryExport(), pagedQuery(10), &run, [] { return true; }, chooser);
+    auto exporting = world.factoryExport().run(
+        pagedQuery(10), &run, [] { return true; }, chooser);
     QVERIFY(waitUntil([&world] { return world.listReads().size() == 2; }));
     QCOMPARE(run.progressText(), QStringLiteral("已读取 10 / 25 条"));
     run.requestCancel();
@@ -286,8 +286,8 @@ void TestProjectPaymentExport::savesUnderTheListName()
         dialogs.append(request);
         return chosenPath(path);
     };
-    const auto outcome = awaitOutcome(runDesktopProjectPaymentExport(
-        world.factoryExport(), DesktopProjectPaymentListQuery{}, &run, [] { return true; }, chooser));
+    const auto outcome = awaitOutcome(world.factoryExport().run(
+        DesktopProjectPaymentListQuery{}, &run, [] { return true; }, chooser));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QCOMPARE(*outcome.value, DesktopListExportOutcome::saved);
     QCOMPARE(dialogs.size(), 1);
@@ -300,8 +300,8 @@ void TestProjectPaymentExport::savesUnderTheListName()
 
     // Without the export right nothing is read.
     world.fixture.service.clearRequests();
-    const auto refused = awaitOutcome(runDesktopProjectPaymentExport(
-        world.factoryExport(), DesktopProjectPaymentListQuery{}, &run, [] { return false; }, chooser));
+    const auto refused = awaitOutcome(world.factoryExport().run(
+        DesktopProjectPaymentListQuery{}, &run, [] { return false; }, chooser));
     QCOMPARE(refused.value, std::optional(DesktopListExportOutcome::stopped));
     QVERIFY(world.listReads().empty());
 }

@@ -6,8 +6,46 @@
 #include "support/test_main.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+
+#include <zip.h>
 
 namespace {
+
+// The texts a workbook's cells share (its "xl/sharedStrings.xml"), in order.
+QStringList workbookTexts(const QByteArray &bytes)
+{
+    QStringList texts;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        if (source) {
+            zip_source_free(source);
+        }
+        zip_error_fini(&error);
+        return texts;
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive, "xl/sharedStrings.xml", 0, &stat) == 0) {
+        QByteArray xml(qsizetype(stat.size), '\0');
+        zip_file_t *file = zip_fopen(archive, "xl/sharedStrings.xml", 0);
+        if (file && zip_fread(file, xml.data(), stat.size) == zip_int64_t(stat.size)) {
+            static const QRegularExpression text(QStringLiteral("<t[^>]*>([^<]*)</t>"));
+            for (const QRegularExpressionMatch &match : text.globalMatch(QString::fromUtf8(xml))) {
+                texts << match.captured(1);
+            }
+        }
+        if (file) {
+            zip_fclose(file);
+        }
+    }
+    zip_close(archive);
+    zip_error_fini(&error);
+    return texts;
+}
 
 // How a call ended: its failure's text, or "ok".
 template <typename Make>
@@ -58,6 +96,8 @@ private slots:
     void refusedPages();
     void detailsAndWrites();
     void exportsAndDownloads();
+    void exportsWriteLabels_data();
+    void exportsWriteLabels();
     void changedRights();
 };
 
@@ -235,6 +275,32 @@ void TestDesktopSystemToolsApi::detailsAndWrites()
     QCOMPARE(put.at("timeout").get<long long>(), 3600LL);
     edited.values()["timeout"] = "1h";
     QVERIFY(toolsFailed(toolsEnding([&] { return api.saveClient(edited); }), "超时时间须为整数"));
+}
+
+void TestDesktopSystemToolsApi::exportsWriteLabels_data()
+{
+    QTest::addColumn<SystemToolsKind>("kind");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("operation logs") << SystemToolsKind::operationLogs
+                                    << QStringList{QStringLiteral("修改"), QStringLiteral("成功")};
+    QTest::newRow("login logs") << SystemToolsKind::loginLogs
+                                << QStringList{QStringLiteral("失败"), QStringLiteral("成功"),
+                                               QStringLiteral("PC")};
+    QTest::newRow("clients") << SystemToolsKind::clients
+                             << QStringList{QStringLiteral("密码认证,三方登录认证"), QStringLiteral("正常")};
+}
+
+// The service's workbook writes coded columns (operation type, state, device, grant types) as their
+// labels, as the pages show them; it wrote the bare codes ("1", "pc", "password,social").
+void TestDesktopSystemToolsApi::exportsWriteLabels()
+{
+    QFETCH(SystemToolsKind, kind);
+    QFETCH(QStringList, labels);
+    SystemToolsWorld world(kind);
+    const QStringList texts = workbookTexts(toolsValue(world.api().exportList(kind, toolsQuery({}))));
+    for (const QString &label : labels) {
+        QVERIFY2(texts.contains(label), qPrintable(label + QStringLiteral(" not in ") + texts.join(u'|')));
+    }
 }
 
 void TestDesktopSystemToolsApi::exportsAndDownloads()

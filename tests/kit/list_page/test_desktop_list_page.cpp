@@ -19,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 namespace {
 
@@ -241,6 +242,21 @@ struct ToolWorld
     }
 };
 
+// Cards 360 high above the filters, both in the upper area capped at 55 % of the page.
+void capCardsAbove(DesktopListPageDefinition &definition)
+{
+    definition.summary = [](DesktopListPage &) -> QWidget * {
+        auto *cards = new QLabel(QStringLiteral("汇总卡片"));
+        cards->setObjectName(QStringLiteral("tool-summary"));
+        cards->setAlignment(Qt::AlignCenter);
+        cards->setStyleSheet(QStringLiteral("background: #eef3ff; border: 1px solid #c9d6f5;"));
+        cards->setFixedHeight(360);
+        return cards;
+    };
+    definition.summaryBeforeFilters = true;
+    definition.upperAreaCap = 0.55;
+}
+
 // The same list as a feature writes it: the shell's inputs, from which the page makes its actions.
 struct ToolInputs : DesktopListPageInputs<ToolListController, ToolRow>
 {
@@ -300,6 +316,8 @@ private slots:
     void failedActionsSayWhy();
     void secondCreateFollowsCreateAndTheDetailEditNamesTheRecord();
     void cappedUpperAreaScrollsOnItsOwnInALowWindow();
+    void aLowWindowKeepsRowsInView_data();
+    void aLowWindowKeepsRowsInView();
     void ticksAcrossPagesMayBeTheControllers();
 };
 
@@ -809,16 +827,7 @@ void TestDesktopListPage::cappedUpperAreaScrollsOnItsOwnInALowWindow()
 {
     ToolWorld world;
     world.shape = [](DesktopListPageDefinition &definition) {
-        definition.summary = [](DesktopListPage &) -> QWidget * {
-            auto *cards = new QLabel(QStringLiteral("汇总卡片"));
-            cards->setObjectName(QStringLiteral("tool-summary"));
-            cards->setAlignment(Qt::AlignCenter);
-            cards->setStyleSheet(QStringLiteral("background: #eef3ff; border: 1px solid #c9d6f5;"));
-            cards->setFixedHeight(360);
-            return cards;
-        };
-        definition.summaryBeforeFilters = true;
-        definition.upperAreaCap = 0.55;
+        capCardsAbove(definition);
         definition.columnStorage = DesktopColumnStorage::HiddenColumns;
     };
     QVERIFY(world.open());
@@ -865,6 +874,73 @@ void TestDesktopListPage::cappedUpperAreaScrollsOnItsOwnInALowWindow()
     QCOMPARE(filters.value(QStringLiteral("hiddenColumns"), QStringLiteral("absent")), QString());
     QVERIFY(!filters.contains(QStringLiteral("visibleColumns")));
 }
+void TestDesktopListPage::aLowWindowKeepsRowsInView_data()
+{
+    QTest::addColumn<bool>("capped");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("pageScrolls");
+    // Without cards the page needs about 560 for four rows; with 360 of cards the capped area keeps its
+    // share down to about 610 and yields to the table below it until about 560.
+    QTest::newRow("filters, tall") << false << 800 << false;
+    QTest::newRow("filters, low") << false << 420 << true;
+    QTest::newRow("cards, tall") << true << 1200 << false;
+    QTest::newRow("cards, the table takes from the cards' share") << true << 640 << false;
+    QTest::newRow("cards, low") << true << 480 << true;
+}
+
+void TestDesktopListPage::aLowWindowKeepsRowsInView()
+{
+    QFETCH(bool, capped);
+    QFETCH(int, height);
+    QFETCH(bool, pageScrolls);
+    ToolWorld world;
+    world.shape = [capped](DesktopListPageDefinition &definition) {
+        if (!capped) {
+            return;
+        }
+        capCardsAbove(definition);
+    };
+    QVERIFY(world.open());
+    world.page->resize(1200, height);
+    auto *scroll = world.find<QScrollArea>(QStringLiteral("tool-list-page-scroll"));
+    QVERIFY(scroll);
+    DesktopDataTable *table = world.page->table();
+    QCOMPARE(table->rows().size(), 10);
+    const int rowsRoom = DesktopListPageDefinition::leastRowsShown * table->rowHeight();
+    // Every layout the resize asked for has run.
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTest::qWait(20);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    QCOMPARE(bar->maximum() > 0, pageScrolls);
+    QVERIFY2(table->bodyView()->viewport()->height() >= rowsRoom,
+             qPrintable(QString::number(table->bodyView()->viewport()->height())));
+    auto *upper = world.find<QScrollArea>(QStringLiteral("tool-list-upper-area"));
+    QCOMPARE(upper != nullptr, capped);
+    const int seen = scroll->viewport()->height();
+    if (upper) {
+        // At most its share of what shows, never of the page grown past it; whole when there is room.
+        QVERIFY2(upper->height() <= int(seen * 0.55), qPrintable(QString::number(upper->height())));
+        QCOMPARE(upper->verticalScrollBar()->maximum() == 0, height >= 1200);
+    }
+    const QString name = QStringLiteral("list_page_rows_kept_%1_%2.png")
+                             .arg(capped ? QStringLiteral("cards") : QStringLiteral("filters"))
+                             .arg(height);
+    QVERIFY(saveScreenArtifact(world.page.get(), name));
+    // Scrolled to the page's end the table's rows stand whole in the view.
+    bar->setValue(bar->maximum());
+    QTest::qWait(20);
+    const QWidget *rows = table->bodyView()->viewport();
+    const int top = rows->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+    QVERIFY2(top >= 0 && top + rowsRoom <= seen, qPrintable(QString::number(top)));
+    if (pageScrolls) {
+        QVERIFY(saveScreenArtifact(world.page.get(),
+                                   QStringLiteral("list_page_rows_kept_%1_%2_scrolled.png")
+                                       .arg(capped ? QStringLiteral("cards") : QStringLiteral("filters"))
+                                       .arg(height)));
+    }
+}
+
 void TestDesktopListPage::ticksAcrossPagesMayBeTheControllers()
 {
     ToolWorld world;

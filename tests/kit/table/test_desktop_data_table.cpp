@@ -2,6 +2,7 @@
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_check_box.h"
+#include "kit/table/desktop_table_header_view.h"
 #include "kit/table/desktop_table_model.h"
 #include "kit/table/desktop_table_palette.h"
 
@@ -15,6 +16,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -91,6 +93,7 @@ private slots:
     void flexibleColumnsFillTheViewport();
     void minimumWidthScrollsHorizontally();
     void figureColumnsHoldTheWidestFigure();
+    void titlesStandOnOneLine();
     void emptyRowsShowTheEmptyState();
     void rowBackgrounds_data();
     void rowBackgrounds();
@@ -280,6 +283,36 @@ void TestDesktopDataTable::figureColumnsHoldTheWidestFigure()
     QVERIFY2(header->sectionSize(4) >= wholeMoment, qPrintable(QString::number(header->sectionSize(4))));
     // Neither can be resized below it.
     QCOMPARE(desktopTableColumnFloor(table->columns().at(1)), desktopTableContentWidth(fixedFigure.content));
+}
+
+// A title wider than the width its list gave widens the column to stand on one line, with its sort
+// arrow; a narrower title leaves the width as given.
+void TestDesktopDataTable::titlesStandOnOneLine()
+{
+    DesktopDataTable *table = makeTable(300, 400);
+    DesktopTableColumn manager = fixedColumn("manager", 80);
+    manager.title = QStringLiteral("项目负责人");
+    manager.onSort = [] {};
+    manager.headerMaxLines = 3;
+    DesktopTableColumn due = flexColumn("due", 1, 80);
+    due.title = QStringLiteral("合同尾款时间");
+    DesktopTableColumn name = fixedColumn("name", 80);
+    name.title = QStringLiteral("名称");
+    table->setColumns({manager, due, name});
+    table->setRows({{QStringLiteral("r"),
+                     {QStringLiteral("王建国"), QStringLiteral("2026-05-14"), QStringLiteral("名称")},
+                     QStringLiteral("r")}});
+    const QFontMetricsF metrics(DesktopThemeFonts::font(13, QFont::DemiBold));
+    QHeaderView *header = table->headerView();
+    const qreal managerTitle = std::ceil(metrics.horizontalAdvance(manager.title)) + 1 +
+                               DesktopTableHeaderView::sortGap + DesktopTableHeaderView::sortSlot + 16;
+    QVERIFY2(header->sectionSize(0) >= managerTitle, qPrintable(QString::number(header->sectionSize(0))));
+    QVERIFY2(header->sectionSize(1) >= std::ceil(metrics.horizontalAdvance(due.title)) + 17,
+             qPrintable(QString::number(header->sectionSize(1))));
+    QCOMPARE(header->sectionSize(2), 80);
+    // Nor can the user narrow it below its title.
+    QCOMPARE(desktopTableColumnFloor(table->columns().at(0)), DesktopTableHeaderView::titleWidth(manager));
+    QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("data-table-titles-one-line.png")));
 }
 
 void TestDesktopDataTable::emptyRowsShowTheEmptyState()

@@ -1,4 +1,5 @@
 #include "demo_routes.h"
+#include "demo_workers.h"
 
 #include "service/invoice_apply_routes.h"
 #include "service/message_routes.h"
@@ -162,6 +163,32 @@ OrderedJson workerNotice(const std::string &noticeId, const std::string &title, 
     return row;
 }
 
+// The notice a worker's registration sent: it names a member of the tenant's roster waiting for the
+// audit, at the moment the member registered, so that 工人进场审核 lists the worker it names.
+OrderedJson registrationNotice(const std::string &noticeId, bool av, const std::string &memberId,
+                               const std::string &team, const std::string &ask)
+{
+    std::string name = memberId;
+    std::string time;
+    for (const OrderedJson &member : demoWorkerMembers(av)) {
+        if (RouteFields::fieldText(member, "memberId") == memberId) {
+            name = RouteFields::fieldText(member, "workerNameSnapshot");
+            time = RouteFields::fieldText(member, "createTime");
+        }
+    }
+    return workerNotice(noticeId, "工人入职待审核", team + " " + name + " 提交了入职资料，" + ask, memberId,
+                        time);
+}
+
+// The service lists notices newest first; a notice made at the demo's start (a registration of this
+// morning) stands before the seeded days, not among them.
+void newestFirst(std::vector<OrderedJson> &notices)
+{
+    std::stable_sort(notices.begin(), notices.end(), [](const OrderedJson &left, const OrderedJson &right) {
+        return RouteFields::fieldText(left, "createTime") > RouteFields::fieldText(right, "createTime");
+    });
+}
+
 OrderedJson read(OrderedJson row, const std::string &readTime)
 {
     row["readFlag"] = 1;
@@ -244,9 +271,7 @@ MessageSeed factoryMessageSeed()
                        {"收款人", "上海恒信建材有限公司"},
                        {"付款金额", "28600.00"},
                        {"当前节点", "部门负责人审批"}}),
-        workerNotice("3100000000000000105", "工人入职待审核",
-                     "钢筋班组 刘强 提交了入职资料，请核对身份证与银行卡信息。", "3021",
-                     "2026-12-08 15:10:00"),
+        registrationNotice("3100000000000000105", false, "3021", "钢筋班组", "请核对身份证与银行卡信息。"),
         copyNotice("3100000000000000106", invoice, "发票申请审批", "发票申请-上海金桥水务有限公司", "王芳",
                    "2026-12-07 10:30:00", {{"开票抬头", "上海金桥水务有限公司"}, {"开票金额", "45000.00"}}),
         reimbursementRow,
@@ -286,6 +311,7 @@ MessageSeed factoryMessageSeed()
     newWarning.erase("createTime");
     seed.arrivals = {{MessageArrival::Kind::notice, newNotice, arrivalDelay},
                      {MessageArrival::Kind::systemMessage, newWarning, arrivalDelay}};
+    newestFirst(seed.notices);
     return seed;
 }
 
@@ -322,8 +348,7 @@ MessageSeed avMessageSeed()
             "3200000000000000102", costEntry, "成本录入审批", "项目成本录入-东莞盛典品牌发布会", "吴静",
             "2026-12-09 17:10:00",
             {{"项目名称", "东莞盛典品牌发布会"}, {"成本类型", "设备采购费"}, {"成本金额", "6800.00"}}),
-        workerNotice("3200000000000000104", "工人入职待审核", "音响调试班组 马超 提交了入职资料，请审核。",
-                     "4107", "2026-12-09 11:20:00"),
+        registrationNotice("3200000000000000104", true, "6011", "舞台搭建班组", "请审核。"),
         read(resultNotice("3200000000000000106", reimbursement, "报销审批已退回", "报销申请-演示管理员",
                           "2026-12-06 09:40:00", false,
                           "你提交的报销申请（1,350.00 元）被退回：请补充住宿发票。"),
@@ -357,6 +382,7 @@ MessageSeed avMessageSeed()
     newWarning.erase("createTime");
     seed.arrivals = {{MessageArrival::Kind::notice, newNotice, arrivalDelay},
                      {MessageArrival::Kind::systemMessage, newWarning, arrivalDelay}};
+    newestFirst(seed.notices);
     return seed;
 }
 
@@ -593,6 +619,45 @@ private:
     std::set<const MessageRoutesState *> m_armed;
 };
 
+// A performance payment's notices tell its people and total as its approval card does (the card tells
+// the bonus lines the payment took, which come from the settlements).
+void tellPerformancePaymentNotices(const WorkflowSeed &approvals, MessageSeed &seed)
+{
+    std::map<std::string, OrderedJson> cardFields;
+    for (const std::vector<OrderedJson> *rows : {&approvals.wait, &approvals.done, &approvals.mine}) {
+        for (const OrderedJson &row : *rows) {
+            if (row.contains("approvalCard") && row["approvalCard"].contains("fields")) {
+                cardFields.emplace(RouteFields::fieldText(row, "businessId"), row["approvalCard"]["fields"]);
+            }
+        }
+    }
+    const auto tell = [&cardFields](OrderedJson &notice) {
+        const auto card = cardFields.find(RouteFields::fieldText(notice, "businessId"));
+        if (RouteFields::fieldText(notice, "businessType") != "worker_performance_payment" ||
+            card == cardFields.end() || !notice.contains("fields") || !notice["fields"].is_array()) {
+            return;
+        }
+        for (OrderedJson &field : notice["fields"]) {
+            const std::string label = RouteFields::fieldText(field, "label");
+            if (label != "人员摘要" && label != "合计金额") {
+                continue;
+            }
+            for (const OrderedJson &told : card->second) {
+                if (RouteFields::fieldText(told, "label") == label) {
+                    field["value"] = told.value("value", OrderedJson());
+                }
+            }
+        }
+    };
+    std::for_each(seed.notices.begin(), seed.notices.end(), tell);
+    for (auto &[id, detail] : seed.details) {
+        tell(detail);
+    }
+    for (MessageArrival &arrival : seed.arrivals) {
+        tell(arrival.row);
+    }
+}
+
 // The work notices and warnings of each demo account.
 const DemoRouteRegistration messageRoutesRegistration("messages", [](DemoContext &context) {
     // The av tenant reaches its warnings through their menu entry; a factory session never enters it.
@@ -618,6 +683,11 @@ const DemoRouteRegistration messageRoutesRegistration("messages", [](DemoContext
         [shared](const OrderedJson &notice) { return workflowTaskSettled(shared->factoryWorkflow, notice); });
     av->setSettledCheck(
         [shared](const OrderedJson &notice) { return workflowTaskSettled(shared->avWorkflow, notice); });
+    context.shared->seededFlows.push_back([factory, av](bool isAv, WorkflowSeed &approvals) {
+        (isAv ? av : factory)->change([&approvals](MessageSeed &seed) {
+            tellPerformancePaymentNotices(approvals, seed);
+        });
+    });
     auto accounts = std::make_shared<DemoMessageAccounts>(context.auth, factory, av, shared);
     installMessageRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },

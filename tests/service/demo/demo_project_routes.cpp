@@ -186,6 +186,22 @@ void tellStoredAmounts(const std::vector<OrderedJson> &projects, WorkflowSeed &a
                 field["value"] = (*project)["initialProjectAmount"];
             }
         }
+        // The flow's variables, which the task cards summarise, hold the amount the project started
+        // its approval with: the stored one, of the type the variables keep it in.
+        if (row.contains("variable") && row["variable"].is_string()) {
+            OrderedJson variables = OrderedJson::parse(row["variable"].get<std::string>(), nullptr, false);
+            if (variables.is_object() && variables.contains("initialProjectAmount")) {
+                const std::string amount = RouteFields::fieldText(*project, "initialProjectAmount");
+                OrderedJson value = OrderedJson(amount);
+                if (variables["initialProjectAmount"].is_number()) {
+                    value = OrderedJson::parse(amount, nullptr, false);
+                }
+                if (!value.is_discarded()) {
+                    variables["initialProjectAmount"] = value;
+                    row["variable"] = variables.dump();
+                }
+            }
+        }
     };
     for (std::vector<OrderedJson> *rows :
          {&approvals.wait, &approvals.done, &approvals.copy, &approvals.mine}) {

@@ -302,8 +302,10 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
                 answer.is_object() && answer.value("code", nlohmann::ordered_json()) == 200;
             if (succeeded && tenantUserAv) {
                 const nlohmann::ordered_json data = answer.value("data", nlohmann::ordered_json::object());
-                shared->tenantSessions->add(RouteFields::fieldText(data, "access_token"),
-                                            {*tenantUserAv, userName});
+                for (const char *token : {"access_token", "refresh_token"}) {
+                    shared->tenantSessions->add(RouteFields::fieldText(data, token),
+                                                {*tenantUserAv, userName});
+                }
             }
             // The service writes every sign-in of its accounts and users, refused or not, into the
             // tenant's login log.
@@ -317,6 +319,22 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
             }
             return reply;
         });
+
+    // A refreshed session stays the tenant user's it was.
+    service.on("POST", options.prefix + "/auth/refresh", [auth, shared](const ServiceRequest &request) {
+        const auto body = nlohmann::ordered_json::parse(request.body, nullptr, false);
+        const std::optional<DemoTenantSessions::Session> session = shared->tenantSessions->ofToken(
+            body.is_object() ? RouteFields::fieldText(body, "refresh_token") : "");
+        ServiceReply reply = auth->refresh(request);
+        const auto answer = nlohmann::ordered_json::parse(reply.body, nullptr, false);
+        if (session && answer.is_object() && answer.value("code", nlohmann::ordered_json()) == 200) {
+            const nlohmann::ordered_json data = answer.value("data", nlohmann::ordered_json::object());
+            for (const char *token : {"access_token", "refresh_token"}) {
+                shared->tenantSessions->add(RouteFields::fieldText(data, token), *session);
+            }
+        }
+        return reply;
+    });
 
     // Before sign-in the tenant is not known yet: the captcha is asked for while any tenant's
     // parameters ask for one; the sign-in then checks it as the account's tenant says.
@@ -340,13 +358,13 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
     return {auth, tenant};
 }
 
-void DemoTenantSessions::add(const std::string &accessToken, Session session)
+void DemoTenantSessions::add(const std::string &token, Session session)
 {
-    if (accessToken.empty()) {
+    if (token.empty()) {
         return;
     }
     std::lock_guard lock(m_mutex);
-    m_sessions[accessToken] = std::move(session);
+    m_sessions[token] = std::move(session);
 }
 
 std::optional<DemoTenantSessions::Session> DemoTenantSessions::of(const ServiceRequest &request) const
@@ -355,6 +373,11 @@ std::optional<DemoTenantSessions::Session> DemoTenantSessions::of(const ServiceR
     if (token.rfind("Bearer ", 0) == 0) {
         token = token.substr(7);
     }
+    return ofToken(token);
+}
+
+std::optional<DemoTenantSessions::Session> DemoTenantSessions::ofToken(const std::string &token) const
+{
     std::lock_guard lock(m_mutex);
     const auto found = m_sessions.find(token);
     return found == m_sessions.end() ? std::nullopt : std::optional<Session>(found->second);

@@ -113,7 +113,7 @@ struct DemoTenantUser
     std::vector<nlohmann::ordered_json> posts;
 };
 
-// The sessions of the tenants' own users, by their access token: whose they are.
+// The sessions of the tenants' own users, by their tokens: whose they are. A refresh keeps the session.
 class DemoTenantSessions final
 {
 public:
@@ -122,8 +122,10 @@ public:
         bool av = false;
         std::string userName;
     };
-    void add(const std::string &accessToken, Session session);
+    // By its access or its refresh token.
+    void add(const std::string &token, Session session);
     std::optional<Session> of(const ServiceRequest &request) const;
+    std::optional<Session> ofToken(const std::string &token) const;
 
 private:
     mutable std::mutex m_mutex;

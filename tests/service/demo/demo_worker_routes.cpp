@@ -42,7 +42,10 @@ std::string dayTextOf(const QDate &day)
 // also when the demo starts before the working day does.
 std::string registeredMinutesAgo(const QDate &today, int minutes)
 {
-    return QDateTime(today, QTime::currentTime())
+    // One moment for every seed made in this run, so that the modules which name a registration (the
+    // worker notice of 消息) tell the same time to the second.
+    static const QTime seededAt = QTime::currentTime();
+    return QDateTime(today, seededAt)
         .addSecs(-60LL * minutes)
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toStdString();
@@ -261,12 +264,13 @@ WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
     seed.members = {he, qian, huang, lin, luo, xu, song};
     seed.nextMemberId = 6101;
     const std::string yesterday = dayTextOf(today.addDays(-1));
+    // Newest work day first, as the service lists them (today's open record stood last).
     seed.attendance = {
+        clockedInToday(workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""), 8,
+                       9, 57),
         clockedAt(workerAttendance("6501", huang, site, yesterday, "completed", "approved", "8", "1"), 8, 12,
                   44),
         clockedAt(workerAttendance("6502", lin, site, yesterday, "completed", "pending", "8", "0"), 8, 5, 19),
-        clockedInToday(workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""), 8,
-                       9, 57),
     };
     addDemoClockSites(seed, demoPeople(true).company, 22.543096, 114.057865);
     return seed;

@@ -1,6 +1,7 @@
 #include "features/approvals/pages/desktop_approval_workflow_timeline.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/time/service_date_time.h"
 #include "features/approvals/pages/desktop_approval_comment_timeline_item.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/forms/desktop_button.h"
@@ -234,12 +235,7 @@ void DesktopApprovalWorkflowTimeline::setInputs(DesktopApprovalWorkflowTimelineI
 
 std::optional<QDateTime> DesktopApprovalWorkflowTimeline::entryTime(const QString &text)
 {
-    QString value = text.trimmed();
-    const qsizetype blank = value.indexOf(QLatin1Char(' '));
-    if (blank >= 0) {
-        value[blank] = QLatin1Char('T');
-    }
-    const QDateTime time = QDateTime::fromString(value, Qt::ISODateWithMs);
+    const QDateTime time = readServiceDateTime(text.trimmed());
     if (!time.isValid()) {
         return std::nullopt;
     }

@@ -27,11 +27,6 @@ struct ToneRow
     Tone tone;
 };
 
-QString trimmedText(const std::optional<QString> &text)
-{
-    return text ? text->trimmed() : QString();
-}
-
 QString normalizeCode(const std::optional<QString> &code)
 {
     return trimmedText(code).toLower();

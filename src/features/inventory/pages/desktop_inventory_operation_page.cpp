@@ -63,6 +63,8 @@ showDesktopInventoryMaterialPicker(QWidget *context, QPointer<DesktopInventoryOp
         return loadInventoryPickerRows(controller, shown, std::move(search));
     };
     spec.searchOn = DesktopPickerSpec::SearchOn::submit;
+    // The material search names both: a search icon before the text and the button after it.
+    spec.searchIconBeforeButton = true;
     spec.searchesOnOpen = true;
     spec.failure = DesktopPickerSpec::Failure::reloadOnly;
     spec.isLoading = [controller] { return controller && controller->isLoadingOptions(); };

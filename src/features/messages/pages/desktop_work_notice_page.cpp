@@ -119,7 +119,6 @@ DesktopWorkNoticePage::DesktopWorkNoticePage(DesktopMessageController *messages,
 
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("work-notice-content"));
-    m_content->setMinimumWidth(minimumContentWidth);
     m_content->installEventFilter(this);
     auto *row = new QHBoxLayout(m_content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -507,7 +506,18 @@ void DesktopWorkNoticePage::mousePressEvent(QMouseEvent *event)
 void DesktopWorkNoticePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitContentWidth();
     fitToolbar();
+}
+
+void DesktopWorkNoticePage::fitContentWidth()
+{
+    // A window narrower than the least content width scrolls the list and the detail sideways; a wider
+    // one fits them to the page, beside however much the shell's own columns take of it.
+    const int least = window()->width() < minimumContentWidth ? minimumContentWidth : 0;
+    if (m_content->minimumWidth() != least) {
+        m_content->setMinimumWidth(least);
+    }
 }
 
 bool DesktopWorkNoticePage::eventFilter(QObject *watched, QEvent *event)

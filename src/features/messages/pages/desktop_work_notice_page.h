@@ -42,6 +42,8 @@ public:
     // The shell completes an approve or reject taken on a card (refreshPending is false from here).
     using ActionCompleted = std::function<void(bool refreshPending)>;
 
+    // The least width of the list and detail row in a window narrower than this; a wider window fits
+    // the row to the page.
     static constexpr int minimumContentWidth = 860;
 
     DesktopWorkNoticePage(DesktopMessageController *messages, OpenNotice onOpenNotice,
@@ -89,6 +91,7 @@ private:
     void syncFilters();
     void syncDetail(bool rebuild = false);
     void fitToolbar();
+    void fitContentWidth();
     void fitColumns();
     void closeDetail();
     void selectStatus(const QString &value);

@@ -191,8 +191,7 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
         [](DesktopProjectPaymentExport exporter, DesktopProjectPaymentListController &list,
            QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
            DesktopSaveLocationChooser chooser) {
-            return runDesktopProjectPaymentExport(std::move(exporter), list.query(), std::move(run),
-                                                  std::move(mayExport), std::move(chooser));
+            return exporter.run(list.query(), std::move(run), std::move(mayExport), std::move(chooser));
         });
     definition.exportName = DesktopProjectPaymentExport::listName();
     return definition;

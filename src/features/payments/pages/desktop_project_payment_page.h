@@ -36,7 +36,7 @@ public:
 
     const std::optional<DesktopProjectPaymentProject> &project() const { return m_values->project; }
     // "全款" shown instead of the stage select (cash, reserve fund).
-    bool showsDerivedPayment() const { return policy().showsDerivedFullPayment; }
+    bool showsDerivedPayment() const { return methodPolicy().showsDerivedFullPayment; }
 
     // Entry points of the controls (tests drive them as a user would).
     void chooseProject(const DesktopProjectPaymentProject &project);
@@ -50,12 +50,6 @@ private:
     void bind() override;
     QCoro::Task<void> open() override;
     QCoro::Task<void> runProjects();
-    // The chosen method's rules.
-    DesktopProjectPaymentMethodPolicy policy() const
-    {
-        return m_controller ? m_controller->paymentMethodPolicy(m_values->paymentMethod)
-                            : DesktopProjectPaymentMethodPolicy{};
-    }
 
     Field<DesktopSelectInput> m_project;
     Field<DesktopReadonlyInput> m_clientName;

@@ -93,9 +93,7 @@ QCoro::Task<ErpProjectBo>
 ProjectEstablishController::withAttachments(ErpProjectBo record, QList<UploadResult> attachments,
                                             AttachmentsChanged onAttachmentsPrepared)
 {
-    const bool needsUpload = std::any_of(attachments.cbegin(), attachments.cend(),
-                                         [](const UploadResult &entry) { return entry.isPending(); });
-    if (needsUpload) {
+    if (hasPendingUploads(attachments)) {
         beginFormSubmit(FormSubmitPhase::uploading);
     }
     const ProjectEstablishRepository *repository = m_repository.get();

@@ -112,7 +112,6 @@ DesktopListPageDefinition settlementListDefinition(const Bound &binding)
     definition.exportLabel = QStringLiteral("下载项目结算");
     definition.emptyLabel = Columns::emptyText;
     definition.loadingLabel = Columns::loadingText;
-    definition.minimumTableWidth = Columns::minimumTableWidth;
     definition.kept.filtersShown = true;
 
     DesktopListFilterSpec &filters = definition.filters;
@@ -146,6 +145,10 @@ DesktopListPageDefinition settlementListDefinition(const Bound &binding)
     };
     definition.actionsKey = QStringLiteral("actions");
     definition.actionsWidth = 80;
+    // The whole table, its pinned 操作 included, is at least that wide: the part that scrolls beside it
+    // is narrower by the pinned column, so a 1600-wide window shows every column without a sideways
+    // scroll.
+    definition.minimumTableWidth = Columns::minimumTableWidth - definition.actionsWidth;
     definition.actionsTooltip = QStringLiteral("查看项目结算");
 
     DesktopListPageDefinition::Detail &detail = definition.detail;

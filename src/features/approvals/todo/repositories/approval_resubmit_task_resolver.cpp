@@ -1,17 +1,13 @@
 #include "features/approvals/todo/repositories/approval_resubmit_task_resolver.h"
 
 #include "core/errors.h"
+#include "core/text_values.h"
 
 namespace {
 
 [[noreturn]] void refuse(const char *message)
 {
     throw ApiException(QString::fromUtf8(message));
-}
-
-QString trimmed(const std::optional<QString> &text)
-{
-    return text.value_or(QString()).trimmed();
 }
 
 void validateTaskDetail(const AppBusinessDirectory &directory, std::optional<ManagementBusinessDomain> domain,
@@ -74,7 +70,7 @@ QCoro::Task<ApprovalResubmitContext> resolveSeed(std::shared_ptr<const ApprovalR
 
     QList<FlowHistoryVo> candidates;
     for (const FlowHistoryVo &node : history.list) {
-        const QString nodeInstance = trimmed(node.instanceId);
+        const QString nodeInstance = trimmedText(node.instanceId);
         if (node.flowStatus == QLatin1String("waiting") &&
             (nodeInstance.isEmpty() || nodeInstance == instanceId)) {
             candidates.append(node);
@@ -86,11 +82,11 @@ QCoro::Task<ApprovalResubmitContext> resolveSeed(std::shared_ptr<const ApprovalR
     if (candidates.size() > 1) {
         refuse("当前流程存在多个待办任务，无法确定重提节点");
     }
-    const QString taskId = trimmed(candidates.first().taskId);
+    const QString taskId = trimmedText(candidates.first().taskId);
     if (taskId.isEmpty()) {
         refuse("当前退回任务缺少任务 ID，请刷新后重试");
     }
-    const QString seedTask = trimmed(seed.taskId);
+    const QString seedTask = trimmedText(seed.taskId);
     if (!seedTask.isEmpty() && seedTask != taskId) {
         refuse("原重提任务已变化，请刷新后重试");
     }
