@@ -30,7 +30,9 @@ void TestDemoPersonalPerformance::eachTenantListsTheUsersOwnBonuses_data()
     QTest::addColumn<QString>("payment");
     QTest::newRow("factory") << false << 3 << "4008.49"
                              << "6951";
-    QTest::newRow("av") << true << 3 << "3310.57"
+    // The av user's share of the settlements of 2003 and 2006 too, settled for the peers the offset board
+    // sets off.
+    QTest::newRow("av") << true << 5 << "5161.81"
                         << "8901";
 }
 

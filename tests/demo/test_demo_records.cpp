@@ -366,7 +366,7 @@ void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText_data()
     QTest::newRow("factory returned project") << false << "project"
                                               << "1004" << QString();
     QTest::newRow("av project in approval") << true << "project"
-                                            << "2003" << held;
+                                            << "2007" << held;
     QTest::newRow("av draft project") << true << "project"
                                       << "2002" << QString();
     QTest::newRow("factory invoice in approval") << false << "invoice"

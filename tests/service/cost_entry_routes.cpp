@@ -731,7 +731,7 @@ CostEntryRoutesSeed demoFactoryCostEntries()
         DemoEntry(nullptr, "111", "办公费", "356.80", dayOfYear(4, 1), "cash", "李娜"),
         DemoEntry(nullptr, "112", "差旅费", "1280.00", dayOfYear(4, 16), "bank_transfer", "王磊")
             .approval("rejected")
-            .by("王磊")
+            .by("张伟")
             .note("往返苏州项目现场"),
         DemoEntry(at(3), "102", "人工费", "9800.00", dayOfYear(5, 10), "bank_transfer",
                   "上海安泰劳务有限公司")

@@ -707,5 +707,23 @@ SettlementRoutesSeed demoFactorySettlements()
 
 SettlementRoutesSeed demoAvSettlements()
 {
-    return demoSettlementsOver(demoAvProjects(), "8611", true);
+    SettlementRoutesSeed seed = demoSettlementsOver(demoAvProjects(), "8611", true);
+    // The projects carried out for peers that the offset board sets against what the tenant owes them
+    // (前海车展舞台搭建 of 光影舞台, 南山体育馆舞台灯光 of 星光舞美) were settled and approved.
+    const std::pair<std::size_t, const char *> settledForPeers[] = {{2, "2026-09-20"}, {5, "2026-10-16"}};
+    long long id = 8631;
+    for (const auto &[index, day] : settledForPeers) {
+        if (index >= seed.projects.size()) {
+            continue;
+        }
+        OrderedJson settlement = demoStoredSettlement(seed.projects.at(index), std::to_string(id++));
+        settlement["settlementDate"] = std::string(day) + " 00:00:00";
+        settlement["approveStatus"] = "approved";
+        settlement["laborAttachmentUrl"] = "";
+        settlement["materialAttachmentUrl"] = "";
+        settlement["otherAttachmentUrl"] = "";
+        settlement["createTime"] = std::string(day) + " 10:00:00";
+        seed.settlements.push_back(std::move(settlement));
+    }
+    return seed;
 }

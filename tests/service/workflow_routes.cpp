@@ -1023,7 +1023,10 @@ long long seededActingMinutes(const std::string &businessId)
 void addWorkflowFlow(WorkflowSeed &seed, const WorkflowFlow &flow)
 {
     const auto newId = [&seed] { return std::to_string(seed.nextId++); };
-    const std::string status = !flow.mine.empty() ? flow.mine : flow.wait ? "waiting" : "finish";
+    const std::string status = !flow.mine.empty()           ? flow.mine
+                               : flow.wait                  ? "waiting"
+                               : !flow.othersStatus.empty() ? flow.othersStatus
+                                                            : "finish";
     const bool open = status == "waiting";
     const std::string finishTime =
         !flow.updateTime.empty() ? flow.updateTime

@@ -189,6 +189,9 @@ struct WorkflowFlow
     // The own application's flow status under "mine": "waiting", "back", "draft", "finish" or
     // "cancel"; empty when the flow is someone else's.
     std::string mine;
+    // The status of someone else's flow (`mine` empty) that does not wait for the user: "waiting"
+    // while it waits at its node, "back" when it was returned to its applicant; empty when it ended.
+    std::string othersStatus;
     // The task's copy list ("getTask"), [{userId, nickName}]; none when empty.
     nlohmann::ordered_json copyList = nlohmann::ordered_json::array();
 };

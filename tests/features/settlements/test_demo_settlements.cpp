@@ -95,10 +95,11 @@ struct DemoWorld : DemoTenantWorld
 };
 
 // The projects the tenant's stored settlements are on, which the form no longer offers: the returned
-// one and those the list shows in each approval status.
+// one, those the list shows in each approval status, and for the av tenant the two projects of peers
+// the offset board holds.
 int settledProjects(bool av)
 {
-    return av ? 7 : 10;
+    return av ? 9 : 10;
 }
 
 template <typename Option>

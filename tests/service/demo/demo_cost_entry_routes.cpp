@@ -175,7 +175,9 @@ WorkflowFlow costEntryFlow(bool av, const OrderedJson &entry)
     flow.nodeName = "财务审批";
     flow.approverName = av ? "黄涛" : "李娜";
     const std::string project = RouteFields::fieldText(entry, "projectNameSnapshot");
-    flow.card = workflowCard("成本录入-" + project, "", "", "成本录入", flow.flowCode,
+    // An entry of no project (a general cost) is titled by its cost type.
+    const std::string subject = project.empty() ? RouteFields::fieldText(entry, "costTypeName") : project;
+    flow.card = workflowCard("成本录入-" + subject, "", "", "成本录入", flow.flowCode,
                              {{"项目名称", project},
                               {"成本类型", entry.value("costTypeName", OrderedJson())},
                               {"成本金额", entry.value("costAmount", OrderedJson())}});
@@ -326,6 +328,13 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
         "costEntryId", false);
     // The approvals of cost entries read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/cost-entry/");
+    context.shared->approvalKinds["project_cost_entry"] = {"costEntryId", "createByName",
+                                                           [kept](bool isAv) {
+                                                               const auto store = kept.lock();
+                                                               return store ? store->seed(isAv).entries
+                                                                            : std::vector<OrderedJson>();
+                                                           },
+                                                           &costEntryFlow};
     // The seeded entries' approvals tell what is stored here, where the lists already show them: the
     // factory's 7101, entered and approved the next day (as its notice says), and the av 8201, which
     // waits for the demo user.

@@ -249,6 +249,17 @@ const DemoRouteRegistration expenseRoutesRegistration("expenses", [](DemoContext
         },
         "reimbursementId", true);
     context.shared->recordKindsServedElsewhere.push_back("reimbursement/");
+    context.shared->approvalKinds["reimbursement"] = {"reimbursementId", "createByName",
+                                                      [kept](bool av) {
+                                                          const auto store = kept.lock();
+                                                          if (!store) {
+                                                              return std::vector<OrderedJson>();
+                                                          }
+                                                          const ExpenseApplyRoutesSeed stored = store->seed();
+                                                          return av ? stored.av.records
+                                                                    : stored.factory.records;
+                                                      },
+                                                      &reimbursementFlow};
 });
 
 } // namespace

@@ -733,6 +733,16 @@ const DemoRouteRegistration invoiceRoutesRegistration(
 
         // The approvals of invoice applications read the records this module keeps.
         context.shared->recordKindsServedElsewhere.push_back("finance/invoice/");
+        context.shared->approvalKinds["invoice_apply"] = {
+            "invoiceApplyId", "createByName",
+            [kept](bool isAv) {
+                const auto store = kept.lock();
+                return store ? store->read([isAv](const InvoiceApplyRoutesSeed &stored) {
+                    return stored.domain(isAv).applications;
+                })
+                             : std::vector<OrderedJson>();
+            },
+            &invoiceApplyFlow};
     },
     DemoRouteStage::Overrides);
 

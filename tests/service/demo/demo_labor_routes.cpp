@@ -159,6 +159,11 @@ const DemoLaborWorker demoLaborWorkers[] = {
     {"吴刚", "carpenter", "daily", "senior", "450"},   {"郑凯", "tuner", "contract", "senior", "800"},
 };
 
+// The factory tenant's in-approval report waiting for the demo user in 待办.
+const char *const factoryReportUnderApproval = "6803";
+// The av tenant's in-approval report waiting for the demo user.
+const char *const avReportUnderApproval = "8702";
+
 // What one generated report is: its id, project, day, scene and approval state.
 struct DemoLaborPlan
 {
@@ -188,27 +193,26 @@ OrderedJson plannedLaborReport(const DemoLaborPlan &plan, std::size_t index,
     const std::string status = std::string(plan.approveStatus) == "not_submitted" ? "draft"
                                : std::string(plan.approveStatus) == "approved"    ? "completed"
                                                                                   : "submitted";
-    DemoLaborReport report{
-        plan.id,
-        std::string(av ? "AVBG" : "BG") + "2026-" + plan.id,
-        demoProject(projects, plan.projectId),
-        plan.day,
-        plan.scene,
-        status,
-        plan.approveStatus,
-        std::to_string(demoPeople(av).named(index % 2 == 0 ? "演示管理员" : (av ? "周敏" : "张伟")).userId),
-        index % 2 == 0 ? "演示管理员" : (av ? "周敏" : "张伟"),
-        std::string(plan.day) + " 18:00:00",
-        index % 4 == 1 ? "夜间抢工" : "",
-        lines,
-        av};
+    // Every other report is the demo user's; the one waiting for the user's approval is a colleague's,
+    // as its flow names him (nobody approves his own).
+    const bool colleagues = index % 2 == 1 || std::string(plan.id) == factoryReportUnderApproval ||
+                            std::string(plan.id) == avReportUnderApproval;
+    const std::string applicant = colleagues ? (av ? "周敏" : "张伟") : "演示管理员";
+    DemoLaborReport report{plan.id,
+                           std::string(av ? "AVBG" : "BG") + "2026-" + plan.id,
+                           demoProject(projects, plan.projectId),
+                           plan.day,
+                           plan.scene,
+                           status,
+                           plan.approveStatus,
+                           std::to_string(demoPeople(av).named(applicant).userId),
+                           applicant,
+                           std::string(plan.day) + " 18:00:00",
+                           index % 4 == 1 ? "夜间抢工" : "",
+                           lines,
+                           av};
     return storedLaborReport(report);
 }
-
-// The factory tenant's in-approval report waiting for the demo user in 待办.
-const char *const factoryReportUnderApproval = "6803";
-// The av tenant's in-approval report waiting for the demo user.
-const char *const avReportUnderApproval = "8702";
 
 // The factory tenant's reports: the one its approvals show as finished (6801), the one returned to its
 // applicant, and reports in every approval state over the year (and one of the year before).
@@ -354,8 +358,8 @@ void installDemoLaborRules(DemoContext &context)
         [av](const ServiceRequest &) { return ServiceReply(ServiceBody::ok(av->reportRule())); });
 }
 
-// A new report goes into approval at once: the user meets it among the own applications.
-void startLaborReportFlow(const DemoShared &shared, bool av, const OrderedJson &report)
+// The approval a report goes into, waiting at finance.
+WorkflowFlow laborReportFlow(bool av, const OrderedJson &report)
 {
     WorkflowFlow flow;
     flow.businessId = RouteFields::fieldText(report, "reportId");
@@ -369,7 +373,13 @@ void startLaborReportFlow(const DemoShared &shared, bool av, const OrderedJson &
     flow.card = workflowCard(
         "用工核算-" + project, "", "", "用工核算", flow.flowCode,
         {{"项目名称", project}, {"合计金额", report.value("totalSalaryAmount", OrderedJson("0.00"))}});
-    shared.startFlow(av, flow);
+    return flow;
+}
+
+// A new report goes into approval at once: the user meets it among the own applications.
+void startLaborReportFlow(const DemoShared &shared, bool av, const OrderedJson &report)
+{
+    shared.startFlow(av, laborReportFlow(av, report));
 }
 
 // A report proposed from attendance as the labour list keeps a report: the day at midnight, the
@@ -473,6 +483,13 @@ const DemoRouteRegistration laborRoutesRegistration("labor", [](DemoContext &con
         },
         "reportId", true);
     context.shared->recordKindsServedElsewhere.push_back("production/report/");
+    context.shared->approvalKinds["production_report"] = {"reportId", "createByName",
+                                                          [kept](bool av) {
+                                                              const auto store = kept.lock();
+                                                              return store ? store->seed().domain(av)
+                                                                           : std::vector<OrderedJson>();
+                                                          },
+                                                          &laborReportFlow};
 });
 
 } // namespace

@@ -457,6 +457,13 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
         return store ? settleMaterialIssue(*store, world.lock(), av, issueId, approveStatus) : std::nullopt;
     };
     context.shared->recordKindsServedElsewhere.push_back("production/material-issue/");
+    context.shared->approvalKinds["material_issue"] = {
+        "issueId", "createByName",
+        [kept](bool av) {
+            const std::shared_ptr<MaterialIssueRouteState> store = kept.lock();
+            return store ? store->seed().domain(av).applications : std::vector<OrderedJson>();
+        },
+        &materialIssueFlow};
     // Every approved application went through its approval: its detail shows that history (the
     // applicant's submission and the warehouse keeper's consent), not "no records".
     context.shared->seededFlows.push_back([kept](bool av, WorkflowSeed &approvals) {

@@ -325,6 +325,23 @@ WorkflowFlow paymentFlow(bool av, bool project, const OrderedJson &payment)
     return flow;
 }
 
+// The payments of one kind as the approvals see them: the tenant's stored payments, each applied for by
+// the person it names, and the flow one goes into.
+template <typename State>
+DemoShared::ApprovalKind paymentApprovalKind(std::weak_ptr<State> kept, bool project)
+{
+    return {"paymentId", "createByName",
+            [kept](bool av) {
+                const auto store = kept.lock();
+                if (!store) {
+                    return std::vector<OrderedJson>();
+                }
+                const auto stored = store->seed();
+                return av ? stored.avPayments : stored.payments;
+            },
+            [project](bool av, const OrderedJson &payment) { return paymentFlow(av, project, payment); }};
+}
+
 using CreatedPayment = std::function<void(const OrderedJson &payment)>;
 // The service's refusal to start the payment's flow (its definition suspended), none when it may.
 using StartRefusal = std::function<std::optional<std::string>()>;
@@ -566,6 +583,8 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
     // The approvals of payments read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/payment/");
     context.shared->recordKindsServedElsewhere.push_back("admin/payment/");
+    context.shared->approvalKinds["project_payment"] = paymentApprovalKind(keptProject, true);
+    context.shared->approvalKinds["admin_payment"] = paymentApprovalKind(keptGeneral, false);
 });
 
 } // namespace

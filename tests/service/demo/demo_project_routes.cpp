@@ -249,6 +249,14 @@ const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext
         }
         return std::nullopt;
     };
+    // A project's establishment is filed by its project manager.
+    context.shared->approvalKinds["project"] = {
+        "projectId", "projectManagerName",
+        [kept](bool isAv) {
+            const std::shared_ptr<ProjectRoutesState> store = kept.lock();
+            return store ? store->projects(isAv) : std::vector<OrderedJson>();
+        },
+        &establishmentFlow};
     const std::shared_ptr<const DemoShared> shared = context.shared;
     for (const bool isAv : {false, true}) {
         const std::string path = context.prefix + (isAv ? "/av/project/save" : "/erp/project");

@@ -193,6 +193,18 @@ struct DemoShared
     using RecordSettler = std::function<std::optional<std::string>(bool av, const std::string &businessId,
                                                                    const std::string &approveStatus)>;
     std::map<std::string, RecordSettler> recordSettlers;
+    // Each kind of business record that goes through approval, by its flow's business key
+    // ("project"), so that every record the demo starts with in approval or returned has its flow
+    // (demo_record_flows.cpp): the id key of its records, the key naming its applicant, the tenant's
+    // stored records and the flow a record goes into.
+    struct ApprovalKind
+    {
+        std::string idKey;
+        std::string applicantKey;
+        std::function<std::vector<nlohmann::ordered_json>(bool av)> records;
+        std::function<WorkflowFlow(bool av, const nlohmann::ordered_json &record)> flowOf;
+    };
+    std::map<std::string, ApprovalKind> approvalKinds;
     // The object storage both tenants upload to and download from.
     std::shared_ptr<FileRoutesState> files;
     // Both tenants' wage and performance items, which the batch payment of details pays.

@@ -239,6 +239,42 @@ void settleProjectsOfApprovedSettlements(const DemoShared &shared, bool av,
     });
 }
 
+// The projects as their settlements leave them when the demo starts: a project with a settlement of
+// any status was approved itself (the settlement form offers approved projects only); one whose
+// settlement is approved is settled (closed ones stay closed), and no other reads settled or closed
+// (the seeds' states cycled by position, so projects read 已结算 without any settlement, some of them
+// never submitted).
+void alignProjectsWithSettlements(const DemoShared &shared, bool av,
+                                  const std::vector<OrderedJson> &settlements)
+{
+    if (!shared.projects) {
+        return;
+    }
+    std::set<std::string> settling;
+    std::set<std::string> settled;
+    for (const OrderedJson &settlement : settlements) {
+        const std::string project = RouteFields::fieldText(settlement, "projectId");
+        settling.insert(project);
+        if (RouteFields::fieldText(settlement, "approveStatus") == "approved") {
+            settled.insert(project);
+        }
+    }
+    shared.projects->change(av, [&](ProjectRoutesSeed &seed) {
+        for (OrderedJson &project : seed.projects) {
+            const std::string id = RouteFields::fieldText(project, "projectId");
+            if (settling.count(id) > 0) {
+                project["approveStatus"] = "approved";
+            }
+            const std::string state = RouteFields::fieldText(project, "projectStatus");
+            if (settled.count(id) == 0) {
+                project["projectStatus"] = "processing";
+            } else if (state != "closed") {
+                project["projectStatus"] = "settled";
+            }
+        }
+    });
+}
+
 // Both tenants' settlement form: the tenant's projects as its project list keeps them (new ones
 // included), with their figures and cost lines, the ratios of the ratio page and a returned
 // settlement with its evidence files. The project selector is one for the cost entry form too, so
@@ -353,8 +389,15 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
             }
         });
     for (const bool av : {false, true}) {
-        settleProjectsOfApprovedSettlements(*context.shared, av, settlements->seed(av).settlements);
+        alignProjectsWithSettlements(*context.shared, av, settlements->seed(av).settlements);
     }
+    context.shared->approvalKinds["project_settlement"] = {"settlementId", "projectManagerNameSnapshot",
+                                                           [kept](bool av) {
+                                                               const auto store = kept.lock();
+                                                               return store ? store->seed(av).settlements
+                                                                            : std::vector<OrderedJson>();
+                                                           },
+                                                           &settlementFlow};
     context.shared->seededFlows.push_back([kept](bool av, WorkflowSeed &approvals) {
         if (const auto store = kept.lock()) {
             const std::vector<OrderedJson> settlements = store->seed(av).settlements;

@@ -2,6 +2,7 @@
 #include "demo_routes.h"
 
 #include "service/route_fields.h"
+#include "service/sample_names.h"
 #include "service/workflow_routes.h"
 
 #include <algorithm>
@@ -109,14 +110,18 @@ WorkflowSeed demoAvWorkflowSeed()
         add(f);
     }
     {
-        WorkflowFlow f = avFlow("2003", "av_project_add", "project", "项目立项审批");
+        // The user's own establishment of 2007, waiting at the general manager (2003, named here before,
+        // is settled for its peer).
+        WorkflowFlow f = avFlow("2007", "av_project_add", "project", "项目立项审批");
         f.businessKey = "project";
         f.nodeName = "总经理审批";
         f.approverName = "黄涛";
         f.createTime = "2026-12-09 14:00:00";
-        f.card = workflowCard(
-            "项目立项-前海车展舞台搭建", "演示管理员", f.createTime, "项目立项", f.flowCode,
-            {{"项目名称", "前海车展舞台搭建"}, {"客户名称", "光影舞台"}, {"初始立项金额", "10002.00"}});
+        const std::string project = SampleNames::projectName(true, 6);
+        f.card = workflowCard("项目立项-" + project, "演示管理员", f.createTime, "项目立项", f.flowCode,
+                              {{"项目名称", project},
+                               {"客户名称", SampleNames::clientName(true, 6)},
+                               {"初始立项金额", "10002.00"}});
         f.mine = "waiting";
         add(f);
     }

@@ -50,8 +50,9 @@ void TestDemoOffsetDashboard::theAvTenantHasBothSides()
                                             *world.fixture.registry, world.fixture.client.get());
     const auto projects = awaitOutcome(repository.projects({}));
     QVERIFY2(projects.value, qPrintable(failureMessage(projects.error)));
-    // The projects the tenant carried out for peers and has settled (2003, 2006, 2009, 2012).
-    QCOMPARE(projects.value->size(), 4);
+    // The projects the tenant carried out for peers and has settled, an approved settlement behind
+    // each (2003, 2006, 2009; 2012's settlement is a draft).
+    QCOMPARE(projects.value->size(), 3);
     const auto payables = awaitOutcome(repository.payables({}));
     QVERIFY2(payables.value, qPrintable(failureMessage(payables.error)));
     QCOMPARE(payables.value->size(), 4);
