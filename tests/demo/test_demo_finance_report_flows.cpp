@@ -1,9 +1,11 @@
 #include "core/decimal.h"
 #include "core/json.h"
+#include "features/approvals/todo/apis/todo_api.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/finance_details/av_financial_detail_repositories.h"
 #include "features/finance_reports/desktop_financial_performance_controller.h"
 #include "features/finance_reports/desktop_financial_wage_controller.h"
+#include "features/finance_reports/desktop_personal_performance_api.h"
 #include "features/payables_receivables/desktop_financial_batch_payment.h"
 
 #include "support/demo_tenant_world.h"
@@ -14,6 +16,7 @@
 #include <QtTest/QtTest>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -108,6 +111,101 @@ void paysAcrossPages(Controller &list, const Api &api, AmountOf amountOf, IdOf i
              (Decimal::fromText(*before.unpaidAmount) - moved).toFixed2());
 }
 
+QString textOf(const Json &value)
+{
+    return value.is_null()
+               ? QString()
+               : QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+}
+
+// One bonus line of a settlement's 奖金分配 as the settlement's detail sends it.
+struct SettlementBonusLine
+{
+    QString settlementId;
+    QString projectName;
+    QString settlementDate;
+    QString userId;
+    QString userName;
+    Decimal amount;
+};
+
+// The bonus lines of the tenant's approved settlements by their ids, each settlement's detail checked
+// on the way: its lines are people of the tenant as the user list names them, they add up to its
+// 奖金总额, which is its 奖金比例 of a positive profit to the cent (none without a profit), and it sends
+// its 利润率 and 成本录入金额.
+std::map<QString, SettlementBonusLine> approvedSettlementBonuses(const DetailWorld &world, bool av)
+{
+    const ApiOperations operations = world.demo.operations();
+    const QString root = av ? QStringLiteral("/av") : QStringLiteral("/erp");
+    std::map<QString, std::pair<QString, QString>> people;
+    const auto users = awaitOutcome(operations.rawGet(QStringLiteral("/system/user/list"),
+                                                      {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                       {QStringLiteral("pageSize"), QStringLiteral("100")}}));
+    if (!users.value) {
+        qWarning("user list: %s", qPrintable(failureOf(users.error)));
+        return {};
+    }
+    for (const Json &user : users.value->value("rows", Json::array())) {
+        people[textOf(user.value("userId", Json()))] = {textOf(user.value("nickName", Json())),
+                                                        textOf(user.value("deptName", Json()))};
+    }
+    const auto listed =
+        awaitOutcome(operations.rawGet(root + QStringLiteral("/project/settlement/list"),
+                                       {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                        {QStringLiteral("pageSize"), QStringLiteral("100")},
+                                        {QStringLiteral("approveStatus"), QStringLiteral("approved")}}));
+    if (!listed.value) {
+        qWarning("settlement list: %s", qPrintable(failureOf(listed.error)));
+        return {};
+    }
+    std::map<QString, SettlementBonusLine> lines;
+    for (const Json &row : listed.value->value("rows", Json::array())) {
+        const QString id = textOf(row.value("settlementId", Json()));
+        const auto read =
+            awaitOutcome(operations.rawGet(root + QStringLiteral("/project/settlement/") + id, {}));
+        if (!read.value) {
+            qWarning("settlement %s: %s", qPrintable(id), qPrintable(failureOf(read.error)));
+            return {};
+        }
+        const Json detail = read.value->value("data", Json::object());
+        const Decimal receivable = Decimal::fromText(textOf(detail.value("finalReceivableAmount", Json())));
+        const Decimal profit = Decimal::fromText(textOf(detail.value("profitAmount", Json())));
+        const Decimal bonus = Decimal::fromText(textOf(detail.value("bonusAmount", Json())));
+        const Decimal rate = Decimal::fromText(textOf(detail.value("bonusRate", Json())));
+        const Decimal expected = profit > Decimal() ? (profit * rate).round(2) : Decimal();
+        const QString profitRate =
+            receivable > Decimal()
+                ? (profit * Decimal::fromText(u"100")).divide(receivable, 2).toFixed2() + QLatin1Char('%')
+                : QString();
+        const bool figuresSent = textOf(detail.value("profitRate", Json())) == profitRate &&
+                                 !textOf(detail.value("costEntryAmount", Json())).isEmpty();
+        Decimal split;
+        bool everyoneKnown = true;
+        for (const Json &line : detail.value("bonusItems", Json::array())) {
+            SettlementBonusLine kept{id,
+                                     textOf(detail.value("projectNameSnapshot", Json())),
+                                     textOf(detail.value("settlementDate", Json())),
+                                     textOf(line.value("userId", Json())),
+                                     textOf(line.value("userName", Json())),
+                                     Decimal::fromText(textOf(line.value("bonusAmount", Json())))};
+            const auto person = people.find(kept.userId);
+            everyoneKnown =
+                everyoneKnown && person != people.end() && person->second.first == kept.userName &&
+                person->second.second == textOf(line.value("deptName", Json())) && kept.amount > Decimal();
+            split += kept.amount;
+            lines[textOf(line.value("bonusItemId", Json()))] = kept;
+        }
+        if (bonus != expected || split != bonus || !everyoneKnown || !figuresSent) {
+            qWarning("settlement %s: bonus %s, expected %s, split %s, people known %d, 利润率 %s (%s)",
+                     qPrintable(id), qPrintable(bonus.toFixed2()), qPrintable(expected.toFixed2()),
+                     qPrintable(split.toFixed2()), everyoneKnown,
+                     qPrintable(textOf(detail.value("profitRate", Json()))), qPrintable(profitRate));
+            return {};
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 // The finance reports of both demo tenants: each detail list adds up from its rows over several pages
@@ -125,6 +223,8 @@ private slots:
     void performancePaysAcrossPages_data();
     void performancePaysAcrossPages();
     void theAvReviewPaysThroughTheAdapter();
+    void bonusesAreTheApprovedSettlementsSplits_data();
+    void bonusesAreTheApprovedSettlementsSplits();
 };
 
 void TestDemoFinanceReportFlows::wagesPayAcrossPages_data()
@@ -233,13 +333,22 @@ void TestDemoFinanceReportFlows::performancePaysAcrossPages()
         [](const DesktopFinancialPerformanceRow &row) { return row.bonusAmount; },
         [](const DesktopFinancialPerformanceRow &row) { return row.bonusItemId; }, world,
         DesktopFinancialBatchPaymentType::performance);
-    // A project of the options filters the bonuses to its own.
+    const int all = bonuses.total();
+    // A project of the options (that of a listed bonus) filters the bonuses to its own.
+    QVERIFY(!bonuses.rows().isEmpty());
+    const QString projectName = bonuses.rows().first().projectNameSnapshot;
     DesktopFinancialPerformanceQuery one = bonuses.query();
-    one.projectId = bonuses.projects().first().projectId;
+    for (const DesktopFinancialPerformanceProject &project : bonuses.projects()) {
+        if (project.projectName == projectName) {
+            one.projectId = project.projectId;
+        }
+    }
+    QVERIFY2(!one.projectId.isEmpty(), qPrintable(projectName));
     QVERIFY(awaitOutcome(bonuses.applyQuery(one)).done);
     QVERIFY(bonuses.total() > 0);
+    QVERIFY(bonuses.total() < all);
     for (const DesktopFinancialPerformanceRow &row : bonuses.rows()) {
-        QCOMPARE(row.projectNameSnapshot, bonuses.projects().first().projectName);
+        QCOMPARE(row.projectNameSnapshot, projectName);
     }
 }
 
@@ -273,6 +382,117 @@ void TestDemoFinanceReportFlows::theAvReviewPaysThroughTheAdapter()
     QVERIFY(waitUntil([&] { return !review.isBusy() && !review.isSummaryLoading(); }));
     QCOMPARE(Decimal::fromText(*review.summary()->paidAmount).toFixed2(),
              (Decimal::fromText(before.paidAmount.value_or(QStringLiteral("0"))) + moved).toFixed2());
+}
+
+void TestDemoFinanceReportFlows::bonusesAreTheApprovedSettlementsSplits_data()
+{
+    QTest::addColumn<bool>("av");
+    // A settlement waiting for the demo user's approval, and its task.
+    QTest::addColumn<QString>("settlementId");
+    QTest::addColumn<QString>("taskId");
+    QTest::newRow("factory") << false << "7314"
+                             << "1861100000000007314";
+    QTest::newRow("av") << true << "8623"
+                        << "286110000008623";
+}
+
+// 绩效明细 lists the bonus lines of the approved settlements and no others, with their people, amounts,
+// projects and days; 个人绩效 the signed-in user's lines of them; both totals add up; approving a
+// settlement in 我的待办 brings its lines.
+void TestDemoFinanceReportFlows::bonusesAreTheApprovedSettlementsSplits()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, settlementId);
+    QFETCH(QString, taskId);
+    DetailWorld world(av);
+    QVERIFY(world.demo.signedIn);
+    const ApiOperations::RawGet read = world.read(AvFinancialDetailCodes::performance);
+    const DesktopFinancialPerformanceApi details(read);
+    const DesktopPersonalPerformanceApi personal(read);
+    const auto checkListed = [&](const std::map<QString, SettlementBonusLine> &lines) {
+        DesktopFinancialPerformanceQuery query;
+        query.pageSize = 200;
+        query.beginTime = QStringLiteral("2025-01-01 00:00:00");
+        query.endTime = QStringLiteral("2026-12-31 23:59:59");
+        const auto page = awaitOutcome(details.list(query));
+        QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+        QCOMPARE(page.value->rows.size(), qsizetype(lines.size()));
+        Decimal total;
+        for (const DesktopFinancialPerformanceRow &row : page.value->rows) {
+            const auto line = lines.find(row.bonusItemId);
+            QVERIFY2(line != lines.end(), qPrintable(row.bonusItemId));
+            QCOMPARE(row.userName, line->second.userName);
+            QCOMPARE(row.projectNameSnapshot, line->second.projectName);
+            QCOMPARE(row.settlementDate, line->second.settlementDate);
+            QCOMPARE(Decimal::fromText(row.bonusAmount.value_or(QString())), line->second.amount);
+            total += line->second.amount;
+        }
+        const auto summary = awaitOutcome(details.summary(query));
+        QVERIFY2(summary.value, qPrintable(failureOf(summary.error)));
+        QCOMPARE(Decimal::fromText(summary.value->totalAmount.value_or(QString())), total);
+
+        DesktopPersonalPerformanceQuery own;
+        own.pageSize = 200;
+        own.beginDate = query.beginTime;
+        own.endDate = query.endTime;
+        const auto mine = awaitOutcome(personal.list(own, QStringLiteral("1")));
+        QVERIFY2(mine.value, qPrintable(failureOf(mine.error)));
+        std::set<QString> expected;
+        Decimal ownTotal;
+        for (const auto &[id, line] : lines) {
+            if (line.userId == QLatin1String("1")) {
+                expected.insert(id);
+                ownTotal += line.amount;
+            }
+        }
+        QVERIFY(!expected.empty());
+        std::set<QString> shown;
+        for (const DesktopPersonalPerformanceRow &row : mine.value->rows) {
+            shown.insert(row.bonusItemId);
+        }
+        QCOMPARE(shown, expected);
+        const auto ownSummary = awaitOutcome(personal.summary(own, QStringLiteral("1")));
+        QVERIFY2(ownSummary.value, qPrintable(failureOf(ownSummary.error)));
+        QCOMPARE(Decimal::fromText(ownSummary.value->totalAmount), ownTotal);
+    };
+    const std::map<QString, SettlementBonusLine> before = approvedSettlementBonuses(world, av);
+    QVERIFY(before.size() > 10);
+    checkListed(before);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    const auto approved = awaitOutcome(
+        TodoApi::of(*world.demo.fixture.client, world.demo.fixture.scope()).completeApprovalTask(taskId, {}));
+    QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
+    const std::map<QString, SettlementBonusLine> after = approvedSettlementBonuses(world, av);
+    QStringList added;
+    for (const auto &[id, line] : after) {
+        if (before.count(id) == 0) {
+            QCOMPARE(line.settlementId, settlementId);
+            added.append(id);
+        }
+    }
+    QVERIFY(!added.isEmpty());
+    QCOMPARE(after.size(), before.size() + std::size_t(added.size()));
+    checkListed(after);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    // The lines it brought are paid like any other, through the batch payment of details.
+    const auto paid =
+        awaitOutcome(world.payments(DesktopFinancialBatchPaymentType::performance)->submit(added.mid(0, 1)));
+    QVERIFY2(paid.done && !paid.error, qPrintable(failureOf(paid.error)));
+    DesktopFinancialPerformanceQuery query;
+    query.pageSize = 200;
+    const auto page = awaitOutcome(details.list(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    const auto row =
+        std::find_if(page.value->rows.begin(), page.value->rows.end(),
+                     [&](const DesktopFinancialPerformanceRow &r) { return r.bonusItemId == added.first(); });
+    QVERIFY(row != page.value->rows.end());
+    QCOMPARE(row->paymentStatus, QStringLiteral("paid"));
 }
 
 APP_TEST_MAIN(TestDemoFinanceReportFlows)

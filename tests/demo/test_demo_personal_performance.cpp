@@ -28,9 +28,9 @@ void TestDemoPersonalPerformance::eachTenantListsTheUsersOwnBonuses_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("payment");
-    QTest::newRow("factory") << false << 10 << "9796.49"
+    QTest::newRow("factory") << false << 3 << "4008.49"
                              << "6951";
-    QTest::newRow("av") << true << 5 << "6570.50"
+    QTest::newRow("av") << true << 3 << "3310.57"
                         << "8901";
 }
 
@@ -79,7 +79,12 @@ void TestDemoPersonalPerformance::eachTenantListsTheUsersOwnBonuses()
     QVERIFY2(!controller.projectsError(), qPrintable(controller.projectsError().value_or(QString())));
     QVERIFY(!controller.projects().isEmpty());
     DesktopPersonalPerformanceQuery query = controller.query();
-    query.projectId = av ? QStringLiteral("2001") : QStringLiteral("1001");
+    for (const DesktopPersonalPerformanceProject &project : controller.projects()) {
+        if (project.projectName == controller.rows().first().projectName) {
+            query.projectId = project.projectId;
+        }
+    }
+    QVERIFY(!query.projectId.isEmpty());
     QVERIFY(!awaitOutcome(controller.applyQuery(query)).error);
     QVERIFY(controller.total() >= 1 && controller.total() < count);
 

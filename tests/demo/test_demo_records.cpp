@@ -2,16 +2,23 @@
 #include "core/profile/user_api.h"
 #include "features/access_control/desktop_system_access_api.h"
 #include "features/approvals/todo/apis/todo_api.h"
+#include "features/dashboards/av_calendar_repository.h"
 #include "features/dashboards/business_dashboard_api.h"
 #include "features/dashboards/calendar_api.h"
+#include "features/dashboards/calendar_repository.h"
 #include "features/dashboards/desktop_business_dashboard_summary.h"
+#include "features/dashboards/desktop_calendar_controller.h"
 #include "features/dashboards/desktop_customer_ranking_repository.h"
 #include "features/dashboards/workbench_api.h"
+#include "features/invoices/av_invoice_apply_list_repository.h"
+#include "features/invoices/desktop_invoice_apply_list_api.h"
+#include "features/invoices/desktop_invoice_apply_list_repository.h"
 #include "features/labor/av_labor_accounting_form_repository.h"
 #include "features/labor/av_labor_accounting_repositories.h"
 #include "features/labor/desktop_labor_accounting_list_api.h"
 #include "features/labor/desktop_labor_accounting_list_repository.h"
 #include "features/payments/desktop_project_payment_list_api.h"
+#include "features/payments/general_payment_repository.h"
 #include "features/payments/project_payment_repository.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
@@ -27,7 +34,12 @@
 #include "support/test_support.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QHash>
 #include <QtTest/QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 // The demo as one world per tenant: one set of people every module names, records in approval kept
 // as their approval saw them, and what the user creates found in 我发起的 and the dashboards' counts.
@@ -50,6 +62,8 @@ private slots:
     void theDashboardCountsTheListedProjects();
     void theDashboardMoneyAndRankingFollowTheProjects();
     void theCalendarShowsTheListedProjects();
+    void aProjectIsOnItsOwnDaysOfTheCalendar_data();
+    void aProjectIsOnItsOwnDaysOfTheCalendar();
     void eachProjectsDatesFollowOneAnother_data();
     void eachProjectsDatesFollowOneAnother();
     void aProjectCreatedAfterADeleteTakesAFreshId();
@@ -99,6 +113,29 @@ struct DemoWorld : DemoTenantWorld
             return avProjectListRepository(*adapter);
         }
         return std::make_shared<DesktopProjectListRepository>(DesktopProjectListApi(operations()));
+    }
+
+    // Every project 项目立项 lists (one page of 100), through the domain's own list reader.
+    QList<DesktopProjectListRow> listedProjects() const
+    {
+        const auto adapter = av ? avProjects() : nullptr;
+        DesktopProjectListQuery all;
+        all.pageSize = 100;
+        const auto listed = awaitOutcome(projects(adapter)->loadPage(all));
+        if (!listed.value) {
+            qWarning("%s", qPrintable(failureMessage(listed.error)));
+        }
+        return listed.value ? listed.value->rows : QList<DesktopProjectListRow>();
+    }
+
+    std::shared_ptr<DesktopInvoiceApplyListRepository>
+    invoices(const std::shared_ptr<AvProjectManagementRepositories> &adapter) const
+    {
+        if (av) {
+            return avInvoiceApplyListRepository(*adapter);
+        }
+        return std::make_shared<DesktopInvoiceApplyListRepository>(
+            DesktopInvoiceApplyListApi(operations().rawGet, operations().del));
     }
 
     std::unique_ptr<AvLaborAccountingRepositories> labor;
@@ -156,8 +193,8 @@ ErpProjectBo projectOfToday(const QString &name, const QString &amount, int clie
     return project;
 }
 
-// The id of the listed project of that name; empty when none is listed.
-QString listedProjectId(const DesktopProjectListApi &list, const QString &name)
+// The listed project of that name; an empty row when none is listed.
+DesktopProjectListRow listedProject(const DesktopProjectListApi &list, const QString &name)
 {
     DesktopProjectListQuery all;
     all.pageSize = 100;
@@ -165,10 +202,16 @@ QString listedProjectId(const DesktopProjectListApi &list, const QString &name)
     for (const DesktopProjectListRow &row :
          listed.value ? listed.value->rows : QList<DesktopProjectListRow>()) {
         if (row.projectName == name) {
-            return row.projectId;
+            return row;
         }
     }
-    return QString();
+    return DesktopProjectListRow();
+}
+
+// The id of the listed project of that name; empty when none is listed.
+QString listedProjectId(const DesktopProjectListApi &list, const QString &name)
+{
+    return listedProject(list, name).projectId;
 }
 
 } // namespace
@@ -298,7 +341,7 @@ void TestDemoRecords::theSignedInUserHasOneCompanyAndDepartment()
 void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText_data()
 {
     QTest::addColumn<bool>("av");
-    // "labor" or "project".
+    // "labor", "project" or "invoice".
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("id");
     // The service's refusal; empty when the delete goes through.
@@ -326,6 +369,16 @@ void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText_data()
                                             << "2003" << held;
     QTest::newRow("av draft project") << true << "project"
                                       << "2002" << QString();
+    QTest::newRow("factory invoice in approval") << false << "invoice"
+                                                 << "6903" << held;
+    QTest::newRow("factory approved invoice") << false << "invoice"
+                                              << "6901" << held;
+    QTest::newRow("factory unsubmitted invoice") << false << "invoice"
+                                                 << "6905" << QString();
+    QTest::newRow("av invoice in approval") << true << "invoice"
+                                            << "8804" << held;
+    QTest::newRow("av unsubmitted invoice") << true << "invoice"
+                                            << "8802" << QString();
 }
 
 // Deleting through the list's own repository: a record in approval or approved is refused with the
@@ -340,7 +393,9 @@ void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText()
     QVERIFY(world.signedIn);
     const auto adapter = av ? world.avProjects() : nullptr;
     const auto removed = kind == QLatin1String("labor") ? awaitOutcome(world.laborReports()->remove(id))
-                                                        : awaitOutcome(world.projects(adapter)->remove(id));
+                         : kind == QLatin1String("invoice")
+                             ? awaitOutcome(world.invoices(adapter)->remove(id))
+                             : awaitOutcome(world.projects(adapter)->remove(id));
     if (refusal.isEmpty()) {
         QVERIFY2(removed.done && !removed.error, qPrintable(failureMessage(removed.error)));
     } else {
@@ -348,19 +403,21 @@ void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText()
         QCOMPARE(failureMessage(removed.error), refusal);
     }
     // What was refused is still listed.
-    const auto detail = kind == QLatin1String("labor")
-                            ? awaitOutcome(world.laborReports()->loadDetail(id)).error
-                            : awaitOutcome(world.projects(adapter)->loadDetail(id)).error;
+    const auto detail =
+        kind == QLatin1String("labor")     ? awaitOutcome(world.laborReports()->loadDetail(id)).error
+        : kind == QLatin1String("invoice") ? awaitOutcome(world.invoices(adapter)->loadDetail(id)).error
+                                           : awaitOutcome(world.projects(adapter)->loadDetail(id)).error;
     QCOMPARE(!detail, !refusal.isEmpty());
 }
 
 void TestDemoRecords::aCreatedRecordIsAmongMyApplications_data()
 {
     QTest::addColumn<bool>("av");
-    // "project", "labor" or "payment".
+    // "project", "labor", "payment" or "general".
     QTest::addColumn<QString>("kind");
     QTest::newRow("factory project") << false << "project";
     QTest::newRow("factory project payment") << false << "payment";
+    QTest::newRow("factory general payment") << false << "general";
     QTest::newRow("av labour report") << true << "labor";
 }
 
@@ -399,6 +456,20 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
         const QString submitted = listed.value->rows.front().submitDate;
         QCOMPARE(submitted, payment.submitDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         QCOMPARE(listed.value->rows.front().paymentAmount, QStringLiteral("2345.60"));
+    } else if (kind == QLatin1String("general")) {
+        GeneralPaymentRepository form(*world.fixture.client);
+        ErpGeneralPaymentBo payment;
+        payment.feeType = QStringLiteral("office");
+        payment.paymentAmount = QStringLiteral("880");
+        payment.paymentMethod = QStringLiteral("bank_transfer");
+        payment.payeeName = QStringLiteral("演示收款人");
+        payment.invoiceStatus = QStringLiteral("unissued");
+        payment.invoiceType = QStringLiteral("normal");
+        payment.taxRate = QStringLiteral("none");
+        const auto saved = awaitOutcome(form.submit(payment));
+        QVERIFY2(saved.done && !saved.error, qPrintable(failureMessage(saved.error)));
+        // The card names the fee type as its dictionary does, not by its code ("综合付款-office").
+        expectedTitle = QStringLiteral("综合付款-办公费");
     } else if (kind == QLatin1String("labor")) {
         const auto yes = [] { return true; };
         const auto form = world.avLabor().form(yes, yes);
@@ -442,6 +513,10 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
     const ApprovalTask &newest = mine.value->items.front();
     QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(expectedTitle),
              qPrintable(newest.cardTitle.value_or(QString())));
+    if (kind == QLatin1String("general")) {
+        QVERIFY(newest.cardFields.contains(
+            ApprovalTaskInfoItem{QStringLiteral("费用类型"), QStringLiteral("办公费")}));
+    }
     QCOMPARE(newest.flowStatus, std::optional<QString>(QStringLiteral("waiting")));
     QCOMPARE(newest.applicantName, text(demoPeople(av).signedIn().nickName));
     const QDateTime started =
@@ -533,10 +608,10 @@ void TestDemoRecords::theCalendarShowsTheListedProjects()
     DemoWorld world(false);
     QVERIFY(world.signedIn);
     const CalendarApi calendar(world.operations());
-    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-    // The days of this month and the next on which the calendar shows the project entering.
-    const auto entryDays = [&](const QString &name) {
+    // The days of the month of `from` and the next on which the calendar shows the project entering.
+    const auto entryDays = [&](const QString &name, const QDate &from) {
         QStringList days;
+        const QDate first(from.year(), from.month(), 1);
         for (QDate day = first; day < first.addMonths(2); day = day.addDays(1)) {
             const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
             const auto detail = awaitOutcome(calendar.getDayDetail(date));
@@ -550,24 +625,132 @@ void TestDemoRecords::theCalendarShowsTheListedProjects()
         return days;
     };
     const QString name = QStringLiteral("今日进场项目");
-    QVERIFY(entryDays(name).isEmpty());
+    QVERIFY(entryDays(name, QDate::currentDate()).isEmpty());
     const ProjectEstablishRepository repository(*world.fixture.client);
     QVERIFY(!awaitOutcome(repository.submit(projectOfToday(name, QStringLiteral("5000.00")))).error);
-    QCOMPARE(entryDays(name), QStringList{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+    QCOMPARE(entryDays(name, QDate::currentDate()),
+             QStringList{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
 
     // A seeded project never submitted may be deleted, and leaves the calendar with the list.
     const DesktopProjectListApi list(world.operations());
     const QString seeded = QStringLiteral("临港物流仓库钢结构");
-    QCOMPARE(entryDays(seeded).size(), 1);
+    const QDate entered = QDate::fromString(listedProject(list, seeded).entryDate.left(10), Qt::ISODate);
+    QVERIFY(entered.isValid());
+    QCOMPARE(entryDays(seeded, entered), QStringList{entered.toString(Qt::ISODate)});
     const auto removed = awaitOutcome(list.remove(listedProjectId(list, seeded)));
     QVERIFY2(!removed.error, qPrintable(failureMessage(removed.error)));
-    QVERIFY(entryDays(seeded).isEmpty());
+    QVERIFY(entryDays(seeded, entered).isEmpty());
 
     const auto waiting = awaitOutcome(world.todo().pageByTaskWait(TodoFilter(), 1, 50));
     QVERIFY2(waiting.value, qPrintable(failureMessage(waiting.error)));
     const auto summary = awaitOutcome(WorkbenchApi(world.operations()).getWorkbenchSummary());
     QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
     QCOMPARE(summary.value->todoCount, waiting.value->total);
+}
+
+void TestDemoRecords::aProjectIsOnItsOwnDaysOfTheCalendar_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 首页 as a user reads it beside 项目立项: a project that entered its site in another month is not
+// in this month's grid, and switching the month to it shows the project on the day it entered and,
+// once it left, on the day it left. Every project this month's grid names entered or left on its day.
+void TestDemoRecords::aProjectIsOnItsOwnDaysOfTheCalendar()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const QList<DesktopProjectListRow> rows = world.listedProjects();
+    QVERIFY(!rows.isEmpty());
+    QHash<QString, DesktopProjectListRow> byName;
+    for (const DesktopProjectListRow &row : rows) {
+        byName.insert(row.projectName, row);
+    }
+    const auto dayOf = [](const std::optional<QString> &moment) {
+        return QDate::fromString(moment.value_or(QString()).left(10), Qt::ISODate);
+    };
+
+    const std::function<bool()> current = [] { return true; };
+    std::shared_ptr<AvCalendarRepository> avCalendar;
+    CalendarDayLoader dayLoader;
+    CalendarMonthLoader monthLoader;
+    if (av) {
+        avCalendar = AvCalendarRepository::scoped(current, *world.fixture.scope(), *world.fixture.registry,
+                                                  world.fixture.client.get());
+        dayLoader = avCalendar->dayLoader();
+        monthLoader = avCalendar->monthLoader();
+    } else {
+        const CalendarRepository factory{CalendarApi(world.operations())};
+        dayLoader = factory.dayLoader();
+        monthLoader = factory.monthLoader();
+    }
+    DesktopCalendarController calendar(*world.fixture.registry, current, dayLoader, monthLoader);
+    awaitOutcome(calendar.load());
+    QVERIFY2(!calendar.error(), qPrintable(calendar.error().value_or(QString())));
+    const QDate thisMonth = calendar.month().date();
+
+    // Each project of this month's grid is there on a day it entered or left.
+    for (const DesktopCalendarDay &day : calendar.days()) {
+        if (day.entryCount == 0 && day.exitCount == 0) {
+            continue;
+        }
+        const QDate date = QDate::fromString(day.date, Qt::ISODate);
+        QCOMPARE(QDate(date.year(), date.month(), 1), thisMonth);
+        awaitOutcome(calendar.loadDay(QDateTime(date, QTime(0, 0))));
+        QVERIFY2(!calendar.dayError(), qPrintable(calendar.dayError().value_or(QString())));
+        for (const DesktopScheduleEvent &event : calendar.events()) {
+            if (event.type == ScheduleEventType::personal) {
+                continue;
+            }
+            QVERIFY2(byName.contains(event.title), qPrintable(event.title));
+            const DesktopProjectListRow &row = byName.value(event.title);
+            const QDate own =
+                event.type == ScheduleEventType::entry ? dayOf(row.entryDate) : dayOf(row.exitDate);
+            QVERIFY2(own == date, qPrintable(event.title + QLatin1Char(' ') + day.date));
+        }
+    }
+
+    // A project that entered in another month: not in this grid, on its own day after the switch.
+    const auto other = std::find_if(rows.begin(), rows.end(), [&](const DesktopProjectListRow &row) {
+        const QDate entered = dayOf(row.entryDate);
+        return entered.isValid() && row.exitDate && QDate(entered.year(), entered.month(), 1) != thisMonth;
+    });
+    QVERIFY(other != rows.end());
+    const QDate entered = dayOf(other->entryDate);
+    const QDate left = dayOf(other->exitDate);
+    const auto countOn = [&calendar](const QDate &date, bool entry) {
+        for (const DesktopCalendarDay &day : calendar.days()) {
+            if (day.date == date.toString(Qt::ISODate)) {
+                return entry ? day.entryCount : day.exitCount;
+            }
+        }
+        return 0;
+    };
+    const auto monthsTo = [&thisMonth](const QDate &date) {
+        return (date.year() - thisMonth.year()) * 12 + date.month() - thisMonth.month();
+    };
+    const auto shownOn = [&](const QDate &date, ScheduleEventType type) {
+        awaitOutcome(calendar.loadDay(QDateTime(date, QTime(0, 0))));
+        for (const DesktopScheduleEvent &event : calendar.events()) {
+            if (event.title == other->projectName && event.type == type) {
+                return true;
+            }
+        }
+        return false;
+    };
+    awaitOutcome(calendar.moveMonth(monthsTo(entered)));
+    QVERIFY2(!calendar.error(), qPrintable(calendar.error().value_or(QString())));
+    QCOMPARE(calendar.month().date(), QDate(entered.year(), entered.month(), 1));
+    QVERIFY(countOn(entered, true) >= 1);
+    QVERIFY2(shownOn(entered, ScheduleEventType::entry), qPrintable(other->projectName));
+    QVERIFY(!shownOn(entered.addDays(1), ScheduleEventType::entry));
+    awaitOutcome(calendar.goToday());
+    awaitOutcome(calendar.moveMonth(monthsTo(left)));
+    QVERIFY(countOn(left, false) >= 1);
+    QVERIFY2(shownOn(left, ScheduleEventType::exit), qPrintable(other->projectName));
 }
 
 void TestDemoRecords::eachProjectsDatesFollowOneAnother_data()
@@ -584,17 +767,14 @@ void TestDemoRecords::eachProjectsDatesFollowOneAnother()
     QFETCH(bool, av);
     DemoWorld world(av);
     QVERIFY(world.signedIn);
-    const auto adapter = av ? world.avProjects() : nullptr;
-    DesktopProjectListQuery all;
-    all.pageSize = 100;
-    const auto listed = awaitOutcome(world.projects(adapter)->loadPage(all));
-    QVERIFY2(listed.value && !listed.value->rows.isEmpty(), qPrintable(failureMessage(listed.error)));
+    const QList<DesktopProjectListRow> rows = world.listedProjects();
+    QVERIFY(!rows.isEmpty());
     const auto moment = [](const QString &text) {
         return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     };
     int exits = 0;
     int finalPayments = 0;
-    for (const DesktopProjectListRow &row : listed.value->rows) {
+    for (const DesktopProjectListRow &row : rows) {
         const QString name = row.projectName;
         const QDateTime established = moment(row.establishDate);
         const QDateTime entered = moment(row.entryDate);

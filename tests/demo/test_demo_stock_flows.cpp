@@ -16,6 +16,7 @@
 #include "features/material_issues/material_issue_repository.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "features/materials/desktop_material_standard_repository.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
@@ -245,6 +246,8 @@ private slots:
     void aMovementLandsInTheLedgerAndMovesThePreCheck();
     void theMaterialIssueFormsReadTheirProjectOptions_data();
     void theMaterialIssueFormsReadTheirProjectOptions();
+    void everyStockedMaterialIsAStandardTheFormsOffer_data();
+    void everyStockedMaterialIsAStandardTheFormsOffer();
     void theReturnedAvApplicationOpensForEdit();
     void aProjectReturnsWhatItsWarehouseOutsIssued_data();
     void aProjectReturnsWhatItsWarehouseOutsIssued();
@@ -392,6 +395,53 @@ void TestDemoStockFlows::theMaterialIssueFormsReadTheirProjectOptions()
         QVERIFY(body.value);
         QVERIFY(body.value->at("data").is_array());
     }
+}
+
+void TestDemoStockFlows::everyStockedMaterialIsAStandardTheFormsOffer_data()
+{
+    theMaterialIssueFormsReadTheirProjectOptions_data();
+}
+
+// 库存管理 lists only materials of 物料标准, under the same name and unit, and the warehouse-out form
+// offers every one the standards keep enabled: stock the user sees can be drawn on. The factory's
+// concrete, angle steel and anchor bolts were once stocked without a standard, out of every picker.
+void TestDemoStockFlows::everyStockedMaterialIsAStandardTheFormsOffer()
+{
+    QFETCH(bool, av);
+    DemoStockWorld world(av);
+    QVERIFY(world.signedIn);
+    InventorySummaryQuery stockQuery;
+    stockQuery.pageSize = 100;
+    const auto stock = awaitOutcome(world.inventory->loadSummaryPage(stockQuery));
+    QVERIFY2(stock.value && !stock.value->items.isEmpty(), qPrintable(failureOf(stock.error)));
+    DesktopMaterialStandardQuery standardQuery;
+    standardQuery.pageSize = 100;
+    const auto standards =
+        awaitOutcome(DesktopMaterialStandardRepository(world.operations()).list(standardQuery));
+    QVERIFY2(standards.value, qPrintable(failureOf(standards.error)));
+    const DesktopWarehouseOutController &outbound = world.openOutbound();
+    QVERIFY(world.initialized);
+    int offered = 0;
+    for (const InventorySummaryVo &row : stock.value->items) {
+        const auto standard = std::find_if(standards.value->rows.begin(), standards.value->rows.end(),
+                                           [&row](const DesktopMaterialStandard &material) {
+                                               return material.materialId == row.materialId;
+                                           });
+        QVERIFY2(standard != standards.value->rows.end(), qPrintable(row.materialName));
+        QCOMPARE(row.materialName, standard->materialName);
+        QCOMPARE(row.unitName, standard->unitName);
+        if (standard->status != QLatin1String("enabled")) {
+            continue;
+        }
+        const QList<DesktopOutboundMaterial> materials = outbound.materials();
+        QVERIFY2(std::any_of(materials.begin(), materials.end(),
+                             [&row](const DesktopOutboundMaterial &material) {
+                                 return material.materialId == row.materialId;
+                             }),
+                 qPrintable(row.materialName));
+        ++offered;
+    }
+    QVERIFY(offered >= 5);
 }
 
 void TestDemoStockFlows::theReturnedAvApplicationOpensForEdit()

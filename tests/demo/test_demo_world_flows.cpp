@@ -507,20 +507,32 @@ QString jsonText(const Json &value)
     return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
 }
 
-QString listedInvoiceStatus(DemoFlowWorld &world, const QString &id)
+std::optional<DesktopInvoiceApplyListRow> listedInvoice(DemoFlowWorld &world, const QString &id)
 {
     DesktopInvoiceApplyListQuery query;
     query.pageSize = 100;
     const auto page = awaitOutcome(world.invoiceApplications()->loadPage(query));
-    if (!page.value) {
-        return QStringLiteral("failed: ") + failureOf(page.error);
-    }
-    for (const DesktopInvoiceApplyListRow &row : page.value->rows) {
-        if (row.invoiceApplyId == id) {
-            return row.approveStatus;
+    if (page.value) {
+        for (const DesktopInvoiceApplyListRow &row : page.value->rows) {
+            if (row.invoiceApplyId == id) {
+                return row;
+            }
         }
     }
-    return QString();
+    return std::nullopt;
+}
+
+QString listedInvoiceStatus(DemoFlowWorld &world, const QString &id)
+{
+    const std::optional<DesktopInvoiceApplyListRow> row = listedInvoice(world, id);
+    return row ? row->approveStatus : QString();
+}
+
+// The amount text of the application as 发票申请 lists it; empty when it is not listed.
+QString listedInvoiceAmount(DemoFlowWorld &world, const QString &id)
+{
+    const std::optional<DesktopInvoiceApplyListRow> row = listedInvoice(world, id);
+    return row ? row->invoiceAmount : QString();
 }
 
 } // namespace
@@ -560,6 +572,8 @@ private slots:
     void anAdmittedWorkersPriceIsMoney();
     void noRegistrationIsStillToCome_data();
     void noRegistrationIsStillToCome();
+    void noClockInIsStillToCome_data();
+    void noClockInIsStillToCome();
     void eachTenantHasOneLaborRule_data();
     void eachTenantHasOneLaborRule();
     void overlappingRulePeriodsAreRefused_data();
@@ -1350,6 +1364,43 @@ void TestDemoWorldFlows::noRegistrationIsStillToCome()
     QVERIFY(pending >= 2);
 }
 
+void TestDemoWorldFlows::noClockInIsStillToCome_data()
+{
+    noRegistrationIsStillToCome_data();
+}
+
+// 工人打卡记录 as the demo starts: today's worker still at work clocked in before now (the factory's
+// 张建国 was listed in at 07:49:31 at four in the morning), and every clock-out follows its clock-in.
+void TestDemoWorldFlows::noClockInIsStillToCome()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const WorkerManagementApi api(world.operations());
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(api.getAttendancePage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    const QDateTime now = QDateTime::currentDateTime().addSecs(2);
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    int open = 0;
+    for (const WorkerManagementAttendance &record : page.value->rows) {
+        const QString in = record.clockInTime.value_or(QString());
+        const QDateTime clockedIn = QDateTime::fromString(in, format);
+        QVERIFY2(clockedIn.isValid() && clockedIn <= now,
+                 qPrintable(record.attendanceId + QLatin1Char(' ') + in));
+        if (record.clockOutTime && !record.clockOutTime->isEmpty()) {
+            QVERIFY2(QDateTime::fromString(*record.clockOutTime, format) > clockedIn,
+                     qPrintable(record.attendanceId));
+        } else if (in.startsWith(today)) {
+            ++open;
+        }
+    }
+    // The worker still at work today is listed.
+    QVERIFY(open >= 1);
+}
+
 // A worker admitted at a price typed as "320" is listed at 320.00, as the seeded workers are.
 void TestDemoWorldFlows::anAdmittedWorkersPriceIsMoney()
 {
@@ -1553,7 +1604,8 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     }
     state.item = form->invoiceItems().front();
     state.stage = form->invoiceStages().front();
-    state.amount = QStringLiteral("3210.50");
+    // Typed without its last zero: the service keeps it as money, "3210.50".
+    state.amount = QStringLiteral("3210.5");
     // The av service takes only a rate its dictionary holds.
     QVERIFY(!form->taxRates().isEmpty());
     state.taxRate = form->taxRates().front();
@@ -1592,6 +1644,12 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     QVERIFY(!id.isEmpty());
     const QString listed = listedInvoiceStatus(world, id);
     QVERIFY2(listed == QLatin1String("approving") || listed == QLatin1String("pending"), qPrintable(listed));
+    // The list and the approval card show the amount as the service keeps money, as the seeded
+    // applications have it (a new one read "1200" beside "3600.00").
+    QCOMPARE(listedInvoiceAmount(world, id), QStringLiteral("3210.50"));
+    QVERIFY2(newest.cardFields.contains(
+                 ApprovalTaskInfoItem{QStringLiteral("开票金额"), QStringLiteral("3210.50")}),
+             qPrintable(newest.cardTitle.value_or(QString())));
 
     QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
     QCOMPARE(listedInvoiceStatus(world, id), QStringLiteral("not_submitted"));

@@ -4,6 +4,7 @@
 #include "service_reply.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -38,6 +39,29 @@ std::string financeItemDayOf(const std::string &stamp)
     return stamp.substr(0, std::min<std::size_t>(10, stamp.size()));
 }
 
+// The source's lines, each with the payment state the held item of its id has.
+std::vector<OrderedJson> bonusesWithTheirPayments(const std::vector<OrderedJson> &fresh,
+                                                  const std::vector<OrderedJson> &held)
+{
+    std::map<std::string, const OrderedJson *> byId;
+    for (const OrderedJson &item : held) {
+        byId[fieldText(item, "bonusItemId")] = &item;
+    }
+    std::vector<OrderedJson> items;
+    for (OrderedJson item : fresh) {
+        const auto found = byId.find(fieldText(item, "bonusItemId"));
+        if (found != byId.end()) {
+            for (const char *key : {"paymentStatus", "paymentApplyId"}) {
+                if (found->second->contains(key)) {
+                    item[key] = (*found->second)[key];
+                }
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 } // namespace
 
 FinanceDetailRouteState::FinanceDetailRouteState(FinanceDetailRoutesSeed seed)
@@ -46,8 +70,41 @@ FinanceDetailRouteState::FinanceDetailRouteState(FinanceDetailRoutesSeed seed)
 
 FinanceDetailRoutesSeed FinanceDetailRouteState::seed() const
 {
+    const auto fresh = freshBonuses();
     std::lock_guard lock(m_mutex);
-    return m_seed;
+    FinanceDetailRoutesSeed seed = m_seed;
+    if (fresh) {
+        seed.factory.bonusItems = bonusesWithTheirPayments((*fresh)[0], seed.factory.bonusItems);
+        seed.av.bonusItems = bonusesWithTheirPayments((*fresh)[1], seed.av.bonusItems);
+    }
+    return seed;
+}
+
+void FinanceDetailRouteState::setBonusSource(BonusSource source)
+{
+    std::lock_guard lock(m_mutex);
+    m_bonusSource = std::move(source);
+}
+
+std::optional<std::array<std::vector<OrderedJson>, 2>> FinanceDetailRouteState::freshBonuses() const
+{
+    BonusSource source;
+    {
+        std::lock_guard lock(m_mutex);
+        source = m_bonusSource;
+    }
+    if (!source) {
+        return std::nullopt;
+    }
+    return std::array<std::vector<OrderedJson>, 2>{source(false), source(true)};
+}
+
+void FinanceDetailRouteState::takeBonuses(const std::optional<std::array<std::vector<OrderedJson>, 2>> &fresh)
+{
+    if (fresh) {
+        m_seed.factory.bonusItems = bonusesWithTheirPayments((*fresh)[0], m_seed.factory.bonusItems);
+        m_seed.av.bonusItems = bonusesWithTheirPayments((*fresh)[1], m_seed.av.bonusItems);
+    }
 }
 
 std::vector<std::vector<std::pair<std::string, std::string>>>
@@ -65,8 +122,8 @@ void FinanceDetailRouteState::record(const std::string &route, const ServiceRequ
 
 std::vector<OrderedJson> FinanceDetailRouteState::payableDetails(bool av) const
 {
-    std::lock_guard lock(m_mutex);
-    const FinanceDetailTenantSeed &tenant = av ? m_seed.av : m_seed.factory;
+    const FinanceDetailRoutesSeed now = seed();
+    const FinanceDetailTenantSeed &tenant = av ? now.av : now.factory;
     std::vector<OrderedJson> details;
     for (const bool wage : {true, false}) {
         for (const OrderedJson &item : wage ? tenant.wageItems : tenant.bonusItems) {
@@ -91,7 +148,9 @@ std::vector<OrderedJson> FinanceDetailRouteState::payableDetails(bool av) const
 
 void FinanceDetailRouteState::markPaid(bool av, const std::string &type, const std::vector<std::string> &ids)
 {
+    const auto fresh = freshBonuses();
     std::lock_guard lock(m_mutex);
+    takeBonuses(fresh);
     const bool wage = type == "wage";
     if (!wage && type != "performance") {
         return;
@@ -142,7 +201,9 @@ std::vector<OrderedJson> FinanceDetailRouteState::filtered(bool av, bool wage,
 
 ServiceReply FinanceDetailRouteState::list(bool av, bool wage, const ServiceRequest &request)
 {
+    const auto fresh = freshBonuses();
     std::lock_guard lock(m_mutex);
+    takeBonuses(fresh);
     record(std::string(wage ? "wage" : "performance") + "/list", request);
     const OrderedJson page = pagedRows(filtered(av, wage, request), request);
     return ServiceBody::page(page["rows"], page["total"].get<long long>());
@@ -150,7 +211,9 @@ ServiceReply FinanceDetailRouteState::list(bool av, bool wage, const ServiceRequ
 
 ServiceReply FinanceDetailRouteState::summary(bool av, bool wage, const ServiceRequest &request)
 {
+    const auto fresh = freshBonuses();
     std::lock_guard lock(m_mutex);
+    takeBonuses(fresh);
     record(std::string(wage ? "wage" : "performance") + "/summary", request);
     ExactAmountSum total;
     ExactAmountSum paid;

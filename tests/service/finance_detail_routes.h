@@ -4,9 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,12 @@ public:
         change(m_seed);
     }
     FinanceDetailRoutesSeed seed() const;
+    // Where the bonus items come from when another store grants them (the approved settlements'
+    // bonus lines): read afresh before each request, each line keeping the payment state the items
+    // already held for its "bonusItemId" (an item not listed by the source is dropped). Without it the
+    // seed's items are the bonuses.
+    using BonusSource = std::function<std::vector<OrderedJson>(bool av)>;
+    void setBonusSource(BonusSource source);
     // The queries received by route ("wage/list", "wage/summary", "performance/list",
     // "performance/summary", "projects"), oldest first, both domains together.
     std::vector<std::vector<std::pair<std::string, std::string>>> queries(const std::string &route) const;
@@ -75,12 +84,18 @@ public:
 
 private:
     std::vector<OrderedJson> filtered(bool av, bool wage, const ServiceRequest &request) const;
+    // The source's lines now, read outside the lock (the source reads another store); none without a
+    // source.
+    std::optional<std::array<std::vector<OrderedJson>, 2>> freshBonuses() const;
+    // Under the lock: the seed's bonus items become the fresh lines with their payment states.
+    void takeBonuses(const std::optional<std::array<std::vector<OrderedJson>, 2>> &fresh);
     void record(const std::string &route, const ServiceRequest &request);
 
     mutable std::mutex m_mutex;
     FinanceDetailRoutesSeed m_seed;
     std::map<std::string, std::vector<std::vector<std::pair<std::string, std::string>>>> m_queries;
     long long m_nextPayment = 9100;
+    BonusSource m_bonusSource;
 };
 
 // Under the prefix, in both domains: GET "/erp/finance/query/worker-wage/list" and "/summary",

@@ -222,7 +222,7 @@ ServiceReply InvoiceApplyListRouteState::remove(bool av, const std::string &ids)
     ServiceReply reply;
     m_store->change([&](InvoiceApplyRoutesSeed &seed) {
         reply = PaymentRouteStore::remove(seed.domain(av).applications, ids, listMissingText,
-                                          PaymentRouteStore::HeldRecords::changeable, idKey);
+                                          PaymentRouteStore::heldRecords(seed.refusesHeldRecords), idKey);
     });
     return reply;
 }

@@ -27,6 +27,18 @@ ServiceReply enabledPage(const std::vector<OrderedJson> &rows, const ServiceRequ
     return ServiceBody::ok(pagedRows(matching, request));
 }
 
+// The service keeps invoice amounts as money: "1200" is stored and served as "1200.00", in the header
+// and in every line, as the seeded applications have them.
+void keepInvoiceMoney(OrderedJson &application)
+{
+    keepServiceMoney(application, "invoiceAmount");
+    if (application.contains("items") && application["items"].is_array()) {
+        for (OrderedJson &item : application["items"]) {
+            keepServiceMoney(item, "invoiceAmount");
+        }
+    }
+}
+
 } // namespace
 
 InvoiceApplyRouteState::InvoiceApplyRouteState(InvoiceApplyRoutesSeed seed, std::string prefix)
@@ -73,16 +85,30 @@ ServiceReply InvoiceApplyRouteState::create(bool av, const ServiceRequest &reque
                                 {"createTime", m_seed.createTime},
                                 {"status", "submitted"},
                                 {"approveStatus", av ? "pending" : "approving"}};
-    return PaymentRouteStore::create(m_seed.domain(av).applications, m_created[av ? 1 : 0], request,
-                                     m_seed.nextId, stamps, applyIdKey);
+    std::vector<OrderedJson> &applications = m_seed.domain(av).applications;
+    const std::size_t before = applications.size();
+    ServiceReply reply = PaymentRouteStore::create(applications, m_created[av ? 1 : 0], request,
+                                                   m_seed.nextId, stamps, applyIdKey);
+    if (applications.size() > before) {
+        keepInvoiceMoney(applications.front());
+    }
+    return reply;
 }
 
 ServiceReply InvoiceApplyRouteState::update(bool av, const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
-    return PaymentRouteStore::update(m_seed.domain(av).applications, m_updated[av ? 1 : 0], request,
-                                     applyMissingText, PaymentRouteStore::HeldRecords::changeable,
-                                     applyIdKey);
+    std::vector<OrderedJson> &applications = m_seed.domain(av).applications;
+    ServiceReply reply =
+        PaymentRouteStore::update(applications, m_updated[av ? 1 : 0], request, applyMissingText,
+                                  PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords), applyIdKey);
+    const std::string id = fieldText(request.json(), applyIdKey);
+    for (OrderedJson &application : applications) {
+        if (hasTrimmedId(application, applyIdKey, id)) {
+            keepInvoiceMoney(application);
+        }
+    }
+    return reply;
 }
 
 ServiceReply InvoiceApplyRouteState::detail(bool av, const std::string &invoiceApplyId,

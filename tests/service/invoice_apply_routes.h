@@ -51,6 +51,9 @@ struct InvoiceApplyRoutesSeed
     std::string userName = "管理员";
     std::string createTime = "2026-03-09 10:00:00";
     long long nextId = 990001;
+    // Whether an application in approval or approved is refused changes and deletes, as the service
+    // refuses them.
+    bool refusesHeldRecords = false;
 
     InvoiceApplyDomainSeed &domain(bool isAv) { return isAv ? av : factory; }
     const InvoiceApplyDomainSeed &domain(bool isAv) const { return isAv ? av : factory; }

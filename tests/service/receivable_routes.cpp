@@ -561,6 +561,28 @@ std::vector<OrderedJson> FinancialBatchPaymentState::bodies(const std::string &r
     return found == m_bodies.end() ? std::vector<OrderedJson>() : found->second;
 }
 
+void FinancialBatchPaymentState::takeCurrentDetails()
+{
+    std::function<std::vector<OrderedJson>()> source;
+    {
+        std::lock_guard lock(m_mutex);
+        source = m_seed.currentDetails;
+    }
+    if (!source) {
+        return;
+    }
+    const std::vector<OrderedJson> current = source();
+    std::lock_guard lock(m_mutex);
+    for (const OrderedJson &detail : current) {
+        OrderedJson *held = findDetail(m_seed.details, fieldText(detail, "sourceId"));
+        if (!held) {
+            m_seed.details.push_back(detail);
+        } else if (detail.value("paid", false)) {
+            (*held)["paid"] = true;
+        }
+    }
+}
+
 std::optional<std::string> FinancialBatchPaymentState::refusalOf(const std::string &type,
                                                                  const std::vector<std::string> &ids) const
 {
@@ -601,6 +623,7 @@ std::vector<std::string> sourceIdsOf(const OrderedJson &body)
 
 ServiceReply FinancialBatchPaymentState::preview(const ServiceRequest &request)
 {
+    takeCurrentDetails();
     std::lock_guard lock(m_mutex);
     OrderedJson body;
     try {
@@ -642,6 +665,7 @@ ServiceReply FinancialBatchPaymentState::preview(const ServiceRequest &request)
 
 ServiceReply FinancialBatchPaymentState::pay(const ServiceRequest &request)
 {
+    takeCurrentDetails();
     std::lock_guard lock(m_mutex);
     OrderedJson body;
     try {
@@ -665,6 +689,7 @@ ServiceReply FinancialBatchPaymentState::pay(const ServiceRequest &request)
 
 ServiceReply FinancialBatchPaymentState::previewWorkbook(const ServiceRequest &request)
 {
+    takeCurrentDetails();
     std::lock_guard lock(m_mutex);
     OrderedJson form = OrderedJson::object();
     std::string type;

@@ -145,6 +145,9 @@ struct FinancialBatchPaymentSeed
     // Told of every payment taken (its business type and ids), so that the
     // module that owns the details marks them paid too.
     std::function<void(const std::string &type, const std::vector<std::string> &ids)> onPaid;
+    // When given, the details as the owning modules hold them now, read before each request: one not
+    // held yet is added (a record approved since), one held becomes paid once its owner says so.
+    std::function<std::vector<OrderedJson>()> currentDetails;
 };
 
 // The batch payment of details: the preview of the chosen details priced from
@@ -175,6 +178,8 @@ public:
     std::optional<OrderedJson> replyFor(const ServiceRequest &request, const std::string &prefix) const;
 
 private:
+    // Takes in the owners' details now (read outside the lock, as they come from other stores).
+    void takeCurrentDetails();
     // The refusal of the type and ids, if any.
     std::optional<std::string> refusalOf(const std::string &type, const std::vector<std::string> &ids) const;
 

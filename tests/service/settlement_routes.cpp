@@ -57,6 +57,16 @@ OrderedJson storedSettlement(const OrderedJson &body, const std::string &id, con
             }
         }
     }
+    // The service gives each bonus line its own id as it stores the split.
+    if (stored.contains("bonusItems") && stored["bonusItems"].is_array()) {
+        int line = 0;
+        for (OrderedJson &item : stored["bonusItems"]) {
+            ++line;
+            if (item.is_object() && trimmed(fieldText(item, "bonusItemId")).empty()) {
+                item["bonusItemId"] = id + (line < 10 ? "0" : "") + std::to_string(line);
+            }
+        }
+    }
     stored["status"] = "submitted";
     stored["approveStatus"] = "pending";
     return stored;
@@ -121,6 +131,21 @@ OrderedJson listRowOf(const OrderedJson &stored, const SettlementRoutesSeed &see
             {"bonusAmount", bonus.text()},
             {"status", stored.contains("status") ? stored["status"] : OrderedJson()},
             {"approveStatus", stored.contains("approveStatus") ? stored["approveStatus"] : OrderedJson()}};
+}
+
+// The profit over the final receivable as a percentage with two places ("13.90%"), as the settlement
+// form shows it; empty while nothing is to be received.
+std::string profitRateText(const OrderedJson &row)
+{
+    const long long receivable = centsOf(fieldText(row, "finalReceivableAmount"));
+    const long long profit = centsOf(fieldText(row, "profitAmount"));
+    if (receivable <= 0) {
+        return {};
+    }
+    // Hundredths of a percent, rounded half away from zero.
+    const long long magnitude = profit < 0 ? -profit : profit;
+    const long long hundredths = (magnitude * 20000 + receivable) / (2 * receivable);
+    return centsText(profit < 0 ? -hundredths : hundredths) + "%";
 }
 
 // The day of a "YYYY-MM-DD ..." text, for the range filter.
@@ -323,6 +348,13 @@ ServiceReply SettlementRoutesState::read(bool av, const std::string &settlementI
         if (!detail.contains(key) || detail[key].is_null()) {
             detail[key] = amountOf(*found, project, key);
         }
+        // A kind with nothing behind it is sent as nothing spent.
+        if (detail[key].is_null()) {
+            detail[key] = "0.00";
+        }
+    }
+    if (!detail.contains("profitRate")) {
+        detail["profitRate"] = profitRateText(row);
     }
     return ServiceBody::ok(detail);
 }

@@ -160,7 +160,11 @@ ServiceReply WarningRuleRouteState::save(const ServiceRequest &request,
         return ServiceBody::envelope(500, "套餐不存在");
     }
     std::vector<OrderedJson> rules = packageId ? templateRules(*packageId) : m_seed.current;
-    if (!applyWarningRules(rules, body["rules"], packageId ? "package_template" : "tenant_config")) {
+    // The system default template ("0") stays the system's own source when an administrator edits it.
+    const char *source = !packageId          ? "tenant_config"
+                         : *packageId == "0" ? "system_template"
+                                             : "package_template";
+    if (!applyWarningRules(rules, body["rules"], source)) {
         return ServiceBody::envelope(500, "预警类型不存在");
     }
     if (packageId) {

@@ -43,7 +43,8 @@ struct WarningRuleSave
 
 // The warning-rule routes over one seed; changeable while the service runs. A save that the routes
 // take is kept, so the next read returns it: the rules sent replace the stored ones of that warning
-// type and take the source of the level saved ("tenant_config" or "package_template").
+// type and take the source of the level saved ("tenant_config", "package_template", or
+// "system_template" for the system default template "0").
 class WarningRuleRouteState final
 {
 public:

@@ -95,6 +95,24 @@ void TestDemoCostEntries::eachTenantListsItsEntries()
     QVERIFY(!list.summaryError());
     QVERIFY(list.summary() > Decimal());
 
+    // Without a sort the list comes as the service serves it, the latest entered first, on every
+    // page; each entry's detail tells when it was entered.
+    DesktopProjectCostEntryListQuery unsorted;
+    unsorted.pageSize = 100;
+    const auto all = awaitOutcome(world.listRepository()->loadPage(unsorted));
+    QVERIFY(all.value && all.value->rows.size() >= 10);
+    QString previous;
+    for (const DesktopProjectCostEntryListRow &row : all.value->rows) {
+        const auto entered = awaitOutcome(world.listRepository()->loadDetail(row.costEntryId));
+        QVERIFY2(entered.value, qPrintable(row.costEntryId));
+        const QString created = entered.value->createTime;
+        QVERIFY2(!created.isEmpty(), qPrintable(row.costEntryId));
+        QVERIFY2(previous.isEmpty() || created <= previous,
+                 qPrintable(created + QStringLiteral(" after ") + previous));
+        previous = created;
+    }
+    QCOMPARE(list.rows().first().costEntryId, all.value->rows.first().costEntryId);
+
     // The entry the demo approvals and notices name is the list's own record.
     const auto detail = awaitOutcome(world.listRepository()->loadDetail(underApproval));
     QVERIFY(detail.value);

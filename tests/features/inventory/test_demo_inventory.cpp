@@ -286,9 +286,9 @@ void TestDemoInventory::optionsFollowTheMaterialStandards_data()
 {
     QTest::addColumn<bool>("av");
     QTest::addColumn<int>("options");
-    // The enabled standards: eight factory ones less the retired and the unclassified one, six av
+    // The enabled standards: eleven factory ones less the retired and the unclassified one, six av
     // ones less the retired one.
-    QTest::newRow("factory") << false << 6;
+    QTest::newRow("factory") << false << 9;
     QTest::newRow("av") << true << 5;
 }
 

@@ -446,7 +446,9 @@ void TestInvoiceApplyApi::savesBodiesThroughTheRepository()
     QCOMPARE(sent.at("projectRelations"),
              OrderedJson::parse(R"([{"projectId":"501","invoiceStatus":"advance"}])"));
     QCOMPARE(sent.at("items").at(0).at("invoiceItemId"), OrderedJson("71"));
-    QCOMPARE(world.routes->application(false, "42")->at("invoiceAmount"), OrderedJson("1300"));
+    // The amount goes as typed; the service keeps it as money.
+    QCOMPARE(sent.at("invoiceAmount"), OrderedJson("1300"));
+    QCOMPARE(world.routes->application(false, "42")->at("invoiceAmount"), OrderedJson("1300.00"));
 }
 
 void TestInvoiceApplyApi::avRoutesKeepTheirOwnRecordsOverTheWorkflowRoutes()

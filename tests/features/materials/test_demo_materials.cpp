@@ -26,7 +26,7 @@ void TestDemoMaterials::eachTenantKeepsItsOwnMaterialsAndSuppliers_data()
     QTest::addColumn<qint64>("materials");
     QTest::addColumn<qint64>("suppliers");
     QTest::addColumn<QString>("firstMaterial");
-    QTest::newRow("factory") << false << qint64(8) << qint64(5) << QStringLiteral("镀锌钢管 DN50");
+    QTest::newRow("factory") << false << qint64(11) << qint64(5) << QStringLiteral("镀锌钢管 DN50");
     QTest::newRow("av") << true << qint64(6) << qint64(3) << QStringLiteral("音频信号线 XLR");
 }
 

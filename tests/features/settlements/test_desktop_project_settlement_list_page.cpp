@@ -169,7 +169,8 @@ void TestDesktopProjectSettlementListPage::detailShowsTheSettlementAndItsApprova
     QVERIFY(fields.contains(QStringLiteral("最终应收=5100.00")));
     QVERIFY(fields.contains(QStringLiteral("人工成本=1000.00")));
     QVERIFY(fields.contains(QStringLiteral("审批状态=审批中")));
-    QVERIFY(fields.contains(QStringLiteral("利润率=-")));
+    // The service's profit over the receivable (3569.50 of 5100.00).
+    QVERIFY2(fields.contains(QStringLiteral("利润率=69.99%")), qPrintable(fields.join(QLatin1Char('|'))));
     QVERIFY(fields.contains(QStringLiteral("奖金比例=0.05")));
     QVERIFY(fields.contains(QStringLiteral("备注=-")));
     auto *edit = dialog->findChild<DesktopButton *>(QStringLiteral("project-settlement-detail-edit"));

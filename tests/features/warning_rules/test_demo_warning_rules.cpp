@@ -40,6 +40,8 @@ private slots:
     void eachTenantsMenuLeadsToItsWarningConfiguration();
     void eachTenantReadsAndKeepsItsRules_data();
     void eachTenantReadsAndKeepsItsRules();
+    void eachRuleNamesWhereItsValuesComeFrom_data();
+    void eachRuleNamesWhereItsValuesComeFrom();
 };
 
 void TestDemoWarningRules::eachTenantsMenuLeadsToItsWarningConfiguration_data()
@@ -122,6 +124,88 @@ void TestDemoWarningRules::eachTenantReadsAndKeepsItsRules()
     QVERIFY(awaitOutcome(again->selectTab(true)).done);
     QVERIFY(awaitOutcome(again->selectPackage(QStringLiteral("102"))).done);
     QCOMPARE(again->templateState().drafts.at(0).enabled(), false);
+}
+
+void TestDemoWarningRules::eachRuleNamesWhereItsValuesComeFrom_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 预警配置 as a user reads it beside 套餐模板规则: a tenant rule the tenant's package (102) sets reads
+// 套餐模板 with the package's values, one only the system default template sets reads 系统模板 with
+// its values, one no template sets reads 代码默认; every package has a name; and a template saved for
+// the package reaches the tenant's rule it governs.
+void TestDemoWarningRules::eachRuleNamesWhereItsValuesComeFrom()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    std::unique_ptr<DesktopWarningRuleController> controller = demoWarningRules(world);
+    QVERIFY(awaitOutcome(controller->ensureLoaded()).done);
+    const QList<DesktopWarningRuleDraft> tenant = controller->tenantState().drafts;
+    QVERIFY(!tenant.isEmpty());
+    QVERIFY(awaitOutcome(controller->selectTab(true)).done);
+    QVERIFY(!controller->packages().isEmpty());
+    for (const DesktopWarningPackage &package : controller->packages()) {
+        QVERIFY2(!package.packageName.trimmed().isEmpty(), qPrintable(package.packageId));
+    }
+    const QList<DesktopWarningRuleDraft> system = controller->templateState().drafts;
+    const QString tenantPackage = QStringLiteral("102");
+    QVERIFY(awaitOutcome(controller->selectPackage(tenantPackage)).done);
+    const QList<DesktopWarningRuleDraft> package = controller->templateState().drafts;
+    QVERIFY(!system.isEmpty() && !package.isEmpty());
+    const auto find = [](const QList<DesktopWarningRuleDraft> &drafts,
+                         const QString &type) -> std::optional<DesktopWarningRule> {
+        for (const DesktopWarningRuleDraft &draft : drafts) {
+            if (draft.rule().warningType == type) {
+                return draft.rule();
+            }
+        }
+        return std::nullopt;
+    };
+    const auto sameValues = [](const DesktopWarningRule &rule,
+                               const std::optional<DesktopWarningRule> &from) {
+        return from && from->enabled == rule.enabled && from->offsetValue == rule.offsetValue;
+    };
+    for (const DesktopWarningRuleDraft &draft : tenant) {
+        const DesktopWarningRule &rule = draft.rule();
+        const std::optional<DesktopWarningRule> fromPackage = find(package, rule.warningType);
+        const std::optional<DesktopWarningRule> fromSystem = find(system, rule.warningType);
+        const QByteArray what = (rule.warningName + QLatin1Char(' ') + rule.sourceType).toUtf8();
+        if (rule.sourceType == QLatin1String("package_template")) {
+            QVERIFY2(sameValues(rule, fromPackage), what.constData());
+        } else if (rule.sourceType == QLatin1String("system_template")) {
+            QVERIFY2(!fromPackage && sameValues(rule, fromSystem), what.constData());
+        } else if (rule.sourceType == QLatin1String("default")) {
+            QVERIFY2(!fromPackage && !fromSystem, what.constData());
+        } else {
+            QCOMPARE(rule.sourceType, QStringLiteral("tenant_config"));
+        }
+    }
+    const std::optional<DesktopWarningRule> invoice = find(tenant, QStringLiteral("invoice_overdue"));
+    QVERIFY(invoice);
+    QCOMPARE(invoice->sourceType, QStringLiteral("package_template"));
+    QCOMPARE(invoice->offsetValue, qint64(2));
+    QVERIFY(invoice->enabled);
+
+    // The package's invoice reminder set to three months is the tenant's at the next read.
+    int at = 0;
+    while (at < int(package.size()) &&
+           package.at(at).rule().warningType != QLatin1String("invoice_overdue")) {
+        ++at;
+    }
+    QVERIFY(at < int(package.size()));
+    controller->update(at, std::nullopt, QStringLiteral("3"));
+    QCOMPARE(awaitOutcome(controller->save()).value, std::optional<bool>(true));
+    std::unique_ptr<DesktopWarningRuleController> again = demoWarningRules(world);
+    QVERIFY(awaitOutcome(again->ensureLoaded()).done);
+    const std::optional<DesktopWarningRule> followed =
+        find(again->tenantState().drafts, QStringLiteral("invoice_overdue"));
+    QVERIFY(followed);
+    QCOMPARE(followed->sourceType, QStringLiteral("package_template"));
+    QCOMPARE(followed->offsetValue, qint64(3));
 }
 
 APP_TEST_MAIN(TestDemoWarningRules)

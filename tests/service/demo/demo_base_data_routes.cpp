@@ -14,7 +14,8 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 
 // The factory tenant's materials: building stock with its units, prices (some sent as numbers, as
-// the service does) and safe stock, one reusable, one retired and one not yet classified.
+// the service does) and safe stock, one reusable, one retired and one not yet classified. Every
+// material the warehouse stocks is among them, so the stock and material-issue forms can pick it.
 std::vector<OrderedJson> factoryMaterials()
 {
     return {
@@ -49,6 +50,12 @@ std::vector<OrderedJson> factoryMaterials()
                                 .safeStock = "10",
                                 .status = "",
                                 .remark = "待分类"}),
+        materialStandardRecord(15009, "C30 商品混凝土",
+                               {.unitName = "立方米", .standardPrice = "465.00", .safeStock = "20"}),
+        materialStandardRecord(15010, "镀锌角钢 50×5",
+                               {.unitName = "米", .standardPrice = "28.00", .safeStock = "100"}),
+        materialStandardRecord(15011, "膨胀螺栓 M12",
+                               {.unitName = "套", .standardPrice = "3.20", .safeStock = "500"}),
     };
 }
 

@@ -37,9 +37,9 @@ struct DemoTodo
     bool done;
 };
 
-// The days of one tenant, from the first of this month to the end of the next: each demo project
-// enters a site on a day of the two months (every third one leaves again about two weeks later),
-// with the tenant's to-dos spread between them, the earlier ones done.
+// The days of one tenant: each listed project on the day it enters its site and, once it has left,
+// on the day it leaves, whichever month that is (as the service reads them from the projects), and
+// the tenant's to-dos spread over this month and the next, the earlier ones done.
 CalendarDomainSeed demoCalendar(const std::vector<OrderedJson> &projects, const std::vector<DemoTodo> &todos,
                                 const std::string &todoPrefix, const QDate &today)
 {
@@ -57,33 +57,24 @@ CalendarDomainSeed demoCalendar(const std::vector<OrderedJson> &projects, const 
         return found->second;
     };
 
-    const QDate end = first.addMonths(2);
-    const auto dayIn = [&first, &end](const OrderedJson &moment) -> std::optional<QDate> {
+    const auto dayOfMoment = [](const OrderedJson &moment) -> std::optional<QDate> {
         const QDate date = QDate::fromString(QString::fromStdString(textOf(moment).substr(0, 10)),
                                              QStringLiteral("yyyy-MM-dd"));
-        if (date.isValid() && date >= first && date < end) {
-            return date;
-        }
-        return std::nullopt;
+        return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
     };
-    for (std::size_t index = 0; index < projects.size(); ++index) {
-        const OrderedJson &record = projects[index];
-        // A project entering within the two months is shown on its own days; the others are spread
-        // over them, so that every project of the list has its days.
-        const std::optional<QDate> ownEntry = dayIn(record.value("entryDate", OrderedJson()));
-        const QDate entry = ownEntry.value_or(
-            first.addDays(static_cast<qint64>((index * 7 + 2) % static_cast<std::size_t>(span))));
-        std::optional<QDate> exit;
-        if (ownEntry) {
-            exit = dayIn(record.value("exitDate", OrderedJson()));
-        } else if (index % 3 == 0) {
-            exit = dayIn(OrderedJson(dateText(entry.addDays(12 + static_cast<qint64>(index % 5)))));
+    for (const OrderedJson &record : projects) {
+        const OrderedJson entryMoment = record.value("entryDate", OrderedJson());
+        const OrderedJson exitMoment = record.value("exitDate", OrderedJson());
+        const std::optional<QDate> entry = dayOfMoment(entryMoment);
+        if (!entry) {
+            continue;
         }
-        const OrderedJson project = calendarProject(
-            record["projectId"], textOf(record["projectNo"]), textOf(record["projectName"]),
-            textOf(record["clientName"]), textOf(record["projectStatus"]), dateText(entry) + " 08:00:00",
-            exit ? dateText(*exit) + " 18:00:00" : std::string());
-        dayOf(entry)["entryProjects"].push_back(project);
+        const std::optional<QDate> exit = dayOfMoment(exitMoment);
+        const OrderedJson project =
+            calendarProject(record["projectId"], textOf(record["projectNo"]), textOf(record["projectName"]),
+                            textOf(record["clientName"]), textOf(record["projectStatus"]),
+                            textOf(entryMoment), exit ? textOf(exitMoment) : std::string());
+        dayOf(*entry)["entryProjects"].push_back(project);
         if (exit) {
             dayOf(*exit)["exitProjects"].push_back(project);
         }

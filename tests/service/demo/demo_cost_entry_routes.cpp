@@ -228,6 +228,16 @@ void enteredByThePeople(CostEntryRoutesSeed &seed, bool av)
     }
 }
 
+// The service lists a tenant's entries newest first when no sort is asked for, and the routes keep
+// them as stored, a new entry in front; so the seed is stored that way, the latest entered first.
+void newestFirst(CostEntryRoutesSeed &seed)
+{
+    std::stable_sort(
+        seed.entries.begin(), seed.entries.end(), [](const OrderedJson &a, const OrderedJson &b) {
+            return RouteFields::fieldText(a, "createTime") > RouteFields::fieldText(b, "createTime");
+        });
+}
+
 // The cost entries of both demo tenants with their menus, the types page and the form's options.
 const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoContext &context) {
     // One menu for both tenants; the av tenant's names the av cost entry page.
@@ -251,6 +261,8 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
     for (OrderedJson &payable : avPeerPayables()) {
         av.entries.push_back(std::move(payable));
     }
+    newestFirst(factory);
+    newestFirst(av);
     factory.refusesHeldRecords = true;
     av.refusesHeldRecords = true;
     enteredByThePeople(factory, false);

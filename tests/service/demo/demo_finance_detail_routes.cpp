@@ -15,18 +15,6 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-const std::vector<std::string> &demoWorkers()
-{
-    static const std::vector<std::string> names{"王建国", "李卫东", "张志强", "刘海波",
-                                                "陈国华", "杨树林", "赵德胜", "孙宏伟"};
-    return names;
-}
-
-std::string twoDigits(int value)
-{
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
-
 // The project of the tenant's list, as the items snapshot it.
 OrderedJson withProject(OrderedJson item, std::size_t index, bool av)
 {
@@ -122,33 +110,10 @@ std::vector<OrderedJson> demoWageItems(bool av, int count)
     return items;
 }
 
-// Settlement bonuses: a few workers per settled project, every fourth one paid.
-std::vector<OrderedJson> demoBonusItems(bool av, int count)
-{
-    std::vector<OrderedJson> items;
-    for (int i = 0; i < count; ++i) {
-        const int month = 12 - (i * 10 / count);
-        // A bonus is settled on a day past: December's settlements end before the 19th.
-        const int day = month == 12 ? 18 - i % 18 : 28 - i % 20;
-        const bool paid = i % 4 == 3;
-        const long long cents = 80000 + static_cast<long long>((i * 37) % 23) * 10050;
-        OrderedJson item = {
-            {"bonusItemId", std::to_string((av ? 88000 : 87000) + i)},
-            {"userName", demoWorkers()[static_cast<std::size_t>(i * 3) % demoWorkers().size()]},
-            {"settlementDate", "2026-" + twoDigits(month) + "-" + twoDigits(day) + "T00:00:00"},
-            {"paymentStatus", paid ? "paid" : "unpaid"},
-            {"paymentApplyId", paid ? OrderedJson(std::to_string(9500 + i)) : OrderedJson()},
-            {"remark", i % 2 ? "项目结算绩效" : "季度考核奖金"},
-            {"bonusAmount", RouteFields::centsText(cents)},
-        };
-        items.push_back(withProject(std::move(item), static_cast<std::size_t>(i % 4), av));
-    }
-    return items;
-}
-
 // The wage and performance details of both tenants (工资明细, 绩效明细 under 财务管理), over several
-// pages, paid and unpaid; their summaries are worked out from the same items, and the batch payment of
-// details marks them paid (demo_financial_review_routes.cpp).
+// pages, paid and unpaid (the bonuses are the settlements', demo_finance_report_routes.cpp); their summaries
+// are worked out from the same items, and the batch payment of details marks them paid
+// (demo_financial_review_routes.cpp).
 const DemoRouteRegistration financeDetailRoutesRegistration("finance_details", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         seed.avComponents["erp/finance/wage/index"] = "av/finance/wage/index";
@@ -160,9 +125,7 @@ const DemoRouteRegistration financeDetailRoutesRegistration("finance_details", [
     });
     FinanceDetailRoutesSeed seed;
     seed.factory.wageItems = demoWageItems(false, 26);
-    seed.factory.bonusItems = demoBonusItems(false, 17);
     seed.av.wageItems = demoWageItems(true, 18);
-    seed.av.bonusItems = demoBonusItems(true, 13);
     // The project options are the tenant's own selector's, which serves the same projects.
     context.shared->financeDetails =
         installFinanceDetailRoutes(context.service, std::move(seed), context.prefix, false);

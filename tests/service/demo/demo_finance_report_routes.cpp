@@ -1,11 +1,11 @@
-#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/finance_detail_routes.h"
-#include "service/project_routes.h"
 #include "service/route_fields.h"
+#include "service/settlement_routes.h"
 #include "service/workflow_routes.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,131 +14,164 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-struct DemoBonus
+// The bonus items of a tenant as the finance details list them: the bonus lines of its approved
+// settlements (a settlement's 奖金分配), the newest settlement first, each with the settlement's day
+// and project snapshot and the person's id, so that each user reads their own among them; unpaid
+// until a batch payment takes them.
+std::vector<OrderedJson> demoSettlementBonuses(const DemoShared &shared, bool av)
 {
-    const char *id;
-    const char *person;
-    long long projectId;
-    const char *settlementDate;
-    const char *amount;
-    // Empty while no payment application paid it.
+    if (!shared.settlements) {
+        return {};
+    }
+    std::vector<OrderedJson> approved;
+    for (const OrderedJson &settlement : shared.settlements->seed(av).settlements) {
+        if (RouteFields::fieldText(settlement, "approveStatus") == "approved") {
+            approved.push_back(settlement);
+        }
+    }
+    std::stable_sort(approved.begin(), approved.end(), [](const OrderedJson &a, const OrderedJson &b) {
+        return RouteFields::fieldText(a, "settlementDate") > RouteFields::fieldText(b, "settlementDate");
+    });
+    std::vector<OrderedJson> items;
+    for (const OrderedJson &settlement : approved) {
+        const OrderedJson lines = settlement.value("bonusItems", OrderedJson::array());
+        if (!lines.is_array()) {
+            continue;
+        }
+        for (const OrderedJson &line : lines) {
+            if (!line.is_object() || RouteFields::fieldText(line, "bonusItemId").empty()) {
+                continue;
+            }
+            OrderedJson item = {{"bonusItemId", RouteFields::fieldText(line, "bonusItemId")},
+                                {"settlementId", RouteFields::fieldText(settlement, "settlementId")},
+                                {"userId", RouteFields::fieldText(line, "userId")},
+                                {"userName", line.value("userName", OrderedJson())},
+                                {"deptName", line.value("deptName", OrderedJson())},
+                                {"settlementDate", settlement.value("settlementDate", OrderedJson())},
+                                {"projectId", RouteFields::fieldText(settlement, "projectId")}};
+            for (const char *key : {"projectNameSnapshot", "clientNameSnapshot", "clientPrincipalSnapshot",
+                                    "projectManagerNameSnapshot"}) {
+                item[key] = settlement.value(key, OrderedJson());
+            }
+            RouteFields::ExactAmountSum amount;
+            amount.add(line.value("bonusAmount", OrderedJson()));
+            item["bonusAmount"] = amount.text();
+            item["remark"] = nullptr;
+            item["paymentStatus"] = "unpaid";
+            item["paymentApplyId"] = nullptr;
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+// A batch payment of bonuses the demo starts with, and the settlements whose lines it took.
+struct DemoBonusPayment
+{
     const char *paymentApplyId;
+    std::vector<std::string> settlementIds;
+    // Finished (the lines paid) or still in approval.
     bool paid;
-    const char *remark;
 };
 
-// A bonus item of a settled project, its project's snapshot as the demo's projects name it, its user
-// by id so that the user reads it among their own.
-OrderedJson demoBonus(bool av, const DemoBonus &bonus)
+// Factory: 6951 (finished) paid the split of the settlement of 9 March; av: 8902 (finished) that of 9
+// March, 8901 (in approval) that of 14 August. The other approved settlements' lines are unpaid.
+std::vector<DemoBonusPayment> demoBonusPayments(bool av)
 {
-    const DemoPerson &person = demoPeople(av).named(bonus.person);
-    const long long first = av ? 2001 : 1001;
-    const OrderedJson project = demoProject(static_cast<std::size_t>(bonus.projectId - first), av);
-    return {{"bonusItemId", bonus.id},
-            {"userId", std::to_string(person.userId)},
-            {"userName", person.nickName},
-            {"projectId", RouteFields::textOf(project["projectId"])},
-            {"projectNameSnapshot", project["projectName"]},
-            {"clientNameSnapshot", project["clientName"]},
-            {"clientPrincipalSnapshot", project["clientPrincipal"]},
-            {"projectManagerNameSnapshot", project["projectManagerName"]},
-            {"settlementDate", bonus.settlementDate},
-            {"bonusAmount", bonus.amount},
-            {"remark", *bonus.remark ? OrderedJson(bonus.remark) : OrderedJson()},
-            {"paymentStatus", bonus.paid ? "paid" : "unpaid"},
-            {"paymentApplyId", *bonus.paymentApplyId ? OrderedJson(bonus.paymentApplyId) : OrderedJson()}};
-}
-
-// The factory tenant's bonuses: the demo user's over the year, two of them paid by the finished
-// payment 6951 (with 王芳's), the rest unpaid; and 张伟's.
-std::vector<OrderedJson> factoryBonuses()
-{
-    const std::vector<DemoBonus> bonuses = {
-        {"960001", "演示管理员", 1001, "2026-02-28", "1200.00", "6951", true, "一季度项目奖励"},
-        {"960002", "演示管理员", 1002, "2026-03-31", "860.50", "6951", true, ""},
-        {"960003", "王芳", 1002, "2026-03-31", "640.00", "6951", true, ""},
-        {"960004", "演示管理员", 1003, "2026-05-31", "1500.00", "", false, "含现场协调奖励"},
-        {"960005", "演示管理员", 1004, "2026-06-30", "320.25", "", false, ""},
-        {"960006", "张伟", 1004, "2026-06-30", "980.00", "", false, ""},
-        {"960007", "演示管理员", 1001, "2026-08-31", "2000.00", "", false, ""},
-        {"960008", "演示管理员", 1005, "2026-09-30", "455.75", "", false, ""},
-        {"960009", "演示管理员", 1002, "2026-10-31", "1180.00", "", false, "项目提前交付"},
-        {"960010", "演示管理员", 1006, "2026-11-30", "760.00", "", false, ""},
-        {"960011", "演示管理员", 1003, "2026-12-15", "99.99", "", false, ""},
-        {"960012", "演示管理员", 1007, "2026-12-18", "1420.00", "", false, ""},
-        {"960013", "演示管理员", 1001, "2025-12-31", "600.00", "", false, "上年度结算"},
-    };
-    std::vector<OrderedJson> rows;
-    for (const DemoBonus &bonus : bonuses) {
-        rows.push_back(demoBonus(false, bonus));
+    if (av) {
+        return {{"8902", {"8622"}, true}, {"8901", {"8625"}, false}};
     }
-    return rows;
+    return {{"6951", {"7313"}, true}};
 }
 
-// The av tenant's bonuses: the payment 8901 in approval (the demo user's, 周敏's and 吴静's of
-// November), the finished payment 8902 and unpaid ones.
-std::vector<OrderedJson> avBonuses()
-{
-    const std::vector<DemoBonus> bonuses = {
-        {"970001", "演示管理员", 2001, "2026-04-30", "2300.00", "8902", true, "二季度项目奖励"},
-        {"970002", "周敏", 2001, "2026-04-30", "900.00", "8902", true, ""},
-        {"970003", "演示管理员", 2002, "2026-07-31", "1250.50", "", false, ""},
-        {"970004", "演示管理员", 2004, "2026-09-30", "680.00", "", false, "含设备调试奖励"},
-        {"970005", "演示管理员", 2003, "2026-11-30", "1800.00", "8901", false, ""},
-        {"970006", "周敏", 2001, "2026-11-30", "3000.00", "8901", false, ""},
-        {"970007", "吴静", 2002, "2026-11-30", "2400.00", "8901", false, "含项目奖励"},
-        {"970008", "演示管理员", 2005, "2026-12-12", "540.00", "", false, ""},
-    };
-    std::vector<OrderedJson> rows;
-    for (const DemoBonus &bonus : bonuses) {
-        rows.push_back(demoBonus(true, bonus));
-    }
-    return rows;
-}
-
-// A batch payment of performance bonuses as its approval reads it: the items of `bonuses` it paid.
-OrderedJson demoPerformancePayment(bool av, const std::string &id, const std::string &billNo,
-                                   const std::string &businessName, const std::vector<OrderedJson> &bonuses,
-                                   const std::string &createTime)
+// The payment's record tells the lines it took: their people, projects, total and detail list.
+void tellPaidBonuses(OrderedJson &record, const std::string &paymentId,
+                     const std::vector<OrderedJson> &bonuses)
 {
     RouteFields::ExactAmountSum total;
     OrderedJson details = OrderedJson::array();
     std::string payees;
     std::string projects;
     for (const OrderedJson &bonus : bonuses) {
-        if (RouteFields::fieldText(bonus, "paymentApplyId") != id) {
+        if (RouteFields::fieldText(bonus, "paymentApplyId") != paymentId) {
             continue;
         }
         total.add(bonus["bonusAmount"]);
         const std::string name = RouteFields::fieldText(bonus, "userName");
         const std::string project = RouteFields::fieldText(bonus, "projectNameSnapshot");
-        payees += (payees.empty() ? "" : "、") + name;
+        if (!RouteFields::contains(payees, name)) {
+            payees += (payees.empty() ? "" : "、") + name;
+        }
         if (!RouteFields::contains(projects, project)) {
             projects += (projects.empty() ? "" : "、") + project;
         }
         details.push_back({{"userName", name},
                            {"projectNameSnapshot", project},
                            {"amount", bonus["bonusAmount"]},
-                           {"businessDate", bonus["settlementDate"]}});
+                           {"businessDate", RouteFields::fieldText(bonus, "settlementDate").substr(0, 10)}});
     }
-    return {{"paymentApplyId", id},
-            {"billNo", billNo},
-            {"businessType", "performance"},
-            {"businessName", businessName},
-            {"payeeNames", payees},
-            {"projectNames", projects},
-            {"totalAmount", total.text()},
-            {"itemCount", details.size()},
-            {"status", "submitted"},
-            {"approveStatus", av ? "pending" : "approving"},
-            {"remark", nullptr},
-            {"createTime", createTime},
-            {"detailList", details}};
+    record["payeeNames"] = payees;
+    record["projectNames"] = projects;
+    record["totalAmount"] = total.text();
+    record["itemCount"] = details.size();
+    record["detailList"] = std::move(details);
 }
 
-// The signed-in users' own bonuses (the personal performance page) among the colleagues' bonuses of
-// the finance details, in the same store; the menu "个人绩效" of both tenants. A payment's approval that
-// ends pays its bonuses. Runs after the finance details, whose store it fills.
+// The payment's cards in the task lists tell its record's people and total.
+void tellPaymentCards(const std::string &paymentId, const OrderedJson &record, WorkflowSeed &approvals)
+{
+    const auto tell = [&](OrderedJson &row) {
+        if (RouteFields::fieldText(row, "businessId") != paymentId || !row.contains("approvalCard") ||
+            !row["approvalCard"].contains("fields")) {
+            return;
+        }
+        for (OrderedJson &field : row["approvalCard"]["fields"]) {
+            const std::string label = RouteFields::fieldText(field, "label");
+            if (label == "人员摘要") {
+                field["value"] = record["payeeNames"];
+            } else if (label == "合计金额") {
+                field["value"] = record["totalAmount"];
+            }
+        }
+    };
+    for (std::vector<OrderedJson> *rows :
+         {&approvals.wait, &approvals.done, &approvals.copy, &approvals.mine}) {
+        std::for_each(rows->begin(), rows->end(), tell);
+    }
+    for (auto &[task, detail] : approvals.taskDetails) {
+        tell(detail);
+    }
+}
+
+// The bonuses the tenant's payments took are bound to them (paid when the payment finished), and the
+// payments' records and cards tell those bonuses.
+void payDemoBonuses(FinanceDetailRouteState &store, bool av, WorkflowSeed &approvals)
+{
+    std::vector<OrderedJson> bonuses = av ? store.seed().av.bonusItems : store.seed().factory.bonusItems;
+    for (const DemoBonusPayment &payment : demoBonusPayments(av)) {
+        for (OrderedJson &bonus : bonuses) {
+            const std::string settlement = RouteFields::fieldText(bonus, "settlementId");
+            if (std::find(payment.settlementIds.begin(), payment.settlementIds.end(), settlement) !=
+                payment.settlementIds.end()) {
+                bonus["paymentApplyId"] = payment.paymentApplyId;
+                bonus["paymentStatus"] = payment.paid ? "paid" : "unpaid";
+            }
+        }
+        const auto found = approvals.records.find(std::string(av ? "/av" : "/erp") +
+                                                  "/finance/batch-payment/" + payment.paymentApplyId);
+        if (found != approvals.records.end()) {
+            tellPaidBonuses(found->second, payment.paymentApplyId, bonuses);
+            tellPaymentCards(payment.paymentApplyId, found->second, approvals);
+        }
+    }
+    store.change(
+        [&](FinanceDetailRoutesSeed &stored) { (av ? stored.av : stored.factory).bonusItems = bonuses; });
+}
+
+// The bonuses of the finance details (绩效明细) and of each user's own (个人绩效, the menu of both
+// tenants) are the bonus lines of the tenant's approved settlements, read from the settlements at each
+// request, so a settlement approved later brings its lines. A payment's approval that ends pays its
+// bonuses.
 const DemoRouteRegistration financeReportRoutesRegistration("finance_reports", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         // One menu for both tenants; the av tenant's names the av page.
@@ -151,13 +184,10 @@ const DemoRouteRegistration financeReportRoutesRegistration("finance_reports", [
     if (!store) {
         return;
     }
-    store->change([](FinanceDetailRoutesSeed &seed) {
-        for (const bool av : {false, true}) {
-            std::vector<OrderedJson> &items = (av ? seed.av : seed.factory).bonusItems;
-            for (OrderedJson &bonus : av ? avBonuses() : factoryBonuses()) {
-                items.push_back(std::move(bonus));
-            }
-        }
+    const std::weak_ptr<const DemoShared> world = context.shared;
+    store->setBonusSource([world](bool av) {
+        const std::shared_ptr<const DemoShared> shared = world.lock();
+        return shared ? demoSettlementBonuses(*shared, av) : std::vector<OrderedJson>();
     });
     const std::weak_ptr<FinanceDetailRouteState> kept = store;
     context.shared->recordSettlers["worker_performance_payment"] =
@@ -176,13 +206,17 @@ const DemoRouteRegistration financeReportRoutesRegistration("finance_reports", [
         });
         return std::nullopt;
     };
+    context.shared->seededFlows.push_back([kept](bool av, WorkflowSeed &approvals) {
+        if (const auto held = kept.lock()) {
+            payDemoBonuses(*held, av, approvals);
+        }
+    });
 });
 
 } // namespace
 
 void addDemoPerformancePayments(WorkflowSeed &seed, bool av)
 {
-    const std::vector<OrderedJson> bonuses = av ? avBonuses() : factoryBonuses();
     WorkflowFlow flow;
     flow.businessId = av ? "8902" : "6951";
     flow.instanceId = std::string(av ? "28610000000" : "186100000000000") + flow.businessId;
@@ -196,14 +230,24 @@ void addDemoPerformancePayments(WorkflowSeed &seed, bool av)
     flow.createTime = av ? "2026-05-06 10:00:00" : "2026-04-08 10:00:00";
     flow.updateTime = av ? "2026-05-07 15:20:00" : "2026-04-09 16:00:00";
     const std::string name = av ? "2026年二季度项目绩效" : "2026年一季度项目绩效";
-    OrderedJson record = demoPerformancePayment(av, flow.businessId, av ? "AVPL202605-0001" : "PL202604-0001",
-                                                name, bonuses, flow.createTime);
-    flow.card = workflowCard(
-        "绩效批量付款-" + name, flow.applicantName, flow.createTime, "绩效付款", flow.flowCode,
-        {{"业务名称", name}, {"人员摘要", record["payeeNames"]}, {"合计金额", record["totalAmount"]}});
+    // Its people, total and lines are told once the settlements' bonuses are known (payDemoBonuses).
+    OrderedJson record = {{"paymentApplyId", flow.businessId},
+                          {"billNo", av ? "AVPL202605-0001" : "PL202604-0001"},
+                          {"businessType", "performance"},
+                          {"businessName", name},
+                          {"payeeNames", ""},
+                          {"projectNames", ""},
+                          {"totalAmount", "0.00"},
+                          {"itemCount", 0},
+                          {"status", "submitted"},
+                          {"approveStatus", "approved"},
+                          {"paymentStatus", "paid"},
+                          {"remark", nullptr},
+                          {"createTime", flow.createTime},
+                          {"detailList", OrderedJson::array()}};
+    flow.card = workflowCard("绩效批量付款-" + name, flow.applicantName, flow.createTime, "绩效付款",
+                             flow.flowCode, {{"业务名称", name}, {"人员摘要", ""}, {"合计金额", "0.00"}});
     flow.done = true;
     addWorkflowFlow(seed, flow);
-    record["approveStatus"] = "approved";
-    record["paymentStatus"] = "paid";
     seed.records[std::string(av ? "/av" : "/erp") + "/finance/batch-payment/" + flow.businessId] = record;
 }

@@ -58,6 +58,23 @@ const DemoRouteRegistration financialReviewRoutesRegistration(
                 details->markPaid(true, type, ids);
             }
         };
+        // Records approved since (a settlement's bonus lines, a reimbursement) become payable too.
+        seed.currentDetails = [kept, keptDetails] {
+            std::vector<nlohmann::ordered_json> details;
+            for (const bool av : {false, true}) {
+                if (const auto store = kept.lock()) {
+                    for (nlohmann::ordered_json &detail : store->payableDetails(av)) {
+                        details.push_back(std::move(detail));
+                    }
+                }
+                if (const auto held = keptDetails.lock()) {
+                    for (nlohmann::ordered_json &detail : held->payableDetails(av)) {
+                        details.push_back(std::move(detail));
+                    }
+                }
+            }
+            return details;
+        };
         installFinancialBatchPaymentRoutes(context.service, std::move(seed), context.prefix,
                                            context.shared->payableBatchPayment);
     },

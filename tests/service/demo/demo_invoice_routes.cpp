@@ -656,6 +656,7 @@ const DemoRouteRegistration invoiceRoutesRegistration(
         seed.userName = "演示管理员";
         seed.createTime = "2026-12-16 09:00:00";
         seed.nextId = 9901;
+        seed.refusesHeldRecords = true;
         InvoiceApplyRoutesOptions options;
         options.prefix = context.prefix;
         // The tenant's dictionaries answer every form.

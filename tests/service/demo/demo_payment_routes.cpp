@@ -285,6 +285,21 @@ OrderedJson avGeneralPaymentUnderApproval()
             {"createTime", "2026-12-08 09:05:00"}};
 }
 
+// A general payment's fee type as its dictionary names it ("office" is 办公费); a code the dictionary
+// lacks stays as it came.
+std::string feeTypeLabel(const std::string &code)
+{
+    TenantSeed seed;
+    seed.dictionaries = TenantSeed::defaultDictionaries();
+    addPaymentDictionaries(seed);
+    for (const OrderedJson &entry : seed.dictionaries["erp_admin_fee_type"]) {
+        if (fieldText(entry, "dictValue") == code) {
+            return fieldText(entry, "dictLabel");
+        }
+    }
+    return code;
+}
+
 // The av forms save new and edited payments through one path: an edit names its stored id and
 // keeps its states; a new one is numbered on and waits for approval.
 // The approval a submitted payment starts: the project payment's or the general payment's flow of the
@@ -301,7 +316,7 @@ WorkflowFlow paymentFlow(bool av, bool project, const OrderedJson &payment)
     flow.nodeName = "财务审批";
     flow.approverName = av ? "黄涛" : "李娜";
     const std::string subject =
-        project ? fieldText(payment, "projectNameSnapshot") : fieldText(payment, "feeType");
+        project ? fieldText(payment, "projectNameSnapshot") : feeTypeLabel(fieldText(payment, "feeType"));
     flow.card = workflowCard(std::string(project ? "项目付款-" : "综合付款-") + subject, "", "",
                              project ? "项目付款" : "综合付款", flow.flowCode,
                              {{project ? "项目名称" : "费用类型", subject},

@@ -60,12 +60,80 @@ void reckonFromTheTenantsRecords(const DemoProjectCosts &costs, SettlementRoutes
     }
 }
 
+// The people a stored settlement's bonus goes to, each once and enabled: the project's manager, the
+// demo user and two colleagues taken by turn.
+std::vector<const DemoPerson *> bonusPeople(const DemoTenantPeople &people, const std::string &manager,
+                                            std::size_t turn)
+{
+    std::vector<const DemoPerson *> chosen;
+    const auto add = [&chosen](const DemoPerson &person) {
+        if (person.status == "0" && std::find(chosen.begin(), chosen.end(), &person) == chosen.end()) {
+            chosen.push_back(&person);
+        }
+    };
+    for (const DemoPerson &person : people.people) {
+        if (person.nickName == manager) {
+            add(person);
+        }
+    }
+    add(people.signedIn());
+    std::vector<const DemoPerson *> others;
+    for (const DemoPerson &person : people.people) {
+        if (person.status == "0" && std::find(chosen.begin(), chosen.end(), &person) == chosen.end()) {
+            others.push_back(&person);
+        }
+    }
+    for (std::size_t index = 0; index < others.size() && chosen.size() < 4; ++index) {
+        chosen.push_back(others[(turn + index) % others.size()]);
+    }
+    return chosen;
+}
+
+// A stored settlement's bonus split as the form makes it: its bonus rate of the profit, rounded to the
+// cent, when there is a profit, over the people by 40, 30 and 20 per cent and the rest; none without a
+// profit.
+void splitTheBonus(const DemoTenantPeople &people, std::size_t turn, OrderedJson &settlement)
+{
+    long long cost = 0;
+    for (const char *key : {"laborCost", "materialCost", "paymentAmount", "reimbursementAmount", "otherCost",
+                            "costEntryAmount", "allocatedCost"}) {
+        cost += RouteFields::centsOf(RouteFields::fieldText(settlement, key));
+    }
+    const long long profit =
+        RouteFields::centsOf(RouteFields::fieldText(settlement, "finalReceivableAmount")) - cost;
+    // The ratio in hundredths (0.05 is 5).
+    const long long rate = RouteFields::centsOf(RouteFields::fieldText(settlement, "bonusRate"));
+    OrderedJson lines = OrderedJson::array();
+    const long long bonus = profit > 0 ? (profit * rate + 50) / 100 : 0;
+    const std::vector<const DemoPerson *> chosen =
+        bonus > 0
+            ? bonusPeople(people, RouteFields::fieldText(settlement, "projectManagerNameSnapshot"), turn)
+            : std::vector<const DemoPerson *>();
+    static const long long shares[] = {40, 30, 20};
+    long long left = bonus;
+    for (std::size_t index = 0; index < chosen.size(); ++index) {
+        const DemoPerson &person = *chosen[index];
+        const long long amount = index + 1 == chosen.size() ? left : bonus * shares[index] / 100;
+        left -= amount;
+        lines.push_back({{"bonusItemId", RouteFields::fieldText(settlement, "settlementId") + "0" +
+                                             std::to_string(index + 1)},
+                         {"deptId", std::to_string(person.deptId)},
+                         {"deptName", people.departmentName(person.deptId)},
+                         {"userId", std::to_string(person.userId)},
+                         {"userName", person.nickName},
+                         {"bonusAmount", RouteFields::centsText(amount)}});
+    }
+    settlement["bonusItems"] = std::move(lines);
+}
+
 // The settlements stored when the demo starts carry what their projects are to receive and the
-// labour and material figures the projects' records give, as the service took them when they were
-// made; the allocated expenses stay the standard rate (3 %) of the receivable.
-void alignStoredSettlements(const DemoProjectCosts &costs, const std::vector<OrderedJson> &projects,
+// figures the projects' records give, as the service took them when they were made (so the profit
+// their bonus came from stays put); the allocated expenses stay the standard rate (3 %) of the
+// receivable, and the bonus is split among the tenant's people.
+void alignStoredSettlements(bool av, const DemoProjectCosts &costs, const std::vector<OrderedJson> &projects,
                             SettlementRoutesSeed &seed)
 {
+    std::size_t turn = 0;
     for (OrderedJson &settlement : seed.settlements) {
         const std::string id = RouteFields::fieldText(settlement, "projectId");
         for (const char *costType : {"labor", "material"}) {
@@ -85,6 +153,12 @@ void alignStoredSettlements(const DemoProjectCosts &costs, const std::vector<Ord
                     RouteFields::centsText((RouteFields::centsOf(receivable) * 3 + 50) / 100);
             }
         }
+        for (const auto &[costType, key] : demoProjectCostFigures()) {
+            if (!settlement.contains(key)) {
+                settlement[key] = costs.figure(id, costType);
+            }
+        }
+        splitTheBonus(demoPeople(av), turn++, settlement);
     }
 }
 
@@ -214,8 +288,9 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
     factory.refusesHeldRecords = true;
     av.refusesHeldRecords = true;
     if (shared->projects) {
-        alignStoredSettlements(demoProjectCosts(*shared, false), shared->projects->projects(false), factory);
-        alignStoredSettlements(demoProjectCosts(*shared, true), shared->projects->projects(true), av);
+        alignStoredSettlements(false, demoProjectCosts(*shared, false), shared->projects->projects(false),
+                               factory);
+        alignStoredSettlements(true, demoProjectCosts(*shared, true), shared->projects->projects(true), av);
     }
     const std::shared_ptr<SettlementRoutesState> settlements =
         installSettlementRoutes(context.service, std::move(factory), std::move(av), options);

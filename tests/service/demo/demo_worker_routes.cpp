@@ -65,6 +65,22 @@ OrderedJson clockedAt(OrderedJson record, int hour, int minute, int second)
     return record;
 }
 
+// Today's record of a worker still at work: in at the worker's own moment around eight, or twenty
+// minutes before the demo started when that moment is still to come (never before midnight), so that
+// 工人打卡记录 never lists a clock-in later than now.
+OrderedJson clockedInToday(OrderedJson record, int hour, int minute, int second)
+{
+    const QDate day = QDate::fromString(QString::fromStdString(RouteFields::fieldText(record, "workDate")),
+                                        QStringLiteral("yyyy-MM-dd"));
+    const QDateTime usual(day, QTime(hour, minute, second));
+    const QDateTime latest = QDateTime::currentDateTime().addSecs(-20 * 60);
+    if (usual <= latest) {
+        return clockedAt(std::move(record), hour, minute, second);
+    }
+    const QTime in = latest.date() < day ? QTime(0, 0) : latest.time();
+    return clockedAt(std::move(record), in.hour(), in.minute(), in.second());
+}
+
 // The factory's workers, their codes those of the labour module's dictionaries (the work types,
 // employment types, skill levels and report scenes both read): members in all five statuses (刘强, whose
 // entry the demo's worker notice names, among the pending ones) and yesterday's completed attendance of one
@@ -136,7 +152,7 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
     reported["canGenerateReport"] = false;
     reported["disabledReason"] = "已生成用工核算";
     seed.attendance = {
-        clockedAt(workerAttendance("5201", zhang, site, now, "open", "pending", "", ""), 7, 49, 31),
+        clockedInToday(workerAttendance("5201", zhang, site, now, "open", "pending", "", ""), 7, 49, 31),
         clockedAt(workerAttendance("5111", zhang, site, yesterday, "completed", "approved", "8", "2"), 7, 51,
                   12),
         clockedAt(workerAttendance("5112", li, site, yesterday, "completed", "approved", "8", "0"), 7, 46,
@@ -249,8 +265,8 @@ WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
         clockedAt(workerAttendance("6501", huang, site, yesterday, "completed", "approved", "8", "1"), 8, 12,
                   44),
         clockedAt(workerAttendance("6502", lin, site, yesterday, "completed", "pending", "8", "0"), 8, 5, 19),
-        clockedAt(workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""), 8, 9,
-                  57),
+        clockedInToday(workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""), 8,
+                       9, 57),
     };
     addDemoClockSites(seed, demoPeople(true).company, 22.543096, 114.057865);
     return seed;
