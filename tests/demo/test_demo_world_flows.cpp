@@ -1898,6 +1898,42 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
     QVERIFY2(reset.done && !reset.error, qPrintable(failureOf(reset.error)));
     QVERIFY(!signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2026")));
     QVERIFY(signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2027")));
+
+    // 角色管理 gives the role 供应商 too: the user's next session lists it under 基础设置 and holds the
+    // right the page asks for ("erp:supplier:list"; the demo named it "erp:base:supplier:list", so the
+    // page stayed out of the menu).
+    const ApiOperations admin = world.operations();
+    const auto suppliers = awaitOutcome(admin.rawGet(
+        QStringLiteral("/system/menu/list"), {{QStringLiteral("menuName"), QStringLiteral("供应商")}}));
+    QVERIFY2(suppliers.value, qPrintable(failureOf(suppliers.error)));
+    const Json supplierRows = suppliers.value->value("data", Json::array());
+    QVERIFY(!supplierRows.empty());
+    const auto role = awaitOutcome(admin.rawGet(QStringLiteral("/system/role/2"), {}));
+    QVERIFY2(role.value, qPrintable(failureOf(role.error)));
+    Json menuIds = role.value->value("data", Json::object()).value("menuIds", Json::array());
+    menuIds.push_back(supplierRows.front().at("menuId"));
+    const auto granted =
+        awaitOutcome(admin.put(QStringLiteral("/system/role"), Json{{"roleId", 2}, {"menuIds", menuIds}}));
+    QVERIFY2(!granted.error, qPrintable(failureOf(granted.error)));
+    const std::optional<LoginResultModel> widened =
+        signIn(QStringLiteral("walker1"), QStringLiteral("Walk@2027"));
+    QVERIFY(widened);
+    QVERIFY(world.fixture.signIn(widened->accessToken, domain, userId));
+    const ApiOperations wider = world.operations();
+    const auto widerInfo = awaitOutcome(wider.rawGet(QStringLiteral("/system/user/getInfo"), {}));
+    QVERIFY2(widerInfo.value, qPrintable(failureOf(widerInfo.error)));
+    const Json rights = widerInfo.value->value("data", Json::object()).value("permissions", Json::array());
+    QVERIFY(std::find(rights.begin(), rights.end(), Json("erp:supplier:list")) != rights.end());
+    const auto widerMenu = awaitOutcome(wider.rawGet(QStringLiteral("/system/menu/getRouters"), {}));
+    QVERIFY2(widerMenu.value, qPrintable(failureOf(widerMenu.error)));
+    QStringList widerTitles;
+    for (const Json &section : widerMenu.value->value("data", Json::array())) {
+        for (const Json &page : section.value("children", Json::array())) {
+            widerTitles << QString::fromStdString(
+                page.value("meta", Json::object()).value("title", std::string()));
+        }
+    }
+    QVERIFY2(widerTitles.contains(QStringLiteral("供应商")), qPrintable(widerTitles.join(u'|')));
 }
 
 void TestDemoWorldFlows::payablesAreTheWorldsRecords_data()

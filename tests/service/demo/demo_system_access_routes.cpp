@@ -27,9 +27,28 @@ OrderedJson post(long long id, const std::string &name, long long deptId, const 
             {"postSort", sort}, {"remark", nullptr}, {"createTime", "2026-01-08 10:00:00"}};
 }
 
-// The list right of a page, named after its component ("system/user/index" gives "system:user:list").
+// The list right of a page: the service's own name where it is not the component's
+// ("erp/base/supplier/index" is "erp:supplier:list"), else named after the component
+// ("system/user/index" gives "system:user:list").
 std::string listRightOf(const std::string &component)
 {
+    static const std::map<std::string, std::string> named{
+        {"erp/base/invoice-item/index", "erp:invoiceItem:list"},
+        {"erp/base/invoice-profile/index", "erp:invoiceProfile:list"},
+        {"erp/base/ratio/index", "erp:baseRatio:list"},
+        {"erp/base/supplier/index", "erp:supplier:list"},
+        {"erp/dashboard/index", "erp:dashboard:query"},
+        {"erp/finance/invoice/index", "erp:invoiceApply:list"},
+        {"erp/finance/receivable/index", "erp:receivableDetail:list"},
+        {"erp/project/payment/index", "erp:projectPayment:list"},
+        {"erp/project/performance/index", "erp:workerPerformance:list"},
+        {"erp/worker/attendance", "erp:workerAttendance:list"},
+        {"erp/worker/member-audit", "erp:workerMember:list"},
+        {"erp/worker/profile", "erp:workerMember:list"},
+        {"workflow/processDefinition/index", "workflow:definition:query"}};
+    if (const auto found = named.find(component); found != named.end()) {
+        return found->second;
+    }
     std::string right;
     for (const std::string &part : RouteFields::split(component, '/')) {
         if (!part.empty() && part != "index") {
