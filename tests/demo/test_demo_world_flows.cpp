@@ -1855,15 +1855,19 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
     QCOMPARE(data.value("roles", Json::array()), Json::array({"project_manager"}));
     QVERIFY(data.value("permissions", Json::array()) != Json::array({"*:*:*"}));
 
-    const auto menu = awaitOutcome(operations.rawGet(QStringLiteral("/system/menu/getRouters"), {}));
-    QVERIFY2(menu.value, qPrintable(failureOf(menu.error)));
-    QStringList titles;
-    for (const Json &section : menu.value->value("data", Json::array())) {
-        for (const Json &page : section.value("children", Json::array())) {
-            titles << QString::fromStdString(
-                page.value("meta", Json::object()).value("title", std::string()));
+    // The titles of the pages a session's menu sends, in order.
+    const auto pageTitles = [](const ApiOperations &session) {
+        QStringList titles;
+        const auto menu = awaitOutcome(session.rawGet(QStringLiteral("/system/menu/getRouters"), {}));
+        for (const Json &section : menu.value ? menu.value->value("data", Json::array()) : Json::array()) {
+            for (const Json &page : section.value("children", Json::array())) {
+                titles << QString::fromStdString(
+                    page.value("meta", Json::object()).value("title", std::string()));
+            }
         }
-    }
+        return titles;
+    };
+    const QStringList titles = pageTitles(operations);
     QCOMPARE(titles, QStringList({QStringLiteral("项目立项"), QStringLiteral("项目结算")}));
     const ApiOperations::Get get = operations.get;
     const auto routes =
@@ -1924,15 +1928,7 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
     QVERIFY2(widerInfo.value, qPrintable(failureOf(widerInfo.error)));
     const Json rights = widerInfo.value->value("data", Json::object()).value("permissions", Json::array());
     QVERIFY(std::find(rights.begin(), rights.end(), Json("erp:supplier:list")) != rights.end());
-    const auto widerMenu = awaitOutcome(wider.rawGet(QStringLiteral("/system/menu/getRouters"), {}));
-    QVERIFY2(widerMenu.value, qPrintable(failureOf(widerMenu.error)));
-    QStringList widerTitles;
-    for (const Json &section : widerMenu.value->value("data", Json::array())) {
-        for (const Json &page : section.value("children", Json::array())) {
-            widerTitles << QString::fromStdString(
-                page.value("meta", Json::object()).value("title", std::string()));
-        }
-    }
+    const QStringList widerTitles = pageTitles(wider);
     QVERIFY2(widerTitles.contains(QStringLiteral("供应商")), qPrintable(widerTitles.join(u'|')));
 }
 
