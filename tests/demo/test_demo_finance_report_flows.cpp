@@ -9,6 +9,7 @@
 #include "features/payables_receivables/desktop_financial_batch_payment.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/demo_waiting_settlement.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -386,14 +387,7 @@ void TestDemoFinanceReportFlows::theAvReviewPaysThroughTheAdapter()
 
 void TestDemoFinanceReportFlows::bonusesAreTheApprovedSettlementsSplits_data()
 {
-    QTest::addColumn<bool>("av");
-    // A settlement waiting for the demo user's approval, and its task.
-    QTest::addColumn<QString>("settlementId");
-    QTest::addColumn<QString>("taskId");
-    QTest::newRow("factory") << false << "7314"
-                             << "1861100000000007314";
-    QTest::newRow("av") << true << "8623"
-                        << "286110000008623";
+    addWaitingSettlementRows();
 }
 
 // 绩效明细 lists the bonus lines of the approved settlements and no others, with their people, amounts,

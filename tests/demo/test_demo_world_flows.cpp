@@ -52,6 +52,7 @@
 
 #include "support/demo_receivable_board.h"
 #include "support/demo_tenant_world.h"
+#include "support/demo_waiting_settlement.h"
 #include "support/failure_text.h"
 #include "support/flow_history_check.h"
 #include "support/test_main.h"
@@ -2291,14 +2292,7 @@ void TestDemoWorldFlows::theProjectListAgreesWithTheSettlement()
 
 void TestDemoWorldFlows::anApprovedSettlementSettlesItsProject_data()
 {
-    QTest::addColumn<bool>("av");
-    // The settlement waiting for the demo user's approval, and its task.
-    QTest::addColumn<QString>("settlementId");
-    QTest::addColumn<QString>("taskId");
-    QTest::newRow("factory") << false << "7314"
-                             << "1861100000000007314";
-    QTest::newRow("av") << true << "8623"
-                        << "286110000008623";
+    addWaitingSettlementRows();
 }
 
 // Approving a settlement in 我的待办 settles its project: 项目立项 shows it settled (or closed) with the
