@@ -35,11 +35,9 @@ struct AvPaymentListKind
     QString name;
     QString detailMismatch;
     QString prefix;
-    // The fields after the required "paymentId", in the order they are read.
+    // The fields after the required "paymentId", in the order they are read and stand in the detail
+    // map.
     std::vector<Field> fields;
-    // The detail map's keys in their order ("paymentId" among them); empty: "paymentId", then the
-    // fields.
-    std::vector<const char *> detailKeys = {};
     // Whether an absent field stands in the detail map as null rather than being left out.
     bool absentAsNull = false;
 };
