@@ -7,24 +7,18 @@ template class DesktopPaymentFormControllerOf<GeneralPaymentController, DesktopG
 
 namespace {
 
-// A stored code as an option the page matches against its list.
-DesktopPaymentOption storedOption(const QString &code)
-{
-    return {code, code, std::nullopt};
-}
-
 // A stored code: its listed option, else (not blank) an option of its own shown by the code.
 std::optional<DesktopPaymentOption> listedOrStored(const QList<DesktopPaymentOption> &options,
-                                                   const DesktopPaymentOption &stored)
+                                                   const QString &stored)
 {
-    if (std::optional<DesktopPaymentOption> listed = desktopPaymentOptionOf(options, stored.value)) {
+    if (std::optional<DesktopPaymentOption> listed = desktopPaymentOptionOf(options, stored)) {
         return listed;
     }
-    const QString code = stored.value.trimmed();
+    const QString code = stored.trimmed();
     if (code.isEmpty()) {
         return std::nullopt;
     }
-    return storedOption(code);
+    return DesktopPaymentOption{code, code, std::nullopt};
 }
 
 } // namespace
@@ -115,22 +109,22 @@ DesktopGeneralPaymentFormValues DesktopGeneralPaymentController::presetValues() 
     return values;
 }
 
-DesktopGeneralPaymentFormValues
-DesktopGeneralPaymentController::editValues(const DesktopGeneralPaymentEditData &data) const
+DesktopGeneralPaymentFormValues DesktopGeneralPaymentController::editValues(const EditData &data) const
 {
+    const ErpGeneralPaymentBo &payment = data.draft.body;
     DesktopGeneralPaymentFormValues values;
     values.editing = data.draft;
-    values.feeType = listedOrStored(costTypes(), data.feeType);
-    values.amount = data.paymentAmount;
-    values.paymentMethod = listedOrStored(paymentMethods(), data.paymentMethod);
-    values.supplier = data.supplier;
-    values.payeeName = data.payeeName;
-    values.bankName = data.bankName;
-    values.bankAccount = data.bankAccount;
-    values.invoiceStatus = listedOrStored(desktopPaymentInvoiceStatuses(), data.invoiceStatus);
-    values.invoiceType = listedOrStored(invoiceTypes(), data.invoiceType);
-    values.taxRate = listedOrStored(taxRates(), data.taxRate);
-    values.remark = data.remark.value_or(QString());
+    values.feeType = listedOrStored(costTypes(), payment.feeType);
+    values.amount = payment.paymentAmount;
+    values.paymentMethod = listedOrStored(paymentMethods(), payment.paymentMethod);
+    values.supplier = DesktopPaymentForm::storedSupplierOf(payment);
+    values.payeeName = payment.payeeName;
+    values.bankName = payment.bankName;
+    values.bankAccount = payment.bankAccount;
+    values.invoiceStatus = listedOrStored(desktopPaymentInvoiceStatuses(), payment.invoiceStatus);
+    values.invoiceType = listedOrStored(invoiceTypes(), payment.invoiceType);
+    values.taxRate = listedOrStored(taxRates(), payment.taxRate);
+    values.remark = payment.remark.value_or(QString());
     return values;
 }
 
@@ -139,27 +133,6 @@ void DesktopGeneralPaymentController::takeMethod(DesktopGeneralPaymentFormValues
 {
     values.paymentMethod = method;
     values.supplier.reset();
-}
-
-QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::loadForEdit(QString paymentId)
-{
-    const GeneralPaymentGateway::EditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
-    const ErpGeneralPaymentBo &payment = loaded.payment;
-    DesktopGeneralPaymentEditData data;
-    data.draft.body = payment;
-    data.feeType = storedOption(payment.feeType);
-    data.paymentAmount = payment.paymentAmount;
-    data.paymentMethod = storedOption(payment.paymentMethod);
-    data.supplier = DesktopPaymentForm::storedSupplierOf(payment);
-    data.payeeName = payment.payeeName;
-    data.bankName = payment.bankName;
-    data.bankAccount = payment.bankAccount;
-    data.invoiceStatus = storedOption(payment.invoiceStatus);
-    data.invoiceType = storedOption(payment.invoiceType);
-    data.taxRate = storedOption(payment.taxRate);
-    data.remark = payment.remark;
-    data.attachments = attachmentRowsOf(loaded.attachments);
-    co_return data;
 }
 
 std::optional<QString>

@@ -109,38 +109,6 @@ QCoro::Task<std::optional<DesktopPaymentOption>> DesktopProjectPaymentController
     co_return DesktopPaymentOption::fromRoot(*match);
 }
 
-QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::loadForEdit(QString paymentId)
-{
-    const ProjectPaymentGateway::EditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
-    const ErpProjectPaymentBo &payment = loaded.payment;
-    DesktopProjectPaymentEditData data;
-    data.draft.body = payment;
-    data.project = {payment.projectId,
-                    payment.projectNo.value_or(QString()),
-                    payment.projectNameSnapshot.value_or(QString()),
-                    payment.clientNameSnapshot.value_or(QString()),
-                    payment.clientPrincipalSnapshot.value_or(QString()),
-                    payment.projectManagerId.value_or(QString()),
-                    payment.projectManagerNameSnapshot.value_or(QString())};
-    data.paymentAmount = payment.paymentAmount;
-    data.paymentMethod = payment.paymentMethod;
-    data.paymentStage = payment.paymentStage;
-    data.deptName = payment.deptName;
-    data.supplier = DesktopPaymentForm::storedSupplierOf(payment);
-    data.payeeName = payment.payeeName;
-    data.bankName = payment.bankName;
-    data.bankAccount = payment.bankAccount;
-    if (!payment.submitDateMissing) {
-        data.submitDate = payment.submitDate;
-    }
-    data.invoiceStatus = payment.invoiceStatus;
-    data.invoiceType = payment.invoiceType;
-    data.taxRate = payment.taxRate;
-    data.remark = payment.remark;
-    data.attachments = attachmentRowsOf(loaded.attachments);
-    co_return data;
-}
-
 DesktopProjectPaymentDraft
 DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValues &values) const
 {
@@ -254,25 +222,33 @@ void DesktopProjectPaymentController::presetValues(DesktopProjectPaymentFormValu
     }
 }
 
-DesktopProjectPaymentFormValues
-DesktopProjectPaymentController::editValues(const DesktopProjectPaymentEditData &data) const
+DesktopProjectPaymentFormValues DesktopProjectPaymentController::editValues(const EditData &data) const
 {
+    const ErpProjectPaymentBo &payment = data.draft.body;
     DesktopProjectPaymentFormValues values;
     values.editing = data.draft;
-    values.project = data.project;
-    values.amount = data.paymentAmount;
-    values.paymentMethod = desktopPaymentOptionOf(paymentMethods(), data.paymentMethod);
-    values.paymentStage = desktopPaymentOptionOf(paymentTypes(), data.paymentStage);
-    values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), data.invoiceType);
-    values.taxRate = desktopPaymentOptionOf(taxRates(), data.taxRate);
-    values.department = departmentOption(data.deptName);
-    values.supplier = data.supplier;
-    values.payeeName = data.payeeName;
-    values.bankName = data.bankName.value_or(QString());
-    values.bankAccount = data.bankAccount.value_or(QString());
-    values.submitDate = data.submitDate;
-    values.invoiceStatus = desktopPaymentOptionOf(desktopPaymentInvoiceStatuses(), data.invoiceStatus);
-    values.remark = data.remark.value_or(QString());
+    values.project = DesktopProjectPaymentProject{payment.projectId,
+                                                  payment.projectNo.value_or(QString()),
+                                                  payment.projectNameSnapshot.value_or(QString()),
+                                                  payment.clientNameSnapshot.value_or(QString()),
+                                                  payment.clientPrincipalSnapshot.value_or(QString()),
+                                                  payment.projectManagerId.value_or(QString()),
+                                                  payment.projectManagerNameSnapshot.value_or(QString())};
+    values.amount = payment.paymentAmount;
+    values.paymentMethod = desktopPaymentOptionOf(paymentMethods(), payment.paymentMethod);
+    values.paymentStage = desktopPaymentOptionOf(paymentTypes(), payment.paymentStage);
+    values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), payment.invoiceType);
+    values.taxRate = desktopPaymentOptionOf(taxRates(), payment.taxRate);
+    values.department = departmentOption(payment.deptName);
+    values.supplier = DesktopPaymentForm::storedSupplierOf(payment);
+    values.payeeName = payment.payeeName;
+    values.bankName = payment.bankName.value_or(QString());
+    values.bankAccount = payment.bankAccount.value_or(QString());
+    if (!payment.submitDateMissing) {
+        values.submitDate = payment.submitDate;
+    }
+    values.invoiceStatus = desktopPaymentOptionOf(desktopPaymentInvoiceStatuses(), payment.invoiceStatus);
+    values.remark = payment.remark.value_or(QString());
     return values;
 }
 

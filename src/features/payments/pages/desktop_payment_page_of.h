@@ -57,11 +57,13 @@ struct DesktopPaymentPageKind
 // to it. Outcomes show as notices at the top of the form. What both kinds show alike is here (amount,
 // method, supplier, payee and bank, invoice fields, attachments and remark, with their choices, the
 // edit load and the save); a kind builds its form, shows its own fields and opens its record.
-template <typename Controller, typename Options, typename Values, typename EditData>
+template <typename Controller, typename Options>
 class DesktopPaymentPageOf : public QWidget
 {
 public:
     using Mode = DesktopFormMode;
+    using Values = typename Controller::Values;
+    using EditData = typename Controller::EditData;
 
     Mode mode() const { return desktopFormMode(m_options); }
     Controller *controller() const { return m_controller; }
