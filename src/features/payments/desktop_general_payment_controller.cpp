@@ -46,7 +46,7 @@ DesktopGeneralPaymentController::buildDraft(const DesktopGeneralPaymentFormValue
     body.paymentMethod = values.paymentMethod ? values.paymentMethod->value : QString();
     body.invoiceStatus = values.invoiceStatus ? values.invoiceStatus->value : QString();
     body.paymentAmount = values.amount.trimmed();
-    if (paymentMethodPolicy(values.paymentMethod).requiresSupplier) {
+    if (paymentMethodPolicy(values.paymentMethod).requiresSupplier()) {
         // The supplier is the payee, with its own bank details.
         if (values.supplier) {
             body.supplierId = values.supplier->supplierId;
@@ -87,7 +87,7 @@ DesktopGeneralPaymentController::validation(const DesktopGeneralPaymentFormValue
         {Field::feeType, !values.feeType, QStringLiteral("请选择费用类型")},
         {Field::amount, !amountRefusal.isEmpty(), amountRefusal},
         {Field::paymentMethod, !values.paymentMethod, QStringLiteral("请选择付款方式")},
-        {Field::supplier, paymentMethodPolicy(values.paymentMethod).requiresSupplier && !values.supplier,
+        {Field::supplier, paymentMethodPolicy(values.paymentMethod).requiresSupplier() && !values.supplier,
          QStringLiteral("请选择供应商")},
         {Field::payee, values.payeeName.trimmed().isEmpty(), QStringLiteral("请填写收款人")},
         {Field::invoiceStatus, !values.invoiceStatus, QStringLiteral("请选择发票情况")},

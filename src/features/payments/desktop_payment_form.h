@@ -64,17 +64,6 @@ struct DesktopPaymentFormValues
     QString remark;
 };
 
-// What a payment method asks of the form: the supplier is the payee (supplier credit), and the
-// stage is the derived full payment.
-struct DesktopPaymentMethodPolicy
-{
-    bool requiresSupplier = false;
-    bool showsDerivedFullPayment = false;
-
-    static DesktopPaymentMethodPolicy fromRoot(const PaymentMethodFormPolicy &policy);
-    friend bool operator==(const DesktopPaymentMethodPolicy &, const DesktopPaymentMethodPolicy &) = default;
-};
-
 // A form attachment is the shared attachment row, its status the shared upload status.
 using DesktopPaymentAttachmentStatus = UploadStatus;
 
@@ -200,10 +189,10 @@ public:
     bool isSubmitting() const { return m_delegate->isFormSubmitting(); }
 
     // The method's rules: by its code and, unless the options classify by code alone, its label.
-    DesktopPaymentMethodPolicy paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const
+    const PaymentMethodFormPolicy &
+    paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const
     {
-        return DesktopPaymentMethodPolicy::fromRoot(
-            DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue));
+        return DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue);
     }
     // The invoice status taken with what follows from it: no invoice type and no tax rate when no
     // invoice is needed, else a normal invoice and no tax rate where none was chosen.

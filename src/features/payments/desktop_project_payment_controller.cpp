@@ -112,7 +112,7 @@ QCoro::Task<std::optional<DesktopPaymentOption>> DesktopProjectPaymentController
 DesktopProjectPaymentDraft
 DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValues &values) const
 {
-    const DesktopPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
+    const PaymentMethodFormPolicy &policy = paymentMethodPolicy(values.paymentMethod);
     ErpProjectPaymentBo body;
     if (values.editing) {
         body.paymentId = values.editing->body.paymentId;
@@ -135,8 +135,8 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
     // An invalid date stands for "none chosen"; the save refuses it before sending anything.
     body.submitDate = values.submitDate.value_or(QDateTime());
     body.paymentMethod = values.paymentMethod ? values.paymentMethod->value : QString();
-    body.centralSupplierFlag = policy.requiresSupplier ? QStringLiteral("Y") : QStringLiteral("N");
-    if (policy.showsDerivedFullPayment) {
+    body.centralSupplierFlag = policy.requiresSupplier() ? QStringLiteral("Y") : QStringLiteral("N");
+    if (policy.showsDerivedFullPayment()) {
         body.paymentStage = QStringLiteral("all_issued");
     } else if (values.paymentStage) {
         body.paymentStage = values.paymentStage->value;
@@ -145,7 +145,7 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
         body.deptName = isBlankText(values.department->pathLabel) ? values.department->label
                                                                   : *values.department->pathLabel;
     }
-    if (policy.requiresSupplier) {
+    if (policy.requiresSupplier()) {
         if (values.supplier) {
             body.supplierId = values.supplier->supplierId;
             body.supplierName = values.supplier->supplierName;
@@ -178,7 +178,7 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
                                             const QList<DesktopPaymentAttachment> &attachments) const
 {
     using Field = DesktopProjectPaymentField;
-    const DesktopPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
+    const PaymentMethodFormPolicy &policy = paymentMethodPolicy(values.paymentMethod);
     const bool needsInvoice = !DesktopPaymentForm::needsNoInvoice(values);
     const QString amountRefusal = desktopPaymentAmountRefusal(values.amount);
     const std::optional<QString> filesRefusal =
@@ -187,9 +187,9 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
         {Field::project, !values.project, QStringLiteral("请选择项目")},
         {Field::amount, !amountRefusal.isEmpty(), amountRefusal},
         {Field::paymentMethod, !values.paymentMethod, QStringLiteral("请选择付款方式")},
-        {Field::paymentStage, !values.paymentStage && !policy.showsDerivedFullPayment,
+        {Field::paymentStage, !values.paymentStage && !policy.showsDerivedFullPayment(),
          QStringLiteral("请选择付款类型")},
-        {Field::supplier, policy.requiresSupplier && !values.supplier, QStringLiteral("请选择集采供应商")},
+        {Field::supplier, policy.requiresSupplier() && !values.supplier, QStringLiteral("请选择集采供应商")},
         {Field::payee, values.payeeName.trimmed().isEmpty(), QStringLiteral("请输入收款人")},
         {Field::invoiceStatus, !values.invoiceStatus, QStringLiteral("请选择发票情况")},
         {Field::invoice, needsInvoice && (!values.invoiceType || !values.taxRate),
@@ -272,12 +272,12 @@ void DesktopProjectPaymentController::takeMethod(DesktopProjectPaymentFormValues
                                                  const DesktopPaymentOption &method) const
 {
     values.paymentMethod = method;
-    const DesktopPaymentMethodPolicy policy = paymentMethodPolicy(method);
-    if (!policy.requiresSupplier) {
+    const PaymentMethodFormPolicy &policy = paymentMethodPolicy(method);
+    if (!policy.requiresSupplier()) {
         // The payee and bank texts a supplier filled in stay.
         values.supplier.reset();
     }
-    if (policy.requiresSupplier || policy.showsDerivedFullPayment) {
+    if (policy.requiresSupplier() || policy.showsDerivedFullPayment()) {
         values.paymentStage = desktopPaymentOptionOf(paymentTypes(), QStringLiteral("all_issued"));
     } else if (!values.paymentStage) {
         values.paymentStage = desktopPaymentOptionOf(paymentTypes(), advanceStage);

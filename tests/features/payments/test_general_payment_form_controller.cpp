@@ -379,7 +379,7 @@ void TestGeneralPaymentFormController::paymentMethodPolicy()
     QFETCH(bool, byValue);
     GeneralFormWorld world;
     world.options.methodPolicyByValue = byValue;
-    QTEST(world.make().paymentMethodPolicy(method).requiresSupplier, "requiresSupplier");
+    QTEST(world.make().paymentMethodPolicy(method).requiresSupplier(), "requiresSupplier");
 }
 
 void TestGeneralPaymentFormController::validationNamesTheFirstFailingField_data()

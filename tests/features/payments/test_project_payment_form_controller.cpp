@@ -253,10 +253,10 @@ void TestProjectPaymentFormController::paymentMethodPolicy()
     PaymentFormWorld world;
     world.options.methodPolicyByValue = byValue;
     DesktopProjectPaymentController &form = world.make();
-    const DesktopPaymentMethodPolicy policy =
+    const PaymentMethodFormPolicy &policy =
         form.paymentMethodPolicy(hasOption ? std::optional(option(value, label)) : std::nullopt);
-    QTEST(policy.requiresSupplier, "requiresSupplier");
-    QTEST(policy.showsDerivedFullPayment, "derivedFull");
+    QTEST(policy.requiresSupplier(), "requiresSupplier");
+    QTEST(policy.showsDerivedFullPayment(), "derivedFull");
 }
 
 void TestProjectPaymentFormController::buildDraft_data()

@@ -86,14 +86,14 @@ public:
     const Values &values() const { return *m_values; }
     const QList<DesktopPaymentAttachment> &attachments() const { return m_attachments->rows(); }
     bool hasLoadedDraft() const { return m_values->editing.has_value(); }
-    // The chosen method's rules; none without a controller.
-    DesktopPaymentMethodPolicy methodPolicy() const
+    // The chosen method's rules; an unset method's without a controller.
+    const PaymentMethodFormPolicy &methodPolicy() const
     {
         return m_controller ? m_controller->paymentMethodPolicy(m_values->paymentMethod)
-                            : DesktopPaymentMethodPolicy{};
+                            : PaymentMethodFormPolicy::of(PaymentMethodKind::unset);
     }
     // Supplier credit: the supplier is chosen and its bank details are the payee's.
-    bool requiresSupplier() const { return methodPolicy().requiresSupplier; }
+    bool requiresSupplier() const { return methodPolicy().requiresSupplier(); }
 
     // Entry points of the controls (tests drive them as a user would).
     // A supplier, and what else the kind's method rules say, follow the method.

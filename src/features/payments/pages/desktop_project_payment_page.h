@@ -32,7 +32,7 @@ public:
 
     const std::optional<DesktopProjectPaymentProject> &project() const { return m_values->project; }
     // "全款" shown instead of the stage select (cash, reserve fund).
-    bool showsDerivedPayment() const { return methodPolicy().showsDerivedFullPayment; }
+    bool showsDerivedPayment() const { return methodPolicy().showsDerivedFullPayment(); }
 
     // Entry points of the controls (tests drive them as a user would).
     void chooseProject(const DesktopProjectPaymentProject &project);
