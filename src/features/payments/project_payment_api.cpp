@@ -16,15 +16,6 @@ QCoro::Task<QList<DictOptionVo>> fetchDepartments(ApiOperations::Get get)
 
 } // namespace
 
-ProjectPaymentApi::ProjectPaymentApi()
-    : ProjectPaymentApi(ApiOperations::management())
-{}
-
-ProjectPaymentApi::ProjectPaymentApi(ApiOperations operations)
-    : PaymentFormApiOf(std::move(operations), QStringLiteral("/erp/project/payment"),
-                       QStringLiteral("项目付款"))
-{}
-
 QCoro::Task<QList<ProjectVo>> ProjectPaymentApi::listProjects(QString keyword) const
 {
     return readEnvelopeRows<ProjectVo>(m_operations.get, QStringLiteral("/erp/selector/project/options"),
