@@ -222,7 +222,8 @@ void DesktopProjectPaymentController::presetValues(DesktopProjectPaymentFormValu
     }
 }
 
-DesktopProjectPaymentFormValues DesktopProjectPaymentController::editValues(const EditData &data) const
+DesktopProjectPaymentFormValues
+DesktopProjectPaymentController::editValues(const DesktopProjectPaymentEditData &data) const
 {
     const ErpProjectPaymentBo &payment = data.draft.body;
     DesktopProjectPaymentFormValues values;
