@@ -42,7 +42,6 @@ const AvPaymentSaveRules::Kind projectKind{
         QStringLiteral("attachmentUrl"),
         QStringLiteral("remark"),
     },
-    true,
     QStringLiteral("请选择有效的付款选项"),
     true};
 
