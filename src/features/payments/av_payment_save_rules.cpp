@@ -62,8 +62,8 @@ QCoro::Task<Json> loadSnapshot(std::shared_ptr<State> state, QString paymentId)
 {
     state->snapshot.reset();
     const Kind &kind = *state->kind;
-    const AvPaymentEditSnapshot snapshot = co_await AvPaymentEditSnapshot::load(
-        state->transport, kind.basePath, paymentId, kind.snapshotKeys, kind.checksSubmitDate);
+    const AvPaymentEditSnapshot snapshot =
+        co_await AvPaymentEditSnapshot::load(state->transport, kind.basePath, paymentId, kind.snapshotKeys);
     state->snapshot = snapshot;
     co_return snapshot.values();
 }

@@ -33,9 +33,8 @@ struct Kind
     QString unknownDictionary;
     // A method code never offered in the av domain; empty for none.
     QString droppedMethod;
-    // The keys of its edit snapshot, and whether the snapshot checks the stored submit date.
+    // The keys of its edit snapshot.
     QStringList snapshotKeys;
-    bool checksSubmitDate = false;
     // A loaded option that is not offered.
     QString optionRefused;
     // Whether the remark is required unless it may be left out.

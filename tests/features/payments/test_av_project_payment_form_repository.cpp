@@ -267,7 +267,7 @@ void TestAvProjectPaymentFormRepository::snapshotKeepsStoredValues()
     const AvProjectPaymentFormRepository repository(m_world->transport(true), {}, {});
     const auto snapshot = awaitOutcome(
         AvPaymentEditSnapshot::load(m_world->transport(true), QStringLiteral("/av/project/payment"),
-                                    QStringLiteral("12"), repository.kind().snapshotKeys, true));
+                                    QStringLiteral("12"), repository.kind().snapshotKeys));
     QVERIFY2(!snapshot.error, qPrintable(failureMessage(snapshot.error)));
     Json payload = snapshot.value->values();
     if (value == QLatin1String(absent)) {
