@@ -6,6 +6,7 @@
 #include "features/av/av_amount.h"
 #include "features/expenses/expense_apply_api.h"
 #include "features/project_management/av_project_form_transport.h"
+#include "features/projects/project_selector.h"
 
 namespace {
 
@@ -57,13 +58,10 @@ QCoro::Task<QList<ExpenseProjectVo>> AvExpenseApplyRepository::loadProjectOption
 QCoro::Task<QList<ExpenseProjectVo>> AvExpenseApplyRepository::runProjects(std::shared_ptr<State> state,
                                                                            QString keyword)
 {
-    const QList<Json> rows = co_await state->transport->rows(QStringLiteral("/av/selector/project/options"),
-                                                             ExpenseApplyApi::projectOptionsQuery(keyword));
-    QList<ExpenseProjectVo> projects;
-    for (const Json &row : rows) {
-        ExpenseProjectVo project = ExpenseProjectVo::fromJson(row);
+    const QList<ExpenseProjectVo> projects =
+        co_await readAvSelectorProjects(state->transport, std::move(keyword));
+    for (const ExpenseProjectVo &project : projects) {
         state->projects.insert(project.projectId, project);
-        projects.append(std::move(project));
     }
     co_return projects;
 }

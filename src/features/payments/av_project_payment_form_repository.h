@@ -26,9 +26,6 @@ public:
     }
     QCoro::Task<QList<DictOptionVo>> loadDepartments() override;
 
-    // The keys of a project payment snapshot.
-    static const QStringList &snapshotKeys();
-
 private:
     static QCoro::Task<QList<ProjectVo>> runLoadProjects(std::shared_ptr<State> state, QString keyword);
     static QCoro::Task<QList<DictOptionVo>> runLoadDepartments(std::shared_ptr<State> state);

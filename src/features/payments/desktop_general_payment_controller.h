@@ -20,26 +20,6 @@ struct DesktopGeneralPaymentDraft
     ErpGeneralPaymentBo body;
 };
 
-// A stored payment as the form starts editing it. The codes come as options whose value and label
-// are both the stored code; the page matches them against its lists.
-struct DesktopGeneralPaymentEditData
-{
-    DesktopGeneralPaymentDraft draft;
-    DesktopPaymentOption feeType;
-    QString paymentAmount;
-    DesktopPaymentOption paymentMethod;
-    // Only when the record names a supplier.
-    std::optional<DesktopPaymentSupplier> supplier;
-    QString payeeName;
-    QString bankName;
-    QString bankAccount;
-    DesktopPaymentOption invoiceStatus;
-    DesktopPaymentOption invoiceType;
-    DesktopPaymentOption taxRate;
-    std::optional<QString> remark;
-    QList<DesktopPaymentAttachment> attachments;
-};
-
 // The form's current values a draft is built from.
 struct DesktopGeneralPaymentFormValues : DesktopPaymentFormValues
 {
@@ -85,6 +65,8 @@ class DesktopGeneralPaymentController final
     Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentController)
 
 public:
+    using Values = DesktopGeneralPaymentFormValues;
+
     static inline const QString submitFailedMessage = QStringLiteral("提交综合付款失败");
 
     // Takes the delegate over (a new factory one when none is given) and disposes it with itself.
@@ -117,12 +99,11 @@ public:
     // invoice without tax rate (each where listed).
     DesktopGeneralPaymentFormValues presetValues() const;
     // A stored payment's values: each code as its listed option, else an option of its own shown by
-    // the code.
-    DesktopGeneralPaymentFormValues editValues(const DesktopGeneralPaymentEditData &data) const;
+    // the code (the page matches it against its lists); the supplier only when the record names one.
+    DesktopGeneralPaymentFormValues editValues(const EditData &data) const;
     // The method taken without the supplier of an earlier choice (the payee and bank texts it filled in
     // stay).
     void takeMethod(DesktopGeneralPaymentFormValues &values, const DesktopPaymentOption &method) const;
-    QCoro::Task<DesktopGeneralPaymentEditData> loadForEdit(QString paymentId);
 
 protected:
     // The attachments.

@@ -264,9 +264,10 @@ void TestAvProjectPaymentFormRepository::snapshotKeepsStoredValues()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QString, message);
-    const auto snapshot = awaitOutcome(AvPaymentEditSnapshot::load(
-        m_world->transport(true), QStringLiteral("/av/project/payment"), QStringLiteral("12"),
-        AvProjectPaymentFormRepository::snapshotKeys(), true));
+    const AvProjectPaymentFormRepository repository(m_world->transport(true), {}, {});
+    const auto snapshot = awaitOutcome(
+        AvPaymentEditSnapshot::load(m_world->transport(true), QStringLiteral("/av/project/payment"),
+                                    QStringLiteral("12"), repository.kind().snapshotKeys, true));
     QVERIFY2(!snapshot.error, qPrintable(failureMessage(snapshot.error)));
     Json payload = snapshot.value->values();
     if (value == QLatin1String(absent)) {

@@ -379,7 +379,7 @@ void TestGeneralPaymentFormController::paymentMethodPolicy()
     QFETCH(bool, byValue);
     GeneralFormWorld world;
     world.options.methodPolicyByValue = byValue;
-    QTEST(world.make().paymentMethodPolicy(method).requiresSupplier, "requiresSupplier");
+    QTEST(world.make().paymentMethodPolicy(method).requiresSupplier(), "requiresSupplier");
 }
 
 void TestGeneralPaymentFormController::validationNamesTheFirstFailingField_data()
@@ -724,28 +724,31 @@ void TestGeneralPaymentFormController::editLoadMirrorsTheStoredRecord()
     DesktopGeneralPaymentController &form = world.make();
     int changes = 0;
     QObject::connect(&form, &ChangeNotifier::changed, [&changes] { ++changes; });
-    const Outcome<DesktopGeneralPaymentEditData> outcome =
+    const Outcome<DesktopGeneralPaymentController::EditData> outcome =
         awaitOutcome(form.loadForEdit(QStringLiteral("42")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
-    const DesktopGeneralPaymentEditData &data = *outcome.value;
+    const DesktopGeneralPaymentController::EditData &data = *outcome.value;
     // A record without attachments still asks for the attachments of no ids.
     QCOMPARE(world.gateway->log, (QStringList{"loadForEdit:42", "loadAttachments:"}));
     QCOMPARE(changes, 2);
     QCOMPARE(data.draft.body.paymentId, std::optional(QStringLiteral("42")));
     QCOMPARE(data.draft.body.approveStatus, std::optional(QStringLiteral("back")));
-    QCOMPARE(data.feeType, option(QStringLiteral("office")));
-    QCOMPARE(data.paymentMethod, option(QStringLiteral("credit")));
-    QCOMPARE(data.invoiceStatus, option(QStringLiteral("issued")));
-    QCOMPARE(data.invoiceType, option(QStringLiteral("normal")));
-    QCOMPARE(data.taxRate, option(QStringLiteral("6")));
-    QCOMPARE(data.paymentAmount, QStringLiteral("1200.5"));
-    QVERIFY(data.supplier);
-    QCOMPARE(data.supplier->supplierId, QStringLiteral("301"));
-    QCOMPARE(data.supplier->supplierName, QString());
-    QCOMPARE(data.supplier->bankName, std::optional(QStringLiteral("工行")));
-    QCOMPARE(data.supplier->bankAccount, std::optional(QString()));
-    QCOMPARE(data.payeeName, QStringLiteral("上海宏建建材"));
-    QCOMPARE(data.remark, std::optional(QStringLiteral("三月")));
+    // Before the lists load, each stored code shows as an option of its own; the statuses are fixed.
+    const DesktopGeneralPaymentFormValues values = form.editValues(data);
+    QCOMPARE(values.editing->body, data.draft.body);
+    QCOMPARE(values.feeType, option(QStringLiteral("office")));
+    QCOMPARE(values.paymentMethod, option(QStringLiteral("credit")));
+    QCOMPARE(values.invoiceStatus, option(QStringLiteral("issued"), QStringLiteral("已开")));
+    QCOMPARE(values.invoiceType, option(QStringLiteral("normal")));
+    QCOMPARE(values.taxRate, option(QStringLiteral("6")));
+    QCOMPARE(values.amount, QStringLiteral("1200.5"));
+    QVERIFY(values.supplier);
+    QCOMPARE(values.supplier->supplierId, QStringLiteral("301"));
+    QCOMPARE(values.supplier->supplierName, QString());
+    QCOMPARE(values.supplier->bankName, std::optional(QStringLiteral("工行")));
+    QCOMPARE(values.supplier->bankAccount, std::optional(QString()));
+    QCOMPARE(values.payeeName, QStringLiteral("上海宏建建材"));
+    QCOMPARE(values.remark, QStringLiteral("三月"));
     QVERIFY(data.attachments.isEmpty());
 }
 
@@ -756,7 +759,7 @@ void TestGeneralPaymentFormController::editLoadOfAnotherRecordIsRefused()
         ServiceBody::parse(R"({"code":200,"data":{"paymentId":"43","feeType":"office"}})");
     GeneralFormWorld world(std::move(seed));
     DesktopGeneralPaymentController &form = world.make();
-    const Outcome<DesktopGeneralPaymentEditData> outcome =
+    const Outcome<DesktopGeneralPaymentController::EditData> outcome =
         awaitOutcome(form.loadForEdit(QStringLiteral("42")));
     QVERIFY(outcome.done);
     QCOMPARE(failureMessage(outcome.error), QStringLiteral("综合付款详情与当前业务单据不一致"));

@@ -253,10 +253,10 @@ void TestProjectPaymentFormController::paymentMethodPolicy()
     PaymentFormWorld world;
     world.options.methodPolicyByValue = byValue;
     DesktopProjectPaymentController &form = world.make();
-    const DesktopPaymentMethodPolicy policy =
+    const PaymentMethodFormPolicy &policy =
         form.paymentMethodPolicy(hasOption ? std::optional(option(value, label)) : std::nullopt);
-    QTEST(policy.requiresSupplier, "requiresSupplier");
-    QTEST(policy.showsDerivedFullPayment, "derivedFull");
+    QTEST(policy.requiresSupplier(), "requiresSupplier");
+    QTEST(policy.showsDerivedFullPayment(), "derivedFull");
 }
 
 void TestProjectPaymentFormController::buildDraft_data()
@@ -695,27 +695,26 @@ void TestProjectPaymentFormController::editLoadMirrorsTheStoredRecord()
     world.gateway->storedAttachments.value = {uploaded(QStringLiteral("f1")).upload()};
     DesktopProjectPaymentController &form = world.make();
 
-    const Outcome<DesktopProjectPaymentEditData> outcome =
+    const Outcome<DesktopProjectPaymentController::EditData> outcome =
         awaitOutcome(form.loadForEdit(QStringLiteral("5101")));
     QVERIFY(outcome.done);
     QVERIFY(!outcome.error);
-    const DesktopProjectPaymentEditData &data = *outcome.value;
+    const DesktopProjectPaymentController::EditData &data = *outcome.value;
     QCOMPARE(world.gateway->log,
              (QStringList{QStringLiteral("loadForEdit:5101"), QStringLiteral("loadAttachments:f1,f2")}));
     QCOMPARE(data.draft.body, stored);
-    QCOMPARE(data.project.projectName, QStringLiteral("滨江改造"));
-    QCOMPARE(data.project.clientName, QString());
-    QCOMPARE(data.supplier->supplierId, QStringLiteral("s1"));
-    QCOMPARE(data.supplier->supplierName, QString());
-    QCOMPARE(data.supplier->bankName, std::optional(QStringLiteral("招商银行")));
-    QVERIFY(!data.submitDate);
-    QCOMPARE(data.paymentAmount, QStringLiteral("1200.5"));
     QCOMPARE(data.attachments, QList<DesktopPaymentAttachment>{uploaded(QStringLiteral("f1"))});
+    const DesktopProjectPaymentFormValues values = form.editValues(data);
+    QCOMPARE(values.editing->body, stored);
+    QCOMPARE(values.project->projectName, QStringLiteral("滨江改造"));
+    QCOMPARE(values.project->clientName, QString());
+    QCOMPARE(values.supplier->supplierId, QStringLiteral("s1"));
+    QCOMPARE(values.supplier->supplierName, QString());
+    QCOMPARE(values.supplier->bankName, std::optional(QStringLiteral("招商银行")));
+    QVERIFY(!values.submitDate);
+    QCOMPARE(values.amount, QStringLiteral("1200.5"));
 
     // The unreadable stored date is not written back as "now".
-    DesktopProjectPaymentFormValues values;
-    values.editing = data.draft;
-    values.submitDate = data.submitDate;
     const Outcome<DesktopPaymentSubmitResult> saved =
         awaitOutcome(form.update(form.buildDraft(values), data.attachments));
     QCOMPARE(saved.value->message, QStringLiteral("请选择提交日期"));
@@ -727,7 +726,7 @@ void TestProjectPaymentFormController::editLoadFailureIsPassedOn()
     PaymentFormWorld world;
     world.gateway->stored.failure = std::make_exception_ptr(ApiException(QStringLiteral("付款单不存在")));
     DesktopProjectPaymentController &form = world.make();
-    const Outcome<DesktopProjectPaymentEditData> outcome =
+    const Outcome<DesktopProjectPaymentController::EditData> outcome =
         awaitOutcome(form.loadForEdit(QStringLiteral("7")));
     QVERIFY(outcome.done);
     QCOMPARE(failureMessage(outcome.error), QStringLiteral("付款单不存在"));
@@ -784,12 +783,12 @@ void TestProjectPaymentFormController::createsAndUpdatesThroughTheService()
     QCOMPARE(QString::fromStdString(sent.at("attachmentUrl").get<std::string>()),
              *prepared.value->constFirst().ossId);
 
-    const Outcome<DesktopProjectPaymentEditData> loaded =
+    const Outcome<DesktopProjectPaymentController::EditData> loaded =
         awaitOutcome(form.loadForEdit(QStringLiteral("42")));
     QVERIFY(loaded.done);
     QVERIFY2(!loaded.error, qPrintable(failureMessage(loaded.error)));
     values.editing = loaded.value->draft;
-    values.submitDate = loaded.value->submitDate;
+    values.submitDate = form.editValues(*loaded.value).submitDate;
     values.paymentMethod = form.paymentMethods().at(0);
     values.bankName = QStringLiteral("工行");
     const Outcome<DesktopPaymentSubmitResult> updated =
