@@ -21,6 +21,8 @@ struct DesktopGeneralPaymentDraft
 };
 
 using DesktopGeneralPaymentEditData = DesktopPaymentEditData<DesktopGeneralPaymentDraft>;
+// What the chosen method asks of the form: the shared rules of its kind.
+using DesktopGeneralPaymentMethodPolicy = PaymentMethodFormPolicy;
 
 // The form's current values a draft is built from.
 struct DesktopGeneralPaymentFormValues : DesktopPaymentFormValues

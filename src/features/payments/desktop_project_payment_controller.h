@@ -42,6 +42,8 @@ struct DesktopProjectPaymentDraft
 };
 
 using DesktopProjectPaymentEditData = DesktopPaymentEditData<DesktopProjectPaymentDraft>;
+// What the chosen method asks of the form: the shared rules of its kind.
+using DesktopProjectPaymentMethodPolicy = PaymentMethodFormPolicy;
 
 // The form's current values a draft is built from.
 struct DesktopProjectPaymentFormValues : DesktopPaymentFormValues

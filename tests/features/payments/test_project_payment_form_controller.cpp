@@ -253,7 +253,7 @@ void TestProjectPaymentFormController::paymentMethodPolicy()
     PaymentFormWorld world;
     world.options.methodPolicyByValue = byValue;
     DesktopProjectPaymentController &form = world.make();
-    const PaymentMethodFormPolicy &policy =
+    const DesktopProjectPaymentMethodPolicy &policy =
         form.paymentMethodPolicy(hasOption ? std::optional(option(value, label)) : std::nullopt);
     QTEST(policy.requiresSupplier(), "requiresSupplier");
     QTEST(policy.showsDerivedFullPayment(), "derivedFull");
