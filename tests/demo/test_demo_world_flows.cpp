@@ -49,6 +49,8 @@
 #include "features/workers/av_worker_roster_api.h"
 #include "features/workers/desktop_worker_clock_site_api.h"
 #include "features/workers/worker_management_api.h"
+#include "shell/navigation/desktop_feature_catalog.h"
+#include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_receivable_board.h"
 #include "support/demo_tenant_world.h"
@@ -663,6 +665,8 @@ private slots:
     void writesAreInTheTenantsOperationLog();
     void anAddedUsersRecordIsItsOwn_data();
     void anAddedUsersRecordIsItsOwn();
+    void pagesCarryTheWriteRightsTheyAskFor_data();
+    void pagesCarryTheWriteRightsTheyAskFor();
 };
 
 void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
@@ -2900,6 +2904,89 @@ void TestDemoWorldFlows::anAddedUsersRecordIsItsOwn()
     });
     QVERIFY(entered != rows.end());
     QCOMPARE(QString::fromStdString(entered->value("operName", std::string())), QStringLiteral("clerk1"));
+}
+
+void TestDemoWorldFlows::pagesCarryTheWriteRightsTheyAskFor_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("right");
+    QTest::newRow("factory") << false << "成本录入"
+                             << "erp:projectCostEntry:add";
+    QTest::newRow("av") << true << "成本录入"
+                        << "av:projectCostEntry:add";
+}
+
+// Each page of the tenant's menu table holds, as its buttons, every write right the desktop asks of
+// that page (新增, 修改, 删除, 导出 …), so 角色管理 can give them: a role given the cost entry page with
+// its 新增 reaches its user's next session, which then holds the right. (The table had buttons for
+// three system pages only, so a tenant user's business pages were read-only.)
+void TestDemoWorldFlows::pagesCarryTheWriteRightsTheyAskFor()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, page);
+    QFETCH(QString, right);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations admin = world.operations();
+    const auto table = awaitOutcome(admin.rawGet(QStringLiteral("/system/menu/list"), {}));
+    QVERIFY2(table.value, qPrintable(failureOf(table.error)));
+    const Json records = table.value->value("data", Json::array());
+    QVERIFY(records.is_array() && !records.empty());
+    const auto text = [](const Json &record, const char *key) { return jsonText(record.value(key, Json())); };
+    QStringList missing;
+    Json grantedIds = Json::array();
+    for (const Json &record : records) {
+        if (text(record, "menuType") != QLatin1String("C")) {
+            continue;
+        }
+        const QString feature = DesktopMenuResolver::featureOfComponent(text(record, "component"));
+        const std::optional<DesktopFeatureSpec> spec = DesktopFeatureCatalog::find(feature);
+        if (!spec) {
+            continue;
+        }
+        QStringList buttons;
+        for (const Json &button : records) {
+            if (text(button, "menuType") == QLatin1String("F") &&
+                text(button, "parentId") == text(record, "menuId")) {
+                buttons << text(button, "perms");
+                if (text(record, "menuName") == page && text(button, "perms") == right) {
+                    grantedIds.push_back(record.at("menuId"));
+                    grantedIds.push_back(button.at("menuId"));
+                }
+            }
+        }
+        for (const auto &[action, permission] : spec->actionPermissions) {
+            if (permission != text(record, "perms") && !spec->permissions.contains(permission) &&
+                !buttons.contains(permission)) {
+                missing << text(record, "menuName") + QLatin1Char(' ') + permission;
+            }
+        }
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+    QCOMPARE(grantedIds.size(), std::size_t(2));
+
+    // 角色管理 gives 项目经理 the page with its 新增; a user of that role then holds the right.
+    const auto role = awaitOutcome(admin.rawGet(QStringLiteral("/system/role/2"), {}));
+    QVERIFY2(role.value, qPrintable(failureOf(role.error)));
+    Json menuIds = role.value->value("data", Json::object()).value("menuIds", Json::array());
+    for (const Json &id : grantedIds) {
+        menuIds.push_back(id);
+    }
+    const auto granted =
+        awaitOutcome(admin.put(QStringLiteral("/system/role"), Json{{"roleId", 2}, {"menuIds", menuIds}}));
+    QVERIFY2(!granted.error, qPrintable(failureOf(granted.error)));
+    QVERIFY(
+        signInAsAddedUser(world, QStringLiteral("clerk2"), QStringLiteral("录入员乙"), QStringLiteral("2")));
+    const auto info = awaitOutcome(world.operations().rawGet(QStringLiteral("/system/user/getInfo"), {}));
+    QVERIFY2(info.value, qPrintable(failureOf(info.error)));
+    const Json rights = info.value->value("data", Json::object()).value("permissions", Json::array());
+    QVERIFY2(std::find(rights.begin(), rights.end(), Json(right.toStdString())) != rights.end(),
+             qPrintable(QString::fromStdString(rights.dump())));
+    // The other write rights of the page stay the administrator's to give.
+    QString edit = right;
+    edit.replace(QStringLiteral(":add"), QStringLiteral(":edit"));
+    QVERIFY(std::find(rights.begin(), rights.end(), Json(edit.toStdString())) == rights.end());
 }
 
 APP_TEST_MAIN(TestDemoWorldFlows)
