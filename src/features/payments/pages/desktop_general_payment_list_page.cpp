@@ -183,9 +183,6 @@ DesktopListPageDefinition DesktopGeneralPaymentListPage::definitionOf(const Boun
     const std::shared_ptr<DesktopPaymentListPolicy> policy = binding->state.policy;
     QPointer<DesktopGeneralPaymentListController> controller = inputs.controller;
     QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
-    // The table's columns stay those of the policy the page was built with: every row holds one cell
-    // per column.
-    const bool approvalColumn = policy->showsApprovalStatus;
 
     const Kind &kind = Kind::general();
     DesktopListPageDefinition definition = kind.definition(policy, controller, approval);
@@ -193,11 +190,8 @@ DesktopListPageDefinition DesktopGeneralPaymentListPage::definitionOf(const Boun
     definition.summaryBeforeFilters = false;
     definition.filters = filtersOf(controller, policy);
 
-    Kind::shownColumns(generalColumns(controller), approvalColumn)
-        .define(
-            definition, [controller] { return controller ? controller->rows() : QList<GeneralPaymentRow>(); },
-            &GeneralPaymentRow::paymentId,
-            [controller](const GeneralPaymentRow &row) { return feeTypeLabelOf(controller, row); });
+    defineTable(definition, binding, generalColumns(controller),
+                [controller](const GeneralPaymentRow &row) { return feeTypeLabelOf(controller, row); });
     definition.actionsWidth = 90;
     definition.actionsTooltip = QStringLiteral("查看综合付款");
 

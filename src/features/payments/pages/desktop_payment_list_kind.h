@@ -85,14 +85,6 @@ struct DesktopPaymentListKind
         column.spec.sortable = sortable;
         return tone ? std::move(column).tagged(tone) : column;
     }
-
-    // The columns a page shows: "approveStatus" only while the approval status is shown.
-    template <typename Row>
-    static DesktopListColumnTable<Row> shownColumns(const DesktopListColumnTable<Row> &columns,
-                                                    bool showsApprovalStatus)
-    {
-        return showsApprovalStatus ? columns : columns.without({QStringLiteral("approveStatus")});
-    }
 };
 
 // What the shell hands a payment list page beside every list's inputs; it pushes a new set on each of
@@ -131,6 +123,21 @@ protected:
     DesktopPaymentListPageOf(Define define, Inputs inputs, QWidget *parent)
         : Base(unitOf(define), std::move(inputs), parent)
     {}
+
+    // The table of `columns` over the controller's rows, each by its `paymentId` and spoken by
+    // `nameOf(row)`; "approveStatus" only while the policy the page was built with shows it: every row
+    // holds one cell per column.
+    template <typename Row, typename NameOf>
+    static void defineTable(DesktopListPageDefinition &definition, const Bound &binding,
+                            const DesktopListColumnTable<Row> &columns, NameOf nameOf)
+    {
+        QPointer<Controller> controller = binding->inputs.controller;
+        const bool approvalColumn = binding->state.policy->showsApprovalStatus;
+        (approvalColumn ? columns : columns.without({QStringLiteral("approveStatus")}))
+            .define(
+                definition, [controller] { return controller ? controller->rows() : QList<Row>(); },
+                &Row::paymentId, std::move(nameOf));
+    }
 
     // The detail dialog of the shown row: the sections `sectionsOf(detail, row)` builds under the
     // kind's "<stem>-detail" with the attachments and the kind's approval, and `nameOf(row)` as its

@@ -150,9 +150,6 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
     const std::shared_ptr<DesktopPaymentListPolicy> policy = binding->state.policy;
     QPointer<DesktopProjectPaymentListController> controller = inputs.controller;
     QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
-    // The table's columns stay those of the policy the page was built with: every row holds one cell
-    // per column.
-    const bool approvalColumn = policy->showsApprovalStatus;
 
     const Kind &kind = Kind::project();
     DesktopListPageDefinition definition = kind.definition(policy, controller, approval);
@@ -160,10 +157,7 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
     definition.summaryBeforeFilters = true;
     definition.filters = projectFiltersOf(policy);
 
-    Kind::shownColumns(projectColumns(), approvalColumn)
-        .define(
-            definition, [controller] { return controller ? controller->rows() : QList<ProjectPaymentRow>(); },
-            &ProjectPaymentRow::paymentId, &ProjectPaymentRow::projectNameSnapshot);
+    defineTable(definition, binding, projectColumns(), &ProjectPaymentRow::projectNameSnapshot);
     definition.actionsWidth = 160;
     definition.actionsTooltip = QStringLiteral("查看项目付款");
 
@@ -177,13 +171,7 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
         },
         [](const DesktopProjectPaymentListRow &row) { return row.projectNameSnapshot; });
 
-    definition.runExport = DesktopListPageDefinition::exportOver(
-        controller, inputs.exporter,
-        [](DesktopProjectPaymentExport exporter, DesktopProjectPaymentListController &list,
-           QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
-           DesktopSaveLocationChooser chooser) {
-            return exporter.run(list.query(), std::move(run), std::move(mayExport), std::move(chooser));
-        });
+    definition.runExport = DesktopListPageDefinition::exportOver(controller, inputs.exporter);
     definition.exportName = DesktopProjectPaymentExport::listName();
     return definition;
 }
