@@ -1,5 +1,6 @@
 #include "features/cost_entries/project_cost_entry_business_detail_provider.h"
 
+#include "features/approvals/todo/business_details/business_detail_fetch.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include <QtCore/QStringList>
 
@@ -75,24 +76,8 @@ QString paymentStatusLabel(const QString &code)
 
 } // namespace
 
-QCoro::Task<ProjectCostEntryBusinessDetailData>
-ProjectCostEntryBusinessDetail::fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                      QString businessId)
-{
-    const Json map = co_await api.getProjectCostEntryDetail(std::move(businessId));
-    ProjectCostEntryBusinessDetailData data;
-    data.entry = ProjectCostEntryBusinessDetailVo::fromJson(map);
-
-    // Every read starts here; the awaits below only collect them.
-    Rules::DictionaryReads dictionaries(readDictionary, {"erp_bill_status", "erp_approve_status"});
-    QCoro::Task<QList<OssFileVo>> files = Rules::loadAttachments(api, data.entry.attachmentUrl);
-
-    data.attachments = co_await std::move(files);
-    const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
-    data.billStatusItems = items[0];
-    data.approveStatusItems = items[1];
-    co_return data;
-}
+template QCoro::Task<ProjectCostEntryBusinessDetailData>
+    Rules::fetchRecordDetail(TodoApi, BusinessDetailDictionaryReader, QString);
 
 BusinessDetailPresentation ProjectCostEntryBusinessDetail::present(const Data &data)
 {

@@ -9,6 +9,9 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <array>
+#include <utility>
+
 // What a cost entry's detail is presented from.
 struct ProjectCostEntryBusinessDetailData
 {
@@ -16,13 +19,19 @@ struct ProjectCostEntryBusinessDetailData
     QList<DictItem> billStatusItems;
     QList<DictItem> approveStatusItems;
     QList<OssFileVo> attachments;
+
+    static constexpr auto read = &TodoApi::getProjectCostEntryDetail;
+    static constexpr auto record = &ProjectCostEntryBusinessDetailData::entry;
+    static constexpr std::array<
+        std::pair<const char *, QList<DictItem> ProjectCostEntryBusinessDetailData::*>, 2>
+        dictionaries{{{"erp_bill_status", &ProjectCostEntryBusinessDetailData::billStatusItems},
+                      {"erp_approve_status", &ProjectCostEntryBusinessDetailData::approveStatusItems}}};
 };
 
 // The cost entry, then its two dictionaries and its attachment files together.
 struct ProjectCostEntryBusinessDetail
 {
     using Data = ProjectCostEntryBusinessDetailData;
-    static QCoro::Task<Data> fetch(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                   QString businessId);
+    static constexpr auto fetch = &BusinessDetailRules::fetchRecordDetail<Data>;
     static BusinessDetailPresentation present(const Data &data);
 };

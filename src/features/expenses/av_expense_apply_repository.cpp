@@ -6,6 +6,7 @@
 #include "features/av/av_amount.h"
 #include "features/expenses/expense_apply_api.h"
 #include "features/project_management/av_project_form_transport.h"
+#include "features/projects/project_selector.h"
 
 namespace {
 
@@ -51,21 +52,7 @@ QString AvExpenseApplyRepository::loanKey(const QString &projectId, const QStrin
 
 QCoro::Task<QList<ExpenseProjectVo>> AvExpenseApplyRepository::loadProjectOptions(QString keyword)
 {
-    return runProjects(m_state, std::move(keyword));
-}
-
-QCoro::Task<QList<ExpenseProjectVo>> AvExpenseApplyRepository::runProjects(std::shared_ptr<State> state,
-                                                                           QString keyword)
-{
-    const QList<Json> rows = co_await state->transport->rows(QStringLiteral("/av/selector/project/options"),
-                                                             ExpenseApplyApi::projectOptionsQuery(keyword));
-    QList<ExpenseProjectVo> projects;
-    for (const Json &row : rows) {
-        ExpenseProjectVo project = ExpenseProjectVo::fromJson(row);
-        state->projects.insert(project.projectId, project);
-        projects.append(std::move(project));
-    }
-    co_return projects;
+    return loadAvSelectorProjects(m_state, std::move(keyword));
 }
 
 QCoro::Task<Decimal> AvExpenseApplyRepository::loadCashLoanAmount(QString projectId,

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/files/path_segments.h"
 #include "core/net/envelope_rows.h"
+#include "features/projects/project_selector.h"
 
 #include <cmath>
 
@@ -23,18 +24,6 @@ ExpenseApplyApi::ExpenseApplyApi(ApiOperations operations)
 
 ExpenseApplyApi::~ExpenseApplyApi() = default;
 
-QueryParameters ExpenseApplyApi::projectOptionsQuery(const QString &keyword)
-{
-    QueryParameters query = {{QStringLiteral("pageNum"), QStringLiteral("1")},
-                             {QStringLiteral("pageSize"), QStringLiteral("50")},
-                             {QStringLiteral("selectable"), QStringLiteral("true")}};
-    const QString name = keyword.trimmed();
-    if (!name.isEmpty()) {
-        query.append({QStringLiteral("projectName"), name});
-    }
-    return query;
-}
-
 QString ExpenseApplyApi::cashLoanPath(const QString &root, const QString &projectId)
 {
     return root + QStringLiteral("/reimbursement/project/") + encodePathSegment(projectId) +
@@ -49,7 +38,7 @@ bool ExpenseApplyApi::isExactLoan(const Decimal &amount)
 QCoro::Task<QList<ExpenseProjectVo>> ExpenseApplyApi::listProjectOptions(QString keyword) const
 {
     return readEnvelopeRows<ExpenseProjectVo>(
-        m_operations.get, QStringLiteral("/erp/selector/project/options"), projectOptionsQuery(keyword),
+        m_operations.get, QStringLiteral("/erp/selector/project/options"), projectSelectorQuery(keyword),
         QStringLiteral("获取项目列表失败"), QStringLiteral("项目选项响应格式异常"));
 }
 

@@ -42,9 +42,6 @@ public:
     // PUT "/erp/reimbursement": "保存报销申请失败".
     QCoro::Task<void> update(Json body) const;
 
-    // The project selector's query, in either domain: page 1 of 50 selectable projects, the trimmed
-    // keyword as "projectName" when it is not blank.
-    static QueryParameters projectOptionsQuery(const QString &keyword);
     // The path of a project's cash loan under "/erp" or "/av".
     static QString cashLoanPath(const QString &root, const QString &projectId);
     // A loan amount the form may reckon with: finite and within 15 significant digits.

@@ -5,11 +5,11 @@
 #include "core/json_fields.h"
 #include "core/session/session_registry.h"
 #include "features/av/av_amount.h"
-#include "features/expenses/expense_apply_api.h"
 #include "features/material_issues/av_material_issue_repository.h"
 #include "features/material_issues/av_material_issue_sources.h"
 #include "features/material_issues/material_issues_av_routes.h"
 #include "features/material_issues/warehouse_in_controller.h"
+#include "features/projects/project_selector.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -194,8 +194,8 @@ QCoro::Task<QList<ExpenseProjectVo>> AvMaterialIssueForm::projects(QString keywo
 QCoro::Task<QList<ExpenseProjectVo>>
 AvMaterialIssueForm::readProjects(std::shared_ptr<const AvMaterialIssueForm> form, QString keyword)
 {
-    const Json data = co_await form->get(QStringLiteral("/av/selector/project/options"),
-                                         ExpenseApplyApi::projectOptionsQuery(keyword));
+    const Json data =
+        co_await form->get(QStringLiteral("/av/selector/project/options"), projectSelectorQuery(keyword));
     QList<ExpenseProjectVo> projects;
     QSet<QString> seen;
     for (const Json &row : rows(data)) {

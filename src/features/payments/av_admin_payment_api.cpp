@@ -33,7 +33,6 @@ const AvPaymentListKind adminListKind{QStringLiteral("AV 综合付款"),
                                        {"remark"},
                                        {"createTime"},
                                        {"createByName"}},
-                                      {},
                                       true};
 
 // The options of a dictionary reply: data that is a list, else the "rows" (or, without them, the

@@ -8,42 +8,30 @@ template class AvPaymentFormRepositoryOf<GeneralPaymentGateway>;
 
 namespace {
 
-const AvPaymentSaveRules::Kind &generalKind()
-{
-    static const AvPaymentSaveRules::Kind kind{
-        QStringLiteral("/av/admin/payment"),
-        {QStringLiteral("erp_admin_fee_type"), QStringLiteral("erp_payment_method"),
-         QStringLiteral("erp_invoice_type"), QStringLiteral("erp_tax_rate")},
-        QStringLiteral("未登记的综合付款字典"),
-        QStringLiteral("reserve_fund"),
-        AvGeneralPaymentFormRepository::snapshotKeys(),
-        false,
-        QStringLiteral("请选择有效的综合付款选项"),
-        false};
-    return kind;
-}
+// The edit snapshot keeps the keys a save sends, in the order it sends them.
+const AvPaymentSaveRules::Kind generalKind{
+    QStringLiteral("/av/admin/payment"),
+    {QStringLiteral("erp_admin_fee_type"), QStringLiteral("erp_payment_method"),
+     QStringLiteral("erp_invoice_type"), QStringLiteral("erp_tax_rate")},
+    QStringLiteral("未登记的综合付款字典"),
+    QStringLiteral("reserve_fund"),
+    {QStringLiteral("feeType"), QStringLiteral("paymentAmount"), QStringLiteral("paymentMethod"),
+     QStringLiteral("supplierId"), QStringLiteral("supplierName"), QStringLiteral("payeeName"),
+     QStringLiteral("bankName"), QStringLiteral("bankAccount"), QStringLiteral("invoiceStatus"),
+     QStringLiteral("invoiceType"), QStringLiteral("taxRate"), QStringLiteral("attachmentUrl"),
+     QStringLiteral("remark")},
+    QStringLiteral("请选择有效的综合付款选项"),
+    false};
 
 } // namespace
 
 AvGeneralPaymentFormRepository::AvGeneralPaymentFormRepository(
     std::shared_ptr<AvProjectFormTransport> transport, Setting attachmentOptional)
-    : AvPaymentFormRepositoryOf(std::move(transport), generalKind(), &save)
+    : AvPaymentFormRepositoryOf(std::move(transport), generalKind, &save)
 {
     m_state->attachmentsOptional = [setting = std::move(attachmentOptional)] {
         return settingHolds(setting);
     };
-}
-
-const QStringList &AvGeneralPaymentFormRepository::snapshotKeys()
-{
-    static const QStringList keys{
-        QStringLiteral("feeType"),     QStringLiteral("paymentAmount"), QStringLiteral("paymentMethod"),
-        QStringLiteral("supplierId"),  QStringLiteral("supplierName"),  QStringLiteral("payeeName"),
-        QStringLiteral("bankName"),    QStringLiteral("bankAccount"),   QStringLiteral("invoiceStatus"),
-        QStringLiteral("invoiceType"), QStringLiteral("taxRate"),       QStringLiteral("attachmentUrl"),
-        QStringLiteral("remark"),
-    };
-    return keys;
 }
 
 QCoro::Task<void> AvGeneralPaymentFormRepository::save(std::shared_ptr<State> state,

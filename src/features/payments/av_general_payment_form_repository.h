@@ -21,9 +21,6 @@ public:
         return AvPaymentSaveRules::loadSuppliers(m_state);
     }
 
-    // The editable keys a general payment snapshot keeps.
-    static const QStringList &snapshotKeys();
-
 private:
     static QCoro::Task<void> save(std::shared_ptr<State> state, ErpGeneralPaymentBo payment, bool updating);
 };

@@ -37,6 +37,8 @@ public:
         co_return OssUploadResult();
     }
 
+    const AvPaymentSaveRules::Kind &kind() const { return *m_state->kind; }
+
 protected:
     using State = AvPaymentSaveRules::State;
     using Save = QCoro::Task<void> (*)(std::shared_ptr<State> state, Payment payment, bool updating);

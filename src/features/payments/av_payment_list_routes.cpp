@@ -102,26 +102,12 @@ std::pair<Json, QString> readRecord(const AvPaymentListKind &kind, const Json &v
     if (!paymentId) {
         throw FormatError(kind.name + QStringLiteral("缺少 paymentId"));
     }
-    Json read = Json::object();
-    read["paymentId"] = JsonText::toStd(*paymentId);
+    Json detail = Json::object();
+    detail["paymentId"] = JsonText::toStd(*paymentId);
     for (const AvPaymentListKind::Field &field : kind.fields) {
         const std::optional<QString> text = field.id ? reader.id(field.key) : reader.text(field.key);
-        read[field.key] = text ? Json(JsonText::toStd(*text)) : Json();
-    }
-    Json detail = Json::object();
-    const auto put = [&detail, &read, &kind](const char *key) {
-        if (const Json &value = read[key]; !value.is_null() || kind.absentAsNull) {
-            detail[key] = value;
-        }
-    };
-    if (kind.detailKeys.empty()) {
-        put("paymentId");
-        for (const AvPaymentListKind::Field &field : kind.fields) {
-            put(field.key);
-        }
-    } else {
-        for (const char *key : kind.detailKeys) {
-            put(key);
+        if (text || kind.absentAsNull) {
+            detail[field.key] = text ? Json(JsonText::toStd(*text)) : Json();
         }
     }
     return {std::move(detail), *paymentId};

@@ -35,11 +35,9 @@ struct AvPaymentListKind
     QString name;
     QString detailMismatch;
     QString prefix;
-    // The fields after the required "paymentId", in the order they are read.
+    // The fields after the required "paymentId", in the order they are read and stand in the detail
+    // map.
     std::vector<Field> fields;
-    // The detail map's keys in their order ("paymentId" among them); empty: "paymentId", then the
-    // fields.
-    std::vector<const char *> detailKeys = {};
     // Whether an absent field stands in the detail map as null rather than being left out.
     bool absentAsNull = false;
 };
@@ -81,7 +79,7 @@ void checkAvPaymentListPaging(const AvPaymentListKind &kind, int pageNum, int pa
 // the kind's fields ("<name>数据格式异常" for one that is no object, "<name>缺少 paymentId",
 // "<name> <key> 格式异常" for a value of another type). Useless once the scope changes; never
 // rebound. Copies share their session.
-class AvPaymentListRoutes final
+class AvPaymentListRoutes
 {
 public:
     using Check = std::function<bool()>;
@@ -99,8 +97,9 @@ public:
     QCoro::Task<AvPaymentResult> list(QueryParameters parameters) const;
     // "<prefix>amount-summary": the total's plain decimal text as sent.
     QCoro::Task<QString> summary(QueryParameters parameters) const;
-    // "<prefix><id>": the record, whose id must be the trimmed id; ArgumentError "<name>身份无效" for
-    // a blank id or one holding "," before anything is sent.
+    // "<prefix><id>": the record, whose id must be the trimmed id (the kind's mismatch text for
+    // another payment's); ArgumentError "<name>身份无效" for a blank id or one holding "," before
+    // anything is sent.
     QCoro::Task<Json> detail(QString paymentId) const;
     // The stored files of the comma-separated ids, read under the session's scope.
     QCoro::Task<QList<UploadResult>> attachments(QString ids) const;
@@ -115,41 +114,30 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// The av reads and deletes of one payment list over its routes. A list's API derives from it for its
-// kind and its own reads. Copies share their session.
+// The av reads and deletes of one payment list over its routes, the list and the total of a query
+// of the list's own. A list's API derives from it for its kind and its own reads. Copies share their
+// session.
 template <typename Query>
-class AvPaymentListApi
+class AvPaymentListApi : protected AvPaymentListRoutes
 {
 public:
     using Check = AvPaymentListRoutes::Check;
+    using AvPaymentListRoutes::attachments;
+    using AvPaymentListRoutes::detail;
+    using AvPaymentListRoutes::ensureCurrent;
+    using AvPaymentListRoutes::removeMany;
 
     // A page: its records and the total. The query's refusal fails the task before anything is sent.
-    QCoro::Task<AvPaymentResult> list(Query query) const { return pageOf(m_routes, std::move(query)); }
+    QCoro::Task<AvPaymentResult> list(Query query) const { return pageOf(routes(), std::move(query)); }
     // The total's decimal text as sent, of the query with its page and sort.
-    QCoro::Task<QString> summary(Query query) const { return summaryOf(m_routes, std::move(query)); }
-    // "<name>身份无效" for a blank id or one holding ","; the list's mismatch text for another
-    // payment's.
-    QCoro::Task<Json> detail(QString paymentId) const { return m_routes.detail(std::move(paymentId)); }
-    QCoro::Task<QList<UploadResult>> attachments(QString ids) const
-    {
-        return m_routes.attachments(std::move(ids));
-    }
-    // "当前无删除权限" without the delete right (asked again after the request); "付款身份无效"
-    // unless the ids are distinct digit strings.
-    QCoro::Task<void> removeMany(QStringList paymentIds) const
-    {
-        return m_routes.removeMany(std::move(paymentIds));
-    }
-
-    // StateError "登录状态已变化，请重新进入 <name>" or "当前无读取权限".
-    void ensureCurrent() const { m_routes.ensureCurrent(); }
+    QCoro::Task<QString> summary(Query query) const { return summaryOf(routes(), std::move(query)); }
 
 protected:
     explicit AvPaymentListApi(AvPaymentListRoutes routes)
-        : m_routes(std::move(routes))
+        : AvPaymentListRoutes(std::move(routes))
     {}
 
-    const AvPaymentListRoutes &routes() const { return m_routes; }
+    const AvPaymentListRoutes &routes() const { return *this; }
 
 private:
     static QCoro::Task<AvPaymentResult> pageOf(AvPaymentListRoutes routes, Query query)
@@ -162,8 +150,6 @@ private:
         QueryParameters parameters = query.toQueryParameters();
         co_return co_await routes.summary(std::move(parameters));
     }
-
-    AvPaymentListRoutes m_routes;
 };
 
 // The av query of a payment list query: the paging, the filters both lists name alike, the range (an

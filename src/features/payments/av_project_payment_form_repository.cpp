@@ -4,57 +4,20 @@
 #include "core/text_values.h"
 #include "features/av/av_amount.h"
 #include "features/project_management/av_project_form_transport.h"
+#include "features/projects/project_selector.h"
 
 template class AvPaymentFormRepositoryOf<ProjectPaymentGateway>;
 
 namespace {
 
-const AvPaymentSaveRules::Kind &projectKind()
-{
-    static const AvPaymentSaveRules::Kind kind{
-        QStringLiteral("/av/project/payment"),
-        {QStringLiteral("erp_payment_method"), QStringLiteral("erp_project_payment_stage"),
-         QStringLiteral("erp_invoice_type"), QStringLiteral("erp_tax_rate")},
-        QStringLiteral("未登记的付款字典"),
-        QString(),
-        AvProjectPaymentFormRepository::snapshotKeys(),
-        true,
-        QStringLiteral("请选择有效的付款选项"),
-        true};
-    return kind;
-}
-
-ProjectVo storedProject(const AvPaymentEditSnapshot &snapshot)
-{
-    ProjectVo project;
-    project.projectId = snapshot.text(QStringLiteral("projectId"));
-    project.projectNo = snapshot.text(QStringLiteral("projectNo"));
-    project.projectManagerId = snapshot.text(QStringLiteral("projectManagerId"));
-    project.projectName = snapshot.storedText(QStringLiteral("projectNameSnapshot"));
-    project.clientName = snapshot.storedText(QStringLiteral("clientNameSnapshot"));
-    project.clientPrincipal = snapshot.storedText(QStringLiteral("clientPrincipalSnapshot"));
-    project.projectManagerName = snapshot.storedText(QStringLiteral("projectManagerNameSnapshot"));
-    return project;
-}
-
-QString dateTimeText(const QDateTime &date)
-{
-    return date.toString(Qt::ISODate).left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
-}
-
-} // namespace
-
-AvProjectPaymentFormRepository::AvProjectPaymentFormRepository(
-    std::shared_ptr<AvProjectFormTransport> transport, Setting attachmentsOptional, Setting remarkOptional)
-    : AvPaymentFormRepositoryOf(std::move(transport), projectKind(), &save)
-{
-    m_state->attachmentsOptional = std::move(attachmentsOptional);
-    m_state->remarkOptional = std::move(remarkOptional);
-}
-
-const QStringList &AvProjectPaymentFormRepository::snapshotKeys()
-{
-    static const QStringList keys{
+// The edit snapshot keeps the keys a save sends, in the order it sends them.
+const AvPaymentSaveRules::Kind projectKind{
+    QStringLiteral("/av/project/payment"),
+    {QStringLiteral("erp_payment_method"), QStringLiteral("erp_project_payment_stage"),
+     QStringLiteral("erp_invoice_type"), QStringLiteral("erp_tax_rate")},
+    QStringLiteral("未登记的付款字典"),
+    QString(),
+    {
         QStringLiteral("projectId"),
         QStringLiteral("projectNo"),
         QStringLiteral("projectNameSnapshot"),
@@ -78,38 +41,46 @@ const QStringList &AvProjectPaymentFormRepository::snapshotKeys()
         QStringLiteral("taxRate"),
         QStringLiteral("attachmentUrl"),
         QStringLiteral("remark"),
-    };
-    return keys;
+    },
+    QStringLiteral("请选择有效的付款选项"),
+    true};
+
+ProjectVo storedProject(const AvPaymentEditSnapshot &snapshot)
+{
+    ProjectVo project;
+    project.projectId = snapshot.text(QStringLiteral("projectId"));
+    project.projectNo = snapshot.text(QStringLiteral("projectNo"));
+    project.projectManagerId = snapshot.text(QStringLiteral("projectManagerId"));
+    project.projectName = snapshot.storedText(QStringLiteral("projectNameSnapshot"));
+    project.clientName = snapshot.storedText(QStringLiteral("clientNameSnapshot"));
+    project.clientPrincipal = snapshot.storedText(QStringLiteral("clientPrincipalSnapshot"));
+    project.projectManagerName = snapshot.storedText(QStringLiteral("projectManagerNameSnapshot"));
+    return project;
+}
+
+QString dateTimeText(const QDateTime &date)
+{
+    return date.toString(Qt::ISODate).left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
+}
+
+} // namespace
+
+AvProjectPaymentFormRepository::AvProjectPaymentFormRepository(
+    std::shared_ptr<AvProjectFormTransport> transport, Setting attachmentsOptional, Setting remarkOptional)
+    : AvPaymentFormRepositoryOf(std::move(transport), projectKind, &save)
+{
+    m_state->attachmentsOptional = std::move(attachmentsOptional);
+    m_state->remarkOptional = std::move(remarkOptional);
 }
 
 QCoro::Task<QList<ProjectVo>> AvProjectPaymentFormRepository::loadProjects(QString keyword, int, int)
 {
-    return runLoadProjects(m_state, std::move(keyword));
+    return loadAvSelectorProjects(m_state, std::move(keyword));
 }
 
 QCoro::Task<QList<DictOptionVo>> AvProjectPaymentFormRepository::loadDepartments()
 {
     return runLoadDepartments(m_state);
-}
-
-QCoro::Task<QList<ProjectVo>> AvProjectPaymentFormRepository::runLoadProjects(std::shared_ptr<State> state,
-                                                                              QString keyword)
-{
-    QueryParameters query{{QStringLiteral("pageNum"), QStringLiteral("1")},
-                          {QStringLiteral("pageSize"), QStringLiteral("50")},
-                          {QStringLiteral("selectable"), QStringLiteral("true")}};
-    if (!keyword.trimmed().isEmpty()) {
-        query.append({QStringLiteral("projectName"), keyword.trimmed()});
-    }
-    const QList<Json> rows =
-        co_await state->transport->rows(QStringLiteral("/av/selector/project/options"), query);
-    QList<ProjectVo> projects;
-    for (const Json &row : rows) {
-        ProjectVo project = ProjectVo::fromJson(row);
-        state->projects.insert(project.projectId, project);
-        projects.append(std::move(project));
-    }
-    co_return projects;
 }
 
 QCoro::Task<QList<DictOptionVo>>

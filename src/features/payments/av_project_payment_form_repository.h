@@ -26,11 +26,7 @@ public:
     }
     QCoro::Task<QList<DictOptionVo>> loadDepartments() override;
 
-    // The keys of a project payment snapshot.
-    static const QStringList &snapshotKeys();
-
 private:
-    static QCoro::Task<QList<ProjectVo>> runLoadProjects(std::shared_ptr<State> state, QString keyword);
     static QCoro::Task<QList<DictOptionVo>> runLoadDepartments(std::shared_ptr<State> state);
     static QCoro::Task<void> save(std::shared_ptr<State> state, ErpProjectPaymentBo payment, bool updating);
 };

@@ -7,24 +7,18 @@ template class DesktopPaymentFormControllerOf<GeneralPaymentController, DesktopG
 
 namespace {
 
-// A stored code as an option the page matches against its list.
-DesktopPaymentOption storedOption(const QString &code)
-{
-    return {code, code, std::nullopt};
-}
-
 // A stored code: its listed option, else (not blank) an option of its own shown by the code.
 std::optional<DesktopPaymentOption> listedOrStored(const QList<DesktopPaymentOption> &options,
-                                                   const DesktopPaymentOption &stored)
+                                                   const QString &stored)
 {
-    if (std::optional<DesktopPaymentOption> listed = desktopPaymentOptionOf(options, stored.value)) {
+    if (std::optional<DesktopPaymentOption> listed = desktopPaymentOptionOf(options, stored)) {
         return listed;
     }
-    const QString code = stored.value.trimmed();
+    const QString code = stored.trimmed();
     if (code.isEmpty()) {
         return std::nullopt;
     }
-    return storedOption(code);
+    return DesktopPaymentOption{code, code, std::nullopt};
 }
 
 } // namespace
@@ -52,7 +46,7 @@ DesktopGeneralPaymentController::buildDraft(const DesktopGeneralPaymentFormValue
     body.paymentMethod = values.paymentMethod ? values.paymentMethod->value : QString();
     body.invoiceStatus = values.invoiceStatus ? values.invoiceStatus->value : QString();
     body.paymentAmount = values.amount.trimmed();
-    if (paymentMethodPolicy(values.paymentMethod).requiresSupplier) {
+    if (paymentMethodPolicy(values.paymentMethod).requiresSupplier()) {
         // The supplier is the payee, with its own bank details.
         if (values.supplier) {
             body.supplierId = values.supplier->supplierId;
@@ -93,7 +87,7 @@ DesktopGeneralPaymentController::validation(const DesktopGeneralPaymentFormValue
         {Field::feeType, !values.feeType, QStringLiteral("请选择费用类型")},
         {Field::amount, !amountRefusal.isEmpty(), amountRefusal},
         {Field::paymentMethod, !values.paymentMethod, QStringLiteral("请选择付款方式")},
-        {Field::supplier, paymentMethodPolicy(values.paymentMethod).requiresSupplier && !values.supplier,
+        {Field::supplier, paymentMethodPolicy(values.paymentMethod).requiresSupplier() && !values.supplier,
          QStringLiteral("请选择供应商")},
         {Field::payee, values.payeeName.trimmed().isEmpty(), QStringLiteral("请填写收款人")},
         {Field::invoiceStatus, !values.invoiceStatus, QStringLiteral("请选择发票情况")},
@@ -118,19 +112,20 @@ DesktopGeneralPaymentFormValues DesktopGeneralPaymentController::presetValues() 
 DesktopGeneralPaymentFormValues
 DesktopGeneralPaymentController::editValues(const DesktopGeneralPaymentEditData &data) const
 {
+    const ErpGeneralPaymentBo &payment = data.draft.body;
     DesktopGeneralPaymentFormValues values;
     values.editing = data.draft;
-    values.feeType = listedOrStored(costTypes(), data.feeType);
-    values.amount = data.paymentAmount;
-    values.paymentMethod = listedOrStored(paymentMethods(), data.paymentMethod);
-    values.supplier = data.supplier;
-    values.payeeName = data.payeeName;
-    values.bankName = data.bankName;
-    values.bankAccount = data.bankAccount;
-    values.invoiceStatus = listedOrStored(desktopPaymentInvoiceStatuses(), data.invoiceStatus);
-    values.invoiceType = listedOrStored(invoiceTypes(), data.invoiceType);
-    values.taxRate = listedOrStored(taxRates(), data.taxRate);
-    values.remark = data.remark.value_or(QString());
+    values.feeType = listedOrStored(costTypes(), payment.feeType);
+    values.amount = payment.paymentAmount;
+    values.paymentMethod = listedOrStored(paymentMethods(), payment.paymentMethod);
+    values.supplier = DesktopPaymentForm::storedSupplierOf(payment);
+    values.payeeName = payment.payeeName;
+    values.bankName = payment.bankName;
+    values.bankAccount = payment.bankAccount;
+    values.invoiceStatus = listedOrStored(desktopPaymentInvoiceStatuses(), payment.invoiceStatus);
+    values.invoiceType = listedOrStored(invoiceTypes(), payment.invoiceType);
+    values.taxRate = listedOrStored(taxRates(), payment.taxRate);
+    values.remark = payment.remark.value_or(QString());
     return values;
 }
 
@@ -139,27 +134,6 @@ void DesktopGeneralPaymentController::takeMethod(DesktopGeneralPaymentFormValues
 {
     values.paymentMethod = method;
     values.supplier.reset();
-}
-
-QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::loadForEdit(QString paymentId)
-{
-    const GeneralPaymentGateway::EditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
-    const ErpGeneralPaymentBo &payment = loaded.payment;
-    DesktopGeneralPaymentEditData data;
-    data.draft.body = payment;
-    data.feeType = storedOption(payment.feeType);
-    data.paymentAmount = payment.paymentAmount;
-    data.paymentMethod = storedOption(payment.paymentMethod);
-    data.supplier = DesktopPaymentForm::storedSupplierOf(payment);
-    data.payeeName = payment.payeeName;
-    data.bankName = payment.bankName;
-    data.bankAccount = payment.bankAccount;
-    data.invoiceStatus = storedOption(payment.invoiceStatus);
-    data.invoiceType = storedOption(payment.invoiceType);
-    data.taxRate = storedOption(payment.taxRate);
-    data.remark = payment.remark;
-    data.attachments = attachmentRowsOf(loaded.attachments);
-    co_return data;
 }
 
 std::optional<QString>

@@ -20,25 +20,9 @@ struct DesktopGeneralPaymentDraft
     ErpGeneralPaymentBo body;
 };
 
-// A stored payment as the form starts editing it. The codes come as options whose value and label
-// are both the stored code; the page matches them against its lists.
-struct DesktopGeneralPaymentEditData
-{
-    DesktopGeneralPaymentDraft draft;
-    DesktopPaymentOption feeType;
-    QString paymentAmount;
-    DesktopPaymentOption paymentMethod;
-    // Only when the record names a supplier.
-    std::optional<DesktopPaymentSupplier> supplier;
-    QString payeeName;
-    QString bankName;
-    QString bankAccount;
-    DesktopPaymentOption invoiceStatus;
-    DesktopPaymentOption invoiceType;
-    DesktopPaymentOption taxRate;
-    std::optional<QString> remark;
-    QList<DesktopPaymentAttachment> attachments;
-};
+using DesktopGeneralPaymentEditData = DesktopPaymentEditData<DesktopGeneralPaymentDraft>;
+// What the chosen method asks of the form: the shared rules of its kind.
+using DesktopGeneralPaymentMethodPolicy = PaymentMethodFormPolicy;
 
 // The form's current values a draft is built from.
 struct DesktopGeneralPaymentFormValues : DesktopPaymentFormValues
@@ -62,15 +46,7 @@ enum class DesktopGeneralPaymentField
     attachments
 };
 
-struct DesktopGeneralPaymentControllerOptions
-{
-    // Without one attachments are optional; with one they are required unless it answers true.
-    DesktopPaymentSetting attachmentOptional;
-    // Classify payment methods by their code alone.
-    bool methodPolicyByValue = false;
-    // Without one: a new factory repository's object-storage upload for each file.
-    AttachmentUploader attachmentUploader;
-};
+using DesktopGeneralPaymentControllerOptions = DesktopPaymentControllerOptions;
 
 extern template class DesktopPaymentFormControllerOf<GeneralPaymentController, DesktopGeneralPaymentDraft,
                                                      DesktopGeneralPaymentControllerOptions>;
@@ -85,6 +61,8 @@ class DesktopGeneralPaymentController final
     Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentController)
 
 public:
+    using Values = DesktopGeneralPaymentFormValues;
+
     static inline const QString submitFailedMessage = QStringLiteral("提交综合付款失败");
 
     // Takes the delegate over (a new factory one when none is given) and disposes it with itself.
@@ -117,12 +95,11 @@ public:
     // invoice without tax rate (each where listed).
     DesktopGeneralPaymentFormValues presetValues() const;
     // A stored payment's values: each code as its listed option, else an option of its own shown by
-    // the code.
+    // the code (the page matches it against its lists); the supplier only when the record names one.
     DesktopGeneralPaymentFormValues editValues(const DesktopGeneralPaymentEditData &data) const;
     // The method taken without the supplier of an earlier choice (the payee and bank texts it filled in
     // stay).
     void takeMethod(DesktopGeneralPaymentFormValues &values, const DesktopPaymentOption &method) const;
-    QCoro::Task<DesktopGeneralPaymentEditData> loadForEdit(QString paymentId);
 
 protected:
     // The attachments.

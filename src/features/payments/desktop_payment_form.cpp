@@ -17,11 +17,6 @@ DesktopPaymentSupplier DesktopPaymentSupplier::fromRoot(const SupplierVo &suppli
     return {supplier.supplierId, supplier.supplierName, supplier.bankName, supplier.bankAccount};
 }
 
-DesktopPaymentMethodPolicy DesktopPaymentMethodPolicy::fromRoot(const PaymentMethodFormPolicy &policy)
-{
-    return {policy.kind() == PaymentMethodKind::supplierCredit, policy.showsDerivedFullPayment()};
-}
-
 namespace DesktopPaymentForm {
 
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option, bool byValue)

@@ -64,23 +64,20 @@ struct DesktopPaymentFormValues
     QString remark;
 };
 
-// What a payment method asks of the form: the supplier is the payee (supplier credit), and the
-// stage is the derived full payment.
-struct DesktopPaymentMethodPolicy
-{
-    bool requiresSupplier = false;
-    bool showsDerivedFullPayment = false;
-
-    static DesktopPaymentMethodPolicy fromRoot(const PaymentMethodFormPolicy &policy);
-    friend bool operator==(const DesktopPaymentMethodPolicy &, const DesktopPaymentMethodPolicy &) = default;
-};
-
 // A form attachment is the shared attachment row, its status the shared upload status.
 using DesktopPaymentAttachmentStatus = UploadStatus;
 
 using DesktopPaymentAttachment = AttachmentRow;
 
 using DesktopPaymentSubmitResult = FormSubmitResult;
+
+// A stored payment as the form starts editing it: the stored record as the draft, and its files.
+template <typename Draft>
+struct DesktopPaymentEditData
+{
+    Draft draft;
+    QList<DesktopPaymentAttachment> attachments;
+};
 
 namespace DesktopPaymentFormTexts {
 inline const QString editLoadRequired = QStringLiteral("请先完整加载原付款单");
@@ -106,10 +103,20 @@ QString desktopPaymentAmountRefusal(const QString &text);
 using DesktopPaymentSetting = std::function<bool()>;
 using DesktopPaymentAttachmentsChanged = AttachmentRowsChanged;
 
+// What either kind's desktop controller is given beside its delegate.
+struct DesktopPaymentControllerOptions
+{
+    // Whether attachments may be left out; what no setting means is the kind's rule.
+    DesktopPaymentSetting attachmentOptional;
+    // Classify payment methods by their code alone.
+    bool methodPolicyByValue = false;
+    // Without one: a new factory repository of the kind uploads each file to object storage.
+    AttachmentUploader attachmentUploader;
+};
+
 namespace DesktopPaymentForm {
 
 inline const QString attachmentsRequiredMessage = QStringLiteral("请上传附件");
-inline const QString attachmentsUploadingMessage = QStringLiteral("请等待附件上传完成");
 
 // The method's rules: by its code and, unless `byValue`, its label; no option is unset.
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option,
@@ -178,22 +185,24 @@ struct DesktopPaymentControllerKind
 // The desktop controller of a payment form, whichever kind: it owns the kind's form controller (the
 // delegate, a new factory one when none is given) and disposes it with itself, mirrors its submit
 // state and the option lists both kinds offer, reads the method's rules and takes an invoice status
-// alike, uploads attachments with the given uploader (the kind's factory upload when none is given),
-// and saves a draft unless the kind's `refusalOf` check refuses it: a submit falls back to the kind's
-// failure text, a resubmission's update throws the refusal. `Options` has `attachmentUploader` and
-// `methodPolicyByValue`.
+// alike, opens a stored payment as its draft, uploads attachments with the given uploader (the kind's
+// factory upload when none is given), and saves a draft unless the kind's `refusalOf` check refuses
+// it: a submit falls back to the kind's failure text, a resubmission's update throws the refusal.
+// `Options` are or extend `DesktopPaymentControllerOptions`.
 template <typename Delegate, typename Draft, typename Options>
 class DesktopPaymentFormControllerOf : public ChangeNotifier
 {
 public:
+    using EditData = DesktopPaymentEditData<Draft>;
+
     Delegate &delegate() const { return *m_delegate; }
     bool isSubmitting() const { return m_delegate->isFormSubmitting(); }
 
     // The method's rules: by its code and, unless the options classify by code alone, its label.
-    DesktopPaymentMethodPolicy paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const
+    const PaymentMethodFormPolicy &
+    paymentMethodPolicy(const std::optional<DesktopPaymentOption> &option) const
     {
-        return DesktopPaymentMethodPolicy::fromRoot(
-            DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue));
+        return DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue);
     }
     // The invoice status taken with what follows from it: no invoice type and no tax rate when no
     // invoice is needed, else a normal invoice and no tax rate where none was chosen.
@@ -229,6 +238,12 @@ public:
                        DesktopPaymentAttachmentsChanged onChanged)
     {
         return uploadPendingRows(std::move(attachments), m_options.attachmentUploader, std::move(onChanged));
+    }
+
+    // The stored payment (the body of the draft being edited) with its files; a failure is passed on.
+    QCoro::Task<EditData> loadForEdit(QString paymentId)
+    {
+        return editDataOf(m_delegate->loadForEdit(std::move(paymentId)));
     }
 
     QCoro::Task<DesktopPaymentSubmitResult> submit(Draft draft, QList<DesktopPaymentAttachment> attachments)
@@ -290,6 +305,11 @@ protected:
     DesktopPaymentControllerKind m_kind;
 
 private:
+    static QCoro::Task<EditData> editDataOf(QCoro::Task<typename Delegate::EditData> load)
+    {
+        typename Delegate::EditData loaded = co_await std::move(load);
+        co_return EditData{Draft{std::move(loaded.payment)}, attachmentRowsOf(loaded.attachments)};
+    }
     // The delegate's save of the draft's body with the attachments, reporting no progress.
     template <typename Save>
     auto delegateSave(Save save, Draft &draft, const QList<DesktopPaymentAttachment> &attachments)

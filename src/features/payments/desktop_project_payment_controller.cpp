@@ -109,42 +109,10 @@ QCoro::Task<std::optional<DesktopPaymentOption>> DesktopProjectPaymentController
     co_return DesktopPaymentOption::fromRoot(*match);
 }
 
-QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::loadForEdit(QString paymentId)
-{
-    const ProjectPaymentGateway::EditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
-    const ErpProjectPaymentBo &payment = loaded.payment;
-    DesktopProjectPaymentEditData data;
-    data.draft.body = payment;
-    data.project = {payment.projectId,
-                    payment.projectNo.value_or(QString()),
-                    payment.projectNameSnapshot.value_or(QString()),
-                    payment.clientNameSnapshot.value_or(QString()),
-                    payment.clientPrincipalSnapshot.value_or(QString()),
-                    payment.projectManagerId.value_or(QString()),
-                    payment.projectManagerNameSnapshot.value_or(QString())};
-    data.paymentAmount = payment.paymentAmount;
-    data.paymentMethod = payment.paymentMethod;
-    data.paymentStage = payment.paymentStage;
-    data.deptName = payment.deptName;
-    data.supplier = DesktopPaymentForm::storedSupplierOf(payment);
-    data.payeeName = payment.payeeName;
-    data.bankName = payment.bankName;
-    data.bankAccount = payment.bankAccount;
-    if (!payment.submitDateMissing) {
-        data.submitDate = payment.submitDate;
-    }
-    data.invoiceStatus = payment.invoiceStatus;
-    data.invoiceType = payment.invoiceType;
-    data.taxRate = payment.taxRate;
-    data.remark = payment.remark;
-    data.attachments = attachmentRowsOf(loaded.attachments);
-    co_return data;
-}
-
 DesktopProjectPaymentDraft
 DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValues &values) const
 {
-    const DesktopPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
+    const DesktopProjectPaymentMethodPolicy &policy = paymentMethodPolicy(values.paymentMethod);
     ErpProjectPaymentBo body;
     if (values.editing) {
         body.paymentId = values.editing->body.paymentId;
@@ -167,8 +135,8 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
     // An invalid date stands for "none chosen"; the save refuses it before sending anything.
     body.submitDate = values.submitDate.value_or(QDateTime());
     body.paymentMethod = values.paymentMethod ? values.paymentMethod->value : QString();
-    body.centralSupplierFlag = policy.requiresSupplier ? QStringLiteral("Y") : QStringLiteral("N");
-    if (policy.showsDerivedFullPayment) {
+    body.centralSupplierFlag = policy.requiresSupplier() ? QStringLiteral("Y") : QStringLiteral("N");
+    if (policy.showsDerivedFullPayment()) {
         body.paymentStage = QStringLiteral("all_issued");
     } else if (values.paymentStage) {
         body.paymentStage = values.paymentStage->value;
@@ -177,7 +145,7 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
         body.deptName = isBlankText(values.department->pathLabel) ? values.department->label
                                                                   : *values.department->pathLabel;
     }
-    if (policy.requiresSupplier) {
+    if (policy.requiresSupplier()) {
         if (values.supplier) {
             body.supplierId = values.supplier->supplierId;
             body.supplierName = values.supplier->supplierName;
@@ -210,7 +178,7 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
                                             const QList<DesktopPaymentAttachment> &attachments) const
 {
     using Field = DesktopProjectPaymentField;
-    const DesktopPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
+    const DesktopProjectPaymentMethodPolicy &policy = paymentMethodPolicy(values.paymentMethod);
     const bool needsInvoice = !DesktopPaymentForm::needsNoInvoice(values);
     const QString amountRefusal = desktopPaymentAmountRefusal(values.amount);
     const std::optional<QString> filesRefusal =
@@ -219,9 +187,9 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
         {Field::project, !values.project, QStringLiteral("请选择项目")},
         {Field::amount, !amountRefusal.isEmpty(), amountRefusal},
         {Field::paymentMethod, !values.paymentMethod, QStringLiteral("请选择付款方式")},
-        {Field::paymentStage, !values.paymentStage && !policy.showsDerivedFullPayment,
+        {Field::paymentStage, !values.paymentStage && !policy.showsDerivedFullPayment(),
          QStringLiteral("请选择付款类型")},
-        {Field::supplier, policy.requiresSupplier && !values.supplier, QStringLiteral("请选择集采供应商")},
+        {Field::supplier, policy.requiresSupplier() && !values.supplier, QStringLiteral("请选择集采供应商")},
         {Field::payee, values.payeeName.trimmed().isEmpty(), QStringLiteral("请输入收款人")},
         {Field::invoiceStatus, !values.invoiceStatus, QStringLiteral("请选择发票情况")},
         {Field::invoice, needsInvoice && (!values.invoiceType || !values.taxRate),
@@ -257,22 +225,31 @@ void DesktopProjectPaymentController::presetValues(DesktopProjectPaymentFormValu
 DesktopProjectPaymentFormValues
 DesktopProjectPaymentController::editValues(const DesktopProjectPaymentEditData &data) const
 {
+    const ErpProjectPaymentBo &payment = data.draft.body;
     DesktopProjectPaymentFormValues values;
     values.editing = data.draft;
-    values.project = data.project;
-    values.amount = data.paymentAmount;
-    values.paymentMethod = desktopPaymentOptionOf(paymentMethods(), data.paymentMethod);
-    values.paymentStage = desktopPaymentOptionOf(paymentTypes(), data.paymentStage);
-    values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), data.invoiceType);
-    values.taxRate = desktopPaymentOptionOf(taxRates(), data.taxRate);
-    values.department = departmentOption(data.deptName);
-    values.supplier = data.supplier;
-    values.payeeName = data.payeeName;
-    values.bankName = data.bankName.value_or(QString());
-    values.bankAccount = data.bankAccount.value_or(QString());
-    values.submitDate = data.submitDate;
-    values.invoiceStatus = desktopPaymentOptionOf(desktopPaymentInvoiceStatuses(), data.invoiceStatus);
-    values.remark = data.remark.value_or(QString());
+    values.project = DesktopProjectPaymentProject{payment.projectId,
+                                                  payment.projectNo.value_or(QString()),
+                                                  payment.projectNameSnapshot.value_or(QString()),
+                                                  payment.clientNameSnapshot.value_or(QString()),
+                                                  payment.clientPrincipalSnapshot.value_or(QString()),
+                                                  payment.projectManagerId.value_or(QString()),
+                                                  payment.projectManagerNameSnapshot.value_or(QString())};
+    values.amount = payment.paymentAmount;
+    values.paymentMethod = desktopPaymentOptionOf(paymentMethods(), payment.paymentMethod);
+    values.paymentStage = desktopPaymentOptionOf(paymentTypes(), payment.paymentStage);
+    values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), payment.invoiceType);
+    values.taxRate = desktopPaymentOptionOf(taxRates(), payment.taxRate);
+    values.department = departmentOption(payment.deptName);
+    values.supplier = DesktopPaymentForm::storedSupplierOf(payment);
+    values.payeeName = payment.payeeName;
+    values.bankName = payment.bankName.value_or(QString());
+    values.bankAccount = payment.bankAccount.value_or(QString());
+    if (!payment.submitDateMissing) {
+        values.submitDate = payment.submitDate;
+    }
+    values.invoiceStatus = desktopPaymentOptionOf(desktopPaymentInvoiceStatuses(), payment.invoiceStatus);
+    values.remark = payment.remark.value_or(QString());
     return values;
 }
 
@@ -296,12 +273,12 @@ void DesktopProjectPaymentController::takeMethod(DesktopProjectPaymentFormValues
                                                  const DesktopPaymentOption &method) const
 {
     values.paymentMethod = method;
-    const DesktopPaymentMethodPolicy policy = paymentMethodPolicy(method);
-    if (!policy.requiresSupplier) {
+    const DesktopProjectPaymentMethodPolicy &policy = paymentMethodPolicy(method);
+    if (!policy.requiresSupplier()) {
         // The payee and bank texts a supplier filled in stay.
         values.supplier.reset();
     }
-    if (policy.requiresSupplier || policy.showsDerivedFullPayment) {
+    if (policy.requiresSupplier() || policy.showsDerivedFullPayment()) {
         values.paymentStage = desktopPaymentOptionOf(paymentTypes(), QStringLiteral("all_issued"));
     } else if (!values.paymentStage) {
         values.paymentStage = desktopPaymentOptionOf(paymentTypes(), advanceStage);

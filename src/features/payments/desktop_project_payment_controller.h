@@ -41,27 +41,9 @@ struct DesktopProjectPaymentDraft
     ErpProjectPaymentBo body;
 };
 
-struct DesktopProjectPaymentEditData
-{
-    DesktopProjectPaymentDraft draft;
-    DesktopProjectPaymentProject project;
-    QString paymentAmount;
-    QString paymentMethod;
-    std::optional<QString> paymentStage;
-    std::optional<QString> deptName;
-    // Only when the record names a supplier.
-    std::optional<DesktopPaymentSupplier> supplier;
-    QString payeeName;
-    std::optional<QString> bankName;
-    std::optional<QString> bankAccount;
-    // None when the stored date could not be read: the form asks for one instead of offering "now".
-    std::optional<QDateTime> submitDate;
-    std::optional<QString> invoiceStatus;
-    std::optional<QString> invoiceType;
-    std::optional<QString> taxRate;
-    std::optional<QString> remark;
-    QList<DesktopPaymentAttachment> attachments;
-};
+using DesktopProjectPaymentEditData = DesktopPaymentEditData<DesktopProjectPaymentDraft>;
+// What the chosen method asks of the form: the shared rules of its kind.
+using DesktopProjectPaymentMethodPolicy = PaymentMethodFormPolicy;
 
 // The form's current values a draft is built from.
 struct DesktopProjectPaymentFormValues : DesktopPaymentFormValues
@@ -92,16 +74,11 @@ enum class DesktopProjectPaymentField
 
 using DesktopProjectPaymentProfileLoader = std::function<QCoro::Task<ProfileVo>()>;
 
-struct DesktopProjectPaymentControllerOptions
+struct DesktopProjectPaymentControllerOptions : DesktopPaymentControllerOptions
 {
-    DesktopPaymentSetting attachmentOptional;
     DesktopPaymentSetting remarkOptional;
-    // Classify payment methods by their code alone.
-    bool methodPolicyByValue = false;
     // Without one: the profile route on the management client.
     DesktopProjectPaymentProfileLoader loadProfile;
-    // Without one: the factory repository's object-storage upload.
-    AttachmentUploader attachmentUploader;
 };
 
 extern template class DesktopPaymentFormControllerOf<ProjectPaymentController, DesktopProjectPaymentDraft,
@@ -117,6 +94,8 @@ class DesktopProjectPaymentController final
     Q_DISABLE_COPY_MOVE(DesktopProjectPaymentController)
 
 public:
+    using Values = DesktopProjectPaymentFormValues;
+
     static inline const QString submitDateRequiredMessage = QStringLiteral("请选择提交日期");
     static inline const QString submitFailedMessage = QStringLiteral("提交项目付款失败");
 
@@ -126,6 +105,7 @@ public:
                                              QObject *parent = nullptr);
     ~DesktopProjectPaymentController() override;
 
+    // Attachments and a remark are required unless their setting answers true.
     bool requiresAttachments() const { return !settingHolds(m_options.attachmentOptional); }
     bool requiresRemark() const { return !settingHolds(m_options.remarkOptional); }
 
@@ -152,7 +132,6 @@ public:
     // The user's department among the loaded departments (loading them first): by id, else by a name
     // that exactly one option carries as label or path label; none on any failure.
     QCoro::Task<std::optional<DesktopPaymentOption>> loadDefaultDepartment();
-    QCoro::Task<DesktopProjectPaymentEditData> loadForEdit(QString paymentId);
     DesktopProjectPaymentDraft buildDraft(const DesktopProjectPaymentFormValues &values) const;
     // The first failing save check under the field it concerns, in the form's order; empty when the
     // values and the attachments may be saved.
@@ -162,7 +141,9 @@ public:
     // What a new payment starts from where it has nothing yet: bank transfer, an advance, invoice not
     // issued, a normal invoice (none when not needed) without tax rate, each where listed.
     void presetValues(DesktopProjectPaymentFormValues &values) const;
-    // A stored payment's values: each code as its listed option, the department by its name.
+    // A stored payment's values: each code as its listed option, the department by its name, the
+    // supplier only when the record names one, and no date when the stored one could not be read (the
+    // form asks for one instead of offering "now").
     DesktopProjectPaymentFormValues editValues(const DesktopProjectPaymentEditData &data) const;
     // The listed department of the name (by path label or label), else one of its own by the name;
     // none for a blank name.

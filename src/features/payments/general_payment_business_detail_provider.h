@@ -14,6 +14,7 @@ struct GeneralPaymentBusinessDetailData
     QList<OssFileVo> attachments;
 
     static constexpr auto read = &TodoApi::getAdminPaymentDetail;
+    static constexpr auto record = &GeneralPaymentBusinessDetailData::payment;
     static constexpr std::array<std::pair<const char *, QList<DictItem> GeneralPaymentBusinessDetailData::*>,
                                 4>
         dictionaries{{{"erp_admin_fee_type", &GeneralPaymentBusinessDetailData::feeTypeItems},
@@ -26,6 +27,6 @@ struct GeneralPaymentBusinessDetailData
 struct GeneralPaymentBusinessDetail
 {
     using Data = GeneralPaymentBusinessDetailData;
-    static constexpr auto fetch = &fetchPaymentBusinessDetail<Data>;
+    static constexpr auto fetch = &BusinessDetailRules::fetchRecordDetail<Data>;
     static BusinessDetailPresentation present(const Data &data);
 };

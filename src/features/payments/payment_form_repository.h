@@ -43,15 +43,24 @@ QCoro::Task<Record> readPaymentRecord(ApiOperations::Get get, QString base, QStr
 }
 
 // The factory-domain routes of one payment kind's form under its base ("/erp/project/payment"),
-// records read as `Record` and failures named by the kind ("项目付款"): the dictionaries, the first
-// 50 enabled suppliers, the create, the update and the stored record. A failed envelope throws
-// ApiException with the server's message, or the operation's own text when that is blank, and the
-// body code. The selector and dictionary lists take their rows from data that is a list, or from its
-// "rows" (else "data") when it is an object; rows that are no objects are skipped.
-template <typename Record>
+// records read as `Record` and failures named by the kind ("项目付款"), both given by `Routes`: the
+// dictionaries, the first 50 enabled suppliers, the create, the update and the stored record. A failed
+// envelope throws ApiException with the server's message, or the operation's own text when that is
+// blank, and the body code. The selector and dictionary lists take their rows from data that is a list, or
+// from its "rows" (else "data") when it is an object; rows that are no objects are skipped.
+template <typename Record, typename Routes>
 class PaymentFormApiOf
 {
 public:
+    // Over the management realm's client, read at each call.
+    PaymentFormApiOf()
+        : PaymentFormApiOf(ApiOperations::management())
+    {}
+    // Uses the get, post and put.
+    explicit PaymentFormApiOf(ApiOperations operations)
+        : m_operations(std::move(operations))
+    {}
+
     QCoro::Task<QList<DictOptionVo>> listDict(QString dictType) const
     {
         return readDictRows<DictOptionVo>(m_operations.get, std::move(dictType));
@@ -59,36 +68,28 @@ public:
     QCoro::Task<QList<SupplierVo>> listSuppliers() const { return readPaymentSuppliers(m_operations.get); }
     QCoro::Task<void> submit(Json body) const
     {
-        return writeEnvelopeRecord(m_operations.post, m_base, std::move(body),
+        return writeEnvelopeRecord(m_operations.post, base(), std::move(body),
                                    QStringLiteral("提交付款申请失败"));
     }
     QCoro::Task<void> update(Json body) const
     {
-        return writeEnvelopeRecord(m_operations.put, m_base, std::move(body),
-                                   QStringLiteral("保存%1失败").arg(m_noun));
+        return writeEnvelopeRecord(m_operations.put, base(), std::move(body),
+                                   QStringLiteral("保存%1失败").arg(noun()));
     }
     // Data that is no object counts as a failed envelope; a record of another payment throws
     // "<kind>详情与当前业务单据不一致".
     QCoro::Task<Record> getDetail(QString paymentId) const
     {
-        return readPaymentRecord<Record>(m_operations.get, m_base, std::move(paymentId),
-                                         QStringLiteral("获取%1失败").arg(m_noun),
-                                         QStringLiteral("%1详情与当前业务单据不一致").arg(m_noun));
+        return readPaymentRecord<Record>(m_operations.get, base(), std::move(paymentId),
+                                         QStringLiteral("获取%1失败").arg(noun()),
+                                         QStringLiteral("%1详情与当前业务单据不一致").arg(noun()));
     }
 
 protected:
-    // Uses the get, post and put.
-    PaymentFormApiOf(ApiOperations operations, QString base, QString noun)
-        : m_operations(std::move(operations))
-        , m_base(std::move(base))
-        , m_noun(std::move(noun))
-    {}
+    static QString base() { return QString::fromUtf8(Routes::base); }
+    static QString noun() { return QString::fromUtf8(Routes::noun); }
 
     ApiOperations m_operations;
-
-private:
-    QString m_base;
-    QString m_noun;
 };
 
 // The factory-domain gateway of a payment form of either kind: the kind's form routes (`Api`) and the

@@ -28,6 +28,8 @@ public:
                                                     const std::optional<QString> &label = std::nullopt);
 
     PaymentMethodKind kind() const { return m_kind; }
+    // Supplier credit: the supplier is chosen and is the payee, with its bank details.
+    bool requiresSupplier() const { return m_kind == PaymentMethodKind::supplierCredit; }
     // Cash and reserve fund payments ask for no stage: they pay the whole amount at once.
     bool showsDerivedFullPayment() const;
 

@@ -3,6 +3,7 @@
 #include "core/api_response.h"
 #include "core/net/envelope_rows.h"
 #include "features/payments/payment_form_repository.h"
+#include "features/projects/project_selector.h"
 
 namespace {
 
@@ -15,25 +16,10 @@ QCoro::Task<QList<DictOptionVo>> fetchDepartments(ApiOperations::Get get)
 
 } // namespace
 
-ProjectPaymentApi::ProjectPaymentApi()
-    : ProjectPaymentApi(ApiOperations::management())
-{}
-
-ProjectPaymentApi::ProjectPaymentApi(ApiOperations operations)
-    : PaymentFormApiOf(std::move(operations), QStringLiteral("/erp/project/payment"),
-                       QStringLiteral("项目付款"))
-{}
-
 QCoro::Task<QList<ProjectVo>> ProjectPaymentApi::listProjects(QString keyword) const
 {
-    QueryParameters query = {{QStringLiteral("pageNum"), QStringLiteral("1")},
-                             {QStringLiteral("pageSize"), QStringLiteral("50")},
-                             {QStringLiteral("selectable"), QStringLiteral("true")}};
-    if (!keyword.trimmed().isEmpty()) {
-        query.append({QStringLiteral("projectName"), keyword.trimmed()});
-    }
     return readEnvelopeRows<ProjectVo>(m_operations.get, QStringLiteral("/erp/selector/project/options"),
-                                       std::move(query), QStringLiteral("获取项目列表失败"));
+                                       projectSelectorQuery(keyword), QStringLiteral("获取项目列表失败"));
 }
 
 QCoro::Task<QList<DictOptionVo>> ProjectPaymentApi::listDepartments() const

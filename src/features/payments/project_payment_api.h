@@ -9,15 +9,19 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
-// The factory-domain routes of the project payment form over "/erp/project/payment", with the
-// project selector and the departments.
-class ProjectPaymentApi final : public PaymentFormApiOf<ErpProjectPaymentBo>
+// The project payment form's factory-domain routes.
+struct ProjectPaymentRoutes
+{
+    static constexpr const char *base = "/erp/project/payment";
+    static constexpr const char *noun = "项目付款";
+};
+
+// The factory-domain routes of the project payment form, with the project selector and the
+// departments.
+class ProjectPaymentApi final : public PaymentFormApiOf<ErpProjectPaymentBo, ProjectPaymentRoutes>
 {
 public:
-    // Over the management realm's client, read at each call.
-    ProjectPaymentApi();
-    // Uses the get, post and put.
-    explicit ProjectPaymentApi(ApiOperations operations);
+    using PaymentFormApiOf::PaymentFormApiOf;
 
     // The first 50 selectable projects; a non-blank keyword is sent trimmed as "projectName".
     QCoro::Task<QList<ProjectVo>> listProjects(QString keyword = {}) const;

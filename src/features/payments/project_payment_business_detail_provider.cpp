@@ -1,6 +1,7 @@
 #include "features/payments/project_payment_business_detail_provider.h"
 
 #include "core/dict/invoice_status_options.h"
+#include "features/approvals/todo/business_details/business_detail_fetch.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/payments/general_payment_business_detail_provider.h"
 
@@ -46,32 +47,10 @@ void appendInvoiceAndStatus(BusinessDetailPresentation &presentation, const Paym
 
 namespace PaymentRules = PaymentBusinessDetailRules;
 
-template <typename Data>
-QCoro::Task<Data> fetchPaymentBusinessDetail(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                             QString businessId)
-{
-    const Json map = co_await (api.*Data::read)(std::move(businessId));
-    Data data;
-    data.payment = decltype(data.payment)::fromJson(map);
-
-    // Every read starts here; the awaits below only collect them.
-    const auto &types = Data::dictionaries;
-    Rules::DictionaryReads dictionaries(readDictionary,
-                                        {types[0].first, types[1].first, types[2].first, types[3].first});
-    QCoro::Task<QList<OssFileVo>> files = Rules::loadAttachments(api, data.payment.attachmentUrl);
-
-    data.attachments = co_await std::move(files);
-    const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
-    for (std::size_t index = 0; index < types.size(); ++index) {
-        data.*types[index].second = items[qsizetype(index)];
-    }
-    co_return data;
-}
-
 template QCoro::Task<ProjectPaymentBusinessDetailData>
-    fetchPaymentBusinessDetail(TodoApi, BusinessDetailDictionaryReader, QString);
+    Rules::fetchRecordDetail(TodoApi, BusinessDetailDictionaryReader, QString);
 template QCoro::Task<GeneralPaymentBusinessDetailData>
-    fetchPaymentBusinessDetail(TodoApi, BusinessDetailDictionaryReader, QString);
+    Rules::fetchRecordDetail(TodoApi, BusinessDetailDictionaryReader, QString);
 
 BusinessDetailPresentation ProjectPaymentBusinessDetail::present(const Data &data)
 {

@@ -27,12 +27,6 @@ void appendInvoiceAndStatus(BusinessDetailPresentation &presentation, const Paym
 
 } // namespace PaymentBusinessDetailRules
 
-// A payment kind's reads (`Data`): the record read by `Data::read`, then the four dictionaries of
-// `Data::dictionaries` and its attachment files together.
-template <typename Data>
-QCoro::Task<Data> fetchPaymentBusinessDetail(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                             QString businessId);
-
 // What a project payment's detail is presented from.
 struct ProjectPaymentBusinessDetailData
 {
@@ -44,6 +38,7 @@ struct ProjectPaymentBusinessDetailData
     QList<OssFileVo> attachments;
 
     static constexpr auto read = &TodoApi::getProjectPaymentDetail;
+    static constexpr auto record = &ProjectPaymentBusinessDetailData::payment;
     static constexpr std::array<std::pair<const char *, QList<DictItem> ProjectPaymentBusinessDetailData::*>,
                                 4>
         dictionaries{{{"erp_payment_method", &ProjectPaymentBusinessDetailData::paymentMethodItems},
@@ -56,6 +51,6 @@ struct ProjectPaymentBusinessDetailData
 struct ProjectPaymentBusinessDetail
 {
     using Data = ProjectPaymentBusinessDetailData;
-    static constexpr auto fetch = &fetchPaymentBusinessDetail<Data>;
+    static constexpr auto fetch = &BusinessDetailRules::fetchRecordDetail<Data>;
     static BusinessDetailPresentation present(const Data &data);
 };

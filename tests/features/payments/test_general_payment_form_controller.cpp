@@ -379,7 +379,7 @@ void TestGeneralPaymentFormController::paymentMethodPolicy()
     QFETCH(bool, byValue);
     GeneralFormWorld world;
     world.options.methodPolicyByValue = byValue;
-    QTEST(world.make().paymentMethodPolicy(method).requiresSupplier, "requiresSupplier");
+    QTEST(world.make().paymentMethodPolicy(method).requiresSupplier(), "requiresSupplier");
 }
 
 void TestGeneralPaymentFormController::validationNamesTheFirstFailingField_data()
@@ -733,19 +733,22 @@ void TestGeneralPaymentFormController::editLoadMirrorsTheStoredRecord()
     QCOMPARE(changes, 2);
     QCOMPARE(data.draft.body.paymentId, std::optional(QStringLiteral("42")));
     QCOMPARE(data.draft.body.approveStatus, std::optional(QStringLiteral("back")));
-    QCOMPARE(data.feeType, option(QStringLiteral("office")));
-    QCOMPARE(data.paymentMethod, option(QStringLiteral("credit")));
-    QCOMPARE(data.invoiceStatus, option(QStringLiteral("issued")));
-    QCOMPARE(data.invoiceType, option(QStringLiteral("normal")));
-    QCOMPARE(data.taxRate, option(QStringLiteral("6")));
-    QCOMPARE(data.paymentAmount, QStringLiteral("1200.5"));
-    QVERIFY(data.supplier);
-    QCOMPARE(data.supplier->supplierId, QStringLiteral("301"));
-    QCOMPARE(data.supplier->supplierName, QString());
-    QCOMPARE(data.supplier->bankName, std::optional(QStringLiteral("工行")));
-    QCOMPARE(data.supplier->bankAccount, std::optional(QString()));
-    QCOMPARE(data.payeeName, QStringLiteral("上海宏建建材"));
-    QCOMPARE(data.remark, std::optional(QStringLiteral("三月")));
+    // Before the lists load, each stored code shows as an option of its own; the statuses are fixed.
+    const DesktopGeneralPaymentFormValues values = form.editValues(data);
+    QCOMPARE(values.editing->body, data.draft.body);
+    QCOMPARE(values.feeType, option(QStringLiteral("office")));
+    QCOMPARE(values.paymentMethod, option(QStringLiteral("credit")));
+    QCOMPARE(values.invoiceStatus, option(QStringLiteral("issued"), QStringLiteral("已开")));
+    QCOMPARE(values.invoiceType, option(QStringLiteral("normal")));
+    QCOMPARE(values.taxRate, option(QStringLiteral("6")));
+    QCOMPARE(values.amount, QStringLiteral("1200.5"));
+    QVERIFY(values.supplier);
+    QCOMPARE(values.supplier->supplierId, QStringLiteral("301"));
+    QCOMPARE(values.supplier->supplierName, QString());
+    QCOMPARE(values.supplier->bankName, std::optional(QStringLiteral("工行")));
+    QCOMPARE(values.supplier->bankAccount, std::optional(QString()));
+    QCOMPARE(values.payeeName, QStringLiteral("上海宏建建材"));
+    QCOMPARE(values.remark, QStringLiteral("三月"));
     QVERIFY(data.attachments.isEmpty());
 }
 

@@ -253,10 +253,10 @@ void TestProjectPaymentFormController::paymentMethodPolicy()
     PaymentFormWorld world;
     world.options.methodPolicyByValue = byValue;
     DesktopProjectPaymentController &form = world.make();
-    const DesktopPaymentMethodPolicy policy =
+    const DesktopProjectPaymentMethodPolicy &policy =
         form.paymentMethodPolicy(hasOption ? std::optional(option(value, label)) : std::nullopt);
-    QTEST(policy.requiresSupplier, "requiresSupplier");
-    QTEST(policy.showsDerivedFullPayment, "derivedFull");
+    QTEST(policy.requiresSupplier(), "requiresSupplier");
+    QTEST(policy.showsDerivedFullPayment(), "derivedFull");
 }
 
 void TestProjectPaymentFormController::buildDraft_data()
@@ -703,19 +703,18 @@ void TestProjectPaymentFormController::editLoadMirrorsTheStoredRecord()
     QCOMPARE(world.gateway->log,
              (QStringList{QStringLiteral("loadForEdit:5101"), QStringLiteral("loadAttachments:f1,f2")}));
     QCOMPARE(data.draft.body, stored);
-    QCOMPARE(data.project.projectName, QStringLiteral("滨江改造"));
-    QCOMPARE(data.project.clientName, QString());
-    QCOMPARE(data.supplier->supplierId, QStringLiteral("s1"));
-    QCOMPARE(data.supplier->supplierName, QString());
-    QCOMPARE(data.supplier->bankName, std::optional(QStringLiteral("招商银行")));
-    QVERIFY(!data.submitDate);
-    QCOMPARE(data.paymentAmount, QStringLiteral("1200.5"));
     QCOMPARE(data.attachments, QList<DesktopPaymentAttachment>{uploaded(QStringLiteral("f1"))});
+    const DesktopProjectPaymentFormValues values = form.editValues(data);
+    QCOMPARE(values.editing->body, stored);
+    QCOMPARE(values.project->projectName, QStringLiteral("滨江改造"));
+    QCOMPARE(values.project->clientName, QString());
+    QCOMPARE(values.supplier->supplierId, QStringLiteral("s1"));
+    QCOMPARE(values.supplier->supplierName, QString());
+    QCOMPARE(values.supplier->bankName, std::optional(QStringLiteral("招商银行")));
+    QVERIFY(!values.submitDate);
+    QCOMPARE(values.amount, QStringLiteral("1200.5"));
 
     // The unreadable stored date is not written back as "now".
-    DesktopProjectPaymentFormValues values;
-    values.editing = data.draft;
-    values.submitDate = data.submitDate;
     const Outcome<DesktopPaymentSubmitResult> saved =
         awaitOutcome(form.update(form.buildDraft(values), data.attachments));
     QCOMPARE(saved.value->message, QStringLiteral("请选择提交日期"));
@@ -789,7 +788,7 @@ void TestProjectPaymentFormController::createsAndUpdatesThroughTheService()
     QVERIFY(loaded.done);
     QVERIFY2(!loaded.error, qPrintable(failureMessage(loaded.error)));
     values.editing = loaded.value->draft;
-    values.submitDate = loaded.value->submitDate;
+    values.submitDate = form.editValues(*loaded.value).submitDate;
     values.paymentMethod = form.paymentMethods().at(0);
     values.bankName = QStringLiteral("工行");
     const Outcome<DesktopPaymentSubmitResult> updated =

@@ -13,8 +13,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
-template class DesktopPaymentPageOf<DesktopGeneralPaymentController, DesktopGeneralPaymentPageOptions,
-                                    DesktopGeneralPaymentFormValues, DesktopGeneralPaymentEditData>;
+template class DesktopPaymentPageOf<DesktopGeneralPaymentController, DesktopGeneralPaymentPageOptions>;
 
 namespace {
 

@@ -8,11 +8,9 @@ struct DesktopGeneralPaymentPageOptions final : DesktopFormPageOptions<DesktopGe
 };
 
 using DesktopGeneralPaymentPageBase =
-    DesktopPaymentPageOf<DesktopGeneralPaymentController, DesktopGeneralPaymentPageOptions,
-                         DesktopGeneralPaymentFormValues, DesktopGeneralPaymentEditData>;
+    DesktopPaymentPageOf<DesktopGeneralPaymentController, DesktopGeneralPaymentPageOptions>;
 
-extern template class DesktopPaymentPageOf<DesktopGeneralPaymentController, DesktopGeneralPaymentPageOptions,
-                                           DesktopGeneralPaymentFormValues, DesktopGeneralPaymentEditData>;
+extern template class DesktopPaymentPageOf<DesktopGeneralPaymentController, DesktopGeneralPaymentPageOptions>;
 
 // The general payment form on the shared payment page: the fee type besides what both kinds show,
 // at most five files. The form waits for the option lists, offering a retry when they fail.
@@ -20,8 +18,6 @@ class DesktopGeneralPaymentPage final : public DesktopGeneralPaymentPageBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentPage)
-
-    using Values = DesktopGeneralPaymentFormValues;
 
 public:
     static constexpr int attachmentLimit = 5;

@@ -57,11 +57,13 @@ struct DesktopPaymentPageKind
 // to it. Outcomes show as notices at the top of the form. What both kinds show alike is here (amount,
 // method, supplier, payee and bank, invoice fields, attachments and remark, with their choices, the
 // edit load and the save); a kind builds its form, shows its own fields and opens its record.
-template <typename Controller, typename Options, typename Values, typename EditData>
+template <typename Controller, typename Options>
 class DesktopPaymentPageOf : public QWidget
 {
 public:
     using Mode = DesktopFormMode;
+    using Values = typename Controller::Values;
+    using EditData = typename Controller::EditData;
 
     Mode mode() const { return desktopFormMode(m_options); }
     Controller *controller() const { return m_controller; }
@@ -84,14 +86,14 @@ public:
     const Values &values() const { return *m_values; }
     const QList<DesktopPaymentAttachment> &attachments() const { return m_attachments->rows(); }
     bool hasLoadedDraft() const { return m_values->editing.has_value(); }
-    // The chosen method's rules; none without a controller.
-    DesktopPaymentMethodPolicy methodPolicy() const
+    // The chosen method's rules; an unset method's without a controller.
+    const PaymentMethodFormPolicy &methodPolicy() const
     {
         return m_controller ? m_controller->paymentMethodPolicy(m_values->paymentMethod)
-                            : DesktopPaymentMethodPolicy{};
+                            : PaymentMethodFormPolicy::of(PaymentMethodKind::unset);
     }
     // Supplier credit: the supplier is chosen and its bank details are the payee's.
-    bool requiresSupplier() const { return methodPolicy().requiresSupplier; }
+    bool requiresSupplier() const { return methodPolicy().requiresSupplier(); }
 
     // Entry points of the controls (tests drive them as a user would).
     // A supplier, and what else the kind's method rules say, follow the method.

@@ -28,7 +28,8 @@ const DesktopListColumnTable<ProjectPaymentRow> &projectColumns()
 {
     static const DesktopListColumnTable<ProjectPaymentRow> columns({
         Kind::column<ProjectPaymentRow>("projectNameSnapshot", "项目名称", 150, true, nullptr,
-                                        [](const ProjectPaymentRow &row) { return row.projectNameSnapshot; }),
+                                        [](const ProjectPaymentRow &row) { return row.projectNameSnapshot; })
+            .emphasized(),
         Kind::column<ProjectPaymentRow>(
             "projectManagerNameSnapshot", "项目负责人", 130, true, nullptr,
             [](const ProjectPaymentRow &row) { return row.projectManagerNameSnapshot; }),
@@ -159,20 +160,10 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
     definition.summaryBeforeFilters = true;
     definition.filters = projectFiltersOf(policy);
 
-    definition.columns = [approvalColumn] {
-        QList<DesktopListColumnSpec> columns = Kind::shownColumns(projectColumns(), approvalColumn).specs();
-        columns.first().emphasized = true;
-        return columns;
-    };
-    definition.rows = [controller, approvalColumn] {
-        if (!controller) {
-            return QList<DesktopTableRowData>();
-        }
-        return Kind::shownColumns(projectColumns(), approvalColumn)
-            .rowsOf(
-                controller->rows(), [](const ProjectPaymentRow &row) { return row.paymentId; },
-                [](const ProjectPaymentRow &row) { return row.projectNameSnapshot; });
-    };
+    Kind::shownColumns(projectColumns(), approvalColumn)
+        .define(
+            definition, [controller] { return controller ? controller->rows() : QList<ProjectPaymentRow>(); },
+            &ProjectPaymentRow::paymentId, &ProjectPaymentRow::projectNameSnapshot);
     definition.actionsWidth = 160;
     definition.actionsTooltip = QStringLiteral("查看项目付款");
 
@@ -180,7 +171,7 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
     detail.title = QStringLiteral("项目付款申请详情");
     detail.width = 920;
     defineDetail(
-        detail, QStringLiteral("project-payment-detail"), kind.businessKey, controller, approval,
+        detail, kind, controller, approval,
         [policy](const Json &loaded, const DesktopProjectPaymentListRow &row) {
             return desktopProjectPaymentDetailSections(loaded, row, policy->showsApprovalStatus);
         },

@@ -16,8 +16,7 @@
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
-template class DesktopPaymentPageOf<DesktopProjectPaymentController, DesktopProjectPaymentPageOptions,
-                                    DesktopProjectPaymentFormValues, DesktopProjectPaymentEditData>;
+template class DesktopPaymentPageOf<DesktopProjectPaymentController, DesktopProjectPaymentPageOptions>;
 
 namespace {
 

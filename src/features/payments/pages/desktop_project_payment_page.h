@@ -13,11 +13,9 @@ struct DesktopProjectPaymentPageOptions final : DesktopFormPageOptions<DesktopPr
 };
 
 using DesktopProjectPaymentPageBase =
-    DesktopPaymentPageOf<DesktopProjectPaymentController, DesktopProjectPaymentPageOptions,
-                         DesktopProjectPaymentFormValues, DesktopProjectPaymentEditData>;
+    DesktopPaymentPageOf<DesktopProjectPaymentController, DesktopProjectPaymentPageOptions>;
 
-extern template class DesktopPaymentPageOf<DesktopProjectPaymentController, DesktopProjectPaymentPageOptions,
-                                           DesktopProjectPaymentFormValues, DesktopProjectPaymentEditData>;
+extern template class DesktopPaymentPageOf<DesktopProjectPaymentController, DesktopProjectPaymentPageOptions>;
 
 // The project payment form on the shared payment page: the project with its client and manager, the
 // department (the user's own by default), the stage or the derived full payment, the central
@@ -28,15 +26,13 @@ class DesktopProjectPaymentPage final : public DesktopProjectPaymentPageBase
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopProjectPaymentPage)
 
-    using Values = DesktopProjectPaymentFormValues;
-
 public:
     explicit DesktopProjectPaymentPage(DesktopProjectPaymentPageOptions options, QWidget *parent = nullptr);
     ~DesktopProjectPaymentPage() override;
 
     const std::optional<DesktopProjectPaymentProject> &project() const { return m_values->project; }
     // "全款" shown instead of the stage select (cash, reserve fund).
-    bool showsDerivedPayment() const { return methodPolicy().showsDerivedFullPayment; }
+    bool showsDerivedPayment() const { return methodPolicy().showsDerivedFullPayment(); }
 
     // Entry points of the controls (tests drive them as a user would).
     void chooseProject(const DesktopProjectPaymentProject &project);

@@ -139,19 +139,13 @@ void DesktopPaymentsShellFeature::openForm(QWidget *context)
     if (!isLive()) {
         return;
     }
-    QPointer<const Feature> self(this);
-    const DesktopFormFeatureAccess rights = access(Kind::code);
-    std::function<bool()> live = [rights] { return rights.allows(DesktopFeatureAction::create); };
-    DesktopCreateDialogRun<typename Kind::FormController> run;
-    run.canCreate = live;
     // A factory dialog makes its own controller.
-    if (shell()->isAv()) {
-        run.createController = [self, live]() -> typename Kind::FormController * {
-            return self ? self->createAvController<Kind>(live, false) : nullptr;
-        };
-    }
-    run.show = Kind::show;
-    run.context = context;
+    auto run = createDialogRun<Feature, typename Kind::FormController>(
+        context, Kind::show,
+        [](const Feature &self, std::function<bool()> canCreate) {
+            return self.createAvController<Kind>(std::move(canCreate), false);
+        },
+        Kind::code);
     ignoringFailure(runCreateDialog(this->*Kind::dialog, std::move(run), reloadOf(this->*Kind::list)));
 }
 

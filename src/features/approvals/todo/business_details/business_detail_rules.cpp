@@ -121,7 +121,7 @@ QList<BusinessDetailAttachmentPresentation> attachments(const QList<OssFileVo> &
 }
 
 DictionaryReads::DictionaryReads(const BusinessDetailDictionaryReader &read,
-                                 std::initializer_list<const char *> types)
+                                 const std::vector<const char *> &types)
 {
     m_reads.reserve(types.size());
     for (const char *type : types) {

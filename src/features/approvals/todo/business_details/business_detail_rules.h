@@ -12,7 +12,6 @@
 
 #include <exception>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -78,7 +77,7 @@ QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
 class DictionaryReads final
 {
 public:
-    DictionaryReads(const BusinessDetailDictionaryReader &read, std::initializer_list<const char *> types);
+    DictionaryReads(const BusinessDetailDictionaryReader &read, const std::vector<const char *> &types);
     DictionaryReads(DictionaryReads &&) = default;
     DictionaryReads &operator=(DictionaryReads &&) = default;
 
@@ -89,5 +88,14 @@ public:
 private:
     std::vector<QCoro::Task<QList<DictItem>>> m_reads;
 };
+
+// The reads of a detail made of one record, its dictionaries and its files: the record by the
+// TodoApi's `Data::read`, read into `data.*Data::record` by its type's fromJson, then the dictionaries
+// of `Data::dictionaries` (each a type and the member its items go to) and the files of the record's
+// `attachmentUrl`, all started together. Defined in business_detail_fetch.h, instantiated beside the
+// detail's presentation.
+template <typename Data>
+QCoro::Task<Data> fetchRecordDetail(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                    QString businessId);
 
 } // namespace BusinessDetailRules

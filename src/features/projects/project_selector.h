@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/net/http_types.h"
+#include "features/projects/project_vo.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <memory>
+
+class AvProjectFormTransport;
+
+// The project selector's query, in either domain: page 1 of 50 selectable projects, the trimmed
+// keyword as "projectName" when it is not blank.
+QueryParameters projectSelectorQuery(const QString &keyword);
+// The av selector's projects for the keyword, read on a form's transport.
+QCoro::Task<QList<ProjectVo>> readAvSelectorProjects(std::shared_ptr<AvProjectFormTransport> transport,
+                                                     QString keyword);
+// The same on the transport of an av form's state, each project kept under its id in the state's
+// `projects` once all are read, so that a save can check the project against what was offered.
+template <typename State>
+QCoro::Task<QList<ProjectVo>> loadAvSelectorProjects(std::shared_ptr<State> state, QString keyword)
+{
+    const QList<ProjectVo> projects = co_await readAvSelectorProjects(state->transport, std::move(keyword));
+    for (const ProjectVo &project : projects) {
+        state->projects.insert(project.projectId, project);
+    }
+    co_return projects;
+}
