@@ -90,6 +90,23 @@ DesktopNoticeDetailView *openPaymentNotice(MessagesShellWorld &world, DesktopMes
     return detailOf(workspace);
 }
 
+// Shows the main screen at the size and opens the waiting payment's notice in it; its detail view once
+// read, else null.
+DesktopNoticeDetailView *openPaymentNoticeAt(MessagesShellWorld &world, QSize size,
+                                             DesktopMessageWorkspace *&workspace)
+{
+    world.open();
+    world.page->resize(size);
+    if (!world.loaded()) {
+        return nullptr;
+    }
+    DesktopNoticeDetailView *detail = openPaymentNotice(world, workspace);
+    if (!detail || !waitUntil([&] { return !world.feature()->messages()->isDetailLoading(); })) {
+        return nullptr;
+    }
+    return detail;
+}
+
 } // namespace
 
 // The message centre: its channels, the open notice with its approval or plain detail, the busy
@@ -213,14 +230,10 @@ void TestMessageWorkspace::noticeDetailFitsALowWindow()
         world.access->loadMenu(world.scope, {});
         world.access->loadPermissions(world.scope, {QStringLiteral("system:message:list")});
     }
-    world.open();
-    world.page->resize(size);
-    QVERIFY(world.loaded());
-    DesktopMessagesShellFeature *feature = world.feature();
     DesktopMessageWorkspace *workspace = nullptr;
-    DesktopNoticeDetailView *detail = openPaymentNotice(world, workspace);
+    DesktopNoticeDetailView *detail = openPaymentNoticeAt(world, size, workspace);
     QVERIFY(detail);
-    QVERIFY(waitUntil([&] { return !feature->messages()->isDetailLoading(); }));
+    DesktopMessagesShellFeature *feature = world.feature();
     if (approvals) {
         QVERIFY(waitUntil([&] { return feature->messageDetail()->businessPresentation().has_value(); }));
     }
@@ -278,16 +291,12 @@ void TestMessageWorkspace::cardsAndApprovalValuesShowWhole()
     older["createTime"] = "2025-11-28 17:40:00";
     seed.notices.push_back(older);
     MessagesShellWorld world(std::move(seed));
-    world.open();
-    world.page->resize(size);
-    QVERIFY(world.loaded());
-    DesktopMessagesShellFeature *feature = world.feature();
     DesktopMessageWorkspace *workspace = nullptr;
-    DesktopNoticeDetailView *detail = openPaymentNotice(world, workspace);
+    DesktopNoticeDetailView *detail = openPaymentNoticeAt(world, size, workspace);
     QVERIFY(detail);
+    DesktopMessagesShellFeature *feature = world.feature();
     QVERIFY(waitUntil([&] {
-        return !feature->messages()->isDetailLoading() && feature->messageDetail() &&
-               feature->messageDetail()->businessPresentation().has_value();
+        return feature->messageDetail() && feature->messageDetail()->businessPresentation().has_value();
     }));
     QTest::qWait(150);
     auto *notices = workspace->findChild<DesktopWorkNoticePage *>();
