@@ -49,6 +49,8 @@
 #include "features/workers/av_worker_roster_api.h"
 #include "features/workers/desktop_worker_clock_site_api.h"
 #include "features/workers/worker_management_api.h"
+#include "shell/navigation/desktop_feature_catalog.h"
+#include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_receivable_board.h"
 #include "support/demo_tenant_world.h"
@@ -536,6 +538,60 @@ QString listedInvoiceAmount(DemoFlowWorld &world, const QString &id)
     return row ? row->invoiceAmount : QString();
 }
 
+// A sign-in of the account as the sign-in page makes it, the captcha answered; its tokens, none when
+// refused.
+std::optional<LoginResultModel> signInTo(DemoTenantWorld &world, const QString &account,
+                                         const QString &password)
+{
+    AuthApi auth(AuthApiOperations::of(*world.fixture.client));
+    const auto captcha = awaitOutcome(auth.getCaptcha());
+    if (!captcha.value) {
+        return std::nullopt;
+    }
+    const std::string answer =
+        world.demo.auth->captchaAnswer(captcha.value->uuid.toStdString()).value_or(std::string());
+    return awaitOutcome(auth.login(QString::fromStdString(answer), password, account, captcha.value->uuid))
+        .value;
+}
+
+// A user the signed-in administrator adds in 用户管理 with one role and a password; its id as the
+// user list gives it, empty when it was not saved.
+QString addTenantUser(DemoTenantWorld &world, const QString &userName, const QString &nickName,
+                      const QString &password, const QString &roleId)
+{
+    const auto yes = [](SystemAccessKind, SystemAccessAction) { return true; };
+    const DesktopSystemAccessApi access =
+        DesktopSystemAccessApi::scoped(*world.fixture.client, *world.fixture.scope(), yes);
+    SystemUserForm form({}, {}, userName, nickName, password);
+    form.roleIds = {roleId};
+    const auto saved = awaitOutcome(access.saveUser(form, QString()));
+    if (!saved.done || saved.error) {
+        return QString();
+    }
+    const auto listed = awaitOutcome(access.list(
+        SystemAccessKind::users, SystemAccessQuery(1, 10, {{QStringLiteral("userName"), userName}})));
+    for (const SystemAccessRecordPtr &record :
+         listed.value ? listed.value->rows : QList<SystemAccessRecordPtr>()) {
+        if (record->text("userName") == userName) {
+            return record->id();
+        }
+    }
+    return QString();
+}
+
+// The world's client signed in as a user added with the role: its session, not the demo account's.
+bool signInAsAddedUser(DemoTenantWorld &world, const QString &userName, const QString &nickName,
+                       const QString &roleId)
+{
+    const QString password = QStringLiteral("Clerk@2026");
+    const QString userId = addTenantUser(world, userName, nickName, password, roleId);
+    const std::optional<LoginResultModel> tokens = signInTo(world, userName, password);
+    return !userId.isEmpty() && tokens &&
+           world.fixture.signIn(tokens->accessToken,
+                                world.av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory,
+                                userId);
+}
+
 } // namespace
 
 // The demo as one world per tenant, checked as a user works through it: an approval settles the
@@ -607,6 +663,10 @@ private slots:
     void theOffsetBoardIsTheTenantsWorld();
     void writesAreInTheTenantsOperationLog_data();
     void writesAreInTheTenantsOperationLog();
+    void anAddedUsersRecordIsItsOwn_data();
+    void anAddedUsersRecordIsItsOwn();
+    void pagesCarryTheWriteRightsTheyAskFor_data();
+    void pagesCarryTheWriteRightsTheyAskFor();
 };
 
 void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
@@ -1798,37 +1858,11 @@ void TestDemoWorldFlows::aUserAddedSignsInWithItsRolesMenu()
     DemoTenantWorld world(av);
     QVERIFY(world.signedIn);
     const auto yes = [](SystemAccessKind, SystemAccessAction) { return true; };
-    const DesktopSystemAccessApi access =
-        DesktopSystemAccessApi::scoped(*world.fixture.client, *world.fixture.scope(), yes);
-    SystemUserForm form({}, {}, QStringLiteral("walker1"), QStringLiteral("巡检员"),
-                        QStringLiteral("Walk@2026"));
-    form.roleIds = {QStringLiteral("2")};
-    const auto saved = awaitOutcome(access.saveUser(form, QString()));
-    QVERIFY2(saved.done && !saved.error, qPrintable(failureOf(saved.error)));
-    const auto listed = awaitOutcome(
-        access.list(SystemAccessKind::users,
-                    SystemAccessQuery(1, 10, {{QStringLiteral("userName"), QStringLiteral("walker1")}})));
-    QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
-    QString userId;
-    for (const SystemAccessRecordPtr &record : listed.value->rows) {
-        if (record->text("userName") == QStringLiteral("walker1")) {
-            userId = record->id();
-        }
-    }
+    const QString userId = addTenantUser(world, QStringLiteral("walker1"), QStringLiteral("巡检员"),
+                                         QStringLiteral("Walk@2026"), QStringLiteral("2"));
     QVERIFY(!userId.isEmpty());
-
-    AuthApi auth(AuthApiOperations::of(*world.fixture.client));
-    const auto signIn = [&](const QString &account,
-                            const QString &password) -> std::optional<LoginResultModel> {
-        const auto captcha = awaitOutcome(auth.getCaptcha());
-        if (!captcha.value) {
-            return std::nullopt;
-        }
-        const std::string answer =
-            world.demo.auth->captchaAnswer(captcha.value->uuid.toStdString()).value_or(std::string());
-        const auto outcome =
-            awaitOutcome(auth.login(QString::fromStdString(answer), password, account, captcha.value->uuid));
-        return outcome.value;
+    const auto signIn = [&world](const QString &account, const QString &password) {
+        return signInTo(world, account, password);
     };
     QVERIFY(!signIn(QStringLiteral("zhangwei"), QStringLiteral("Demo@2026")));
     const std::optional<LoginResultModel> tokens =
@@ -2778,6 +2812,181 @@ void TestDemoWorldFlows::writesAreInTheTenantsOperationLog()
     QCOMPARE(text(1, "jsonResult"), QString());
     QVERIFY2(text(4, "operParam").contains(QStringLiteral("1280.50")), qPrintable(text(4, "operParam")));
     QCOMPARE(text(4, "requestMethod"), QStringLiteral("POST"));
+}
+
+void TestDemoWorldFlows::anAddedUsersRecordIsItsOwn_data()
+{
+    QTest::addColumn<bool>("av");
+    // "cost" or "material".
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("factory cost entry") << false << "cost";
+    QTest::newRow("factory warehouse-out") << false << "material";
+    QTest::newRow("av cost entry") << true << "cost";
+    QTest::newRow("av warehouse-out") << true << "material";
+}
+
+// A user added in 用户管理 with a role signs in and creates a record: the record's list names that
+// user as applicant, the flow it started is among that user's own applications (我发起的) with that
+// user as initiator, the operation log names that user as operator; the administrator's own
+// applications do not gain it. (Every module named the demo administrator, whoever signed in.)
+void TestDemoWorldFlows::anAddedUsersRecordIsItsOwn()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, kind);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const bool cost = kind == QLatin1String("cost");
+    const auto adminsOwn = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
+    QVERIFY2(adminsOwn.value, qPrintable(failureOf(adminsOwn.error)));
+    const QString clerk = QStringLiteral("录入员");
+    QVERIFY(signInAsAddedUser(world, QStringLiteral("clerk1"), clerk, QStringLiteral("2")));
+
+    const QString id = cost ? enterCost(world) : issueMaterial(world);
+    QVERIFY(!id.isEmpty());
+    // The record's list names the user who entered it.
+    const auto listedBy = [&world, cost, &id]() -> QString {
+        if (cost) {
+            DesktopProjectCostEntryListQuery query;
+            query.pageSize = 100;
+            const auto page = awaitOutcome(world.costEntries()->loadPage(query));
+            for (const auto &row : page.value ? page.value->rows : QList<DesktopProjectCostEntryListRow>()) {
+                if (row.costEntryId == id) {
+                    return row.createByName;
+                }
+            }
+            return QString();
+        }
+        DesktopMaterialIssueListQuery query;
+        query.pageSize = 100;
+        const auto page = awaitOutcome(world.materialIssues()->loadPage(query));
+        for (const auto &row : page.value ? page.value->rows : QList<DesktopMaterialIssueListRow>()) {
+            if (row.issueId == id) {
+                return row.createByName;
+            }
+        }
+        return QString();
+    };
+    QCOMPARE(listedBy(), clerk);
+    const auto own = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
+    QVERIFY2(own.value && !own.value->items.isEmpty(), qPrintable(failureOf(own.error)));
+    QCOMPARE(own.value->total, 1);
+    const ApprovalTask &mine = own.value->items.front();
+    QCOMPARE(mine.businessId, std::optional<QString>(id));
+    QCOMPARE(mine.initiatorName, std::optional<QString>(clerk));
+    QCOMPARE(mine.applicantName, clerk);
+    const auto history = awaitOutcome(world.todo().getFlowHistory(id));
+    QVERIFY2(history.value && !history.value->list.isEmpty(), qPrintable(failureOf(history.error)));
+    QCOMPARE(history.value->list.front().approveName, clerk);
+
+    // The administrator signs in again (a session of its own; the av pages' adapters start anew).
+    const std::optional<LoginResultModel> admin =
+        signInTo(world, av ? QStringLiteral("demo-av") : QStringLiteral("demo"), QStringLiteral("Demo@2026"));
+    QVERIFY(admin);
+    QVERIFY(world.fixture.signIn(admin->accessToken,
+                                 av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory));
+    world.projectAdapter.reset();
+    world.issueAdapter.reset();
+    QCOMPARE(listedBy(), clerk);
+    const auto adminsAfter = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
+    QVERIFY2(adminsAfter.value, qPrintable(failureOf(adminsAfter.error)));
+    QCOMPARE(adminsAfter.value->total, adminsOwn.value->total);
+    for (const ApprovalTask &task : adminsAfter.value->items) {
+        QVERIFY(task.businessId != std::optional<QString>(id));
+    }
+    const auto log = awaitOutcome(world.operations().rawGet(
+        QStringLiteral("/monitor/operlog/list"), {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                  {QStringLiteral("pageSize"), QStringLiteral("10")}}));
+    QVERIFY2(log.value, qPrintable(failureOf(log.error)));
+    const Json rows = log.value->value("rows", Json::array());
+    const auto entered = std::find_if(rows.begin(), rows.end(), [](const Json &row) {
+        return row.value("requestMethod", std::string()) == "POST" &&
+               row.value("title", std::string()) != "用户管理";
+    });
+    QVERIFY(entered != rows.end());
+    QCOMPARE(QString::fromStdString(entered->value("operName", std::string())), QStringLiteral("clerk1"));
+}
+
+void TestDemoWorldFlows::pagesCarryTheWriteRightsTheyAskFor_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("right");
+    QTest::newRow("factory") << false << "成本录入"
+                             << "erp:projectCostEntry:add";
+    QTest::newRow("av") << true << "成本录入"
+                        << "av:projectCostEntry:add";
+}
+
+// Each page of the tenant's menu table holds, as its buttons, every write right the desktop asks of
+// that page (新增, 修改, 删除, 导出 …), so 角色管理 can give them: a role given the cost entry page with
+// its 新增 reaches its user's next session, which then holds the right. (The table had buttons for
+// three system pages only, so a tenant user's business pages were read-only.)
+void TestDemoWorldFlows::pagesCarryTheWriteRightsTheyAskFor()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, page);
+    QFETCH(QString, right);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations admin = world.operations();
+    const auto table = awaitOutcome(admin.rawGet(QStringLiteral("/system/menu/list"), {}));
+    QVERIFY2(table.value, qPrintable(failureOf(table.error)));
+    const Json records = table.value->value("data", Json::array());
+    QVERIFY(records.is_array() && !records.empty());
+    const auto text = [](const Json &record, const char *key) { return jsonText(record.value(key, Json())); };
+    QStringList missing;
+    Json grantedIds = Json::array();
+    for (const Json &record : records) {
+        if (text(record, "menuType") != QLatin1String("C")) {
+            continue;
+        }
+        const QString feature = DesktopMenuResolver::featureOfComponent(text(record, "component"));
+        const std::optional<DesktopFeatureSpec> spec = DesktopFeatureCatalog::find(feature);
+        if (!spec) {
+            continue;
+        }
+        QStringList buttons;
+        for (const Json &button : records) {
+            if (text(button, "menuType") == QLatin1String("F") &&
+                text(button, "parentId") == text(record, "menuId")) {
+                buttons << text(button, "perms");
+                if (text(record, "menuName") == page && text(button, "perms") == right) {
+                    grantedIds.push_back(record.at("menuId"));
+                    grantedIds.push_back(button.at("menuId"));
+                }
+            }
+        }
+        for (const auto &[action, permission] : spec->actionPermissions) {
+            if (permission != text(record, "perms") && !spec->permissions.contains(permission) &&
+                !buttons.contains(permission)) {
+                missing << text(record, "menuName") + QLatin1Char(' ') + permission;
+            }
+        }
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+    QCOMPARE(grantedIds.size(), std::size_t(2));
+
+    // 角色管理 gives 项目经理 the page with its 新增; a user of that role then holds the right.
+    const auto role = awaitOutcome(admin.rawGet(QStringLiteral("/system/role/2"), {}));
+    QVERIFY2(role.value, qPrintable(failureOf(role.error)));
+    Json menuIds = role.value->value("data", Json::object()).value("menuIds", Json::array());
+    for (const Json &id : grantedIds) {
+        menuIds.push_back(id);
+    }
+    const auto granted =
+        awaitOutcome(admin.put(QStringLiteral("/system/role"), Json{{"roleId", 2}, {"menuIds", menuIds}}));
+    QVERIFY2(!granted.error, qPrintable(failureOf(granted.error)));
+    QVERIFY(
+        signInAsAddedUser(world, QStringLiteral("clerk2"), QStringLiteral("录入员乙"), QStringLiteral("2")));
+    const auto info = awaitOutcome(world.operations().rawGet(QStringLiteral("/system/user/getInfo"), {}));
+    QVERIFY2(info.value, qPrintable(failureOf(info.error)));
+    const Json rights = info.value->value("data", Json::object()).value("permissions", Json::array());
+    QVERIFY2(std::find(rights.begin(), rights.end(), Json(right.toStdString())) != rights.end(),
+             qPrintable(QString::fromStdString(rights.dump())));
+    // The other write rights of the page stay the administrator's to give.
+    QString edit = right;
+    edit.replace(QStringLiteral(":add"), QStringLiteral(":edit"));
+    QVERIFY(std::find(rights.begin(), rights.end(), Json(edit.toStdString())) == rights.end());
 }
 
 APP_TEST_MAIN(TestDemoWorldFlows)

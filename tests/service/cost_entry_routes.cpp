@@ -194,8 +194,10 @@ ServiceReply CostEntryRoutesState::summary(bool av, const ServiceRequest &reques
     std::lock_guard lock(m_mutex);
     const Domain &domain = av ? m_av : m_factory;
     ExactAmountSum total;
+    // The personal total is the session user's own entries'.
+    const std::string me = request.sessionNickName(domain.seed.userName);
     for (const OrderedJson &record : matching(domain, request)) {
-        if (av || domain.seed.userName.empty() || fieldText(record, "createByName") == domain.seed.userName) {
+        if (av || me.empty() || fieldText(record, "createByName") == me) {
             total.add(valueOr(record, "costAmount"));
         }
     }
@@ -244,7 +246,7 @@ ServiceReply CostEntryRoutesState::remove(bool av, const std::string &ids)
 }
 
 OrderedJson CostEntryRoutesState::stored(bool av, const Domain &domain, const OrderedJson &body,
-                                         const OrderedJson *previous) const
+                                         const OrderedJson *previous, const std::string &author) const
 {
     const auto kept = [previous](const char *key, OrderedJson fallback) {
         return previous && previous->contains(key) ? previous->at(key) : fallback;
@@ -291,7 +293,7 @@ OrderedJson CostEntryRoutesState::stored(bool av, const Domain &domain, const Or
     record["approveStatus"] = body.contains("approveStatus")
                                   ? body.at("approveStatus")
                                   : kept("approveStatus", av ? "pending" : "approving");
-    record["createByName"] = kept("createByName", domain.seed.userName);
+    record["createByName"] = kept("createByName", author);
     record["remark"] = valueOr(body, "remark");
     record["createTime"] = kept("createTime", stampNow());
     return record;
@@ -305,7 +307,9 @@ ServiceReply CostEntryRoutesState::create(bool av, const ServiceRequest &request
     domain.created.push_back(body);
     domain.lastSaved = body;
     body["costEntryId"] = std::to_string(domain.seed.nextId++);
-    domain.seed.entries.insert(domain.seed.entries.begin(), stored(av, domain, body, nullptr));
+    domain.seed.entries.insert(
+        domain.seed.entries.begin(),
+        stored(av, domain, body, nullptr, request.sessionNickName(domain.seed.userName)));
     return ServiceBody::envelope(200, "操作成功");
 }
 
@@ -323,7 +327,7 @@ ServiceReply CostEntryRoutesState::update(bool av, const ServiceRequest &request
                 return ServiceBody::envelope(500, heldByApprovalUpdateText);
             }
             const OrderedJson previous = record;
-            record = stored(av, domain, body, &previous);
+            record = stored(av, domain, body, &previous, request.sessionNickName(domain.seed.userName));
             return ServiceBody::envelope(200, "操作成功");
         }
     }

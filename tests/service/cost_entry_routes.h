@@ -117,8 +117,9 @@ private:
     };
 
     std::vector<OrderedJson> matching(const Domain &domain, const ServiceRequest &request) const;
-    OrderedJson stored(bool av, const Domain &domain, const OrderedJson &body,
-                       const OrderedJson *previous) const;
+    // The record as stored; a new one is entered by `author`, an edited one keeps its own.
+    OrderedJson stored(bool av, const Domain &domain, const OrderedJson &body, const OrderedJson *previous,
+                       const std::string &author) const;
 
     mutable std::mutex m_mutex;
     Domain m_factory;

@@ -170,7 +170,7 @@ ServiceReply ExpenseApplyRoutesState::save(bool av, const ServiceRequest &reques
         stored["status"] = "submitted";
         stored["approveStatus"] = av ? "pending" : "approving";
         stored["paymentStatus"] = "unpaid";
-        stored["createByName"] = m_seed.userName;
+        stored["createByName"] = request.sessionNickName(m_seed.userName);
         stored["createTime"] = m_seed.now.empty() ? RouteFields::stampNow() : m_seed.now;
         store.records.insert(store.records.begin(), std::move(stored));
         return ServiceBody::ok(nullptr);

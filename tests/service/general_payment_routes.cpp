@@ -59,7 +59,7 @@ std::vector<std::string> GeneralPaymentRoutesState::deleted() const
 ServiceReply GeneralPaymentRoutesState::create(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
-    const OrderedJson stamps = {{"createByName", m_seed.userName},
+    const OrderedJson stamps = {{"createByName", request.sessionNickName(m_seed.userName)},
                                 {"createTime", m_seed.createTime},
                                 {"status", "submitted"},
                                 {"approveStatus", "approving"},

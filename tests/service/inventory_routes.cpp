@@ -235,8 +235,8 @@ ServiceReply InventoryRouteState::submit(const ServiceRequest &request)
                        {"status", m_seed.booksMovements ? "completed" : "submitted"},
                        {"approveStatus", m_seed.booksMovements ? "approved" : "not_submitted"},
                        {"flowInstanceId", nullptr},
-                       {"createBy", m_seed.userId},
-                       {"createByName", m_seed.userName},
+                       {"createBy", request.sessionUserId(m_seed.userId)},
+                       {"createByName", request.sessionNickName(m_seed.userName)},
                        {"createTime", m_seed.now.empty() ? stampNow() : m_seed.now}};
     m_seed.ledgers.insert(m_seed.ledgers.begin(), row);
     if (m_seed.booksMovements && summary != m_seed.summaries.end()) {
@@ -420,8 +420,8 @@ ServiceReply InventoryRouteState::adjust(const ServiceRequest &request, bool cle
                        {"totalAmount", centsText(amount)},
                        {"status", "completed"},
                        {"approveStatus", "approved"},
-                       {"createBy", m_seed.userId},
-                       {"createByName", m_seed.userName},
+                       {"createBy", request.sessionUserId(m_seed.userId)},
+                       {"createByName", request.sessionNickName(m_seed.userName)},
                        {"createTime", m_seed.now.empty() ? stampNow() : m_seed.now}};
     m_seed.ledgers.insert(m_seed.ledgers.begin(), row);
     (*summary)["currentStock"] = centsText(target);

@@ -81,7 +81,7 @@ ServiceReply InvoiceApplyRouteState::create(bool av, const ServiceRequest &reque
 {
     std::lock_guard lock(m_mutex);
     const OrderedJson stamps = {{"billNo", "FP" + std::to_string(m_seed.nextId)},
-                                {"createByName", m_seed.userName},
+                                {"createByName", request.sessionNickName(m_seed.userName)},
                                 {"createTime", m_seed.createTime},
                                 {"status", "submitted"},
                                 {"approveStatus", av ? "pending" : "approving"}};

@@ -120,7 +120,7 @@ ServiceReply LaborReportRouteState::create(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     const OrderedJson stamps = {{"billNo", "BG" + std::to_string(m_seed.nextId)},
-                                {"createByName", m_seed.userName},
+                                {"createByName", request.sessionNickName(m_seed.userName)},
                                 {"createTime", m_seed.createTime},
                                 {"status", "submitted"},
                                 {"approveStatus", "approving"}};
@@ -149,13 +149,13 @@ ServiceReply LaborReportRouteState::update(const ServiceRequest &request)
     return reply;
 }
 
-OrderedJson LaborReportRouteState::store(bool av, OrderedJson report)
+OrderedJson LaborReportRouteState::store(bool av, OrderedJson report, const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     const std::string id = std::to_string(m_seed.nextId++);
     report[reportIdKey] = id;
     report["billNo"] = (av ? "AVBG" : "BG") + id;
-    report["createByName"] = m_seed.userName;
+    report["createByName"] = request.sessionNickName(m_seed.userName);
     report["createTime"] = m_seed.createTime;
     report["status"] = "submitted";
     report["approveStatus"] = av ? "pending" : "approving";
@@ -211,7 +211,7 @@ ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
     std::vector<OrderedJson> &reports = m_seed.avReports;
     if (request.method == "POST") {
         const OrderedJson stamps = {{"billNo", "AVBG" + std::to_string(m_seed.nextId)},
-                                    {"createByName", m_seed.userName},
+                                    {"createByName", request.sessionNickName(m_seed.userName)},
                                     {"createTime", m_seed.createTime},
                                     {"status", "submitted"},
                                     {"approveStatus", "pending"}};
@@ -310,7 +310,7 @@ installLaborReportRoutes(LocalService &service, LaborReportRoutesSeed seed, Labo
                 }
             });
             if (stored && created) {
-                created(av, *stored);
+                created(av, *stored, request);
             }
             return reply;
         };

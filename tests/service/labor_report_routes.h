@@ -57,8 +57,8 @@ struct LaborReportRoutesOptions
     bool installDictionaries = true;
     bool installProjectOptions = true;
     // Told of each report a create stored (whether in the av domain, the stored report), after the
-    // routes' own lock is released.
-    std::function<void(bool av, const nlohmann::ordered_json &report)> created;
+    // routes' own lock is released, with the request that created it.
+    std::function<void(bool av, const nlohmann::ordered_json &report, const ServiceRequest &request)> created;
     // The time a new report carries, asked at each create; the seed's `createTime` when none.
     std::function<std::string()> clock;
     // When set, the service's refusal of a new report's approval (whether in the av domain), none
@@ -110,7 +110,7 @@ public:
     ServiceReply update(const ServiceRequest &request);
     // Stores a report made elsewhere (from attendance) in the domain's list as `create` stores a new
     // one, and gives it as stored.
-    OrderedJson store(bool av, OrderedJson report);
+    OrderedJson store(bool av, OrderedJson report, const ServiceRequest &request);
     ServiceReply detail(bool av, const std::string &reportId, const ServiceRequest &request);
     // The reports whose "projectId", "sceneType" and "approveStatus" equal the given ones and whose
     // "reportDate" lies within "params[beginTime]" and "params[endTime]", sorted by "orderByColumn"

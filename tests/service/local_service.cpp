@@ -173,6 +173,7 @@ struct LocalService::State
     std::condition_variable stateChanged;
     std::vector<Route> routes;
     std::vector<LocalService::Observer> observers;
+    LocalService::SessionIdentifier identifySession;
     std::vector<ScriptedFault> faults;
     std::vector<ServiceRequest> requests;
     // Requests received whose handling has not ended yet.
@@ -199,6 +200,19 @@ struct LocalService::State
 void LocalService::State::handle(const httplib::Request &source, httplib::Response &response)
 {
     ServiceRequest request = toServiceRequest(source);
+    LocalService::SessionIdentifier identify;
+    {
+        std::lock_guard lock(mutex);
+        identify = identifySession;
+    }
+    if (identify) {
+        try {
+            request.sessionUser = identify(request);
+        } catch (const std::exception &error) {
+            qWarning("local service: cannot tell whose session %s %s is: %s", request.method.c_str(),
+                     request.path.c_str(), error.what());
+        }
+    }
     {
         std::lock_guard lock(mutex);
         requests.push_back(request);
@@ -530,6 +544,12 @@ void LocalService::observe(Observer observer)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->observers.push_back(std::move(observer));
+}
+
+void LocalService::identifySessions(SessionIdentifier identify)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->identifySession = std::move(identify);
 }
 
 void LocalService::fault(const std::string &method, const std::string &path, Fault fault)

@@ -81,6 +81,11 @@ public:
     // run on the request's thread, outside the service's lock.
     using Observer = std::function<void(const ServiceRequest &request, const ServiceReply &reply)>;
     void observe(Observer observer);
+    // Tells whose session each request comes from, before its route sees it (ServiceRequest::sessionUser):
+    // the one way every route names the person acting. Runs on the request's thread, outside the
+    // service's lock; the last one given is asked.
+    using SessionIdentifier = std::function<std::optional<ServiceUser>(const ServiceRequest &request)>;
+    void identifySessions(SessionIdentifier identify);
     // Queues a fault for a route (same matching as routes); faults apply in the order they were
     // added, each until it is used up, so one left persistent hides those queued after it.
     void fault(const std::string &method, const std::string &path, Fault fault);

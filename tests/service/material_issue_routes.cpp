@@ -184,7 +184,10 @@ ServiceReply MaterialIssueRouteState::create(bool av, const ServiceRequest &requ
     for (OrderedJson &item : stored["items"]) {
         item["issueItemId"] = std::to_string(m_seed.nextItemId++);
     }
-    stored["createBy"] = m_seed.userId;
+    stored["createBy"] = request.sessionUserId(m_seed.userId);
+    if (const std::string applicant = request.sessionNickName(m_seed.userName); !applicant.empty()) {
+        stored["createByName"] = applicant;
+    }
     stored["createTime"] = m_seed.createTime;
     stored["status"] = "submitted";
     stored["approveStatus"] = "pending";

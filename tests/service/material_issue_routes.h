@@ -54,6 +54,8 @@ struct MaterialIssueRoutesSeed
     // New applications are this user's, created at this time, numbered from `nextId`; their lines are
     // numbered from `nextItemId`.
     std::string userId = "1";
+    // Their applicant's name; none written when empty (the body's is kept).
+    std::string userName;
     std::string createTime = "2026-03-09 10:00:00";
     long long nextId = 880001;
     long long nextItemId = 770001;

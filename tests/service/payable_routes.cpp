@@ -314,7 +314,7 @@ ServiceReply PayableRouteState::setInvoiceStatus(const ServiceRequest &request)
     (*payable)["invoiceStatus"] = status;
     m_seed.invoiceRecords[key].push_back({{"oldInvoiceStatus", before},
                                           {"newInvoiceStatus", status},
-                                          {"createByName", m_seed.operatorName},
+                                          {"createByName", request.sessionNickName(m_seed.operatorName)},
                                           {"createTime", stampNow()},
                                           {"remark", nullptr}});
     return ServiceBody::envelope(200, "操作成功");
@@ -427,16 +427,17 @@ ServiceReply PayableRouteState::pay(bool av, const ServiceRequest &request)
         record["paymentStatus"] = unpaid == 0 ? "paid" : "unpaid";
         record["paymentApplyId"] = applyId;
         record["lastPaymentTime"] = now;
-        m_seed.paymentRecords[key].push_back({{"detailId", applyId + "-" + key},
-                                              {"paymentApplyId", applyId},
-                                              {"billNo", "FK" + applyId},
-                                              {"paymentAmount", centsText(cents)},
-                                              {"applyTime", now},
-                                              {"approvedTime", now},
-                                              {"createBy", 1},
-                                              {"createByName", m_seed.operatorName},
-                                              {"approveStatus", "approved"},
-                                              {"legacy", false}});
+        m_seed.paymentRecords[key].push_back(
+            {{"detailId", applyId + "-" + key},
+             {"paymentApplyId", applyId},
+             {"billNo", "FK" + applyId},
+             {"paymentAmount", centsText(cents)},
+             {"applyTime", now},
+             {"approvedTime", now},
+             {"createBy", request.sessionUser ? OrderedJson(request.sessionUser->userId) : OrderedJson(1)},
+             {"createByName", request.sessionNickName(m_seed.operatorName)},
+             {"approveStatus", "approved"},
+             {"legacy", false}});
     }
     m_payments.push_back({applyId, body});
     return ServiceBody::envelope(200, "操作成功");

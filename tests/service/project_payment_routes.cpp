@@ -53,7 +53,7 @@ std::vector<OrderedJson> ProjectPaymentRoutesState::updated() const
 ServiceReply ProjectPaymentRoutesState::create(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
-    const OrderedJson stamps = {{"createByName", m_seed.userName},
+    const OrderedJson stamps = {{"createByName", request.sessionNickName(m_seed.userName)},
                                 {"status", "submitted"},
                                 {"approveStatus", "approving"},
                                 {"paymentStatus", "unpaid"}};

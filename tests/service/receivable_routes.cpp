@@ -429,7 +429,7 @@ ServiceReply ReceivableRouteState::partialReceipt(bool av, const std::string &id
     receipts.keys.insert(key);
     receipts.records.push_back({{"receiptAmount", centsText(centsOf(text))},
                                 {"receiptDate", stampNow()},
-                                {"createByName", m_seed.operatorName},
+                                {"createByName", request.sessionNickName(m_seed.operatorName)},
                                 {"remark", "部分回款"}});
     return ServiceBody::envelope(200, "操作成功");
 }

@@ -39,3 +39,13 @@ nlohmann::ordered_json ServiceRequest::json() const
 {
     return nlohmann::ordered_json::parse(body);
 }
+
+std::string ServiceRequest::sessionNickName(const std::string &moduleUser) const
+{
+    return sessionUser ? sessionUser->nickName : moduleUser;
+}
+
+std::string ServiceRequest::sessionUserId(const std::string &moduleUser) const
+{
+    return sessionUser ? sessionUser->userId : moduleUser;
+}

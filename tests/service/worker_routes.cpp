@@ -209,7 +209,7 @@ ServiceReply WorkerRoutesState::answer(const ServiceRequest &request, const std:
     if (path == "/erp/worker/attendance/report-preview") {
         return preview(body);
     }
-    return submit(body);
+    return submit(body, request);
 }
 
 OrderedJson WorkerRoutesState::memberList(const ServiceRequest &request) const
@@ -438,7 +438,7 @@ OrderedJson WorkerRoutesState::preview(const OrderedJson &body) const
     return ServiceBody::ok(std::move(report));
 }
 
-OrderedJson WorkerRoutesState::submit(const OrderedJson &body)
+OrderedJson WorkerRoutesState::submit(const OrderedJson &body, const ServiceRequest &request)
 {
     const std::vector<std::string> ids = idsOf(body);
     const OrderedJson report = body.is_object() ? body.value("report", OrderedJson()) : OrderedJson();
@@ -475,7 +475,7 @@ OrderedJson WorkerRoutesState::submit(const OrderedJson &body)
     day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
     std::string billNo = "YGHS" + day + std::to_string(100 + sequence);
     if (m_seed.storeReport) {
-        const OrderedJson stored = m_seed.storeReport(report);
+        const OrderedJson stored = m_seed.storeReport(report, request);
         reportId = fieldText(stored, "reportId");
         billNo = fieldText(stored, "billNo");
     }

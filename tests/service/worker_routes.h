@@ -45,7 +45,9 @@ struct WorkerRoutesSeed
     std::vector<nlohmann::ordered_json> reports;
     // When set, where a submitted report is stored: the labour reports' own list, which answers the
     // report as stored; its "reportId" and "billNo" are the ones the attendance records are linked to.
-    std::function<nlohmann::ordered_json(const nlohmann::ordered_json &report)> storeReport;
+    // The request is the submit's, whose session user applies for the report.
+    std::function<nlohmann::ordered_json(const nlohmann::ordered_json &report, const ServiceRequest &request)>
+        storeReport;
     // When set, the service's refusal of the approval a submitted report would start, none when it
     // may; a refused submit stores and links nothing.
     std::function<std::optional<std::string>()> reportRefusal;
@@ -99,7 +101,7 @@ private:
     nlohmann::ordered_json updateProfile(const nlohmann::ordered_json &body);
     nlohmann::ordered_json auditAttendance(const nlohmann::ordered_json &body);
     nlohmann::ordered_json preview(const nlohmann::ordered_json &body) const;
-    nlohmann::ordered_json submit(const nlohmann::ordered_json &body);
+    nlohmann::ordered_json submit(const nlohmann::ordered_json &body, const ServiceRequest &request);
     nlohmann::ordered_json siteList(const ServiceRequest &request) const;
     nlohmann::ordered_json saveSite(const nlohmann::ordered_json &body, bool create);
     nlohmann::ordered_json saveConfig(const nlohmann::ordered_json &body);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -429,7 +430,15 @@ private:
             return pageOf(m_seed.copy, request);
         }
         if (path == "/workflow/instance/pageByCurrent") {
-            return pageOf(m_seed.mine, request);
+            // Each session's own applications: the flows its user started.
+            const std::string applicant = request.sessionUserId(m_seed.userId);
+            std::vector<OrderedJson> own;
+            std::copy_if(m_seed.mine.begin(), m_seed.mine.end(), std::back_inserter(own),
+                         [&](const OrderedJson &row) {
+                             const std::string by = fieldText(row, "createBy");
+                             return by == applicant || (by.empty() && !request.sessionUser);
+                         });
+            return pageOf(own, request);
         }
         if (path == "/system/user/list") {
             return users(request);

@@ -19,7 +19,8 @@ struct WorkflowSeed
 {
     // The rows of the four task lists, newest first, each sent as it is: "wait" (pageByTaskWait),
     // "done" (pageByTaskFinish), "copy" (pageByTaskCopy) and "mine" (pageByCurrent, one row per own
-    // flow instance, "id" being the instance id). The lists keep the rows whose "nodeName" and
+    // flow instance, "id" being the instance id; each session is answered the rows whose "createBy" is
+    // its user's, `userId` for a session that names none). The lists keep the rows whose "nodeName" and
     // "flowName" contain the query's, whose "createTime" lies within "params[beginTime]" and
     // "params[endTime]", whose "createBy" is one of the "createByIds[]", and that mention the
     // "keyword" in "businessId", "flowName", "nodeName", "createByName" or the card's title or values.

@@ -311,8 +311,8 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
                 return stored.empty() ? std::nullopt : std::optional(stored.front());
             },
             "costEntryId",
-            [shared = context.shared, isAv](const OrderedJson &entry) {
-                shared->startFlow(isAv, costEntryFlow(isAv, entry));
+            [shared = context.shared, isAv](const ServiceRequest &request, const OrderedJson &entry) {
+                shared->startFlow(isAv, costEntryFlow(isAv, entry), request);
             },
             [shared = context.shared, isAv](const ServiceRequest &) {
                 return shared->refusalToStart(isAv, "成本录入审批");

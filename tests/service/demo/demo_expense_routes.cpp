@@ -231,8 +231,8 @@ const DemoRouteRegistration expenseRoutesRegistration("expenses", [](DemoContext
                 return state->save(av, request);
             },
             [state, av] { return state->newest(av); }, "reimbursementId",
-            [shared = context.shared, av](const OrderedJson &record) {
-                shared->startFlow(av, reimbursementFlow(av, record));
+            [shared = context.shared, av](const ServiceRequest &request, const OrderedJson &record) {
+                shared->startFlow(av, reimbursementFlow(av, record), request);
             },
             [shared = context.shared, av](const ServiceRequest &) {
                 return shared->refusalToStart(av, "报销审批");

@@ -685,8 +685,9 @@ const DemoRouteRegistration invoiceRoutesRegistration(
                     });
                 },
                 "invoiceApplyId",
-                [shared = context.shared, isAv](const OrderedJson &application) {
-                    shared->startFlow(isAv, invoiceApplyFlow(isAv, application));
+                [shared = context.shared, isAv](const ServiceRequest &request,
+                                                const OrderedJson &application) {
+                    shared->startFlow(isAv, invoiceApplyFlow(isAv, application), request);
                 },
                 [shared = context.shared, isAv](const ServiceRequest &) {
                     return shared->refusalToStart(isAv, "发票申请审批");

@@ -377,9 +377,10 @@ WorkflowFlow laborReportFlow(bool av, const OrderedJson &report)
 }
 
 // A new report goes into approval at once: the user meets it among the own applications.
-void startLaborReportFlow(const DemoShared &shared, bool av, const OrderedJson &report)
+void startLaborReportFlow(const DemoShared &shared, bool av, const OrderedJson &report,
+                          const ServiceRequest &request)
 {
-    shared.startFlow(av, laborReportFlow(av, report));
+    shared.startFlow(av, laborReportFlow(av, report), request);
 }
 
 // A report proposed from attendance as the labour list keeps a report: the day at midnight, the
@@ -452,8 +453,9 @@ const DemoRouteRegistration laborRoutesRegistration("labor", [](DemoContext &con
     LaborReportRoutesOptions options;
     options.prefix = context.prefix;
     options.clock = demoNow;
-    options.created = [shared = context.shared](bool av, const OrderedJson &report) {
-        startLaborReportFlow(*shared, av, report);
+    options.created = [shared = context.shared](bool av, const OrderedJson &report,
+                                                const ServiceRequest &request) {
+        startLaborReportFlow(*shared, av, report, request);
     };
     options.startRefusal = [shared = context.shared](bool av) {
         return shared->refusalToStart(av, "用工核算审批");
@@ -466,11 +468,12 @@ const DemoRouteRegistration laborRoutesRegistration("labor", [](DemoContext &con
     installDemoLaborRules(context);
     // A report made from attendance is one of the list's, stamped with the moment and in approval.
     const std::weak_ptr<const DemoShared> shared = context.shared;
-    context.shared->storeLaborReport = [reports, shared](bool av, const OrderedJson &preview) {
+    context.shared->storeLaborReport = [reports, shared](bool av, const OrderedJson &preview,
+                                                         const ServiceRequest &request) {
         reports->change([](LaborReportRoutesSeed &stored) { stored.createTime = demoNow(); });
-        const OrderedJson stored = reports->store(av, laborReportOfPreview(preview));
+        const OrderedJson stored = reports->store(av, laborReportOfPreview(preview), request);
         if (const auto world = shared.lock()) {
-            startLaborReportFlow(*world, av, stored);
+            startLaborReportFlow(*world, av, stored, request);
         }
         return stored;
     };

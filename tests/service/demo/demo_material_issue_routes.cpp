@@ -416,6 +416,7 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
         return shared->avInventory ? shared->avInventory->stockOf(materialId) : std::nullopt;
     };
     seed.userId = "1";
+    seed.userName = demoPeople(false).signedIn().nickName;
     seed.createTime = "2026-12-16 09:00:00";
     seed.nextId = 6251;
     MaterialIssueRoutesOptions options;
@@ -441,7 +442,9 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
                 return applications.empty() ? std::nullopt : std::optional(applications.front());
             },
             "issueId",
-            [shared, av](const OrderedJson &issue) { shared->startFlow(av, materialIssueFlow(av, issue)); },
+            [shared, av](const ServiceRequest &request, const OrderedJson &issue) {
+                shared->startFlow(av, materialIssueFlow(av, issue), request);
+            },
             [shared, av](const ServiceRequest &request) {
                 const OrderedJson body = OrderedJson::parse(request.body, nullptr, false);
                 const bool inbound = RouteFields::fieldText(body, "operationType") == "inbound";

@@ -342,7 +342,7 @@ DemoShared::ApprovalKind paymentApprovalKind(std::weak_ptr<State> kept, bool pro
             [project](bool av, const OrderedJson &payment) { return paymentFlow(av, project, payment); }};
 }
 
-using CreatedPayment = std::function<void(const OrderedJson &payment)>;
+using CreatedPayment = std::function<void(const ServiceRequest &request, const OrderedJson &payment)>;
 // The service's refusal to start the payment's flow (its definition suspended), none when it may.
 using StartRefusal = std::function<std::optional<std::string>()>;
 
@@ -373,7 +373,7 @@ void tellCreatedPayments(LocalService &service, const std::string &path, std::sh
             }
         });
         if (stored) {
-            created(*stored);
+            created(request, *stored);
         }
         return reply;
     });
@@ -437,7 +437,7 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
             PaymentRouteStore::keepServiceDates(created);
             RouteFields::keepServiceMoney(created, "paymentAmount");
             created["paymentId"] = std::to_string(seed.nextId++);
-            created["createByName"] = createdBy;
+            created["createByName"] = request.sessionNickName(createdBy);
             created["createTime"] =
                 fieldText(created, "submitDate").empty() ? demoNow() : fieldText(created, "submitDate");
             created["status"] = "submitted";
@@ -450,7 +450,7 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
             return ServiceBody::envelope(500, heldByApprovalUpdateText);
         }
         if (added && onCreated) {
-            onCreated(*added);
+            onCreated(request, *added);
         }
         return known ? ServiceBody::ok(nullptr) : ServiceBody::envelope(500, "付款单不存在");
     };
@@ -518,8 +518,8 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
         [avPicker](const ServiceRequest &request) { return avPicker->projectOptions(request); });
     const std::shared_ptr<const DemoShared> shared = context.shared;
     const auto starts = [shared](bool av, bool project) {
-        return [shared, av, project](const OrderedJson &payment) {
-            shared->startFlow(av, paymentFlow(av, project, payment));
+        return [shared, av, project](const ServiceRequest &request, const OrderedJson &payment) {
+            shared->startFlow(av, paymentFlow(av, project, payment), request);
         };
     };
     const auto refuses = [shared](bool av, bool project) {

@@ -143,7 +143,7 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
         return ServiceBody::envelope(500, RouteFields::heldByApprovalUpdateText);
     }
     if (!created.is_null()) {
-        shared.startFlow(av, establishmentFlow(av, created));
+        shared.startFlow(av, establishmentFlow(av, created), request);
     }
     return found ? ServiceBody::envelope(200, "操作成功") : ServiceBody::envelope(500, "项目不存在");
 }

@@ -347,7 +347,8 @@ const DemoRouteRegistration receivableRoutesRegistration(
                         mark = markRecord(av, markId, billNo, *application, *after, now, std::string());
                         marks->of(av)[markId] = mark;
                     }
-                    shared->startFlow(av, markFlow(av, mark, fieldText(*application, "invoiceTitle")));
+                    shared->startFlow(av, markFlow(av, mark, fieldText(*application, "invoiceTitle")),
+                                      request);
                     return reply;
                 });
         }

@@ -79,15 +79,15 @@ std::optional<std::string> DemoShared::refusalToStart(bool av, const std::string
     return flowStartRefusal ? flowStartRefusal(av, flowName) : std::nullopt;
 }
 
-void DemoShared::startFlow(bool av, WorkflowFlow flow) const
+void DemoShared::startFlow(bool av, WorkflowFlow flow, const ServiceRequest &request) const
 {
     const std::shared_ptr<WorkflowRoutesState> workflow = av ? avWorkflow : factoryWorkflow;
     if (!workflow) {
         return;
     }
     const DemoPerson &me = demoPeople(av).signedIn();
-    flow.applicantId = std::to_string(me.userId);
-    flow.applicantName = me.nickName;
+    flow.applicantId = request.sessionUserId(std::to_string(me.userId));
+    flow.applicantName = request.sessionNickName(me.nickName);
     flow.createTime = demoNow();
     flow.mine = "waiting";
     flow.wait = false;
@@ -116,7 +116,7 @@ void installDemoCreateTelling(
     LocalService &service, const std::string &method, const std::string &path,
     std::function<ServiceReply(const ServiceRequest &request)> create,
     std::function<std::optional<nlohmann::ordered_json>()> newest, std::string idKey,
-    std::function<void(const nlohmann::ordered_json &record)> created,
+    std::function<void(const ServiceRequest &request, const nlohmann::ordered_json &record)> created,
     std::function<std::optional<std::string>(const ServiceRequest &request)> refusal)
 {
     service.on(method, path, [create, newest, idKey, created, refusal](const ServiceRequest &request) {
@@ -132,7 +132,7 @@ void installDemoCreateTelling(
         const ServiceReply reply = create(request);
         const std::optional<nlohmann::ordered_json> after = newest();
         if (after && !idOf(after).empty() && idOf(after) != before) {
-            created(*after);
+            created(request, *after);
         }
         return reply;
     });
@@ -347,6 +347,28 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
                    return auth->captcha(request);
                });
 
+    // A tenant user's session acts as that user in every module: what it creates names the user, the
+    // operation log its operator. A demo account's session is the user each module is seeded with.
+    service.identifySessions([shared](const ServiceRequest &request) -> std::optional<ServiceUser> {
+        const std::optional<DemoTenantSessions::Session> session = shared->tenantSessions->of(request);
+        if (!session || !shared->tenantUserNamed) {
+            return std::nullopt;
+        }
+        const std::optional<DemoTenantUser> user = shared->tenantUserNamed(session->userName);
+        if (!user) {
+            return std::nullopt;
+        }
+        const std::string deptId = RouteFields::fieldText(user->user, "deptId");
+        long long dept = 0;
+        try {
+            dept = deptId.empty() ? 0 : std::stoll(deptId);
+        } catch (const std::exception &) {
+            dept = 0;
+        }
+        return ServiceUser{
+            RouteFields::fieldText(user->user, "userId"), RouteFields::fieldText(user->user, "userName"),
+            RouteFields::fieldText(user->user, "nickName"), demoPeople(user->av).departmentName(dept)};
+    });
     auto tokens = std::make_shared<DemoTokenAccounts>(auth);
     auto tenant =
         installTenantRoutes(service, demoTenantSeed(), options.prefix,

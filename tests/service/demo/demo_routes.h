@@ -140,10 +140,10 @@ struct DemoShared
     // Both tenants' projects, which the project list, the forms and the dashboards' counts read.
     std::shared_ptr<ProjectRoutesState> projects;
 
-    // Starts the approval of a record the signed-in user just submitted, as the service does on
-    // submission: the flow waits at its first node and shows among the user's own applications
+    // Starts the approval of a record the request's session user just submitted, as the service does
+    // on submission: the flow waits at its first node and shows among the user's own applications
     // (我发起的), its applicant and time the user's and the moment's. Fills the flow's ids.
-    void startFlow(bool av, WorkflowFlow flow) const;
+    void startFlow(bool av, WorkflowFlow flow, const ServiceRequest &request) const;
     // The business record kinds ("project/cost-entry/") whose records a module of their own serves,
     // so the approvals read them there; filled before the workflow module runs.
     std::vector<std::string> recordKindsServedElsewhere;
@@ -185,7 +185,9 @@ struct DemoShared
     std::shared_ptr<LaborRuleRouteState> avLaborRule;
     // Stores a report made from attendance in the tenant's labour report list and starts its
     // approval; gives the report as stored.
-    std::function<nlohmann::ordered_json(bool av, const nlohmann::ordered_json &report)> storeLaborReport;
+    std::function<nlohmann::ordered_json(bool av, const nlohmann::ordered_json &report,
+                                         const ServiceRequest &request)>
+        storeLaborReport;
     // Tells the module that keeps a business record that its approval ended: the flow's
     // "businessKey" ("material_issue"), the record's id and its new approval status ("approved",
     // "rejected"). A module may refuse the ending with the service's text (an issue beyond the stock),
@@ -251,7 +253,7 @@ void installDemoCreateTelling(
     LocalService &service, const std::string &method, const std::string &path,
     std::function<ServiceReply(const ServiceRequest &request)> create,
     std::function<std::optional<nlohmann::ordered_json>()> newest, std::string idKey,
-    std::function<void(const nlohmann::ordered_json &record)> created,
+    std::function<void(const ServiceRequest &request, const nlohmann::ordered_json &record)> created,
     std::function<std::optional<std::string>(const ServiceRequest &request)> refusal = {});
 
 // What a record's "status" and "approveStatus" become as its approval ends the way the workflow tells

@@ -363,8 +363,8 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
                 return stored.empty() ? std::nullopt : std::optional(stored.front());
             },
             "settlementId",
-            [shared, av](const OrderedJson &settlement) {
-                shared->startFlow(av, settlementFlow(av, settlement));
+            [shared, av](const ServiceRequest &request, const OrderedJson &settlement) {
+                shared->startFlow(av, settlementFlow(av, settlement), request);
             },
             [shared, av](const ServiceRequest &) { return shared->refusalToStart(av, "项目结算审批"); });
     }

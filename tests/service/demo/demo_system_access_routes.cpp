@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -58,22 +59,153 @@ std::string listRightOf(const std::string &component)
     return right.empty() ? std::string() : right + "list";
 }
 
-// The buttons the system pages' rights name, under their pages.
-const std::map<std::string, std::vector<std::pair<std::string, std::string>>> &systemPageButtons()
+using Buttons = std::vector<std::pair<std::string, std::string>>;
+
+// The 新增, 修改 and 删除 rights of one family ("erp:projectPayment"), and its 导出 when it has one.
+Buttons writeButtons(const std::string &family, bool withExport = true)
 {
-    static const std::map<std::string, std::vector<std::pair<std::string, std::string>>> buttons{
-        {"system/user/index",
-         {{"用户查询", "system:user:query"},
-          {"用户新增", "system:user:add"},
-          {"用户删除", "system:user:remove"}}},
-        {"system/role/index", {{"角色修改", "system:role:edit"}}},
-        {"system/menu/index", {{"菜单新增", "system:menu:add"}}}};
+    Buttons buttons{{"新增", family + ":add"}, {"修改", family + ":edit"}, {"删除", family + ":remove"}};
+    if (withExport) {
+        buttons.emplace_back("导出", family + ":export");
+    }
+    return buttons;
+}
+
+Buttons joined(Buttons first, const Buttons &more)
+{
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+// The buttons under each page, by the component the tenant's menu names: the rights the service
+// checks on the page's writes, which 角色管理 gives a role with the page.
+const std::map<std::string, Buttons> &pageButtons()
+{
+    static const std::map<std::string, Buttons> buttons = [] {
+        std::map<std::string, Buttons> pages{
+            {"system/user/index",
+             {{"用户查询", "system:user:query"},
+              {"用户新增", "system:user:add"},
+              {"用户删除", "system:user:remove"},
+              {"用户修改", "system:user:edit"},
+              {"用户导出", "system:user:export"},
+              {"重置密码", "system:user:resetPwd"},
+              {"用户导入", "system:user:import"}}},
+            {"system/role/index",
+             {{"角色修改", "system:role:edit"},
+              {"角色新增", "system:role:add"},
+              {"角色删除", "system:role:remove"},
+              {"角色导出", "system:role:export"}}},
+            {"system/menu/index",
+             {{"菜单新增", "system:menu:add"},
+              {"菜单修改", "system:menu:edit"},
+              {"菜单删除", "system:menu:remove"}}},
+            {"system/dept/index", writeButtons("system:dept", false)},
+            {"system/post/index", writeButtons("system:post")},
+            {"system/dict/index", writeButtons("system:dict")},
+            {"system/config/index", writeButtons("system:config")},
+            {"system/notice/index", writeButtons("system:notice", false)},
+            {"system/client/index", writeButtons("system:client")},
+            {"monitor/operlog/index",
+             {{"查询", "monitor:operlog:query"},
+              {"删除", "monitor:operlog:remove"},
+              {"导出", "monitor:operlog:export"}}},
+            {"monitor/logininfor/index",
+             {{"删除", "monitor:logininfor:remove"},
+              {"解锁", "monitor:logininfor:unlock"},
+              {"导出", "monitor:logininfor:export"}}},
+            {"system/oss/index",
+             {{"上传", "system:oss:upload"}, {"下载", "system:oss:download"}, {"删除", "system:oss:remove"}}},
+            {"workflow/category/index", writeButtons("workflow:category", false)},
+            {"workflow/spel/index", writeButtons("workflow:spel", false)},
+            {"workflow/processDefinition/index", {{"删除", "workflow:definition:remove"}}},
+            {"erp/base/labor-calculation-rule/index", {{"修改", "erp:laborCalculationRule:edit"}}},
+            {"erp/base/invoice-issuer/index", writeButtons("erp:invoiceIssuer", false)},
+        };
+        // The business pages of both tenants: the factory's "erp:" rights, the av pages' "av:" ones.
+        const std::vector<std::tuple<std::string, std::string, Buttons>> business{
+            {"erp/project/index", "av/project/index", writeButtons("project")},
+            {"erp/project/payment/index", "av/project/payment/index", writeButtons("projectPayment")},
+            {"erp/admin/payment/index", "av/admin/payment/index", writeButtons("adminPayment")},
+            {"erp/finance/invoice/index", "av/finance/invoice/index", writeButtons("invoiceApply")},
+            {"erp/reimbursement/index", "av/reimbursement/index", writeButtons("reimbursement")},
+            {"erp/project/settlement", "av/project/settlement", writeButtons("projectSettlement")},
+            {"erp/project/cost-entry/index", "av/project/cost-entry/index",
+             writeButtons("projectCostEntry", false)},
+            {"erp/project/performance/index",
+             "av/project/performance/index",
+             {{"导出", "workerPerformance:export"}}},
+            {"erp/production/material-issue/index", "av/production/material-issue/index",
+             writeButtons("materialIssue")},
+            {"erp/production/inventory/index", "av/production/inventory/index",
+             writeButtons("inventoryLedger")},
+            {"erp/production/report/index", "av/production/report/index", writeButtons("productionReport")},
+            {"erp/purchase/payable/index",
+             "av/purchase/payable/index",
+             {{"付款", "supplierPayable:pay"},
+              {"修改", "supplierPayable:edit"},
+              {"导出", "supplierPayable:export"}}},
+            {"erp/finance/receivable/index",
+             "av/finance/receivable/index",
+             {{"查询", "receivableDetail:query"}, {"导出", "receivableDetail:export"}}},
+            {"erp/finance/payable/index",
+             "av/finance/payable/index",
+             {{"修改", "payableDetail:edit"}, {"导出", "payableDetail:export"}}},
+            {"erp/finance/wage/index", "av/finance/wage/index", {{"导出", "workerWage:export"}}},
+            {"erp/finance/reimbursement/index",
+             "av/finance/reimbursement/index",
+             {{"导出", "reimbursement:export"}, {"删除", "reimbursementDetail:remove"}}},
+            {"erp/finance/performance/index",
+             "av/finance/performance/index",
+             {{"导出", "workerPerformance:export"}}},
+            {"erp/warningRule/index", "av/warningRule/index", {{"修改", "warningRule:edit"}}},
+            {"erp/worker/member-audit", "av/worker/member-audit", {{"审核", "workerMember:audit"}}},
+            {"erp/worker/profile",
+             "av/worker/profile",
+             {{"修改", "workerMember:edit"}, {"离场", "workerMember:leave"}}},
+            {"erp/worker/attendance",
+             "av/worker/attendance",
+             {{"审核", "workerAttendance:audit"}, {"生成用工核算", "workerAttendance:generateReport"}}},
+            {"erp/worker/clock-site",
+             "av/worker/clock-site",
+             {{"新增", "workerClockSite:add"}, {"修改", "workerClockSite:edit"}}},
+            {"", "av/worker/pre-register",
+             joined(writeButtons("workerRoster", false), {{"进场", "workerRoster:enter"},
+                                                          {"限制", "workerRoster:status"},
+                                                          {"离场", "workerMember:leave"}})},
+            {"", "av/offset-dashboard/index", {{"提交", "offsetRecord:submit"}}},
+            {"", "av/warning-notice/index", {{"删除", "warningNotice:remove"}}},
+        };
+        for (const auto &[factoryPage, avPage, rights] : business) {
+            for (const auto &[page, domain] : {std::pair{factoryPage, "erp:"}, std::pair{avPage, "av:"}}) {
+                if (page.empty()) {
+                    continue;
+                }
+                Buttons named;
+                for (const auto &[name, right] : rights) {
+                    named.emplace_back(name, domain + right);
+                }
+                pages[page] = std::move(named);
+            }
+        }
+        // The base data pages the factory and av menus share name the factory's rights.
+        for (const auto &[page, family] : std::vector<std::pair<std::string, std::string>>{
+                 {"erp/base/ratio/index", "erp:baseRatio"},
+                 {"erp/base/supplier/index", "erp:supplier"},
+                 {"erp/base/material/index", "erp:material"},
+                 {"erp/base/invoice-profile/index", "erp:invoiceProfile"},
+                 {"erp/base/invoice-item/index", "erp:invoiceItem"},
+                 {"erp/base/cost-entry-type/index", "erp:costEntryType"}}) {
+            pages[page] = writeButtons(family);
+        }
+        return pages;
+    }();
     return buttons;
 }
 
 // The menu table of a tenant is the menu its sessions are sent: a directory per section and a page
 // per entry, in the menu's order, with the component the tenant's own menu names (an av page for an
-// av tenant) and the list right of the page; the system pages' buttons under them; and two pages the
+// av tenant) and the list right of the page; the pages' buttons under them; and two pages the
 // sidebar leaves out under the finance section, one disabled and one hidden.
 std::vector<OrderedJson> tenantMenuTable(const TenantSeed &tenant, bool av)
 {
@@ -105,11 +237,10 @@ std::vector<OrderedJson> tenantMenuTable(const TenantSeed &tenant, bool av)
             records.push_back(
                 systemMenuRecord(M{pageId, sectionId, name, "C", ++order, page.value("path", std::string()),
                                    component, listRightOf(component), "#"}));
-            const auto buttons = systemPageButtons().find(component);
+            const auto buttons = pageButtons().find(component);
             int buttonOrder = 0;
-            for (const auto &[buttonName, right] : buttons == systemPageButtons().end()
-                                                       ? std::vector<std::pair<std::string, std::string>>()
-                                                       : buttons->second) {
+            for (const auto &[buttonName, right] :
+                 buttons == pageButtons().end() ? Buttons() : buttons->second) {
                 records.push_back(systemMenuRecord(M{
                     pageId * 100 + buttonOrder + 1, pageId, buttonName, "F", ++buttonOrder, {}, {}, right}));
             }

@@ -305,8 +305,9 @@ std::optional<OrderedJson> operationRow(const ServiceRequest &request, const Ser
         {"method", std::string("org.erp.web.controller.") + (av ? "Av" : "Erp") + "Controller.handle()"},
         {"requestMethod", request.method},
         {"operatorType", "1"},
-        {"operName", me.userName},
-        {"deptName", people.departmentName(me.deptId)},
+        // The session's own user, a tenant user's included; a demo account's is the tenant's first person.
+        {"operName", request.sessionUser ? request.sessionUser->userName : me.userName},
+        {"deptName", request.sessionUser ? request.sessionUser->deptName : people.departmentName(me.deptId)},
         {"operUrl", path},
         {"operIp", request.remoteAddress.empty() ? "127.0.0.1" : request.remoteAddress},
         {"operLocation", "内网IP"},

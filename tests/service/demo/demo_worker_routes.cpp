@@ -351,9 +351,9 @@ const DemoRouteRegistration workerRoutesRegistration("workers", [](DemoContext &
                 {"normalShiftMinutes", rule["normalShiftMinutes"]},
                 {"overtimeShiftMinutes", rule["overtimeShiftMinutes"]}};
     };
-    factorySeed.storeReport = [shared](const OrderedJson &report) {
+    factorySeed.storeReport = [shared](const OrderedJson &report, const ServiceRequest &request) {
         const auto world = shared.lock();
-        return world && world->storeLaborReport ? world->storeLaborReport(false, report)
+        return world && world->storeLaborReport ? world->storeLaborReport(false, report, request)
                                                 : OrderedJson::object();
     };
     factorySeed.reportRefusal = [shared]() -> std::optional<std::string> {
