@@ -9,28 +9,11 @@
 
 template class AvPaymentListApi<AvAdminPaymentQuery>;
 
-// The fields after "paymentId", in the record's order; "supplierId" is read as an id.
+// The kind's own fields after "paymentId", in the record's order; "supplierId" is read as an id.
 const AvPaymentListKind AvAdminPaymentQuery::listKind{QStringLiteral("AV 综合付款"),
                                                       QStringLiteral("AV 综合付款详情与当前付款不一致"),
                                                       QStringLiteral("/av/admin/payment/"),
-                                                      {{"supplierId", true},
-                                                       {"billNo"},
-                                                       {"feeType"},
-                                                       {"paymentAmount"},
-                                                       {"paymentMethod"},
-                                                       {"supplierName"},
-                                                       {"payeeName"},
-                                                       {"bankName"},
-                                                       {"bankAccount"},
-                                                       {"invoiceStatus"},
-                                                       {"invoiceType"},
-                                                       {"taxRate"},
-                                                       {"attachmentUrl"},
-                                                       {"status"},
-                                                       {"approveStatus"},
-                                                       {"remark"},
-                                                       {"createTime"},
-                                                       {"createByName"}},
+                                                      {{"supplierId", true}, {"billNo"}, {"feeType"}},
                                                       true};
 
 namespace {

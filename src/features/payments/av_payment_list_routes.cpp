@@ -94,6 +94,12 @@ private:
     const AvPaymentListKind &m_kind;
 };
 
+// The fields every payment has, after the kind's own.
+const std::vector<AvPaymentListKind::Field> sharedFields{
+    {"paymentAmount"}, {"paymentMethod"}, {"supplierName"}, {"payeeName"},  {"bankName"},
+    {"bankAccount"},   {"invoiceStatus"}, {"invoiceType"},  {"taxRate"},    {"attachmentUrl"},
+    {"status"},        {"approveStatus"}, {"remark"},       {"createTime"}, {"createByName"}};
+
 // The record's detail map, and its trimmed payment id.
 std::pair<Json, QString> readRecord(const AvPaymentListKind &kind, const Json &value)
 {
@@ -104,10 +110,12 @@ std::pair<Json, QString> readRecord(const AvPaymentListKind &kind, const Json &v
     }
     Json detail = Json::object();
     detail["paymentId"] = JsonText::toStd(*paymentId);
-    for (const AvPaymentListKind::Field &field : kind.fields) {
-        const std::optional<QString> text = field.id ? reader.id(field.key) : reader.text(field.key);
-        if (text || kind.absentAsNull) {
-            detail[field.key] = text ? Json(JsonText::toStd(*text)) : Json();
+    for (const std::vector<AvPaymentListKind::Field> *fields : {&kind.fields, &sharedFields}) {
+        for (const AvPaymentListKind::Field &field : *fields) {
+            const std::optional<QString> text = field.id ? reader.id(field.key) : reader.text(field.key);
+            if (text || kind.absentAsNull) {
+                detail[field.key] = text ? Json(JsonText::toStd(*text)) : Json();
+            }
         }
     }
     return {std::move(detail), *paymentId};

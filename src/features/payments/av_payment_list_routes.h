@@ -35,8 +35,8 @@ struct AvPaymentListKind
     QString name;
     QString detailMismatch;
     QString prefix;
-    // The fields after the required "paymentId", in the order they are read and stand in the detail
-    // map.
+    // The fields after the required "paymentId" and before those every payment has ("paymentAmount"
+    // to "createByName", texts), in the order they are read and stand in the detail map.
     std::vector<Field> fields;
     // Whether an absent field stands in the detail map as null rather than being left out.
     bool absentAsNull = false;

@@ -23,22 +23,7 @@ const AvPaymentListKind AvProjectPaymentQuery::listKind{
      {"submitDate"},
      {"deptName"},
      {"centralSupplierFlag"},
-     {"paymentStage"},
-     {"paymentAmount"},
-     {"paymentMethod"},
-     {"supplierName"},
-     {"payeeName"},
-     {"bankName"},
-     {"bankAccount"},
-     {"invoiceStatus"},
-     {"invoiceType"},
-     {"taxRate"},
-     {"attachmentUrl"},
-     {"status"},
-     {"approveStatus"},
-     {"remark"},
-     {"createTime"},
-     {"createByName"}},
+     {"paymentStage"}},
 };
 
 QueryParameters AvProjectPaymentQuery::toQueryParameters() const
