@@ -667,6 +667,8 @@ private slots:
     void anAddedUsersRecordIsItsOwn();
     void pagesCarryTheWriteRightsTheyAskFor_data();
     void pagesCarryTheWriteRightsTheyAskFor();
+    void anAddedUsersMessagesAndTasksAreItsOwn_data();
+    void anAddedUsersMessagesAndTasksAreItsOwn();
 };
 
 void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
@@ -2987,6 +2989,82 @@ void TestDemoWorldFlows::pagesCarryTheWriteRightsTheyAskFor()
     QString edit = right;
     edit.replace(QStringLiteral(":add"), QStringLiteral(":edit"));
     QVERIFY(std::find(rights.begin(), rights.end(), Json(edit.toStdString())) == rights.end());
+}
+
+void TestDemoWorldFlows::anAddedUsersMessagesAndTasksAreItsOwn_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A user added in 用户管理 meets its own messages and tasks, not the administrator's: 消息 holds the
+// announcements to everyone (a new one unread, on the badge) and none of the administrator's work
+// notices; 我的待办 and 首页's counts hold no task, as none is assigned to the user. The administrator's
+// stay as they were. (A tenant user's session was answered the administrator's.)
+void TestDemoWorldFlows::anAddedUsersMessagesAndTasksAreItsOwn()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto unread = [&world]() -> qint64 {
+        const auto summary = awaitOutcome(WorkNoticeApi(world.operations()).summary());
+        return summary.value ? summary.value->unreadCount : -1;
+    };
+    const auto titles = [&world]() {
+        QStringList shown;
+        const auto page = awaitOutcome(WorkNoticeApi(world.operations()).page(1));
+        for (const WorkNoticeItem &item : page.value ? page.value->items : QList<WorkNoticeItem>()) {
+            shown << item.title;
+        }
+        return shown;
+    };
+    const auto waiting = [&world]() -> qint64 {
+        const auto page = awaitOutcome(world.todo().pageByTaskWait({}, 1, 10));
+        return page.value ? page.value->total : -1;
+    };
+    const auto workbenchTodo = [&world]() -> qint64 {
+        const auto bench = awaitOutcome(world.operations().rawGet(QStringLiteral("/mobile/workbench"), {}));
+        return bench.value ? bench.value->value("data", Json::object()).value("todoCount", -1LL) : -1;
+    };
+    const QStringList adminsTitles = titles();
+    const qint64 adminsUnread = unread();
+    const qint64 adminsWaiting = waiting();
+    QVERIFY(adminsUnread > 0 && adminsWaiting > 0);
+    QCOMPARE(workbenchTodo(), adminsWaiting);
+
+    QVERIFY(
+        signInAsAddedUser(world, QStringLiteral("clerk3"), QStringLiteral("录入员丙"), QStringLiteral("2")));
+    const QStringList own = titles();
+    QVERIFY(!own.isEmpty());
+    for (const QString &title : own) {
+        QVERIFY2(adminsTitles.contains(title), qPrintable(title));
+    }
+    QVERIFY(own.size() < adminsTitles.size());
+    QCOMPARE(unread(), 0);
+    QCOMPARE(waiting(), 0);
+    QCOMPARE(workbenchTodo(), 0);
+
+    // The administrator publishes a notice: it reaches the user unread.
+    const std::optional<LoginResultModel> admin =
+        signInTo(world, av ? QStringLiteral("demo-av") : QStringLiteral("demo"), QStringLiteral("Demo@2026"));
+    QVERIFY(admin);
+    const ManagementBusinessDomain domain =
+        av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory;
+    QVERIFY(world.fixture.signIn(admin->accessToken, domain));
+    Json notice = Json::object();
+    notice["noticeTitle"] = "盘点安排";
+    notice["noticeType"] = "2";
+    notice["noticeContent"] = "<p>周五盘点。</p>";
+    notice["status"] = "0";
+    QVERIFY(!awaitOutcome(world.operations().post(QStringLiteral("/system/notice"), notice)).error);
+    QCOMPARE(waiting(), adminsWaiting);
+    const std::optional<LoginResultModel> again =
+        signInTo(world, QStringLiteral("clerk3"), QStringLiteral("Clerk@2026"));
+    QVERIFY(again);
+    QVERIFY(world.fixture.signIn(again->accessToken, domain));
+    QVERIFY(titles().contains(QStringLiteral("盘点安排")));
+    QCOMPARE(unread(), 1);
 }
 
 APP_TEST_MAIN(TestDemoWorldFlows)

@@ -174,9 +174,10 @@ public:
             av ? m_shared->avWorkflow : m_shared->factoryWorkflow;
         std::optional<OrderedJson> counts;
         if (workflow) {
-            counts = OrderedJson{{"todoCount", workflow->rows("wait").size()},
-                                 {"finishCount", workflow->rows("done").size()},
-                                 {"copyCount", workflow->rows("copy").size()}};
+            // The session's own: a tenant user's tasks, not the administrator's.
+            counts = OrderedJson{{"todoCount", workflow->rows("wait", request).size()},
+                                 {"finishCount", workflow->rows("done", request).size()},
+                                 {"copyCount", workflow->rows("copy", request).size()}};
         }
         state->change([&shown, &counts](CalendarSeed &seed) {
             if (shown) {
