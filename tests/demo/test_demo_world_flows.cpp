@@ -3027,6 +3027,23 @@ void TestDemoWorldFlows::anAddedUsersMessagesAndTasksAreItsOwn()
         const auto bench = awaitOutcome(world.operations().rawGet(QStringLiteral("/mobile/workbench"), {}));
         return bench.value ? bench.value->value("data", Json::object()).value("todoCount", -1LL) : -1;
     };
+    // The to-dos the month's calendar counts (个人待办).
+    const auto monthsTodos = [&world]() -> qint64 {
+        const auto month = awaitOutcome(world.operations().rawGet(
+            world.av ? QStringLiteral("/av/dashboard/project-schedule/calendar")
+                     : QStringLiteral("/erp/dashboard/project-schedule/calendar"),
+            {{QStringLiteral("month"), QDate::currentDate().toString(QStringLiteral("yyyy-MM"))}}));
+        if (!month.value) {
+            return -1;
+        }
+        qint64 todos = 0;
+        for (const Json &day : month.value->value("data", Json::array())) {
+            todos += jsonText(day.value("todoCount", Json(0))).toLongLong();
+        }
+        return todos;
+    };
+    const qint64 adminsTodos = monthsTodos();
+    QVERIFY(adminsTodos > 0);
     const QStringList adminsTitles = titles();
     const qint64 adminsUnread = unread();
     const qint64 adminsWaiting = waiting();
@@ -3044,6 +3061,12 @@ void TestDemoWorldFlows::anAddedUsersMessagesAndTasksAreItsOwn()
     QCOMPARE(unread(), 0);
     QCOMPARE(waiting(), 0);
     QCOMPARE(workbenchTodo(), 0);
+    QCOMPARE(monthsTodos(), 0);
+    // Its own tasks and applications are its to see (我的任务).
+    const auto info = awaitOutcome(world.operations().rawGet(QStringLiteral("/system/user/getInfo"), {}));
+    QVERIFY2(info.value, qPrintable(failureOf(info.error)));
+    const Json rights = info.value->value("data", Json::object()).value("permissions", Json::array());
+    QVERIFY(std::find(rights.begin(), rights.end(), Json("workflow:instance:currentList")) != rights.end());
 
     // The administrator publishes a notice: it reaches the user unread.
     const std::optional<LoginResultModel> admin =
@@ -3059,6 +3082,7 @@ void TestDemoWorldFlows::anAddedUsersMessagesAndTasksAreItsOwn()
     notice["status"] = "0";
     QVERIFY(!awaitOutcome(world.operations().post(QStringLiteral("/system/notice"), notice)).error);
     QCOMPARE(waiting(), adminsWaiting);
+    QCOMPARE(monthsTodos(), adminsTodos);
     const std::optional<LoginResultModel> again =
         signInTo(world, QStringLiteral("clerk3"), QStringLiteral("Clerk@2026"));
     QVERIFY(again);
