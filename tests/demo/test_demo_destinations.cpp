@@ -5,6 +5,12 @@
 #include "core/tenant/management_capability_coordinator.h"
 #include "core/tenant/management_permission_coordinator.h"
 #include "features/desktop_features.h"
+#include "features/messages/pages/desktop_notice_detail_view.h"
+#include "features/messages/pages/desktop_work_notice_card.h"
+#include "features/messages/pages/desktop_work_notice_page.h"
+#include "features/messages/pages/desktop_work_notice_stamp.h"
+#include "features/messages/shell/desktop_messages_shell_feature.h"
+#include "kit/forms/desktop_readonly_input.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
@@ -233,6 +239,8 @@ private slots:
     void listsKeepRowsInView();
     void tablesShowTitlesAndFiguresWhole_data();
     void tablesShowTitlesAndFiguresWhole();
+    void messageCentreShowsNoticesWhole_data();
+    void messageCentreShowsNoticesWhole();
 
 private:
     // One signed-in main screen per domain, its tabs closed between rows: signing in again for every
@@ -430,6 +438,90 @@ void TestDemoDestinations::tablesShowTitlesAndFiguresWhole()
     }
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("wide-window-%1-1600x1000.png").arg(code)));
     world.page->state()->closeActiveWorkspace();
+}
+
+void TestDemoDestinations::messageCentreShowsNoticesWhole_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("approval");
+    for (const bool av : {false, true}) {
+        for (const QSize size : {QSize(1024, 680), QSize(1600, 1000)}) {
+            for (const bool approval : {true, false}) {
+                const QString row = QStringLiteral("%1/%2/%3x%4")
+                                        .arg(av ? QStringLiteral("av") : QStringLiteral("factory"),
+                                             approval ? QStringLiteral("approval") : QStringLiteral("notice"))
+                                        .arg(size.width())
+                                        .arg(size.height());
+                QTest::newRow(qPrintable(row)) << av << size << approval;
+            }
+        }
+    }
+}
+
+// 消息 with a waiting approval or an announcement open beside the list: every card shows its type and
+// time whole, and the approval's read-only values show whole in their boxes.
+void TestDemoDestinations::messageCentreShowsNoticesWhole()
+{
+    QFETCH(bool, av);
+    QFETCH(QSize, size);
+    QFETCH(bool, approval);
+    DemoShellWorld &world = this->world(av);
+    QVERIFY(world.signedIn && world.accessRead);
+    world.page->resize(size);
+    world.page->state()->openMessages();
+    // This world starts no feature's own first loads; the centre's list is read as they would.
+    DesktopMessagesShellFeature *feature = world.page->state()->feature<DesktopMessagesShellFeature>();
+    QVERIFY(feature);
+    ignoringFailure(feature->messages()->load());
+    world.settle();
+    DesktopWorkNoticePage *notices = nullptr;
+    QVERIFY(waitUntil([&] {
+        for (DesktopWorkNoticePage *page : world.page->findChildren<DesktopWorkNoticePage *>()) {
+            if (page->isVisible() && !page->findChildren<DesktopWorkNoticeCard *>().isEmpty()) {
+                notices = page;
+            }
+        }
+        return notices != nullptr;
+    }));
+    DesktopWorkNoticeCard *chosen = nullptr;
+    for (DesktopWorkNoticeCard *card : notices->findChildren<DesktopWorkNoticeCard *>()) {
+        const bool waiting = card->stamp() && card->item().canApprove();
+        if (!chosen && (approval ? waiting : card->item().isAnnouncement())) {
+            chosen = card;
+        }
+    }
+    QVERIFY(chosen);
+    chosen->open();
+    world.settle();
+    auto *detail = notices->findChild<DesktopNoticeDetailView *>();
+    QVERIFY(detail && notices->detailPane()->isVisible());
+    const QList<DesktopReadonlyInput *> values =
+        detail->findChildren<DesktopReadonlyInput *>(QStringLiteral("desktop-approval-business-value"));
+    QCOMPARE(detail->mode() == DesktopNoticeDetailView::Mode::Approval, approval);
+    QCOMPARE(values.isEmpty(), !approval);
+    QTest::qWait(100);
+    for (DesktopWorkNoticeCard *card : notices->findChildren<DesktopWorkNoticeCard *>()) {
+        if (!card->isVisible()) {
+            continue;
+        }
+        for (DesktopElidedLabel *label : {card->typeLabelView(), card->timeLabelView()}) {
+            QVERIFY2(shownWhole(label),
+                     qPrintable(QStringLiteral("%1 in %2").arg(label->text()).arg(label->width())));
+        }
+    }
+    for (DesktopReadonlyInput *value : values) {
+        auto *text = value->findChild<QLabel *>(QStringLiteral("desktop-readonly-input-text"));
+        QVERIFY2(text->text() == value->shownText() && shownWhole(text), qPrintable(value->shownText()));
+    }
+    const QString name = QStringLiteral("message-centre-%1-%2-%3x%4.png")
+                             .arg(av ? QStringLiteral("av") : QStringLiteral("factory"),
+                                  approval ? QStringLiteral("approval") : QStringLiteral("notice"))
+                             .arg(size.width())
+                             .arg(size.height());
+    QVERIFY(saveScreenArtifact(world.page.get(), name));
+    world.page->state()->closeActiveWorkspace();
+    world.page->resize(1600, 1000);
 }
 
 APP_TEST_MAIN(TestDemoDestinations)

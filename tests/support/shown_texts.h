@@ -24,6 +24,25 @@ inline QStringList shownTexts(QWidget *root)
     return texts;
 }
 
+// Whether a label shows its whole text: on one line no wider than its box, or wrapped into lines its
+// box holds, none of them wider than the box.
+inline bool shownWhole(const QLabel *label)
+{
+    const QFontMetrics metrics(label->font());
+    const QRect box = label->contentsRect();
+    if (!label->wordWrap()) {
+        return metrics.horizontalAdvance(label->text()) <= box.width();
+    }
+    const QRect wrapped =
+        metrics.boundingRect(QRect(0, 0, box.width(), 1 << 20), Qt::TextWordWrap, label->text());
+    return wrapped.width() <= box.width() && wrapped.height() <= box.height();
+}
+
+inline bool shownWhole(const DesktopElidedLabel *label)
+{
+    return !label->isElided() && label->fontMetrics().horizontalAdvance(label->text()) <= label->width();
+}
+
 // The text a tooltip shows on hover: Qt renders it as rich text when it looks like markup, else as it is.
 inline QString shownToolTipText(const QString &toolTip)
 {

@@ -77,13 +77,18 @@ struct DesktopRangedListQuery : DesktopListQueryEdits<Query>
     // "ascending", "descending" or empty; sent as these words.
     QString isAsc;
 
-    // Page 1 of 10 rows of the local year of `now` (its first second to its last), unsorted.
-    static Query ofYear(const QDateTime &now)
+    // Page 1 of 10 rows of the local year of `now` (its first second to its last), unsorted, or newest
+    // first by the column `newestFirstBy` when one is given.
+    static Query ofYear(const QDateTime &now, const QString &newestFirstBy = {})
     {
         const QString year = QString::number(now.toLocalTime().date().year());
         Query query;
         query.beginTime = year + QStringLiteral("-01-01 00:00:00");
         query.endTime = year + QStringLiteral("-12-31 23:59:59");
+        if (!newestFirstBy.isEmpty()) {
+            query.orderByColumn = newestFirstBy;
+            query.isAsc = QStringLiteral("descending");
+        }
         return query;
     }
 

@@ -52,18 +52,7 @@ QString AvExpenseApplyRepository::loanKey(const QString &projectId, const QStrin
 
 QCoro::Task<QList<ExpenseProjectVo>> AvExpenseApplyRepository::loadProjectOptions(QString keyword)
 {
-    return runProjects(m_state, std::move(keyword));
-}
-
-QCoro::Task<QList<ExpenseProjectVo>> AvExpenseApplyRepository::runProjects(std::shared_ptr<State> state,
-                                                                           QString keyword)
-{
-    const QList<ExpenseProjectVo> projects =
-        co_await readAvSelectorProjects(state->transport, std::move(keyword));
-    for (const ExpenseProjectVo &project : projects) {
-        state->projects.insert(project.projectId, project);
-    }
-    co_return projects;
+    return loadAvSelectorProjects(m_state, std::move(keyword));
 }
 
 QCoro::Task<Decimal> AvExpenseApplyRepository::loadCashLoanAmount(QString projectId,

@@ -46,7 +46,6 @@ private:
         QHash<QString, Decimal> loans;
     };
 
-    static QCoro::Task<QList<ExpenseProjectVo>> runProjects(std::shared_ptr<State> state, QString keyword);
     static QCoro::Task<Decimal> runLoan(std::shared_ptr<State> state, QString projectId, QString name);
     static QCoro::Task<QList<DictOptionVo>> runDict(std::shared_ptr<State> state, QString dictType);
     static QCoro::Task<ExpenseApplyEditData> runLoadForEdit(std::shared_ptr<State> state, QString id);

@@ -31,10 +31,7 @@ bool isSortDirection(const QString &direction)
 
 DesktopFinancialReimbursementQuery DesktopFinancialReimbursementQuery::currentYear(const QDateTime &now)
 {
-    DesktopFinancialReimbursementQuery query = ofYear(now);
-    query.orderByColumn = QStringLiteral("reimbursementDate");
-    query.isAsc = DesktopListPaging::descending;
-    return query;
+    return ofYear(now, QStringLiteral("reimbursementDate"));
 }
 
 const QStringList &DesktopFinancialReimbursementQuery::sortableColumns()

@@ -15,10 +15,7 @@ const QString wageCountMalformed = QStringLiteral("工资汇总笔数格式异�
 
 DesktopFinancialWageQuery DesktopFinancialWageQuery::currentYear(const QDateTime &now)
 {
-    DesktopFinancialWageQuery query = ofYear(now);
-    query.orderByColumn = QStringLiteral("reportDate");
-    query.isAsc = DesktopListPaging::descending;
-    return query;
+    return ofYear(now, QStringLiteral("reportDate"));
 }
 
 const QStringList &DesktopFinancialWageQuery::sortableColumns()

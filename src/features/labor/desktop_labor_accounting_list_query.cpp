@@ -2,10 +2,7 @@
 
 DesktopLaborAccountingListQuery DesktopLaborAccountingListQuery::currentYear(const QDateTime &now)
 {
-    DesktopLaborAccountingListQuery query = ofYear(now);
-    query.orderByColumn = QStringLiteral("reportDate");
-    query.isAsc = QStringLiteral("descending");
-    return query;
+    return ofYear(now, QStringLiteral("reportDate"));
 }
 
 const DesktopListFilterFields<DesktopLaborAccountingListQuery> &

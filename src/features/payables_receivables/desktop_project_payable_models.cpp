@@ -7,10 +7,7 @@
 
 DesktopProjectPayableQuery DesktopProjectPayableQuery::currentYear(const QDateTime &now)
 {
-    DesktopProjectPayableQuery query = ofYear(now);
-    query.orderByColumn = QStringLiteral("businessDate");
-    query.isAsc = QStringLiteral("descending");
-    return query;
+    return ofYear(now, QStringLiteral("businessDate"));
 }
 
 const DesktopListFilterFields<DesktopProjectPayableQuery> &DesktopProjectPayableQuery::filterFields()

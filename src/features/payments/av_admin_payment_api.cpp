@@ -9,31 +9,31 @@
 
 template class AvPaymentListApi<AvAdminPaymentQuery>;
 
-namespace {
-
 // The fields after "paymentId", in the record's order; "supplierId" is read as an id.
-const AvPaymentListKind adminListKind{QStringLiteral("AV 综合付款"),
-                                      QStringLiteral("AV 综合付款详情与当前付款不一致"),
-                                      QStringLiteral("/av/admin/payment/"),
-                                      {{"supplierId", true},
-                                       {"billNo"},
-                                       {"feeType"},
-                                       {"paymentAmount"},
-                                       {"paymentMethod"},
-                                       {"supplierName"},
-                                       {"payeeName"},
-                                       {"bankName"},
-                                       {"bankAccount"},
-                                       {"invoiceStatus"},
-                                       {"invoiceType"},
-                                       {"taxRate"},
-                                       {"attachmentUrl"},
-                                       {"status"},
-                                       {"approveStatus"},
-                                       {"remark"},
-                                       {"createTime"},
-                                       {"createByName"}},
-                                      true};
+const AvPaymentListKind AvAdminPaymentQuery::listKind{QStringLiteral("AV 综合付款"),
+                                                      QStringLiteral("AV 综合付款详情与当前付款不一致"),
+                                                      QStringLiteral("/av/admin/payment/"),
+                                                      {{"supplierId", true},
+                                                       {"billNo"},
+                                                       {"feeType"},
+                                                       {"paymentAmount"},
+                                                       {"paymentMethod"},
+                                                       {"supplierName"},
+                                                       {"payeeName"},
+                                                       {"bankName"},
+                                                       {"bankAccount"},
+                                                       {"invoiceStatus"},
+                                                       {"invoiceType"},
+                                                       {"taxRate"},
+                                                       {"attachmentUrl"},
+                                                       {"status"},
+                                                       {"approveStatus"},
+                                                       {"remark"},
+                                                       {"createTime"},
+                                                       {"createByName"}},
+                                                      true};
+
+namespace {
 
 // The options of a dictionary reply: data that is a list, else the "rows" (or, without them, the
 // "data") of data that is a map.
@@ -66,7 +66,7 @@ QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> feeTypeLabelsWith(AvPaymentListR
 
 QueryParameters AvAdminPaymentQuery::toQueryParameters() const
 {
-    checkAvPaymentListPaging(adminListKind, pageNum, pageSize, beginTime, endTime);
+    checkAvPaymentListPaging(listKind, pageNum, pageSize, beginTime, endTime);
     using Query = AvAdminPaymentQuery;
     static const DesktopListFilterFields<Query> fields{
         {QStringLiteral("billNo"), &Query::billNo},
@@ -80,12 +80,6 @@ QueryParameters AvAdminPaymentQuery::toQueryParameters() const
     };
     return fields.parameters(*this);
 }
-
-AvAdminPaymentApi::AvAdminPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
-                                     Check canDelete, ApiClient *client)
-    : AvPaymentListApi(AvPaymentListRoutes(adminListKind, std::move(canRead), std::move(scope), registry,
-                                           std::move(canDelete), client))
-{}
 
 QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> AvAdminPaymentApi::feeTypeLabels() const
 {

@@ -25,6 +25,9 @@ struct AvAdminPaymentQuery : AvPaymentQuery
     // ArgumentError "AV 综合付款分页或时间范围无效" for a page or size below 1, or a range with one
     // end only.
     QueryParameters toQueryParameters() const;
+
+    // "AV 综合付款" on "/av/admin/payment/".
+    static const AvPaymentListKind listKind;
 };
 
 extern template class AvPaymentListApi<AvAdminPaymentQuery>;
@@ -37,11 +40,8 @@ extern template class AvPaymentListApi<AvAdminPaymentQuery>;
 class AvAdminPaymentApi final : public AvPaymentListApi<AvAdminPaymentQuery>
 {
 public:
-    // Throws ArgumentError "AV 综合付款读取需要 AV 管理会话" unless the scope is of the av domain and
-    // the client (the management realm's by default) serves the management realm, and the scope
-    // error when the scope is no longer the current one. Without a delete check nothing is deleted.
-    AvAdminPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
-                      Check canDelete = {}, ApiClient *client = nullptr);
+    // Its session needs the av domain ("AV 综合付款读取需要 AV 管理会话").
+    using AvPaymentListApi::AvPaymentListApi;
 
     // The "erp_admin_fee_type" dictionary; "费用类型响应格式异常" unless its options are maps.
     QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> feeTypeLabels() const;

@@ -20,7 +20,6 @@ const AvPaymentSaveRules::Kind generalKind{
      QStringLiteral("bankName"), QStringLiteral("bankAccount"), QStringLiteral("invoiceStatus"),
      QStringLiteral("invoiceType"), QStringLiteral("taxRate"), QStringLiteral("attachmentUrl"),
      QStringLiteral("remark")},
-    false,
     QStringLiteral("请选择有效的综合付款选项"),
     false};
 

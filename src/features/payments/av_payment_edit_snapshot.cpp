@@ -64,7 +64,7 @@ AvPaymentEditSnapshot::AvPaymentEditSnapshot(QString path, QStringList keys, Jso
 
 QCoro::Task<AvPaymentEditSnapshot>
 AvPaymentEditSnapshot::load(std::shared_ptr<AvProjectFormTransport> transport, QString basePath,
-                            QString paymentId, QStringList keys, bool checkDate)
+                            QString paymentId, QStringList keys)
 {
     transport->authorizeEdit();
     if (!isPaymentId(paymentId)) {
@@ -75,7 +75,8 @@ AvPaymentEditSnapshot::load(std::shared_ptr<AvProjectFormTransport> transport, Q
     if (!data.is_object() || comparisonText(JsonFields::member(data, "paymentId")) != paymentId) {
         throw StateError(QStringLiteral("原付款单身份不一致，请重新加载"));
     }
-    if (checkDate && !isRealSubmitDate(JsonFields::member(data, "submitDate"))) {
+    if (keys.contains(QStringLiteral("submitDate")) &&
+        !isRealSubmitDate(JsonFields::member(data, "submitDate"))) {
         throw StateError(QStringLiteral("原付款日期无效，请核实原单"));
     }
     for (const QString &key : identityKeys) {

@@ -17,11 +17,10 @@ class AvPaymentEditSnapshot final
 public:
     // Reads base path + "/" + id under the edit right. StateError "付款单标识无效" for an id that is
     // not a positive number without leading zero (before any request), "原付款单身份不一致，请重新加载"
-    // for a record of another id and, with the date check, "原付款日期无效，请核实原单" for a
-    // "submitDate" that is not a real calendar day.
+    // for a record of another id and, when the keys hold "submitDate", "原付款日期无效，请核实原单" for
+    // a stored date that is not a real calendar day.
     static QCoro::Task<AvPaymentEditSnapshot> load(std::shared_ptr<AvProjectFormTransport> transport,
-                                                   QString basePath, QString paymentId, QStringList keys,
-                                                   bool checkDate);
+                                                   QString basePath, QString paymentId, QStringList keys);
 
     const QString &path() const { return m_path; }
     // The keys asked for, then "paymentId", "status" and "approveStatus".

@@ -114,14 +114,23 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// The av reads and deletes of one payment list over its routes, the list and the total of a query
-// of the list's own. A list's API derives from it for its kind and its own reads. Copies share their
-// session.
+// The av reads and deletes of one payment list over the routes of its query's kind
+// (`Query::listKind()`), the list and the total of a query of the list's own. A list with reads of
+// its own derives from it. Copies share their session.
 template <typename Query>
 class AvPaymentListApi : protected AvPaymentListRoutes
 {
 public:
     using Check = AvPaymentListRoutes::Check;
+
+    // Throws ArgumentError "<name>读取需要 AV 管理会话" unless the scope is of the av domain and the
+    // client (the management realm's by default) serves the management realm, and the scope error
+    // when the scope is no longer the current one. Without a delete check nothing is deleted.
+    AvPaymentListApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
+                     Check canDelete = {}, ApiClient *client = nullptr)
+        : AvPaymentListRoutes(Query::listKind, std::move(canRead), std::move(scope), registry,
+                              std::move(canDelete), client)
+    {}
     using AvPaymentListRoutes::attachments;
     using AvPaymentListRoutes::detail;
     using AvPaymentListRoutes::ensureCurrent;
@@ -133,10 +142,6 @@ public:
     QCoro::Task<QString> summary(Query query) const { return summaryOf(routes(), std::move(query)); }
 
 protected:
-    explicit AvPaymentListApi(AvPaymentListRoutes routes)
-        : AvPaymentListRoutes(std::move(routes))
-    {}
-
     const AvPaymentListRoutes &routes() const { return *this; }
 
 private:

@@ -31,8 +31,28 @@ QCoro::Task<QList<DictOptionVo>> loadDictionary(std::shared_ptr<State> state, QS
 
 QCoro::Task<QList<SupplierVo>> loadSuppliers(std::shared_ptr<State> state)
 {
-    const QList<SupplierVo> suppliers = co_await loadAvPaymentSuppliers(state->transport);
-    for (const SupplierVo &supplier : suppliers) {
+    constexpr int pageSize = 200;
+    QList<SupplierVo> suppliers;
+    QSet<QString> seen;
+    for (int page = 1;; ++page) {
+        const QueryParameters query{{QStringLiteral("pageNum"), QString::number(page)},
+                                    {QStringLiteral("pageSize"), QString::number(pageSize)},
+                                    {QStringLiteral("status"), QStringLiteral("enabled")}};
+        const QList<Json> rows =
+            co_await state->transport->rows(QStringLiteral("/av/selector/supplier/options"), query);
+        for (const Json &row : rows) {
+            SupplierVo supplier = SupplierVo::fromJson(row);
+            if (!isAsciiDigits(supplier.supplierId) || seen.contains(supplier.supplierId)) {
+                throw StateError(QStringLiteral("供应商选项不完整，请重新加载"));
+            }
+            seen.insert(supplier.supplierId);
+            suppliers.append(std::move(supplier));
+        }
+        if (rows.size() < pageSize) {
+            break;
+        }
+    }
+    for (const SupplierVo &supplier : std::as_const(suppliers)) {
         state->suppliers.insert(supplier.supplierId, supplier);
     }
     co_return suppliers;
@@ -42,8 +62,8 @@ QCoro::Task<Json> loadSnapshot(std::shared_ptr<State> state, QString paymentId)
 {
     state->snapshot.reset();
     const Kind &kind = *state->kind;
-    const AvPaymentEditSnapshot snapshot = co_await AvPaymentEditSnapshot::load(
-        state->transport, kind.basePath, paymentId, kind.snapshotKeys, kind.checksSubmitDate);
+    const AvPaymentEditSnapshot snapshot =
+        co_await AvPaymentEditSnapshot::load(state->transport, kind.basePath, paymentId, kind.snapshotKeys);
     state->snapshot = snapshot;
     co_return snapshot.values();
 }
@@ -191,29 +211,3 @@ QCoro::Task<void> finishSave(std::shared_ptr<State> state, std::optional<AvPayme
 }
 
 } // namespace AvPaymentSaveRules
-
-QCoro::Task<QList<SupplierVo>> loadAvPaymentSuppliers(std::shared_ptr<AvProjectFormTransport> transport)
-{
-    constexpr int pageSize = 200;
-    QList<SupplierVo> suppliers;
-    QSet<QString> seen;
-    for (int page = 1;; ++page) {
-        const QueryParameters query{{QStringLiteral("pageNum"), QString::number(page)},
-                                    {QStringLiteral("pageSize"), QString::number(pageSize)},
-                                    {QStringLiteral("status"), QStringLiteral("enabled")}};
-        const QList<Json> rows =
-            co_await transport->rows(QStringLiteral("/av/selector/supplier/options"), query);
-        for (const Json &row : rows) {
-            SupplierVo supplier = SupplierVo::fromJson(row);
-            if (!isAsciiDigits(supplier.supplierId) || seen.contains(supplier.supplierId)) {
-                throw StateError(QStringLiteral("供应商选项不完整，请重新加载"));
-            }
-            seen.insert(supplier.supplierId);
-            suppliers.append(std::move(supplier));
-        }
-        if (rows.size() < pageSize) {
-            break;
-        }
-    }
-    co_return suppliers;
-}

@@ -33,9 +33,8 @@ struct Kind
     QString unknownDictionary;
     // A method code never offered in the av domain; empty for none.
     QString droppedMethod;
-    // The keys of its edit snapshot, and whether the snapshot checks the stored submit date.
+    // The keys of its edit snapshot.
     QStringList snapshotKeys;
-    bool checksSubmitDate = false;
     // A loaded option that is not offered.
     QString optionRefused;
     // Whether the remark is required unless it may be left out.
@@ -61,7 +60,10 @@ struct State
 
 // A dictionary of the kind (without the dropped method), cached under its type.
 QCoro::Task<QList<DictOptionVo>> loadDictionary(std::shared_ptr<State> state, QString dictType);
-// Every enabled supplier, each cached under its id.
+// Every enabled supplier of the av domain, read 200 a page in the selector's order while a page comes
+// back full, each cached under its id once all are read. StateError "供应商选项不完整，请重新加载" when
+// a row's id is not digits or repeats an earlier one: a partial list would let the form offer the
+// wrong supplier.
 QCoro::Task<QList<SupplierVo>> loadSuppliers(std::shared_ptr<State> state);
 // The snapshot dropped, the stored record's snapshot kept; gives its values.
 QCoro::Task<Json> loadSnapshot(std::shared_ptr<State> state, QString paymentId);
@@ -117,8 +119,3 @@ QCoro::Task<void> finishSave(std::shared_ptr<State> state, std::optional<AvPayme
                              QString paymentId, Json payload);
 
 } // namespace AvPaymentSaveRules
-
-// Every enabled supplier of the av domain, read 200 a page in the selector's order while a page
-// comes back full. StateError "供应商选项不完整，请重新加载" when a row's id is not digits or repeats
-// an earlier one: a partial list would let the form offer the wrong supplier.
-QCoro::Task<QList<SupplierVo>> loadAvPaymentSuppliers(std::shared_ptr<AvProjectFormTransport> transport);

@@ -6,10 +6,8 @@
 
 template class AvPaymentListApi<AvProjectPaymentQuery>;
 
-namespace {
-
 // In the detail map's order; the ids are marked.
-const AvPaymentListKind projectListKind{
+const AvPaymentListKind AvProjectPaymentQuery::listKind{
     QStringLiteral("AV 项目付款"),
     QStringLiteral("AV 项目付款详情与当前项目不一致"),
     QStringLiteral("/av/project/payment/"),
@@ -43,11 +41,9 @@ const AvPaymentListKind projectListKind{
      {"createByName"}},
 };
 
-} // namespace
-
 QueryParameters AvProjectPaymentQuery::toQueryParameters() const
 {
-    checkAvPaymentListPaging(projectListKind, pageNum, pageSize, beginTime, endTime);
+    checkAvPaymentListPaging(listKind, pageNum, pageSize, beginTime, endTime);
     using Query = AvProjectPaymentQuery;
     static const DesktopListFilterFields<Query> fields{
         {QStringLiteral("projectNameSnapshot"), &Query::projectNameSnapshot},
@@ -67,9 +63,3 @@ QueryParameters AvProjectPaymentQuery::toQueryParameters() const
     };
     return fields.parameters(*this);
 }
-
-AvProjectPaymentApi::AvProjectPaymentApi(Check canRead, ManagementDomainScope scope,
-                                         SessionRegistry &registry, Check canDelete, ApiClient *client)
-    : AvPaymentListApi(AvPaymentListRoutes(projectListKind, std::move(canRead), std::move(scope), registry,
-                                           std::move(canDelete), client))
-{}

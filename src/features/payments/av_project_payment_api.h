@@ -33,6 +33,9 @@ struct AvProjectPaymentQuery : AvPaymentQuery
     // The paging, then the trimmed non-blank texts; ArgumentError "AV 项目付款分页或时间范围无效" for
     // a page or size below 1, or a range with one end only.
     QueryParameters toQueryParameters() const;
+
+    // "AV 项目付款" on "/av/project/payment/".
+    static const AvPaymentListKind listKind;
 };
 
 extern template class AvPaymentListApi<AvProjectPaymentQuery>;
@@ -40,13 +43,5 @@ extern template class AvPaymentListApi<AvProjectPaymentQuery>;
 // The av project payment routes, bound to one av management session: the scope and the read right
 // are checked before and after every request, replies are read strictly (a field of the wrong type
 // fails as "AV 项目付款 <key> 格式异常"); a record's detail map leaves absent fields out. Useless once
-// the scope changes; never rebound.
-class AvProjectPaymentApi final : public AvPaymentListApi<AvProjectPaymentQuery>
-{
-public:
-    // Throws ArgumentError "AV 项目付款读取需要 AV 管理会话" unless the scope is of the av domain
-    // and the client (the management realm's by default) serves the management realm, and the scope
-    // error when the scope is no longer the current one. Without a delete check nothing is deleted.
-    AvProjectPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
-                        Check canDelete = {}, ApiClient *client = nullptr);
-};
+// the scope changes; never rebound. Its session needs the av domain ("AV 项目付款读取需要 AV 管理会话").
+using AvProjectPaymentApi = AvPaymentListApi<AvProjectPaymentQuery>;

@@ -42,7 +42,6 @@ const AvPaymentSaveRules::Kind projectKind{
         QStringLiteral("attachmentUrl"),
         QStringLiteral("remark"),
     },
-    true,
     QStringLiteral("请选择有效的付款选项"),
     true};
 
@@ -76,22 +75,12 @@ AvProjectPaymentFormRepository::AvProjectPaymentFormRepository(
 
 QCoro::Task<QList<ProjectVo>> AvProjectPaymentFormRepository::loadProjects(QString keyword, int, int)
 {
-    return runLoadProjects(m_state, std::move(keyword));
+    return loadAvSelectorProjects(m_state, std::move(keyword));
 }
 
 QCoro::Task<QList<DictOptionVo>> AvProjectPaymentFormRepository::loadDepartments()
 {
     return runLoadDepartments(m_state);
-}
-
-QCoro::Task<QList<ProjectVo>> AvProjectPaymentFormRepository::runLoadProjects(std::shared_ptr<State> state,
-                                                                              QString keyword)
-{
-    const QList<ProjectVo> projects = co_await readAvSelectorProjects(state->transport, std::move(keyword));
-    for (const ProjectVo &project : projects) {
-        state->projects.insert(project.projectId, project);
-    }
-    co_return projects;
 }
 
 QCoro::Task<QList<DictOptionVo>>

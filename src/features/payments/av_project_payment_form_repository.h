@@ -27,7 +27,6 @@ public:
     QCoro::Task<QList<DictOptionVo>> loadDepartments() override;
 
 private:
-    static QCoro::Task<QList<ProjectVo>> runLoadProjects(std::shared_ptr<State> state, QString keyword);
     static QCoro::Task<QList<DictOptionVo>> runLoadDepartments(std::shared_ptr<State> state);
     static QCoro::Task<void> save(std::shared_ptr<State> state, ErpProjectPaymentBo payment, bool updating);
 };

@@ -109,7 +109,8 @@ DesktopGeneralPaymentFormValues DesktopGeneralPaymentController::presetValues() 
     return values;
 }
 
-DesktopGeneralPaymentFormValues DesktopGeneralPaymentController::editValues(const EditData &data) const
+DesktopGeneralPaymentFormValues
+DesktopGeneralPaymentController::editValues(const DesktopGeneralPaymentEditData &data) const
 {
     const ErpGeneralPaymentBo &payment = data.draft.body;
     DesktopGeneralPaymentFormValues values;

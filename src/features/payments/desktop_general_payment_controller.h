@@ -20,6 +20,10 @@ struct DesktopGeneralPaymentDraft
     ErpGeneralPaymentBo body;
 };
 
+using DesktopGeneralPaymentEditData = DesktopPaymentEditData<DesktopGeneralPaymentDraft>;
+// What the chosen method asks of the form: the shared rules of its kind.
+using DesktopGeneralPaymentMethodPolicy = PaymentMethodFormPolicy;
+
 // The form's current values a draft is built from.
 struct DesktopGeneralPaymentFormValues : DesktopPaymentFormValues
 {
@@ -42,15 +46,7 @@ enum class DesktopGeneralPaymentField
     attachments
 };
 
-struct DesktopGeneralPaymentControllerOptions
-{
-    // Without one attachments are optional; with one they are required unless it answers true.
-    DesktopPaymentSetting attachmentOptional;
-    // Classify payment methods by their code alone.
-    bool methodPolicyByValue = false;
-    // Without one: a new factory repository's object-storage upload for each file.
-    AttachmentUploader attachmentUploader;
-};
+using DesktopGeneralPaymentControllerOptions = DesktopPaymentControllerOptions;
 
 extern template class DesktopPaymentFormControllerOf<GeneralPaymentController, DesktopGeneralPaymentDraft,
                                                      DesktopGeneralPaymentControllerOptions>;
@@ -100,7 +96,7 @@ public:
     DesktopGeneralPaymentFormValues presetValues() const;
     // A stored payment's values: each code as its listed option, else an option of its own shown by
     // the code (the page matches it against its lists); the supplier only when the record names one.
-    DesktopGeneralPaymentFormValues editValues(const EditData &data) const;
+    DesktopGeneralPaymentFormValues editValues(const DesktopGeneralPaymentEditData &data) const;
     // The method taken without the supplier of an earlier choice (the payee and bank texts it filled in
     // stay).
     void takeMethod(DesktopGeneralPaymentFormValues &values, const DesktopPaymentOption &method) const;

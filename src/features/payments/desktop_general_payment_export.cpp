@@ -18,30 +18,20 @@ QStringList DesktopGeneralPaymentExport::headers()
             QStringLiteral("审批状态"), QStringLiteral("提交时间")};
 }
 
-QStringList DesktopGeneralPaymentExport::cellsOf(const DesktopGeneralPaymentListRow &row,
-                                                 const DesktopLabelMap &feeTypeLabels)
+QStringList DesktopGeneralPaymentExport::cellsOf(const DesktopGeneralPaymentListRow &row) const
 {
-    return {desktopAdminFeeTypeLabel(row.feeType, feeTypeLabels), row.paymentAmount,
-            desktopPaymentMethodLabel(row.paymentMethod),         row.payeeName,
-            desktopInvoiceStatusLabel(row.invoiceStatus),         row.createByName,
-            desktopApproveStatusLabel(row.approveStatus),         row.createTime};
+    return {desktopAdminFeeTypeLabel(row.feeType, m_feeTypeLabels), row.paymentAmount,
+            desktopPaymentMethodLabel(row.paymentMethod),           row.payeeName,
+            desktopInvoiceStatusLabel(row.invoiceStatus),           row.createByName,
+            desktopApproveStatusLabel(row.approveStatus),           row.createTime};
 }
 
-DesktopListExportDefinition
-DesktopGeneralPaymentExport::definition(DesktopGeneralPaymentListQuery query,
-                                        const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels) const
+DesktopGeneralPaymentExport
+DesktopGeneralPaymentExport::labelledBy(const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels) const
 {
     DesktopGeneralPaymentExport labelled = *this;
     labelled.m_feeTypeLabels = feeTypeLabels.labelMap();
-    return labelled.PagedListExport::definition(std::move(query));
-}
-
-QCoro::Task<std::optional<QByteArray>> DesktopGeneralPaymentExport::build(
-    DesktopGeneralPaymentListQuery query, const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels,
-    DesktopListExport::CancelQuery isCancelled, DesktopListExport::Progress onProgress) const
-{
-    return DesktopListExport::build(definition(std::move(query), feeTypeLabels), std::move(isCancelled),
-                                    std::move(onProgress));
+    return labelled;
 }
 
 namespace {
@@ -62,7 +52,7 @@ prepareGeneralPaymentExport(QPointer<DesktopGeneralPaymentListController> contro
     if (controller->feeTypeLabelsError()) {
         throw StateError(QStringLiteral("费用类型加载失败，请重试后导出"));
     }
-    co_return exporter.definition(controller->query(), controller->feeTypeLabels());
+    co_return exporter.labelledBy(controller->feeTypeLabels()).definition(controller->query());
 }
 
 } // namespace

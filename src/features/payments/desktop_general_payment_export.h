@@ -17,21 +17,11 @@ public:
     // The worksheet's and the save dialog's name.
     static QString listName();
     static QStringList headers();
-    // The approval status is written also where the list hides it.
-    static QStringList cellsOf(const DesktopGeneralPaymentListRow &row, const DesktopLabelMap &feeTypeLabels);
-    // With the labels the export was given.
-    QStringList cellsOf(const DesktopGeneralPaymentListRow &row) const
-    {
-        return cellsOf(row, m_feeTypeLabels);
-    }
-
-    // Every page of the query from page 1 (its page number is not used).
-    DesktopListExportDefinition definition(DesktopGeneralPaymentListQuery query,
-                                           const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels) const;
-    QCoro::Task<std::optional<QByteArray>> build(DesktopGeneralPaymentListQuery query,
-                                                 const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels,
-                                                 DesktopListExport::CancelQuery isCancelled,
-                                                 DesktopListExport::Progress onProgress) const;
+    // The fee types with the labels the export was given; the approval status is written also where
+    // the list hides it.
+    QStringList cellsOf(const DesktopGeneralPaymentListRow &row) const;
+    // The same export writing the fee types with these labels.
+    DesktopGeneralPaymentExport labelledBy(const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels) const;
 
 private:
     DesktopLabelMap m_feeTypeLabels;

@@ -43,10 +43,7 @@ QString DesktopGeneralPaymentListTraits::summaryTextOf(const Decimal &total)
 
 DesktopGeneralPaymentListQuery DesktopGeneralPaymentListQuery::currentYear(const QDateTime &now)
 {
-    DesktopGeneralPaymentListQuery query = ofYear(now);
-    query.orderByColumn = latestColumn;
-    query.isAsc = QStringLiteral("descending");
-    return query;
+    return ofYear(now, latestColumn);
 }
 
 const DesktopListFilterFields<DesktopGeneralPaymentListQuery> &DesktopGeneralPaymentListQuery::filterFields()

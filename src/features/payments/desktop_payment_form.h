@@ -103,10 +103,20 @@ QString desktopPaymentAmountRefusal(const QString &text);
 using DesktopPaymentSetting = std::function<bool()>;
 using DesktopPaymentAttachmentsChanged = AttachmentRowsChanged;
 
+// What either kind's desktop controller is given beside its delegate.
+struct DesktopPaymentControllerOptions
+{
+    // Whether attachments may be left out; what no setting means is the kind's rule.
+    DesktopPaymentSetting attachmentOptional;
+    // Classify payment methods by their code alone.
+    bool methodPolicyByValue = false;
+    // Without one: a new factory repository of the kind uploads each file to object storage.
+    AttachmentUploader attachmentUploader;
+};
+
 namespace DesktopPaymentForm {
 
 inline const QString attachmentsRequiredMessage = QStringLiteral("请上传附件");
-inline const QString attachmentsUploadingMessage = QStringLiteral("请等待附件上传完成");
 
 // The method's rules: by its code and, unless `byValue`, its label; no option is unset.
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option,
@@ -178,7 +188,7 @@ struct DesktopPaymentControllerKind
 // alike, opens a stored payment as its draft, uploads attachments with the given uploader (the kind's
 // factory upload when none is given), and saves a draft unless the kind's `refusalOf` check refuses
 // it: a submit falls back to the kind's failure text, a resubmission's update throws the refusal.
-// `Options` has `attachmentUploader` and `methodPolicyByValue`.
+// `Options` are or extend `DesktopPaymentControllerOptions`.
 template <typename Delegate, typename Draft, typename Options>
 class DesktopPaymentFormControllerOf : public ChangeNotifier
 {

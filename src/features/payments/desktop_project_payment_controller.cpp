@@ -112,7 +112,7 @@ QCoro::Task<std::optional<DesktopPaymentOption>> DesktopProjectPaymentController
 DesktopProjectPaymentDraft
 DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValues &values) const
 {
-    const PaymentMethodFormPolicy &policy = paymentMethodPolicy(values.paymentMethod);
+    const DesktopProjectPaymentMethodPolicy &policy = paymentMethodPolicy(values.paymentMethod);
     ErpProjectPaymentBo body;
     if (values.editing) {
         body.paymentId = values.editing->body.paymentId;
@@ -178,7 +178,7 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
                                             const QList<DesktopPaymentAttachment> &attachments) const
 {
     using Field = DesktopProjectPaymentField;
-    const PaymentMethodFormPolicy &policy = paymentMethodPolicy(values.paymentMethod);
+    const DesktopProjectPaymentMethodPolicy &policy = paymentMethodPolicy(values.paymentMethod);
     const bool needsInvoice = !DesktopPaymentForm::needsNoInvoice(values);
     const QString amountRefusal = desktopPaymentAmountRefusal(values.amount);
     const std::optional<QString> filesRefusal =
@@ -222,7 +222,8 @@ void DesktopProjectPaymentController::presetValues(DesktopProjectPaymentFormValu
     }
 }
 
-DesktopProjectPaymentFormValues DesktopProjectPaymentController::editValues(const EditData &data) const
+DesktopProjectPaymentFormValues
+DesktopProjectPaymentController::editValues(const DesktopProjectPaymentEditData &data) const
 {
     const ErpProjectPaymentBo &payment = data.draft.body;
     DesktopProjectPaymentFormValues values;
@@ -272,7 +273,7 @@ void DesktopProjectPaymentController::takeMethod(DesktopProjectPaymentFormValues
                                                  const DesktopPaymentOption &method) const
 {
     values.paymentMethod = method;
-    const PaymentMethodFormPolicy &policy = paymentMethodPolicy(method);
+    const DesktopProjectPaymentMethodPolicy &policy = paymentMethodPolicy(method);
     if (!policy.requiresSupplier()) {
         // The payee and bank texts a supplier filled in stay.
         values.supplier.reset();

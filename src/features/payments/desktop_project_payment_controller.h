@@ -41,6 +41,10 @@ struct DesktopProjectPaymentDraft
     ErpProjectPaymentBo body;
 };
 
+using DesktopProjectPaymentEditData = DesktopPaymentEditData<DesktopProjectPaymentDraft>;
+// What the chosen method asks of the form: the shared rules of its kind.
+using DesktopProjectPaymentMethodPolicy = PaymentMethodFormPolicy;
+
 // The form's current values a draft is built from.
 struct DesktopProjectPaymentFormValues : DesktopPaymentFormValues
 {
@@ -70,16 +74,11 @@ enum class DesktopProjectPaymentField
 
 using DesktopProjectPaymentProfileLoader = std::function<QCoro::Task<ProfileVo>()>;
 
-struct DesktopProjectPaymentControllerOptions
+struct DesktopProjectPaymentControllerOptions : DesktopPaymentControllerOptions
 {
-    DesktopPaymentSetting attachmentOptional;
     DesktopPaymentSetting remarkOptional;
-    // Classify payment methods by their code alone.
-    bool methodPolicyByValue = false;
     // Without one: the profile route on the management client.
     DesktopProjectPaymentProfileLoader loadProfile;
-    // Without one: the factory repository's object-storage upload.
-    AttachmentUploader attachmentUploader;
 };
 
 extern template class DesktopPaymentFormControllerOf<ProjectPaymentController, DesktopProjectPaymentDraft,
@@ -106,6 +105,7 @@ public:
                                              QObject *parent = nullptr);
     ~DesktopProjectPaymentController() override;
 
+    // Attachments and a remark are required unless their setting answers true.
     bool requiresAttachments() const { return !settingHolds(m_options.attachmentOptional); }
     bool requiresRemark() const { return !settingHolds(m_options.remarkOptional); }
 
@@ -144,7 +144,7 @@ public:
     // A stored payment's values: each code as its listed option, the department by its name, the
     // supplier only when the record names one, and no date when the stored one could not be read (the
     // form asks for one instead of offering "now").
-    DesktopProjectPaymentFormValues editValues(const EditData &data) const;
+    DesktopProjectPaymentFormValues editValues(const DesktopProjectPaymentEditData &data) const;
     // The listed department of the name (by path label or label), else one of its own by the name;
     // none for a blank name.
     std::optional<DesktopPaymentOption> departmentOption(const std::optional<QString> &name) const;

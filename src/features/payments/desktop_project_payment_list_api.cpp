@@ -31,10 +31,7 @@ DesktopListSortRule DesktopProjectPaymentListTraits::sortRule()
 
 DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::currentYear(const QDateTime &now)
 {
-    DesktopProjectPaymentListQuery query = ofYear(now);
-    query.orderByColumn = QStringLiteral("submitDate");
-    query.isAsc = QStringLiteral("descending");
-    return query;
+    return ofYear(now, QStringLiteral("submitDate"));
 }
 
 const DesktopListFilterFields<DesktopProjectPaymentListQuery> &DesktopProjectPaymentListQuery::filterFields()

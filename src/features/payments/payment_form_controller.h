@@ -16,9 +16,8 @@
 #include <optional>
 
 // What the project and the general payment form controllers share: the submit state and the saves
-// (the pending attachments uploaded first, then the record with every attachment's id), and the
-// edit load of a record with its stored attachments. The running submit state is the only guard
-// against overlapping saves.
+// (the pending attachments uploaded first, then the record with every attachment's id). The running submit
+// state is the only guard against overlapping saves.
 class PaymentFormController : public ChangeNotifier, public BusinessFormStateMixin
 {
     Q_OBJECT
@@ -46,27 +45,7 @@ protected:
     QCoro::Task<void> updateRecord(QList<UploadResult> attachments, AttachmentUploader uploader,
                                    AttachmentsChanged onAttachmentsChanged, RecordSend send);
 
-    // The gateway's stored record and then the attachments of its ids (the empty text when it has
-    // none); listeners hear of the start and the end, and a failure is passed on.
-    template <typename EditData, typename Gateway>
-    QCoro::Task<EditData> loadRecordForEdit(std::shared_ptr<Gateway> gateway, QString paymentId)
-    {
-        std::function<QCoro::Task<EditData>()> load = [gateway, paymentId] {
-            return readRecordForEdit<EditData>(gateway, paymentId);
-        };
-        co_return co_await runEditLoad(QPointer<PaymentFormController>(this), std::move(load));
-    }
-
 private:
-    template <typename EditData, typename Gateway>
-    static QCoro::Task<EditData> readRecordForEdit(std::shared_ptr<Gateway> gateway, QString paymentId)
-    {
-        EditData data;
-        data.payment = co_await gateway->loadForEdit(paymentId);
-        data.attachments = co_await gateway->loadAttachments(data.payment.attachmentUrl.value_or(QString()));
-        co_return data;
-    }
-
     // A save from the running state on; every failure is thrown after the state records it.
     QCoro::Task<void> save(QList<UploadResult> attachments, AttachmentUploader uploader,
                            AttachmentsChanged onAttachmentsChanged, RecordSend send);
@@ -90,10 +69,15 @@ public:
 
     const std::shared_ptr<Gateway> &gateway() const { return m_gateway; }
 
-    // The stored record and its attachments; a failure is passed on.
+    // The stored record and then the attachments of its ids (the empty text when it has none);
+    // listeners hear of the start and the end, and a failure is passed on.
     QCoro::Task<EditData> loadForEdit(QString paymentId)
     {
-        return loadRecordForEdit<EditData>(m_gateway, std::move(paymentId));
+        const std::shared_ptr<Gateway> gateway = m_gateway;
+        std::function<QCoro::Task<EditData>()> load = [gateway, paymentId] {
+            return read(gateway, paymentId);
+        };
+        return runEditLoad(QPointer<PaymentFormController>(this), std::move(load));
     }
     // True when created; false when refused (disposed, a save running) or failed (the submit state
     // keeps the failure).
@@ -126,6 +110,13 @@ protected:
     std::shared_ptr<Gateway> m_gateway;
 
 private:
+    static QCoro::Task<EditData> read(std::shared_ptr<Gateway> gateway, QString paymentId)
+    {
+        EditData data;
+        data.payment = co_await gateway->loadForEdit(paymentId);
+        data.attachments = co_await gateway->loadAttachments(data.payment.attachmentUrl.value_or(QString()));
+        co_return data;
+    }
     AttachmentUploader gatewayUploader() const
     {
         const std::shared_ptr<Gateway> gateway = m_gateway;

@@ -17,3 +17,14 @@ QueryParameters projectSelectorQuery(const QString &keyword);
 // The av selector's projects for the keyword, read on a form's transport.
 QCoro::Task<QList<ProjectVo>> readAvSelectorProjects(std::shared_ptr<AvProjectFormTransport> transport,
                                                      QString keyword);
+// The same on the transport of an av form's state, each project kept under its id in the state's
+// `projects` once all are read, so that a save can check the project against what was offered.
+template <typename State>
+QCoro::Task<QList<ProjectVo>> loadAvSelectorProjects(std::shared_ptr<State> state, QString keyword)
+{
+    const QList<ProjectVo> projects = co_await readAvSelectorProjects(state->transport, std::move(keyword));
+    for (const ProjectVo &project : projects) {
+        state->projects.insert(project.projectId, project);
+    }
+    co_return projects;
+}

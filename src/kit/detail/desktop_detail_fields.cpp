@@ -1,10 +1,10 @@
 #include "kit/detail/desktop_detail_fields.h"
 
+#include "kit/layout/desktop_text_wrap.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
-#include <QtCore/QTextBoundaryFinder>
 #include <QtWidgets/QLabel>
 
 #include <algorithm>
@@ -29,20 +29,6 @@ QLabel *selectableLabel(const QString &text, const QColor &color, QWidget *paren
 int labelHeight(const QLabel *label, int width)
 {
     return label->heightForWidth(std::max(1, width));
-}
-
-// True when every piece between two line-break chances fits the width: wrapping then shows it all.
-bool wrapsWithin(const QString &text, const QFontMetrics &metrics, int width)
-{
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    qsizetype start = 0;
-    for (qsizetype end = breaks.toNextBoundary(); end != -1; end = breaks.toNextBoundary()) {
-        if (metrics.horizontalAdvance(text.mid(start, end - start).trimmed()) > width) {
-            return false;
-        }
-        start = end;
-    }
-    return true;
 }
 
 } // namespace
@@ -75,7 +61,7 @@ QString DesktopDetailField::value() const
 
 bool DesktopDetailField::valueWraps(int width) const
 {
-    return wrapsWithin(m_fullValue, QFontMetrics(m_value->font()), width);
+    return desktopTextWrapsWithin(m_fullValue, QFontMetrics(m_value->font()), width);
 }
 
 int DesktopDetailField::valueHeight(int width) const

@@ -1,5 +1,6 @@
 #include "kit/forms/desktop_readonly_input.h"
 
+#include "kit/layout/desktop_text_wrap.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
@@ -7,6 +8,71 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+
+#include <algorithm>
+
+namespace {
+
+// The text of an input that wraps: the whole value over as many lines as it needs, or, when a piece
+// of it is longer than the line (a code, a link), one line cut with an ellipsis, the whole value in
+// the input's tooltip.
+class WrappingValueLabel final : public QLabel
+{
+public:
+    explicit WrappingValueLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setWordWrap(true);
+    }
+
+    void setWholeText(const QString &text)
+    {
+        m_whole = text;
+        setText(text);
+        if (testAttribute(Qt::WA_Resized)) {
+            showFor(width());
+        }
+    }
+
+    int heightForWidth(int width) const override
+    {
+        const QFontMetrics metrics(font());
+        if (!desktopTextWrapsWithin(m_whole, metrics, width)) {
+            return metrics.height();
+        }
+        if (text() == m_whole) {
+            return QLabel::heightForWidth(width);
+        }
+        return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Qt::TextWordWrap, m_whole)
+            .height();
+    }
+
+    // A long piece is cut rather than widening the input.
+    QSize minimumSizeHint() const override { return QSize(0, QFontMetrics(font()).height()); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        showFor(width());
+    }
+
+private:
+    void showFor(int width)
+    {
+        const QFontMetrics metrics(font());
+        const QString shown = desktopTextWrapsWithin(m_whole, metrics, width)
+                                  ? m_whole
+                                  : metrics.elidedText(m_whole, Qt::ElideRight, width);
+        if (text() != shown) {
+            setText(shown);
+        }
+    }
+
+    QString m_whole;
+};
+
+} // namespace
 
 DesktopReadonlyInput::DesktopReadonlyInput(const QString &value, const QString &placeholder, QWidget *parent)
     : DesktopReadonlyInput(value, placeholder,
@@ -19,7 +85,7 @@ DesktopReadonlyInput::DesktopReadonlyInput(const QString &value, const QString &
     : QWidget(parent)
     , m_placeholder(placeholder)
     , m_style(style)
-    , m_label(new QLabel(this))
+    , m_label(style.maxLines > 1 ? new WrappingValueLabel(this) : new QLabel(this))
 {
     setObjectName(QStringLiteral("desktop-readonly-input"));
     if (!m_style.textColor.isValid()) {
@@ -33,7 +99,6 @@ DesktopReadonlyInput::DesktopReadonlyInput(const QString &value, const QString &
     m_label->setObjectName(QStringLiteral("desktop-readonly-input-text"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(DesktopThemeFonts::font(14));
-    m_label->setWordWrap(m_style.maxLines > 1);
     m_label->setAlignment(m_style.alignment | Qt::AlignVCenter);
     QPalette palette = m_label->palette();
     palette.setColor(QPalette::WindowText, m_style.textColor);
@@ -47,7 +112,7 @@ DesktopReadonlyInput::DesktopReadonlyInput(const QString &value, const QString &
 void DesktopReadonlyInput::setValue(const QString &value)
 {
     m_value = value;
-    m_label->setText(shownText());
+    showText();
     m_label->setTextInteractionFlags(value.isEmpty() ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
     setDesktopPlainToolTip(this, value);
 }
@@ -55,12 +120,21 @@ void DesktopReadonlyInput::setValue(const QString &value)
 void DesktopReadonlyInput::setPlaceholder(const QString &placeholder)
 {
     m_placeholder = placeholder;
-    m_label->setText(shownText());
+    showText();
 }
 
 QString DesktopReadonlyInput::shownText() const
 {
     return m_value.isEmpty() ? m_placeholder : m_value;
+}
+
+void DesktopReadonlyInput::showText()
+{
+    if (m_style.maxLines > 1) {
+        static_cast<WrappingValueLabel *>(m_label)->setWholeText(shownText());
+    } else {
+        m_label->setText(shownText());
+    }
 }
 
 void DesktopReadonlyInput::paintEvent(QPaintEvent *)

@@ -6,7 +6,8 @@
 class QLabel;
 
 // A read-only value in an input-shaped box: selectable text, or the placeholder when empty; the whole
-// value shows as a tooltip.
+// value shows as a tooltip. A box of more than one line wraps its value and grows to it; a value with
+// a piece longer than the line shows on one line cut with an ellipsis.
 class DesktopReadonlyInput final : public QWidget
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showText();
+
     QString m_value;
     QString m_placeholder;
     Style m_style;

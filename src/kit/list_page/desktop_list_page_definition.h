@@ -839,6 +839,18 @@ struct DesktopListPageDefinition
                                            std::move(mayExport), std::move(chooser));
                           });
     }
+    // The same with an exporter whose `run(query, run, mayExport, chooser)` exports the controller's
+    // applied query.
+    template <typename Exporter, typename Controller>
+    static ExportRunner exportOver(QPointer<Controller> controller, std::optional<Exporter> given)
+    {
+        return exportOver(controller, std::move(given),
+                          [](Exporter exporter, Controller &list, QPointer<DesktopListExportRun> run,
+                             std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+                              return exporter.run(list.query(), std::move(run), std::move(mayExport),
+                                                  std::move(chooser));
+                          });
+    }
     // An export that reads the page (its filter drafts, for example); wins over `runExport`.
     std::function<QCoro::Task<DesktopListExportOutcome>(
         DesktopListPage &page, QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,

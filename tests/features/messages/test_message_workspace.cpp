@@ -5,12 +5,16 @@
 #include "features/messages/pages/desktop_message_workspace.h"
 #include "features/messages/pages/desktop_notice_detail_view.h"
 #include "features/messages/pages/desktop_warning_page.h"
+#include "features/messages/pages/desktop_work_notice_card.h"
 #include "features/messages/pages/desktop_work_notice_page.h"
+#include "features/messages/pages/desktop_work_notice_stamp.h"
+#include "kit/forms/desktop_readonly_input.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/navigation/desktop_workspace_controller.h"
 
 #include "messages_shell_world.h"
 #include "support/screen_artifact.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
@@ -86,6 +90,23 @@ DesktopNoticeDetailView *openPaymentNotice(MessagesShellWorld &world, DesktopMes
     return detailOf(workspace);
 }
 
+// Shows the main screen at the size and opens the waiting payment's notice in it; its detail view once
+// read, else null.
+DesktopNoticeDetailView *openPaymentNoticeAt(MessagesShellWorld &world, QSize size,
+                                             DesktopMessageWorkspace *&workspace)
+{
+    world.open();
+    world.page->resize(size);
+    if (!world.loaded()) {
+        return nullptr;
+    }
+    DesktopNoticeDetailView *detail = openPaymentNotice(world, workspace);
+    if (!detail || !waitUntil([&] { return !world.feature()->messages()->isDetailLoading(); })) {
+        return nullptr;
+    }
+    return detail;
+}
+
 } // namespace
 
 // The message centre: its channels, the open notice with its approval or plain detail, the busy
@@ -101,6 +122,8 @@ private slots:
     void approvalNoticeOpensItsApproval();
     void noticeDetailFitsALowWindow_data();
     void noticeDetailFitsALowWindow();
+    void cardsAndApprovalValuesShowWhole_data();
+    void cardsAndApprovalValuesShowWhole();
     void laterOpenWins();
     void warningRequestsAndAccessMoveTheChannel();
     void closingTheTabDropsTheDetail();
@@ -207,14 +230,10 @@ void TestMessageWorkspace::noticeDetailFitsALowWindow()
         world.access->loadMenu(world.scope, {});
         world.access->loadPermissions(world.scope, {QStringLiteral("system:message:list")});
     }
-    world.open();
-    world.page->resize(size);
-    QVERIFY(world.loaded());
-    DesktopMessagesShellFeature *feature = world.feature();
     DesktopMessageWorkspace *workspace = nullptr;
-    DesktopNoticeDetailView *detail = openPaymentNotice(world, workspace);
+    DesktopNoticeDetailView *detail = openPaymentNoticeAt(world, size, workspace);
     QVERIFY(detail);
-    QVERIFY(waitUntil([&] { return !feature->messages()->isDetailLoading(); }));
+    DesktopMessagesShellFeature *feature = world.feature();
     if (approvals) {
         QVERIFY(waitUntil([&] { return feature->messageDetail()->businessPresentation().has_value(); }));
     }
@@ -249,6 +268,74 @@ void TestMessageWorkspace::noticeDetailFitsALowWindow()
                              .arg(size.width())
                              .arg(size.height());
     QVERIFY(saveScreenArtifact(world.page.get(), name));
+}
+
+void TestMessageWorkspace::cardsAndApprovalValuesShowWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024 × 680") << QSize(1024, 680);
+    QTest::newRow("1280 × 800") << QSize(1280, 800);
+    QTest::newRow("1600 × 1000") << QSize(1600, 1000);
+}
+
+// Beside the open approval the list keeps its share of the row: on every card the type and the time
+// show whole, the stamp never cutting them, and in the approval's detail every read-only value shows
+// whole, a name longer than its box wrapped in it.
+void TestMessageWorkspace::cardsAndApprovalValuesShowWhole()
+{
+    QFETCH(QSize, size);
+    MessageSeed seed = centreSeed();
+    // A waiting approval of last year: its time carries the year, the longest time a card shows.
+    ordered_json older = paymentNotice();
+    older["noticeId"] = "n5100";
+    older["createTime"] = "2025-11-28 17:40:00";
+    seed.notices.push_back(older);
+    MessagesShellWorld world(std::move(seed));
+    DesktopMessageWorkspace *workspace = nullptr;
+    DesktopNoticeDetailView *detail = openPaymentNoticeAt(world, size, workspace);
+    QVERIFY(detail);
+    DesktopMessagesShellFeature *feature = world.feature();
+    QVERIFY(waitUntil([&] {
+        return feature->messageDetail() && feature->messageDetail()->businessPresentation().has_value();
+    }));
+    QTest::qWait(150);
+    auto *notices = workspace->findChild<DesktopWorkNoticePage *>();
+    QVERIFY(notices && notices->detailPane()->isVisible());
+    const QList<DesktopWorkNoticeCard *> cards = notices->findChildren<DesktopWorkNoticeCard *>();
+    QCOMPARE(cards.size(), 4);
+    int stamped = 0;
+    for (DesktopWorkNoticeCard *card : cards) {
+        for (DesktopElidedLabel *label : {card->typeLabelView(), card->timeLabelView()}) {
+            QVERIFY2(shownWhole(label),
+                     qPrintable(QStringLiteral("%1 in %2").arg(label->text()).arg(label->width())));
+            const QRect shown(label->mapTo(card, QPoint(0, 0)), label->size());
+            QVERIFY(card->rect().contains(shown));
+            if (card->stamp()) {
+                QVERIFY(!shown.intersects(
+                    QRect(card->stamp()->mapTo(card, QPoint(0, 0)), card->stamp()->size())));
+            }
+        }
+        stamped += card->stamp() ? 1 : 0;
+    }
+    QCOMPARE(stamped, 2);
+    const QList<DesktopReadonlyInput *> values =
+        detail->findChildren<DesktopReadonlyInput *>(QStringLiteral("desktop-approval-business-value"));
+    QVERIFY(!values.isEmpty());
+    QVERIFY(std::any_of(values.begin(), values.end(), [](const DesktopReadonlyInput *value) {
+        return value->value() == QStringLiteral("上海嘉定汽车配件有限公司");
+    }));
+    for (DesktopReadonlyInput *value : values) {
+        auto *text = value->findChild<QLabel *>(QStringLiteral("desktop-readonly-input-text"));
+        QCOMPARE(text->text(), value->shownText());
+        QVERIFY2(
+            shownWhole(text),
+            qPrintable(
+                QStringLiteral("%1 in %2 × %3").arg(text->text()).arg(text->width()).arg(text->height())));
+        QVERIFY(value->rect().contains(QRect(text->mapTo(value, QPoint(0, 0)), text->size())));
+    }
+    QVERIFY(saveScreenArtifact(
+        world.page.get(),
+        QStringLiteral("message-centre-cards-%1x%2.png").arg(size.width()).arg(size.height())));
 }
 
 void TestMessageWorkspace::laterOpenWins()

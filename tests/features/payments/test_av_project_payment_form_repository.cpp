@@ -267,7 +267,7 @@ void TestAvProjectPaymentFormRepository::snapshotKeepsStoredValues()
     const AvProjectPaymentFormRepository repository(m_world->transport(true), {}, {});
     const auto snapshot = awaitOutcome(
         AvPaymentEditSnapshot::load(m_world->transport(true), QStringLiteral("/av/project/payment"),
-                                    QStringLiteral("12"), repository.kind().snapshotKeys, true));
+                                    QStringLiteral("12"), repository.kind().snapshotKeys));
     QVERIFY2(!snapshot.error, qPrintable(failureMessage(snapshot.error)));
     Json payload = snapshot.value->values();
     if (value == QLatin1String(absent)) {
@@ -554,7 +554,8 @@ void TestAvProjectPaymentFormRepository::supplierPages()
         requester.answer(QStringLiteral("GET ") + supplierPath,
                          avSupplierRows(first, qMin(200, total - first + 1)));
     }
-    const auto loaded = awaitOutcome(loadAvPaymentSuppliers(m_world->transport(false)));
+    AvProjectPaymentFormRepository repository(m_world->transport(false), {}, {});
+    const auto loaded = awaitOutcome(repository.loadSuppliers(QString(), 1, 50));
     QVERIFY2(!loaded.error, qPrintable(failureMessage(loaded.error)));
     QCOMPARE(loaded.value->size(), total);
     if (total > 0) {

@@ -237,9 +237,10 @@ void TestDemoPayments::eachTenantListsItsGeneralPayments()
     QVERIFY2(labels.value, qPrintable(failureMessage(labels.error)));
     QCOMPARE(labels.value->labelMap().value(QStringLiteral("travel")), QStringLiteral("差旅费"));
     qint64 lastRead = -1;
-    const auto bytes = awaitOutcome(
-        DesktopGeneralPaymentExport(world.generalPayments())
-            .build(query, *labels.value, {}, [&lastRead](qint64 read, qint64) { lastRead = read; }));
+    const auto bytes =
+        awaitOutcome(DesktopGeneralPaymentExport(world.generalPayments())
+                         .labelledBy(*labels.value)
+                         .build(query, {}, [&lastRead](qint64 read, qint64) { lastRead = read; }));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
     QCOMPARE(lastRead, page.value->total);
 }

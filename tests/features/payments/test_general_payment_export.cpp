@@ -143,8 +143,9 @@ void TestGeneralPaymentExport::writesLabelsInTheExportOrder()
     unknown["approveStatus"] = "back";
     unknown["paymentAmount"] = 1200.5;
     GeneralExportWorld world({payment(1), payment(2, "rent"), unknown, payment(4, " ")});
-    const auto bytes = awaitOutcome(
-        DesktopGeneralPaymentExport(world.factoryRepository()).build(pagedQuery(10), officeLabel(), {}, {}));
+    const auto bytes = awaitOutcome(DesktopGeneralPaymentExport(world.factoryRepository())
+                                        .labelledBy(officeLabel())
+                                        .build(pagedQuery(10), {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
 
     QTemporaryDir dir;
@@ -178,8 +179,9 @@ void TestGeneralPaymentExport::readsEveryPageInTurn()
         progress.append({read, total});
         readsAtProgress.push_back(world.reads());
     };
-    const auto bytes = awaitOutcome(
-        DesktopGeneralPaymentExport(world.factoryRepository()).build(query, officeLabel(), {}, onProgress));
+    const auto bytes = awaitOutcome(DesktopGeneralPaymentExport(world.factoryRepository())
+                                        .labelledBy(officeLabel())
+                                        .build(query, {}, onProgress));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
 
     QCOMPARE(progress, (Progress{{10, 25}, {20, 25}, {25, 25}}));
@@ -207,11 +209,10 @@ void TestGeneralPaymentExport::emptyListWritesTheHeaderOnly()
 {
     GeneralExportWorld world({});
     Progress progress;
-    const auto bytes =
-        awaitOutcome(DesktopGeneralPaymentExport(world.factoryRepository())
-                         .build(pagedQuery(10), {}, {}, [&progress](qint64 read, qint64 total) {
-                             progress.append({read, total});
-                         }));
+    const auto bytes = awaitOutcome(DesktopGeneralPaymentExport(world.factoryRepository())
+                                        .build(pagedQuery(10), {}, [&progress](qint64 read, qint64 total) {
+                                            progress.append({read, total});
+                                        }));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
     QCOMPARE(world.reads(), std::size_t(1));
     QCOMPARE(progress, (Progress{{0, 0}}));
@@ -257,7 +258,7 @@ void TestGeneralPaymentExport::refusals()
         });
     };
     const auto outcome = awaitOutcome(
-        DesktopGeneralPaymentExport(world.factoryRepository()).build(pagedQuery(10), {}, {}, onProgress));
+        DesktopGeneralPaymentExport(world.factoryRepository()).build(pagedQuery(10), {}, onProgress));
     QVERIFY(outcome.done);
     QVERIFY(!outcome.value);
     QCOMPARE(failureMessage(outcome.error), message);
@@ -326,8 +327,9 @@ void TestGeneralPaymentExport::avExportStopsWhenTheRightGoes()
     OrderedJson returned = payment(1, "travel");
     returned["approveStatus"] = "rejected";
     GeneralExportWorld world({returned, payment(2)}, ManagementBusinessDomain::av);
-    const auto bytes = awaitOutcome(
-        DesktopGeneralPaymentExport(world.avRepository()).build(pagedQuery(10), officeLabel(), {}, {}));
+    const auto bytes = awaitOutcome(DesktopGeneralPaymentExport(world.avRepository())
+                                        .labelledBy(officeLabel())
+                                        .build(pagedQuery(10), {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
     QCOMPARE(world.reads("/av/admin/payment/list"), std::size_t(1));
     QCOMPARE(world.reads(), std::size_t(0));
@@ -341,8 +343,9 @@ void TestGeneralPaymentExport::avExportStopsWhenTheRightGoes()
     }
 
     world.readable = false;
-    const auto refused = awaitOutcome(
-        DesktopGeneralPaymentExport(world.avRepository()).build(pagedQuery(10), officeLabel(), {}, {}));
+    const auto refused = awaitOutcome(DesktopGeneralPaymentExport(world.avRepository())
+                                          .labelledBy(officeLabel())
+                                          .build(pagedQuery(10), {}, {}));
     QVERIFY(refused.error);
     QCOMPARE(failureMessage(refused.error), QStringLiteral("当前无读取权限"));
 }

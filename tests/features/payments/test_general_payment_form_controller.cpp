@@ -724,10 +724,10 @@ void TestGeneralPaymentFormController::editLoadMirrorsTheStoredRecord()
     DesktopGeneralPaymentController &form = world.make();
     int changes = 0;
     QObject::connect(&form, &ChangeNotifier::changed, [&changes] { ++changes; });
-    const Outcome<DesktopGeneralPaymentController::EditData> outcome =
+    const Outcome<DesktopGeneralPaymentEditData> outcome =
         awaitOutcome(form.loadForEdit(QStringLiteral("42")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
-    const DesktopGeneralPaymentController::EditData &data = *outcome.value;
+    const DesktopGeneralPaymentEditData &data = *outcome.value;
     // A record without attachments still asks for the attachments of no ids.
     QCOMPARE(world.gateway->log, (QStringList{"loadForEdit:42", "loadAttachments:"}));
     QCOMPARE(changes, 2);
@@ -759,7 +759,7 @@ void TestGeneralPaymentFormController::editLoadOfAnotherRecordIsRefused()
         ServiceBody::parse(R"({"code":200,"data":{"paymentId":"43","feeType":"office"}})");
     GeneralFormWorld world(std::move(seed));
     DesktopGeneralPaymentController &form = world.make();
-    const Outcome<DesktopGeneralPaymentController::EditData> outcome =
+    const Outcome<DesktopGeneralPaymentEditData> outcome =
         awaitOutcome(form.loadForEdit(QStringLiteral("42")));
     QVERIFY(outcome.done);
     QCOMPARE(failureMessage(outcome.error), QStringLiteral("综合付款详情与当前业务单据不一致"));

@@ -253,7 +253,7 @@ void TestProjectPaymentFormController::paymentMethodPolicy()
     PaymentFormWorld world;
     world.options.methodPolicyByValue = byValue;
     DesktopProjectPaymentController &form = world.make();
-    const PaymentMethodFormPolicy &policy =
+    const DesktopProjectPaymentMethodPolicy &policy =
         form.paymentMethodPolicy(hasOption ? std::optional(option(value, label)) : std::nullopt);
     QTEST(policy.requiresSupplier(), "requiresSupplier");
     QTEST(policy.showsDerivedFullPayment(), "derivedFull");
@@ -695,11 +695,11 @@ void TestProjectPaymentFormController::editLoadMirrorsTheStoredRecord()
     world.gateway->storedAttachments.value = {uploaded(QStringLiteral("f1")).upload()};
     DesktopProjectPaymentController &form = world.make();
 
-    const Outcome<DesktopProjectPaymentController::EditData> outcome =
+    const Outcome<DesktopProjectPaymentEditData> outcome =
         awaitOutcome(form.loadForEdit(QStringLiteral("5101")));
     QVERIFY(outcome.done);
     QVERIFY(!outcome.error);
-    const DesktopProjectPaymentController::EditData &data = *outcome.value;
+    const DesktopProjectPaymentEditData &data = *outcome.value;
     QCOMPARE(world.gateway->log,
              (QStringList{QStringLiteral("loadForEdit:5101"), QStringLiteral("loadAttachments:f1,f2")}));
     QCOMPARE(data.draft.body, stored);
@@ -726,7 +726,7 @@ void TestProjectPaymentFormController::editLoadFailureIsPassedOn()
     PaymentFormWorld world;
     world.gateway->stored.failure = std::make_exception_ptr(ApiException(QStringLiteral("付款单不存在")));
     DesktopProjectPaymentController &form = world.make();
-    const Outcome<DesktopProjectPaymentController::EditData> outcome =
+    const Outcome<DesktopProjectPaymentEditData> outcome =
         awaitOutcome(form.loadForEdit(QStringLiteral("7")));
     QVERIFY(outcome.done);
     QCOMPARE(failureMessage(outcome.error), QStringLiteral("付款单不存在"));
@@ -783,7 +783,7 @@ void TestProjectPaymentFormController::createsAndUpdatesThroughTheService()
     QCOMPARE(QString::fromStdString(sent.at("attachmentUrl").get<std::string>()),
              *prepared.value->constFirst().ossId);
 
-    const Outcome<DesktopProjectPaymentController::EditData> loaded =
+    const Outcome<DesktopProjectPaymentEditData> loaded =
         awaitOutcome(form.loadForEdit(QStringLiteral("42")));
     QVERIFY(loaded.done);
     QVERIFY2(!loaded.error, qPrintable(failureMessage(loaded.error)));

@@ -84,7 +84,9 @@ QWidget *DesktopApprovalTaskBusinessContent::buildSection(const BusinessDetailSe
         DesktopReadonlyInput::Style style;
         style.textColor = colorOf(field.tone);
         style.minHeight = field.fullWidth ? fullWidthValueHeight : valueHeight;
-        style.maxLines = field.fullWidth ? 2 : 1;
+        // A read-only value shows whole: it wraps and its box grows to its lines (a name longer than
+        // the box would otherwise be cut at its edge).
+        style.maxLines = 2;
         style.alignment = Qt::AlignLeft;
         auto *value = new DesktopReadonlyInput(field.value, QStringLiteral("暂无"), style);
         value->setObjectName(QStringLiteral("desktop-approval-business-value"));

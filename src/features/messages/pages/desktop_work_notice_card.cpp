@@ -83,6 +83,103 @@ protected:
     }
 };
 
+// The header: the tile at the left, the stamp at the right, the type over the time between them. A
+// card too narrow for them there puts the type and the time under the tile, beside the stamp while
+// they run beside it and across the card below it, so neither is cut for the stamp's sake.
+class NoticeCardHeader final : public QWidget
+{
+public:
+    NoticeCardHeader(QWidget *tile, DesktopElidedLabel *type, DesktopElidedLabel *time, QWidget *stamp)
+        : m_tile(tile)
+        , m_type(type)
+        , m_time(time)
+        , m_stamp(stamp)
+    {
+        setObjectName(QStringLiteral("work-notice-card-header"));
+        for (QWidget *part : {tile, static_cast<QWidget *>(type), static_cast<QWidget *>(time), stamp}) {
+            if (part) {
+                part->setParent(this);
+            }
+        }
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    // True when the type and the time stand beside the tile at this width.
+    bool textsBesideTile(int width) const
+    {
+        const int room = width - m_tile->width() - partGap - stampRoom();
+        return wholeWidth(m_type) <= room && wholeWidth(m_time) <= room;
+    }
+
+    QSize sizeHint() const override
+    {
+        const int width =
+            m_tile->width() + partGap + qMax(wholeWidth(m_type), wholeWidth(m_time)) + stampRoom();
+        return QSize(width, heightForWidth(width));
+    }
+    // The height for the hint's width, the least it takes: a list adds up its cards' least heights.
+    QSize minimumSizeHint() const override
+    {
+        return QSize(m_tile->width() + stampRoom(), heightForWidth(sizeHint().width()));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(width, false); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        arrange(width(), true);
+    }
+
+private:
+    static constexpr int partGap = 10;
+    static constexpr int textTop = 2;
+    static constexpr int lineGap = 2;
+
+    // The label's own hint holds its whole text (with the pixel the ellipsis rule rounds by).
+    static int wholeWidth(const DesktopElidedLabel *label) { return label->sizeHint().width(); }
+    int stampRoom() const { return m_stamp ? m_stamp->width() + partGap : 0; }
+
+    int arrange(int width, bool place) const
+    {
+        const int typeHeight = m_type->sizeHint().height();
+        const int timeHeight = m_time->sizeHint().height();
+        QRect type;
+        QRect time;
+        if (textsBesideTile(width)) {
+            const int left = m_tile->width() + partGap;
+            const int room = width - left - stampRoom();
+            type = QRect(left, textTop, room, typeHeight);
+            time = QRect(left, type.bottom() + 1 + lineGap, room, timeHeight);
+        } else {
+            const int stampBottom = m_stamp ? m_stamp->height() : 0;
+            const auto lineWidth = [&](int top) { return top < stampBottom ? width - stampRoom() : width; };
+            const int typeTop = m_tile->height() + lineGap;
+            type = QRect(0, typeTop, lineWidth(typeTop), typeHeight);
+            const int timeTop = type.bottom() + 1 + lineGap;
+            time = QRect(0, timeTop, lineWidth(timeTop), timeHeight);
+        }
+        if (place) {
+            m_tile->move(0, 0);
+            m_type->setGeometry(type);
+            m_time->setGeometry(time);
+            if (m_stamp) {
+                m_stamp->move(width - m_stamp->width(), 0);
+            }
+        }
+        const int stampHeight = m_stamp ? m_stamp->height() : 0;
+        return qMax(qMax(m_tile->height(), stampHeight), time.bottom() + 1);
+    }
+
+    QWidget *m_tile;
+    DesktopElidedLabel *m_type;
+    DesktopElidedLabel *m_time;
+    QWidget *m_stamp;
+};
+
 DesktopElidedLabel *textLine(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color,
                              int maxLines, const QString &objectName)
 {
@@ -156,12 +253,6 @@ QColor DesktopWorkNoticeCard::bannerColor() const
 
 QWidget *DesktopWorkNoticeCard::buildHeader()
 {
-    auto *header = new QWidget;
-    header->setObjectName(QStringLiteral("work-notice-card-header"));
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-
     QString iconName;
     if (m_settled) {
         iconName = m_item.isReturned() ? QStringLiteral("undo") : QStringLiteral("check_circle");
@@ -186,25 +277,15 @@ QWidget *DesktopWorkNoticeCard::buildHeader()
         m_unreadDot->move(tileSize - dotSize + 3, 0);
         m_unreadDot->raise();
     }
-    row->addWidget(tileHolder, 0, Qt::AlignTop);
 
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 2, 0, 0);
-    texts->setSpacing(2);
     m_typeLabel = textLine(m_presentation.typeLabel, 14, QFont::DemiBold, DesktopPalette::primaryText, 1,
                            QStringLiteral("work-notice-card-type"));
     m_time = textLine(m_item.displayTime(), 12, QFont::Normal, DesktopPalette::secondaryText, 1,
                       QStringLiteral("work-notice-card-time"));
-    texts->addWidget(m_typeLabel);
-    texts->addWidget(m_time);
-    texts->addStretch(1);
-    row->addLayout(texts, 1);
-
     if (m_presentation.showStamp) {
         m_stamp = new DesktopWorkNoticeStamp(m_presentation.statusLabel, m_tone);
-        row->addWidget(m_stamp, 0, Qt::AlignTop | Qt::AlignRight);
     }
-    return header;
+    return new NoticeCardHeader(tileHolder, m_typeLabel, m_time, m_stamp);
 }
 
 QWidget *DesktopWorkNoticeCard::buildBody()

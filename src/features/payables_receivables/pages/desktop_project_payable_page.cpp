@@ -504,11 +504,7 @@ DesktopListPageDefinition payableDefinition(const PayableBound &bound)
 
     definition.runExport = DesktopListPageDefinition::exportOver(
         controller,
-        inputs.exporter ? std::optional<DesktopProjectPayableExport>(*inputs.exporter) : std::nullopt,
-        [](DesktopProjectPayableExport exporter, Controller &list, QPointer<DesktopListExportRun> run,
-           std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
-            return exporter.run(list.query(), std::move(run), std::move(mayExport), std::move(chooser));
-        });
+        inputs.exporter ? std::optional<DesktopProjectPayableExport>(*inputs.exporter) : std::nullopt);
     return definition;
 }
 

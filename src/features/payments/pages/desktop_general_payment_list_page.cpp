@@ -29,13 +29,22 @@ DesktopTagTone feeTypeTone(const QString &label)
                                                                                     : DesktopTagTone::Primary;
 }
 
-// The columns with the fee types' labels as loaded.
-DesktopListColumnTable<GeneralPaymentRow> generalColumns(const DesktopLabelMap &labels)
+// The fee type's label among those the controller loaded by then.
+QString feeTypeLabelOf(const QPointer<DesktopGeneralPaymentListController> &controller,
+                       const GeneralPaymentRow &row)
+{
+    return desktopAdminFeeTypeLabel(row.feeType,
+                                    controller ? controller->feeTypeLabels().labelMap() : DesktopLabelMap());
+}
+
+// The columns with the fee types' labels as the controller loaded them.
+DesktopListColumnTable<GeneralPaymentRow>
+generalColumns(const QPointer<DesktopGeneralPaymentListController> &controller)
 {
     return DesktopListColumnTable<GeneralPaymentRow>({
         Kind::column<GeneralPaymentRow>(
             "feeType", "费用类型", 120, true, &feeTypeTone,
-            [labels](const GeneralPaymentRow &row) { return desktopAdminFeeTypeLabel(row.feeType, labels); }),
+            [controller](const GeneralPaymentRow &row) { return feeTypeLabelOf(controller, row); }),
         Kind::column<GeneralPaymentRow>(
             "paymentAmount", "付款金额", 120, true, nullptr,
             [](const GeneralPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); })
@@ -164,7 +173,7 @@ desktopGeneralPaymentDetailSections(const Json &detail, const DesktopGeneralPaym
 
 const QStringList &DesktopGeneralPaymentListPage::columnKeys()
 {
-    static const QStringList keys = generalColumns({}).keys();
+    static const QStringList keys = generalColumns(nullptr).keys();
     return keys;
 }
 
@@ -174,9 +183,6 @@ DesktopListPageDefinition DesktopGeneralPaymentListPage::definitionOf(const Boun
     const std::shared_ptr<DesktopPaymentListPolicy> policy = binding->state.policy;
     QPointer<DesktopGeneralPaymentListController> controller = inputs.controller;
     QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
-    // The table's columns stay those of the policy the page was built with: every row holds one cell
-    // per column.
-    const bool approvalColumn = policy->showsApprovalStatus;
 
     const Kind &kind = Kind::general();
     DesktopListPageDefinition definition = kind.definition(policy, controller, approval);
@@ -184,21 +190,8 @@ DesktopListPageDefinition DesktopGeneralPaymentListPage::definitionOf(const Boun
     definition.summaryBeforeFilters = false;
     definition.filters = filtersOf(controller, policy);
 
-    definition.columns = [approvalColumn] {
-        return Kind::shownColumns(generalColumns({}), approvalColumn).specs();
-    };
-    definition.rows = [controller, approvalColumn] {
-        if (!controller) {
-            return QList<DesktopTableRowData>();
-        }
-        const DesktopLabelMap labels = controller->feeTypeLabels().labelMap();
-        return Kind::shownColumns(generalColumns(labels), approvalColumn)
-            .rowsOf(
-                controller->rows(), [](const GeneralPaymentRow &row) { return row.paymentId; },
-                [&labels](const GeneralPaymentRow &row) {
-                    return desktopAdminFeeTypeLabel(row.feeType, labels);
-                });
-    };
+    defineTable(definition, binding, generalColumns(controller),
+                [controller](const GeneralPaymentRow &row) { return feeTypeLabelOf(controller, row); });
     definition.actionsWidth = 90;
     definition.actionsTooltip = QStringLiteral("查看综合付款");
 
@@ -206,7 +199,7 @@ DesktopListPageDefinition DesktopGeneralPaymentListPage::definitionOf(const Boun
     detail.title = QStringLiteral("综合付款详情");
     detail.width = 760;
     defineDetail(
-        detail, QStringLiteral("general-payment-detail"), kind.businessKey, controller, approval,
+        detail, kind, controller, approval,
         [controller](const Json &loaded, const DesktopGeneralPaymentListRow &row) {
             return desktopGeneralPaymentDetailSections(loaded, row, controller->feeTypeLabels());
         },

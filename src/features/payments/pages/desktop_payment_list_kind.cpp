@@ -144,9 +144,7 @@ DesktopPaymentListKind::definition(std::shared_ptr<const DesktopPaymentListPolic
     DesktopListPageDefinition::Detail &detail = definition.detail;
     detail.objectName = stem + QStringLiteral("-detail-dialog");
     detail.height = 720;
-    detail.loaded = [approval, businessKey = businessKey](const QString &id) {
-        loadDesktopListRowApproval(approval, businessKey, id);
-    };
+    approvalOf(approval).attach(detail);
     detail.editLabel = QStringLiteral("编辑付款");
     detail.editName = stem + QStringLiteral("-detail-edit");
     detail.deleteLabel = QStringLiteral("删除付款");

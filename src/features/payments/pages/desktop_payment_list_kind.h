@@ -60,6 +60,12 @@ struct DesktopPaymentListKind
                                                    const QString &rowInvoiceStatus);
     static DesktopListDetailSection remarkSection(const Json &detail);
 
+    // The approval flow of a detail, "审批流程" of the record under the kind's business key.
+    DesktopListApproval approvalOf(QPointer<DesktopApprovalDetailController> approval) const
+    {
+        return {approval, businessKey, QStringLiteral("审批流程")};
+    }
+
     // Tag tones by the shown label.
     static DesktopTagTone methodTone(const QString &label);
     // Every invoice status is primary.
@@ -73,25 +79,11 @@ struct DesktopPaymentListKind
                                            DesktopTagTone (*tone)(const QString &),
                                            std::function<QString(const Row &)> cell)
     {
-        DesktopListColumnOf<Row> column;
-        column.spec.key = QLatin1String(key);
-        column.spec.title = QString::fromUtf8(title);
-        column.spec.width = width;
-        column.spec.flex = int(width);
+        auto column = DesktopListColumnOf<Row>::text(QLatin1String(key), QString::fromUtf8(title), width,
+                                                     std::move(cell))
+                          .flexed(int(width));
         column.spec.sortable = sortable;
-        if (tone) {
-            column.spec.cellBuilder = desktopTagCell(tone);
-        }
-        column.cell = std::move(cell);
-        return column;
-    }
-
-    // The columns a page shows: "approveStatus" only while the approval status is shown.
-    template <typename Row>
-    static DesktopListColumnTable<Row> shownColumns(const DesktopListColumnTable<Row> &columns,
-                                                    bool showsApprovalStatus)
-    {
-        return showsApprovalStatus ? columns : columns.without({QStringLiteral("approveStatus")});
+        return tone ? std::move(column).tagged(tone) : column;
     }
 };
 
@@ -132,23 +124,37 @@ protected:
         : Base(unitOf(define), std::move(inputs), parent)
     {}
 
-    // The detail dialog of the shown row: the sections `sectionsOf(detail, row)` builds under
-    // `objectName` with the attachments and the approval under `businessKey`, and `nameOf(row)` as its
+    // The table of `columns` over the controller's rows, each by its `paymentId` and spoken by
+    // `nameOf(row)`; "approveStatus" only while the policy the page was built with shows it: every row
+    // holds one cell per column.
+    template <typename Row, typename NameOf>
+    static void defineTable(DesktopListPageDefinition &definition, const Bound &binding,
+                            const DesktopListColumnTable<Row> &columns, NameOf nameOf)
+    {
+        QPointer<Controller> controller = binding->inputs.controller;
+        const bool approvalColumn = binding->state.policy->showsApprovalStatus;
+        (approvalColumn ? columns : columns.without({QStringLiteral("approveStatus")}))
+            .define(
+                definition, [controller] { return controller ? controller->rows() : QList<Row>(); },
+                &Row::paymentId, std::move(nameOf));
+    }
+
+    // The detail dialog of the shown row: the sections `sectionsOf(detail, row)` builds under the
+    // kind's "<stem>-detail" with the attachments and the kind's approval, and `nameOf(row)` as its
     // shown name.
     template <typename SectionsOf, typename NameOf>
-    static void defineDetail(DesktopListPageDefinition::Detail &detail, const QString &objectName,
-                             const QString &businessKey, QPointer<Controller> controller,
+    static void defineDetail(DesktopListPageDefinition::Detail &detail, const DesktopPaymentListKind &kind,
+                             QPointer<Controller> controller,
                              QPointer<DesktopApprovalDetailController> approval, SectionsOf sectionsOf,
                              NameOf nameOf)
     {
         using Row = typename decltype(controller->shownRow())::value_type;
-        detail.content = [objectName, businessKey, controller, approval,
+        detail.content = [objectName = kind.stem + QStringLiteral("-detail"),
+                          listApproval = kind.approvalOf(approval), controller,
                           sectionsOf](DesktopListPage &page) -> QWidget * {
-            DesktopApprovalSection *section =
-                buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
             const Row row = controller->shownRow().value_or(Row{});
             return buildDesktopListDetailContent(objectName, sectionsOf(*controller->detail(), row),
-                                                 controller, section);
+                                                 controller, listApproval.section(page));
         };
         detail.shownName = [controller, nameOf] {
             const std::optional<Row> row = controller ? controller->shownRow() : std::nullopt;

@@ -28,7 +28,8 @@ const DesktopListColumnTable<ProjectPaymentRow> &projectColumns()
 {
     static const DesktopListColumnTable<ProjectPaymentRow> columns({
         Kind::column<ProjectPaymentRow>("projectNameSnapshot", "项目名称", 150, true, nullptr,
-                                        [](const ProjectPaymentRow &row) { return row.projectNameSnapshot; }),
+                                        [](const ProjectPaymentRow &row) { return row.projectNameSnapshot; })
+            .emphasized(),
         Kind::column<ProjectPaymentRow>(
             "projectManagerNameSnapshot", "项目负责人", 130, true, nullptr,
             [](const ProjectPaymentRow &row) { return row.projectManagerNameSnapshot; }),
@@ -149,9 +150,6 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
     const std::shared_ptr<DesktopPaymentListPolicy> policy = binding->state.policy;
     QPointer<DesktopProjectPaymentListController> controller = inputs.controller;
     QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
-    // The table's columns stay those of the policy the page was built with: every row holds one cell
-    // per column.
-    const bool approvalColumn = policy->showsApprovalStatus;
 
     const Kind &kind = Kind::project();
     DesktopListPageDefinition definition = kind.definition(policy, controller, approval);
@@ -159,20 +157,7 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
     definition.summaryBeforeFilters = true;
     definition.filters = projectFiltersOf(policy);
 
-    definition.columns = [approvalColumn] {
-        QList<DesktopListColumnSpec> columns = Kind::shownColumns(projectColumns(), approvalColumn).specs();
-        columns.first().emphasized = true;
-        return columns;
-    };
-    definition.rows = [controller, approvalColumn] {
-        if (!controller) {
-            return QList<DesktopTableRowData>();
-        }
-        return Kind::shownColumns(projectColumns(), approvalColumn)
-            .rowsOf(
-                controller->rows(), [](const ProjectPaymentRow &row) { return row.paymentId; },
-                [](const ProjectPaymentRow &row) { return row.projectNameSnapshot; });
-    };
+    defineTable(definition, binding, projectColumns(), &ProjectPaymentRow::projectNameSnapshot);
     definition.actionsWidth = 160;
     definition.actionsTooltip = QStringLiteral("查看项目付款");
 
@@ -180,19 +165,13 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
     detail.title = QStringLiteral("项目付款申请详情");
     detail.width = 920;
     defineDetail(
-        detail, QStringLiteral("project-payment-detail"), kind.businessKey, controller, approval,
+        detail, kind, controller, approval,
         [policy](const Json &loaded, const DesktopProjectPaymentListRow &row) {
             return desktopProjectPaymentDetailSections(loaded, row, policy->showsApprovalStatus);
         },
         [](const DesktopProjectPaymentListRow &row) { return row.projectNameSnapshot; });
 
-    definition.runExport = DesktopListPageDefinition::exportOver(
-        controller, inputs.exporter,
-        [](DesktopProjectPaymentExport exporter, DesktopProjectPaymentListController &list,
-           QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
-           DesktopSaveLocationChooser chooser) {
-            return exporter.run(list.query(), std::move(run), std::move(mayExport), std::move(chooser));
-        });
+    definition.runExport = DesktopListPageDefinition::exportOver(controller, inputs.exporter);
     definition.exportName = DesktopProjectPaymentExport::listName();
     return definition;
 }
