@@ -667,6 +667,8 @@ private slots:
     void anAddedUsersRecordIsItsOwn();
     void pagesCarryTheWriteRightsTheyAskFor_data();
     void pagesCarryTheWriteRightsTheyAskFor();
+    void anAddedUsersMessagesAndTasksAreItsOwn_data();
+    void anAddedUsersMessagesAndTasksAreItsOwn();
 };
 
 void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
@@ -2987,6 +2989,106 @@ void TestDemoWorldFlows::pagesCarryTheWriteRightsTheyAskFor()
     QString edit = right;
     edit.replace(QStringLiteral(":add"), QStringLiteral(":edit"));
     QVERIFY(std::find(rights.begin(), rights.end(), Json(edit.toStdString())) == rights.end());
+}
+
+void TestDemoWorldFlows::anAddedUsersMessagesAndTasksAreItsOwn_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A user added in 用户管理 meets its own messages and tasks, not the administrator's: 消息 holds the
+// announcements to everyone (a new one unread, on the badge) and none of the administrator's work
+// notices; 我的待办 and 首页's counts hold no task, as none is assigned to the user. The administrator's
+// stay as they were. (A tenant user's session was answered the administrator's.)
+void TestDemoWorldFlows::anAddedUsersMessagesAndTasksAreItsOwn()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto unread = [&world]() -> qint64 {
+        const auto summary = awaitOutcome(WorkNoticeApi(world.operations()).summary());
+        return summary.value ? summary.value->unreadCount : -1;
+    };
+    const auto titles = [&world]() {
+        QStringList shown;
+        const auto page = awaitOutcome(WorkNoticeApi(world.operations()).page(1));
+        for (const WorkNoticeItem &item : page.value ? page.value->items : QList<WorkNoticeItem>()) {
+            shown << item.title;
+        }
+        return shown;
+    };
+    const auto waiting = [&world]() -> qint64 {
+        const auto page = awaitOutcome(world.todo().pageByTaskWait({}, 1, 10));
+        return page.value ? page.value->total : -1;
+    };
+    const auto workbenchTodo = [&world]() -> qint64 {
+        const auto bench = awaitOutcome(world.operations().rawGet(QStringLiteral("/mobile/workbench"), {}));
+        return bench.value ? bench.value->value("data", Json::object()).value("todoCount", -1LL) : -1;
+    };
+    // The to-dos the month's calendar counts (个人待办).
+    const auto monthsTodos = [&world]() -> qint64 {
+        const auto month = awaitOutcome(world.operations().rawGet(
+            world.av ? QStringLiteral("/av/dashboard/project-schedule/calendar")
+                     : QStringLiteral("/erp/dashboard/project-schedule/calendar"),
+            {{QStringLiteral("month"), QDate::currentDate().toString(QStringLiteral("yyyy-MM"))}}));
+        if (!month.value) {
+            return -1;
+        }
+        qint64 todos = 0;
+        for (const Json &day : month.value->value("data", Json::array())) {
+            todos += jsonText(day.value("todoCount", Json(0))).toLongLong();
+        }
+        return todos;
+    };
+    const qint64 adminsTodos = monthsTodos();
+    QVERIFY(adminsTodos > 0);
+    const QStringList adminsTitles = titles();
+    const qint64 adminsUnread = unread();
+    const qint64 adminsWaiting = waiting();
+    QVERIFY(adminsUnread > 0 && adminsWaiting > 0);
+    QCOMPARE(workbenchTodo(), adminsWaiting);
+
+    QVERIFY(
+        signInAsAddedUser(world, QStringLiteral("clerk3"), QStringLiteral("录入员丙"), QStringLiteral("2")));
+    const QStringList own = titles();
+    QVERIFY(!own.isEmpty());
+    for (const QString &title : own) {
+        QVERIFY2(adminsTitles.contains(title), qPrintable(title));
+    }
+    QVERIFY(own.size() < adminsTitles.size());
+    QCOMPARE(unread(), 0);
+    QCOMPARE(waiting(), 0);
+    QCOMPARE(workbenchTodo(), 0);
+    QCOMPARE(monthsTodos(), 0);
+    // Its own tasks and applications are its to see (我的任务).
+    const auto info = awaitOutcome(world.operations().rawGet(QStringLiteral("/system/user/getInfo"), {}));
+    QVERIFY2(info.value, qPrintable(failureOf(info.error)));
+    const Json rights = info.value->value("data", Json::object()).value("permissions", Json::array());
+    QVERIFY(std::find(rights.begin(), rights.end(), Json("workflow:instance:currentList")) != rights.end());
+
+    // The administrator publishes a notice: it reaches the user unread.
+    const std::optional<LoginResultModel> admin =
+        signInTo(world, av ? QStringLiteral("demo-av") : QStringLiteral("demo"), QStringLiteral("Demo@2026"));
+    QVERIFY(admin);
+    const ManagementBusinessDomain domain =
+        av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory;
+    QVERIFY(world.fixture.signIn(admin->accessToken, domain));
+    Json notice = Json::object();
+    notice["noticeTitle"] = "盘点安排";
+    notice["noticeType"] = "2";
+    notice["noticeContent"] = "<p>周五盘点。</p>";
+    notice["status"] = "0";
+    QVERIFY(!awaitOutcome(world.operations().post(QStringLiteral("/system/notice"), notice)).error);
+    QCOMPARE(waiting(), adminsWaiting);
+    QCOMPARE(monthsTodos(), adminsTodos);
+    const std::optional<LoginResultModel> again =
+        signInTo(world, QStringLiteral("clerk3"), QStringLiteral("Clerk@2026"));
+    QVERIFY(again);
+    QVERIFY(world.fixture.signIn(again->accessToken, domain));
+    QVERIFY(titles().contains(QStringLiteral("盘点安排")));
+    QCOMPARE(unread(), 1);
 }
 
 APP_TEST_MAIN(TestDemoWorldFlows)

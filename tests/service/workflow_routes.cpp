@@ -341,6 +341,57 @@ WorkflowRoutesState::WorkflowRoutesState(WorkflowSeed seed)
     : m_seed(std::move(seed))
 {}
 
+namespace {
+
+bool namesPerson(const std::string &names, const std::string &person)
+{
+    for (const std::string &name : RouteFields::split(names, ',')) {
+        if (RouteFields::trimmed(name) == person) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<OrderedJson> workflowSessionRows(const WorkflowSeed &seed, const std::string &tab,
+                                             const ServiceRequest &request)
+{
+    const std::vector<OrderedJson> *rows = tab == "wait"   ? &seed.wait
+                                           : tab == "done" ? &seed.done
+                                           : tab == "copy" ? &seed.copy
+                                           : tab == "mine" ? &seed.mine
+                                                           : nullptr;
+    if (!rows) {
+        return {};
+    }
+    const std::optional<ServiceUser> &user = request.sessionUser;
+    const std::string applicant = request.sessionUserId(seed.userId);
+    std::vector<OrderedJson> kept;
+    std::copy_if(rows->begin(), rows->end(), std::back_inserter(kept), [&](const OrderedJson &row) {
+        if (tab == "mine") {
+            const std::string by = fieldText(row, "createBy");
+            return by == applicant || (by.empty() && !user);
+        }
+        if (!user) {
+            return true;
+        }
+        if (tab == "wait") {
+            return namesPerson(fieldText(row, "assigneeNames"), user->nickName);
+        }
+        return tab == "done" && fieldText(row, "approveName") == user->nickName;
+    });
+    return kept;
+}
+
+std::vector<OrderedJson> WorkflowRoutesState::rows(const std::string &tab,
+                                                   const ServiceRequest &request) const
+{
+    std::lock_guard lock(m_mutex);
+    return workflowSessionRows(m_seed, tab, request);
+}
+
 WorkflowSeed WorkflowRoutesState::seed() const
 {
     std::lock_guard lock(m_mutex);
@@ -421,24 +472,16 @@ private:
     OrderedJson read(const ServiceRequest &request, const std::string &path)
     {
         if (path == "/workflow/task/pageByTaskWait") {
-            return pageOf(m_seed.wait, request);
+            return pageOf(workflowSessionRows(m_seed, "wait", request), request);
         }
         if (path == "/workflow/task/pageByTaskFinish") {
-            return pageOf(m_seed.done, request);
+            return pageOf(workflowSessionRows(m_seed, "done", request), request);
         }
         if (path == "/workflow/task/pageByTaskCopy") {
-            return pageOf(m_seed.copy, request);
+            return pageOf(workflowSessionRows(m_seed, "copy", request), request);
         }
         if (path == "/workflow/instance/pageByCurrent") {
-            // Each session's own applications: the flows its user started.
-            const std::string applicant = request.sessionUserId(m_seed.userId);
-            std::vector<OrderedJson> own;
-            std::copy_if(m_seed.mine.begin(), m_seed.mine.end(), std::back_inserter(own),
-                         [&](const OrderedJson &row) {
-                             const std::string by = fieldText(row, "createBy");
-                             return by == applicant || (by.empty() && !request.sessionUser);
-                         });
-            return pageOf(own, request);
+            return pageOf(workflowSessionRows(m_seed, "mine", request), request);
         }
         if (path == "/system/user/list") {
             return users(request);

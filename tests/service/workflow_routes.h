@@ -113,6 +113,8 @@ public:
     }
     // The rows of one list ("wait", "done", "copy", "mine") as they stand; empty for another key.
     std::vector<nlohmann::ordered_json> rows(const std::string &tab) const;
+    // The rows of the list that are the request's session user's (workflowSessionRows).
+    std::vector<nlohmann::ordered_json> rows(const std::string &tab, const ServiceRequest &request) const;
 
     // The answer of any workflow route, given the request path after the prefix; public so a test
     // can call it around its own checks.
@@ -122,6 +124,13 @@ private:
     mutable std::mutex m_mutex;
     WorkflowSeed m_seed;
 };
+
+// The rows of a list ("wait", "done", "copy", "mine") that the request's session answers: for the
+// seed's own user (a session that names none) every row but the own applications of others; for
+// another user the tasks assigned to that user ("assigneeNames" naming the user), the ones that user
+// finished ("approveName"), no copies, and the flows that user started ("createBy").
+std::vector<nlohmann::ordered_json> workflowSessionRows(const WorkflowSeed &seed, const std::string &tab,
+                                                        const ServiceRequest &request);
 
 // The routes, as (method, path pattern) pairs without the prefix.
 const std::vector<std::pair<std::string, std::string>> &workflowRoutePatterns();

@@ -118,6 +118,8 @@ OrderedJson userInfoOf(const DemoTenantUser &user, OrderedJson info)
     if (isAdministrator(user)) {
         permissions.push_back("*:*:*");
     } else {
+        // Every user meets its own applications and tasks (我的任务).
+        permissions.push_back("workflow:instance:currentList");
         for (const OrderedJson &record : user.menuRecords) {
             const std::string right = RouteFields::fieldText(record, "perms");
             if (!right.empty() && grants(user, record)) {

@@ -131,10 +131,11 @@ const std::vector<DemoTodo> &avTodos()
 // Both calendars over the projects as the project list holds them (the seeded ones before the
 // project module has run); the paths tell the domains apart.
 void showProjects(CalendarSeed &seed, const std::vector<OrderedJson> &factory,
-                  const std::vector<OrderedJson> &av, const QDate &today)
+                  const std::vector<OrderedJson> &av, const QDate &today, bool administratorsTodos = true)
 {
-    seed.factory = demoCalendar(factory, factoryTodos(), "9100", today);
-    seed.av = demoCalendar(av, avTodos(), "9200", today);
+    static const std::vector<DemoTodo> none;
+    seed.factory = demoCalendar(factory, administratorsTodos ? factoryTodos() : none, "9100", today);
+    seed.av = demoCalendar(av, administratorsTodos ? avTodos() : none, "9200", today);
 }
 
 CalendarSeed calendarsOf(const QDate &today)
@@ -163,20 +164,28 @@ public:
     std::shared_ptr<CalendarRoutesState> stateFor(const ServiceRequest &request)
     {
         const bool av = m_accounts.isAv(request);
-        std::shared_ptr<CalendarRoutesState> state = av ? m_av : m_factory;
+        // A tenant user's calendar shows the tenant's projects and none of the administrator's own
+        // to-dos; it is made for the request.
+        const bool administrator = !request.sessionUser;
+        std::shared_ptr<CalendarRoutesState> state =
+            administrator ? (av ? m_av : m_factory) : std::make_shared<CalendarRoutesState>(CalendarSeed());
         std::optional<CalendarSeed> shown;
-        if (m_shared->projects) {
+        if (m_shared->projects || !administrator) {
             shown.emplace();
-            showProjects(*shown, m_shared->projects->projects(false), m_shared->projects->projects(true),
-                         m_today);
+            showProjects(*shown,
+                         m_shared->projects ? m_shared->projects->projects(false)
+                                            : demoFactoryProjects().projects,
+                         m_shared->projects ? m_shared->projects->projects(true) : demoAvProjects().projects,
+                         m_today, administrator);
         }
         const std::shared_ptr<WorkflowRoutesState> workflow =
             av ? m_shared->avWorkflow : m_shared->factoryWorkflow;
         std::optional<OrderedJson> counts;
         if (workflow) {
-            counts = OrderedJson{{"todoCount", workflow->rows("wait").size()},
-                                 {"finishCount", workflow->rows("done").size()},
-                                 {"copyCount", workflow->rows("copy").size()}};
+            // The session's own: a tenant user's tasks, not the administrator's.
+            counts = OrderedJson{{"todoCount", workflow->rows("wait", request).size()},
+                                 {"finishCount", workflow->rows("done", request).size()},
+                                 {"copyCount", workflow->rows("copy", request).size()}};
         }
         state->change([&shown, &counts](CalendarSeed &seed) {
             if (shown) {

@@ -595,8 +595,24 @@ public:
     std::shared_ptr<MessageRoutesState> stateFor(const ServiceRequest &request)
     {
         const bool av = m_accounts.isAv(request);
-        const std::shared_ptr<MessageRoutesState> &state = av ? m_av : m_factory;
         std::lock_guard lock(m_mutex);
+        // A tenant user's messages are its own: the announcements to everyone, none of the
+        // administrator's work notices and warnings.
+        if (request.sessionUser) {
+            std::shared_ptr<MessageRoutesState> &own =
+                m_users[std::string(av ? "av/" : "factory/") + request.sessionUser->userId];
+            if (!own) {
+                MessageSeed seed;
+                seed.now = demoNow();
+                own = std::make_shared<MessageRoutesState>(std::move(seed));
+            }
+            const bool firstLook = m_armed.insert(own.get()).second;
+            if (const auto &directory = av ? m_shared->avDirectory : m_shared->factoryDirectory) {
+                showPublishedNotices(*own, *directory, firstLook);
+            }
+            return own;
+        }
+        const std::shared_ptr<MessageRoutesState> &state = av ? m_av : m_factory;
         const bool firstLook = m_armed.insert(state.get()).second;
         if (firstLook) {
             state->armArrivals();
@@ -617,6 +633,8 @@ private:
     std::shared_ptr<DemoShared> m_shared;
     std::mutex m_mutex;
     std::set<const MessageRoutesState *> m_armed;
+    // The tenant users' own messages, by tenant and user id.
+    std::map<std::string, std::shared_ptr<MessageRoutesState>> m_users;
 };
 
 // A performance payment's notices tell its people and total as its approval card does (the card tells
