@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/files/oss_resource_api.h"
 #include "core/files/path_segments.h"
+#include "core/forms/shown_records.h"
 #include "core/number_rule.h"
 #include "features/av/av_amount.h"
 #include "features/project_management/av_project_form_transport.h"
@@ -57,17 +58,6 @@ QList<std::pair<SettlementCostMode, const char *>> avAutomaticFigures(const Sett
             {capability.costEntryAmount, "costEntryAmount"}};
 }
 
-template <typename Row>
-QList<Row> avRowsOf(const QList<Json> &objects)
-{
-    QList<Row> rows;
-    rows.reserve(objects.size());
-    for (const Json &object : objects) {
-        rows.append(Row::fromJson(object));
-    }
-    return rows;
-}
-
 // The automatic figure the service sent under the key, as a finite number.
 bool avHoldsNumber(const Json &detail, const char *key)
 {
@@ -115,7 +105,7 @@ QCoro::Task<QList<SettlementProjectVo>> AvProjectSettlementRepository::getProjec
 {
     const std::shared_ptr<AvProjectFormTransport> transport = m_state->transport;
     const QList<Json> rows = co_await transport->rows(avProjectOptionsPath, avProjectOptionsQuery());
-    co_return avRowsOf<SettlementProjectVo>(rows);
+    co_return shownAs(rows, &SettlementProjectVo::fromJson);
 }
 
 QCoro::Task<ProjectSettlementDetailVo> AvProjectSettlementRepository::getProjectDetail(QString projectId)
@@ -146,7 +136,7 @@ QCoro::Task<QList<CostDetailVo>> AvProjectSettlementRepository::getCostDetail(QS
     const std::shared_ptr<AvProjectFormTransport> transport = m_state->transport;
     const QList<Json> rows = co_await transport->rows(avCostDetailPath.arg(encodePathSegment(projectId)),
                                                       avCostTypeQuery(costType));
-    co_return avRowsOf<CostDetailVo>(rows);
+    co_return shownAs(rows, &CostDetailVo::fromJson);
 }
 
 QCoro::Task<QList<RatioVo>> AvProjectSettlementRepository::getBonusRateOptions()
@@ -155,7 +145,7 @@ QCoro::Task<QList<RatioVo>> AvProjectSettlementRepository::getBonusRateOptions()
     const QList<Json> rows = co_await transport->rows(
         avRatioOptionsPath,
         avRatioQuery(QStringLiteral("ratioName"), QStringLiteral("项目奖金比例"), QStringLiteral("100")));
-    co_return avRowsOf<RatioVo>(rows);
+    co_return shownAs(rows, &RatioVo::fromJson);
 }
 
 QCoro::Task<QList<RatioVo>> AvProjectSettlementRepository::getAllocatedExpenseRateOptions()
@@ -164,14 +154,14 @@ QCoro::Task<QList<RatioVo>> AvProjectSettlementRepository::getAllocatedExpenseRa
     const QList<Json> rows = co_await transport->rows(
         avRatioOptionsPath, avRatioQuery(QStringLiteral("ratioCode"),
                                          QStringLiteral("ALLOCATED_EXPENSE_RATE"), QStringLiteral("20")));
-    co_return avRowsOf<RatioVo>(rows);
+    co_return shownAs(rows, &RatioVo::fromJson);
 }
 
 QCoro::Task<QList<SystemUserVo>> AvProjectSettlementRepository::getUserOptions()
 {
     const std::shared_ptr<AvProjectFormTransport> transport = m_state->transport;
     const QList<Json> rows = co_await transport->rows(avUsersPath, avUsersQuery());
-    co_return avRowsOf<SystemUserVo>(rows);
+    co_return shownAs(rows, &SystemUserVo::fromJson);
 }
 
 QCoro::Task<SettlementSubmitBo> AvProjectSettlementRepository::getSettlement(QString settlementId)
