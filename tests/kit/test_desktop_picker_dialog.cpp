@@ -306,7 +306,7 @@ void TestDesktopPickerDialog::searchFieldShowsOneMagnifier_data()
 }
 
 // The search box of a picker has one magnifier: its button's when a button searches, else an icon
-// before the text; a picker may ask for both.
+// before the text; a picker may ask for both. It takes the focus as the picker opens.
 void TestDesktopPickerDialog::searchFieldShowsOneMagnifier()
 {
     QFETCH(bool, submit);
@@ -339,6 +339,14 @@ void TestDesktopPickerDialog::searchFieldShowsOneMagnifier()
         input->findChild<QWidget *>(QStringLiteral("test-search-picker-search-button")) != nullptr;
     QCOMPARE(button, submit);
     QCOMPARE(int(before) + int(button), magnifiers);
+    // The field has the focus from the start: what is typed at once lands in it.
+    QVERIFY2(window.focusWidget() == input->lineEdit(),
+             qPrintable(window.focusWidget() ? window.focusWidget()->objectName() + QLatin1Char(' ') +
+                                                   window.focusWidget()->metaObject()->className()
+                                             : QStringLiteral("none")));
+    QTest::keyClicks(window.focusWidget(), QStringLiteral("嘉定"));
+    QCOMPARE(input->text(), QStringLiteral("嘉定"));
+    QVERIFY(waitUntil([&] { return !picker->isSearching(); }));
     QTest::qWait(50);
     QVERIFY(saveScreenArtifact(&window, artifact));
     picker->tap(QStringLiteral("1"));

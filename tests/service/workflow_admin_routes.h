@@ -43,8 +43,9 @@ nlohmann::ordered_json workflowSpelRecord(long long id, const std::string &compo
                                           const std::string &status = "0", const std::string &remark = {});
 
 // The routes of "/workflow/category", "/workflow/definition" and "/workflow/spel":
-// - categories: the list in stored order, filtered by a name the category's contains; the tree
-//   ("/categoryTree") under a virtual root "0" labelled "全部分类"; a detail; a create (the next id)
+// - categories: the list by order number (then stored order), filtered by a name the category's
+//   contains; the tree ("/categoryTree") under a virtual root "0" labelled "全部分类"; a detail; a
+//   create (the next id)
 //   and an update refuse a parent that is no category (nor "0") and a sibling of the same name; a
 //   delete refuses a category holding others or definitions;
 // - definitions: "/list" the published ones (isPublish 1), "/unPublishList" the others, filtered by a

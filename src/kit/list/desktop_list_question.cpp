@@ -1,19 +1,33 @@
 #include "kit/list/desktop_list_question.h"
 
+#include "core/errors.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 
 #include <QtCore/QPointer>
 
 namespace {
 
-QCoro::Task<void> runChangeOfQuestion(QPointer<DesktopModalDialog> dialog,
+// The question owns its change's run: once the change ends, whatever it did, the dialog is no longer
+// busy: a change that went through closes it, a refusal or a throw shows its text and leaves it usable.
+QCoro::Task<void> runChangeOfQuestion(QPointer<DesktopModalRoute> route, QPointer<DesktopModalDialog> dialog,
                                       std::function<QCoro::Task<std::optional<QString>>()> run)
 {
-    QCoro::Task<std::optional<QString>> change = run();
-    const std::optional<QString> failure = co_await std::move(change);
-    if (failure && dialog) {
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<std::optional<QString>> change = run();
+        failure = co_await std::move(change);
+    } catch (...) {
+        failure = failureListText(std::current_exception());
+    }
+    if (failure) {
+        if (dialog) {
+            dialog->setBusy(false);
+            dialog->setMessage(*failure);
+        }
+    } else if (route && route->isOpen()) {
+        route->close();
+    } else if (dialog) {
         dialog->setBusy(false);
-        dialog->setMessage(*failure);
     }
 }
 
@@ -35,7 +49,8 @@ DesktopModalDialog *DesktopListQuestion::build(DesktopModalRoute *route) const
                                                              objectName, route, confirmLabel, tone);
     dialog->setMessage(question);
     QPointer<DesktopModalDialog> guarded(dialog);
-    dialog->setOnConfirm([guarded, asked = *this] {
+    QPointer<DesktopModalRoute> guardedRoute(route);
+    dialog->setOnConfirm([guarded, guardedRoute, asked = *this] {
         if (!guarded || guarded->isBusy()) {
             return;
         }
@@ -47,7 +62,7 @@ DesktopModalDialog *DesktopListQuestion::build(DesktopModalRoute *route) const
         if (asked.asksAgainOnRetry) {
             guarded->setMessage(asked.question);
         }
-        runChangeOfQuestion(guarded, asked.run);
+        runChangeOfQuestion(guardedRoute, guarded, asked.run);
     });
     return dialog;
 }

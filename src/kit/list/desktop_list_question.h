@@ -12,7 +12,8 @@ class DesktopModalRoute;
 
 // The question a list asks before a delete or another change of records: a confirmation whose button
 // asks the right again, runs the change with the dialog busy and shows a refusal's reason in place of
-// the question (confirming again retries). The change closes the dialog once it is done.
+// the question (confirming again retries). The question owns the change's run: once it went through the
+// dialog closes, and whatever else it did (refused, threw) the dialog is usable again.
 struct DesktopListQuestion
 {
     QString objectName;
@@ -21,7 +22,7 @@ struct DesktopListQuestion
     // The message once the right is gone.
     QString noRight;
     std::function<bool()> mayConfirm;
-    // The change: its failure's text, or none once it is done.
+    // The change: its failure's text, or none once it is done (it need not close the dialog).
     std::function<QCoro::Task<std::optional<QString>>()> run;
     // True: a retry shows the question again while it runs.
     bool asksAgainOnRetry;
