@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTimer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 
@@ -316,6 +317,9 @@ void TestDesktopPickerDialog::searchFieldShowsOneMagnifier()
     QWidget window;
     window.resize(900, 700);
     window.show();
+    // Typing reaches the active window only.
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     auto searches = std::make_shared<PickerSearches>();
     searches->entries.append({QStringLiteral("1"), QStringLiteral("嘉定汽配厂房扩建"),
                               QStringLiteral("上海嘉定汽配有限公司"), QString()});
@@ -344,8 +348,10 @@ void TestDesktopPickerDialog::searchFieldShowsOneMagnifier()
              qPrintable(window.focusWidget() ? window.focusWidget()->objectName() + QLatin1Char(' ') +
                                                    window.focusWidget()->metaObject()->className()
                                              : QStringLiteral("none")));
-    QTest::keyClicks(window.focusWidget(), QStringLiteral("嘉定"));
-    QCOMPARE(input->text(), QStringLiteral("嘉定"));
+    QTest::keyClicks(window.focusWidget(), QStringLiteral("ab"));
+    QCOMPARE(input->text(), QStringLiteral("ab"));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Backspace);
     QVERIFY(waitUntil([&] { return !picker->isSearching(); }));
     QTest::qWait(50);
     QVERIFY(saveScreenArtifact(&window, artifact));

@@ -5,12 +5,12 @@
 
 #include <QtCore/QPointer>
 
-namespace {
-
 // The question owns its change's run: once the change ends, whatever it did, the dialog is no longer
 // busy: a change that went through closes it, a refusal or a throw shows its text and leaves it usable.
-QCoro::Task<void> runChangeOfQuestion(QPointer<DesktopModalRoute> route, QPointer<DesktopModalDialog> dialog,
-                                      std::function<QCoro::Task<std::optional<QString>>()> run)
+QCoro::Task<void> DesktopListQuestion::runChange(QPointer<DesktopModalRoute> route,
+                                                 QPointer<DesktopModalDialog> dialog,
+                                                 std::function<QCoro::Task<std::optional<QString>>()> run,
+                                                 std::function<void(const QString &failure)> showFailure)
 {
     std::optional<QString> failure;
     try {
@@ -22,7 +22,7 @@ QCoro::Task<void> runChangeOfQuestion(QPointer<DesktopModalRoute> route, QPointe
     if (failure) {
         if (dialog) {
             dialog->setBusy(false);
-            dialog->setMessage(*failure);
+            showFailure(*failure);
         }
     } else if (route && route->isOpen()) {
         route->close();
@@ -30,8 +30,6 @@ QCoro::Task<void> runChangeOfQuestion(QPointer<DesktopModalRoute> route, QPointe
         dialog->setBusy(false);
     }
 }
-
-} // namespace
 
 DesktopListQuestion DesktopListQuestion::ofDelete(QString objectName, QString title, QString question,
                                                   QString noRight, std::function<bool()> mayDelete,
@@ -62,7 +60,11 @@ DesktopModalDialog *DesktopListQuestion::build(DesktopModalRoute *route) const
         if (asked.asksAgainOnRetry) {
             guarded->setMessage(asked.question);
         }
-        runChangeOfQuestion(guardedRoute, guarded, asked.run);
+        runChange(guardedRoute, guarded, asked.run, [guarded](const QString &failure) {
+            if (guarded) {
+                guarded->setMessage(failure);
+            }
+        });
     });
     return dialog;
 }

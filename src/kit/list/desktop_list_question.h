@@ -3,6 +3,7 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
@@ -37,6 +38,12 @@ struct DesktopListQuestion
 
     // The question's dialog on `route`.
     DesktopModalDialog *build(DesktopModalRoute *route) const;
+
+    // Runs a change of the busy `dialog` on `route` to its end: once it went through the route closes;
+    // a refusal or a throw makes the dialog usable again and hands `showFailure` the failure's text.
+    static QCoro::Task<void> runChange(QPointer<DesktopModalRoute> route, QPointer<DesktopModalDialog> dialog,
+                                       std::function<QCoro::Task<std::optional<QString>>()> run,
+                                       std::function<void(const QString &failure)> showFailure);
 
     // A dialog of `tone` with `confirmLabel`, 480 wide, whose cancel closes `route` unless a change
     // runs; the message or content and the confirmation are the caller's.

@@ -25,6 +25,7 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 
 #include <memory>
 #include <set>
@@ -471,6 +472,12 @@ void TestDesktopSystemMenuPage::singleDeletion()
     QVERIFY(dialog->isVisible());
     dialog->cancelButton()->click();
     QVERIFY(w.dialogGone(QStringLiteral("menu-delete-dialog")));
+    // Scrolled down the tree, a delete leaves it where it was.
+    w.page->resize(1400, 460);
+    QScrollBar *bar = w.page->table()->bodyView()->verticalScrollBar();
+    QVERIFY(waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    const int offset = bar->value();
     w.runRowAction(QStringLiteral("1001"), QStringLiteral("删除"));
     dialog = w.dialog(QStringLiteral("menu-delete-dialog"));
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
@@ -479,6 +486,9 @@ void TestDesktopSystemMenuPage::singleDeletion()
     QVERIFY(w.idle());
     QCOMPARE(w.f.service.requestCount("DELETE", "/system/menu/1001"), 1u);
     QCOMPARE(w.controller->records().size(), 8);
+    QVERIFY2(
+        bar->value() > 0 && bar->value() == std::min(offset, bar->maximum()),
+        qPrintable(QStringLiteral("%1 of %2, was %3").arg(bar->value()).arg(bar->maximum()).arg(offset)));
 }
 
 void TestDesktopSystemMenuPage::cascadeDeletionInTwoSteps()
