@@ -93,6 +93,9 @@ BaseDataFormView::BaseDataFormView(DesktopBaseDataFormDialogSpec spec, DesktopMo
         });
     }
     m_failure = createDesktopBaseDataErrorLine(m_spec.objectName + QStringLiteral("-failure"), m_fields);
+    if (!failsWithText()) {
+        reserveDesktopErrorLine(m_failure);
+    }
     fields->addWidget(m_failure);
     m_noticeSlot = new QWidget(m_fields);
     auto *slot = new QVBoxLayout(m_noticeSlot);

@@ -235,8 +235,9 @@ void TestDesktopSystemConfigPage::newFormAndItsRefusals()
     QCOMPARE(fields->textInput("name")->text(), QStringLiteral("新参数"));
     QCOMPARE(fields->textInput("value")->text(), QStringLiteral("   "));
     // Once the fields are filled the refusal goes; the next "确定" checks them again.
-    fields->textInput("value")->lineEdit()->selectAll();
-    QTest::keyClicks(fields->textInput("value")->lineEdit(), QStringLiteral("1"));
+    QWidget *value = fields->textInput("value")->editor();
+    QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(value, QStringLiteral("1"));
     QCOMPARE(fields->textInput("value")->text(), QStringLiteral("1"));
     QVERIFY(waitUntil([&] {
         return world.lineText(QStringLiteral("desktop-system-config-form-dialog-failure")).isEmpty();

@@ -22,8 +22,9 @@
 
 namespace {
 
-// The order field: its 50-wide label and an input for a few digits.
-constexpr int orderFieldWidth = 150;
+// The order field at the least width that keeps its label beside the input (50 + 12 + 120); the
+// name takes the rest of the row.
+constexpr int orderFieldWidth = 182;
 
 // A refusal of the form itself, shown as its text alone.
 class FormRefusal final : public std::exception

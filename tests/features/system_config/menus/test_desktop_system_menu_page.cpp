@@ -26,6 +26,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 #include <memory>
 #include <set>
