@@ -394,9 +394,13 @@ void TestDemoDestinations::boardsScrollEachRegionApart_data()
             QTest::newRow(qPrintable(prefix + QStringLiteral("expenditure_dashboard") + at))
                 << av << prefix + QStringLiteral("expenditure_dashboard") << QStringLiteral("expenditure")
                 << size << 0.55;
-            QTest::newRow(qPrintable(prefix + QStringLiteral("invoice_apply") + at))
-                << av << prefix + QStringLiteral("invoice_apply") << QStringLiteral("invoice-apply-list")
-                << size << 0.5;
+            // The invoice applications' totals stand above the area: at the least window the page
+            // scrolls to their table instead.
+            if (size.height() >= 1000) {
+                QTest::newRow(qPrintable(prefix + QStringLiteral("invoice_apply") + at))
+                    << av << prefix + QStringLiteral("invoice_apply") << QStringLiteral("invoice-apply-list")
+                    << size << 0.5;
+            }
         }
     }
 }

@@ -14,6 +14,8 @@
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
 
+#include <QtGui/QInputMethodEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
 namespace {
@@ -81,10 +83,11 @@ void TestDemoDirectoryDeletes::aDeleteClosesItsQuestionAndReloads_data()
          QStringLiteral("待撤销部门")},
         {QStringLiteral("system_post_management"), Kind::posts, QStringLiteral("postName"),
          QStringLiteral("待撤销岗位")},
-        {QStringLiteral("system_dictionary_management"), Kind::dictionaryTypes, QStringLiteral("dictName"),
-         QStringLiteral("待撤销字典")},
+        // The entries first: the types' search that finds the new type leaves no type chosen after it.
         {QStringLiteral("system_dictionary_management"), Kind::dictionaryData, QStringLiteral("dictLabel"),
          QStringLiteral("待撤销标签")},
+        {QStringLiteral("system_dictionary_management"), Kind::dictionaryTypes, QStringLiteral("dictName"),
+         QStringLiteral("待撤销字典")},
         {QStringLiteral("system_notice_management"), Kind::notices, QStringLiteral("noticeTitle"),
          QStringLiteral("待撤销公告")},
         {QStringLiteral("system_operation_logs"), std::nullopt, QString(), QString()},
@@ -181,7 +184,10 @@ void TestDemoDirectoryDeletes::aDeleteClosesItsQuestionAndReloads()
                                                             : filter->findChild<QLineEdit *>();
             QVERIFY(input);
             input->setFocus();
-            QTest::keyClicks(input, name);
+            // Typed as an input method commits Chinese text.
+            QInputMethodEvent typed;
+            typed.setCommitString(name);
+            QApplication::sendEvent(input, &typed);
             QTest::keyClick(input, Qt::Key_Return);
         }
         world.settle();

@@ -473,7 +473,9 @@ void TestDesktopSystemMenuPage::singleDeletion()
     QVERIFY(dialog->isVisible());
     dialog->cancelButton()->click();
     QVERIFY(w.dialogGone(QStringLiteral("menu-delete-dialog")));
-    // Scrolled down the tree, a delete leaves it where it was.
+    // Scrolled down the open tree, a delete leaves it where it was.
+    w.tool("expand")->click();
+    QVERIFY(waitUntil([&] { return w.shownRows().size() > 6; }));
     w.page->resize(1400, 460);
     QScrollBar *bar = w.page->table()->bodyView()->verticalScrollBar();
     QVERIFY(waitUntil([&] { return bar->maximum() > 0; }));
