@@ -245,7 +245,8 @@ public:
                              : QStringLiteral("请输入大于零、不超过未付金额且最多两位小数的金额"));
         m_total->setStyleSheet(QStringLiteral("color: %1;")
                                    .arg((sum ? DesktopPalette::primaryText : DesktopPalette::error).name()));
-        m_total->setVisible(!items.isEmpty() || !loading);
+        // The amount rule speaks of fields only a preview brings: without one the failure is told alone.
+        m_total->setVisible(!items.isEmpty());
         m_note->setVisible(m_steps->isConfirming());
         m_steps->sync();
     }
