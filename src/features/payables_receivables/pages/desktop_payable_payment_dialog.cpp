@@ -161,7 +161,8 @@ public:
         layout->addWidget(m_note);
         layout->addStretch(1);
 
-        connect(m_retry, &QAbstractButton::clicked, this, [self] {
+        // The kit's button runs its action and is disabled without one: a click signal alone never came.
+        m_retry->setOnPressed([self] {
             if (self && self->m_controller) {
                 self->m_controller->preview(self->m_rows);
             }
