@@ -11,7 +11,7 @@ packages=(
     libxlsxwriter-dev libzip-dev libssl-dev libgmp-dev nlohmann-json3-dev libcpp-httplib-dev
     gnome-keyring dbus dbus-x11 openssl python3-openpyxl
     fonts-noto-cjk fonts-material-design-icons-iconfont xvfb xauth qt6-translations-l10n
-    g++-mingw-w64-x86-64-posix
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-dejavu-core xz-utils
 )
 
 install_packages() {

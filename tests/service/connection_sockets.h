@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#endif
+
 // The HTTP library hands its handlers no socket, so the service finds its connections by their
-// addresses among the process's descriptors.
+// addresses: on Linux among the process's descriptors, on Windows among the sockets the library
+// accepted (recorded through http_library.h).
 namespace ConnectionSockets {
 
 // Connected sockets whose local end is the given loopback port (the listener itself excluded).
@@ -14,5 +19,11 @@ int find(int localPort, const std::string &remoteAddress, int remotePort);
 // Ends both directions at once: the peer sees the connection closed, the owner's reads and
 // writes fail, and the descriptor stays valid until its owner closes it.
 void shutDown(int socket);
+
+#ifdef _WIN32
+// The library's accept and close of a connection, recorded.
+SOCKET acceptRecorded(SOCKET listener, sockaddr *address, int *length);
+int closeRecorded(SOCKET socket);
+#endif
 
 } // namespace ConnectionSockets

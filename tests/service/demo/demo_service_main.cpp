@@ -2,7 +2,6 @@
 // certificate, its key and the RSA key of encrypted requests read from files made for the run.
 #include "demo_routes.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,7 +9,31 @@
 #include <sstream>
 #include <string>
 
+#ifdef _WIN32
+#include <condition_variable>
+#include <mutex>
+#include <windows.h>
+#else
+#include <csignal>
+#endif
+
 namespace {
+
+#ifdef _WIN32
+std::mutex stopMutex;
+std::condition_variable stopRequested;
+bool stopping = false;
+
+BOOL WINAPI onConsoleControl(DWORD)
+{
+    {
+        std::lock_guard lock(stopMutex);
+        stopping = true;
+    }
+    stopRequested.notify_all();
+    return TRUE;
+}
+#endif
 
 std::string readFile(const std::string &path)
 {
@@ -57,12 +80,16 @@ int main(int argc, char *argv[])
         return usage();
     }
 
-    // Stop on a signal, waited for on this thread only.
+    // Stop on a signal (on Windows a console's Ctrl+C or close), waited for on this thread only.
+#ifdef _WIN32
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+#else
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+#endif
 
     try {
         LocalService::Options options;
@@ -76,8 +103,13 @@ int main(int argc, char *argv[])
         installDemoRoutes(service, demo);
         service.start();
         std::cout << "demo service listening on " << service.baseAddress() << std::endl;
+#ifdef _WIN32
+        std::unique_lock lock(stopMutex);
+        stopRequested.wait(lock, [] { return stopping; });
+#else
         int received = 0;
         sigwait(&stopSignals, &received);
+#endif
         service.stop();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "demo service: %s\n", error.what());
