@@ -31,6 +31,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# GNU ar takes a minute to index a large archive of COFF objects; LLVM's takes a second.
+find_program(CMAKE_AR NAMES llvm-ar llvm-ar-14 x86_64-w64-mingw32-ar)
+find_program(CMAKE_RANLIB NAMES llvm-ranlib llvm-ranlib-14 x86_64-w64-mingw32-ranlib)
+
 # Large translation units exceed COFF's 32,767 sections without the big object format.
 set(CMAKE_CXX_FLAGS_INIT "-Wa,-mbig-obj")
 foreach(kind EXE SHARED MODULE)

@@ -1,9 +1,12 @@
 # The wine prefix of the Windows tests and of the runner under wine. Sourced, not run.
 #
-# prepare_wine_prefix FOLDER   makes it once: the Qt settings wine does not pass from the Unix
-#                              environment go into HKCU\Environment, fonts into FOLDER/fonts.
+# prepare_wine_prefix FOLDER [gui]   makes it once: the Qt settings wine does not pass from the Unix
+#                                    environment (the offscreen platform, unless gui, and its fonts
+#                                    in FOLDER/fonts) go into HKCU\Environment.
 prepare_wine_prefix() {
-    local prefix=$1
+    local prefix kind=${2:-offscreen}
+    mkdir -p "$1"
+    prefix=$(cd "$1" && pwd)
     if [ -f "$prefix/.corvane-ready" ]; then
         return 0
     fi
@@ -19,10 +22,12 @@ prepare_wine_prefix() {
     (
         export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
         unset DISPLAY
-        wineboot -i >/dev/null 2>&1
-        wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
-        wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$fonts_windows" /f >/dev/null 2>&1
+        wineboot -i >/dev/null 2>&1 || exit 1
+        if [ "$kind" = offscreen ]; then
+            wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+            wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$fonts_windows" /f >/dev/null 2>&1
+        fi
         wineserver -w
-    )
+    ) || { echo "wine could not make its prefix in $prefix" >&2; return 1; }
     touch "$prefix/.corvane-ready"
 }

@@ -4,8 +4,10 @@
 // QtCore declares Windows' MSG without defining it, and the JSON type's conversions, instantiated for
 // QMetaType, need every type they meet complete: the Windows headers come first.
 #if defined(_WIN32) && defined(__cplusplus)
+// Before windows.h, for the local service's sockets.
+#include <winsock2.h>
+
 #include <QtCore/qt_windows.h>
-#include <winsock2.h> // before windows.h, for the local service's sockets
 #endif
 #include "app_pch.h"
 #ifdef __cplusplus
