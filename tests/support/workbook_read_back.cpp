@@ -13,6 +13,18 @@ QString debianPython()
                                                              : QStringLiteral("python3");
 }
 
+// The file as the interpreter names it. Under wine a Windows test program starts the Linux interpreter
+// as a Unix process, which knows the file by its Unix path: wine's drive Z: is the root folder.
+QString interpreterPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (path.size() > 2 && path.at(1) == QLatin1Char(':') && path.at(0).toUpper() == QLatin1Char('Z')) {
+        return QString(path.mid(2)).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    }
+#endif
+    return path;
+}
+
 } // namespace
 
 QStringList workbookReadBack(const QString &path)
@@ -25,7 +37,7 @@ QStringList workbookReadBack(const QString &path)
                                  "print(','.join(book.sheetnames))\n"
                                  "for row in book.active.iter_rows(values_only=True):\n"
                                  "    print('|'.join('' if v is None else str(v) for v in row))\n"),
-                  path});
+                  interpreterPath(path)});
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0) {
         return {};
