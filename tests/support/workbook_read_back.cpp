@@ -1,8 +1,13 @@
 #include "support/workbook_read_back.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -14,12 +19,20 @@ QString debianPython()
 }
 
 // The file as the interpreter names it. Under wine a Windows test program starts the Linux interpreter
-// as a Unix process, which knows the file by its Unix path: wine's drive Z: is the root folder.
+// as a Unix process, which knows the file by its Unix path: wine's kernel32 gives it.
 QString interpreterPath(const QString &path)
 {
 #ifdef Q_OS_WIN
-    if (path.size() > 2 && path.at(1) == QLatin1Char(':') && path.at(0).toUpper() == QLatin1Char('Z')) {
-        return QString(path.mid(2)).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    using UnixName = char *(__cdecl *)(const wchar_t *);
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixName) {
+        const QString native = QDir::toNativeSeparators(path);
+        if (char *name = unixName(reinterpret_cast<const wchar_t *>(native.utf16()))) {
+            const QString converted = QString::fromUtf8(name);
+            HeapFree(GetProcessHeap(), 0, name);
+            return converted;
+        }
     }
 #endif
     return path;
