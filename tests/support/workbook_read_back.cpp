@@ -42,13 +42,8 @@ QString interpreterPath(const QString &path)
 
 } // namespace
 
-QStringList workbookReadBack(const QString &path)
+QStringList openpyxlLines(const QString &script, const QString &path)
 {
-    const QString script = QStringLiteral("import sys, openpyxl\n"
-                                          "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-                                          "print(','.join(book.sheetnames))\n"
-                                          "for row in book.active.iter_rows(values_only=True):\n"
-                                          "    print('|'.join('' if v is None else str(v) for v in row))\n");
 #ifdef Q_OS_WIN
     // wine reports a Unix process as ended at once: the lines go to a file, renamed into place when
     // the interpreter has ended, whether it succeeded ("ok" first) or not.
@@ -100,6 +95,16 @@ QStringList workbookReadBack(const QString &path)
     }
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
 #endif
+}
+
+QStringList workbookReadBack(const QString &path)
+{
+    return openpyxlLines(QStringLiteral("import sys, openpyxl\n"
+                                        "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                                        "print(','.join(book.sheetnames))\n"
+                                        "for row in book.active.iter_rows(values_only=True):\n"
+                                        "    print('|'.join('' if v is None else str(v) for v in row))\n"),
+                         path);
 }
 
 QStringList workbookReadBack(const QByteArray &bytes, const QTemporaryDir &dir)
