@@ -17,10 +17,8 @@ private slots:
     void initTestCase();
     void writeReadDelete();
     void sessionsSurviveARestart();
-#ifdef Q_OS_WIN
     void windowsEntryHoldsAtMostItsLimit_data();
     void windowsEntryHoldsAtMostItsLimit();
-#endif
     void cleanupTestCase();
 
 private:
@@ -81,7 +79,6 @@ void TestPlatformKeychain::sessionsSurviveARestart()
     QVERIFY(!awaitOutcome(m_store->read(storage->keyFor(SessionRealm::management))).value->has_value());
 }
 
-#ifdef Q_OS_WIN
 // The Windows credential store keeps at most 2,560 bytes (five times 512) per entry, the value's UTF-8.
 void TestPlatformKeychain::windowsEntryHoldsAtMostItsLimit_data()
 {
@@ -95,6 +92,9 @@ void TestPlatformKeychain::windowsEntryHoldsAtMostItsLimit_data()
 
 void TestPlatformKeychain::windowsEntryHoldsAtMostItsLimit()
 {
+#ifndef Q_OS_WIN
+    QSKIP("the limit is Windows' credential store's");
+#endif
     QFETCH(QString, value);
     QFETCH(bool, stored);
     const QString key = QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.limit");
@@ -112,7 +112,6 @@ void TestPlatformKeychain::windowsEntryHoldsAtMostItsLimit()
     }
     QVERIFY(!awaitOutcome(m_store->remove(key)).error);
 }
-#endif
 
 void TestPlatformKeychain::cleanupTestCase()
 {
