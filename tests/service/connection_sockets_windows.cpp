@@ -80,6 +80,25 @@ int find(int localPort, const std::string &remoteAddress, int remotePort)
     return -1;
 }
 
+bool hungUp(int socket)
+{
+    if (socket < 0) {
+        return true;
+    }
+    const auto handle = static_cast<SOCKET>(socket);
+    WSAPOLLFD watched{handle, POLLRDNORM, 0};
+    if (WSAPoll(&watched, 1, 0) <= 0) {
+        return false;
+    }
+    if ((watched.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        return true;
+    }
+    // Readable: an orderly close reads as nothing, a reset as an error; data waiting is neither.
+    char next = 0;
+    const int peeked = ::recv(handle, &next, 1, MSG_PEEK);
+    return peeked == 0 || (peeked == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK);
+}
+
 void shutDown(int socket)
 {
     if (socket >= 0) {
