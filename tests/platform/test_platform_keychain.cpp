@@ -97,6 +97,11 @@ void TestPlatformKeychain::windowsEntryHoldsAtMostItsLimit()
 #endif
     QFETCH(QString, value);
     QFETCH(bool, stored);
+    if (!stored && runningUnderWine()) {
+        // Windows refuses a longer blob (ERROR_BAD_LENGTH); wine's store keeps it, and QtKeychain
+        // leaves the check to the system.
+        QSKIP("wine's credential store keeps entries past Windows' limit");
+    }
     const QString key = QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.limit");
     const auto written = awaitOutcome(m_store->write(key, value));
     QVERIFY(written.done);
