@@ -179,6 +179,8 @@ private slots:
     void aSettlementHasOneDateEverywhere_data() { addDomains(); }
     void aSettlementHasOneDateEverywhere();
     void aResubmittedReimbursementsCardReadsTheRecord();
+    void aReceiptFollowsOneRule_data() { addDomains(); }
+    void aReceiptFollowsOneRule();
 };
 
 // Pay part of a payable, approve the application, pay the rest: while an application is under way
@@ -592,6 +594,81 @@ void TestDemoOneWorld::aResubmittedReimbursementsCardReadsTheRecord()
         }
     }
     QVERIFY(told);
+}
+
+// Receipts follow one rule for seeded and new batches alike: a partial receipt is recorded at once, a
+// full one waits for its mark's approval (审批中) and marks the batch received once approved.
+void TestDemoOneWorld::aReceiptFollowsOneRule()
+{
+    QFETCH(bool, av);
+    OneWorld world(av);
+    QVERIFY(world.signedIn);
+    const ApiOperations operations = world.operations();
+    const QString base = world.domain() + QStringLiteral("/finance/query/receivable/");
+    const QueryParameters page = {
+        {QStringLiteral("pageNum"), QStringLiteral("1")},
+        {QStringLiteral("pageSize"), QStringLiteral("100")},
+        {QStringLiteral("params[beginTime]"), QStringLiteral("2000-01-01 00:00:00")},
+        {QStringLiteral("params[endTime]"), QStringLiteral("2099-12-31 23:59:59")}};
+    const auto list = awaitOutcome(operations.rawGet(base + QStringLiteral("list"), page));
+    QVERIFY2(list.value, qPrintable(failureOf(list.error)));
+    const auto detailOf = [&](const QString &id) {
+        const auto detail = awaitOutcome(operations.get(base + id, {}));
+        return detail.value ? detail.value->data : Json();
+    };
+    int seededPending = 0;
+    QString open;
+    for (const Json &row : rowsOf(*list.value)) {
+        const QString id = QString::fromStdString(RouteFields::fieldText(row, "invoiceApplyId"));
+        const Json detail = detailOf(id);
+        const bool pending = detail.value("receiptMarkPending", false);
+        seededPending += pending ? 1 : 0;
+        if (!pending && RouteFields::fieldText(detail, "receiptStatus") == "unreceived" &&
+            RouteFields::centsOf(RouteFields::fieldText(detail, "unreceivedAmount")) > 100 &&
+            open.isEmpty()) {
+            open = id;
+        }
+    }
+    QVERIFY(seededPending >= 1);
+    QVERIFY(!open.isEmpty());
+
+    const std::size_t before = detailOf(open).value("receiptRecords", Json::array()).size();
+    Json partial = Json::object();
+    partial["receiptAmount"] = 1;
+    partial["idempotencyKey"] = "0123456789abcdef0123456789abcdef";
+    const auto recorded =
+        awaitOutcome(operations.post(base + open + QStringLiteral("/partial-receipt"), partial));
+    QVERIFY2(recorded.value && recorded.value->success, qPrintable(failureOf(recorded.error)));
+    Json detail = detailOf(open);
+    QCOMPARE(detail.value("receiptRecords", Json::array()).size(), before + 1);
+    QCOMPARE(detail.value("receiptMarkPending", true), false);
+
+    static const std::map<std::string, std::string> received = {
+        {"advance", "advance"}, {"middle", "middle"}, {"final", "final"}, {"all_issued", "all_received"}};
+    Json items = Json::array();
+    for (const Json &relation : detail.value("relationItems", Json::array())) {
+        const auto status = received.find(RouteFields::fieldText(relation, "invoiceStatus"));
+        if (status != received.end() && !RouteFields::fieldText(relation, "relationId").empty()) {
+            items.push_back({{"relationId", RouteFields::fieldText(relation, "relationId")},
+                             {"receiptStatus", status->second}});
+        }
+    }
+    Json full = Json::object();
+    full["items"] = items;
+    const auto marked = awaitOutcome(operations.put(base + open + QStringLiteral("/receipt-status"), full));
+    QVERIFY2(marked.value && marked.value->success,
+             qPrintable(marked.value ? marked.value->message : failureOf(marked.error)));
+    QCOMPARE(detailOf(open).value("receiptMarkPending", false), true);
+    const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
+    QVERIFY(mine.value && !mine.value->items.isEmpty());
+    const QString markId = mine.value->items.front().businessId.value_or(QString());
+    const std::optional<QString> task = world.waitingTask(markId);
+    if (task) {
+        QVERIFY(!awaitOutcome(world.todo().completeApprovalTask(*task, {})).error);
+        const Json settled = detailOf(open);
+        QCOMPARE(settled.value("receiptMarkPending", true), false);
+        QCOMPARE(RouteFields::fieldText(settled, "receiptStatus"), std::string("all_received"));
+    }
 }
 
 APP_TEST_MAIN(TestDemoOneWorld)

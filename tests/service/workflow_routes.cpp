@@ -1010,7 +1010,8 @@ ServiceReply WorkflowRoutesState::answer(const ServiceRequest &request, const st
 
 namespace {
 
-// The files listed with the addresses the service serves them at: its own download route.
+// The files listed at the service's own address: a seeded address that names a path of the service
+// ("/resource/oss/download/<id>") is told in full; any other stays as seeded.
 ServiceReply withOwnFileAddresses(const ServiceReply &reply, const std::string &base)
 {
     OrderedJson body = OrderedJson::parse(reply.body, nullptr, false);
@@ -1018,8 +1019,9 @@ ServiceReply withOwnFileAddresses(const ServiceReply &reply, const std::string &
         return reply;
     }
     for (OrderedJson &file : body["data"]) {
-        if (file.is_object()) {
-            file["url"] = base + "/resource/oss/download/" + fieldText(file, "ossId");
+        const std::string url = fieldText(file, "url");
+        if (file.is_object() && url.starts_with("/")) {
+            file["url"] = base + url;
         }
     }
     return ServiceReply(body);
