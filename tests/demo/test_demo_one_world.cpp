@@ -22,6 +22,8 @@
 #include <QtPdf/QPdfDocument>
 #include <QtTest/QtTest>
 
+#include <map>
+
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
@@ -616,6 +618,20 @@ void TestDemoOneWorld::aReceiptFollowsOneRule()
         const auto detail = awaitOutcome(operations.get(base + id, {}));
         return detail.value ? detail.value->data : Json();
     };
+    // The full receipt's items, as the receipt dialog builds them from the batch's projects.
+    const auto itemsOf = [](const Json &detail) {
+        static const std::map<std::string, std::string> received = {
+            {"advance", "advance"}, {"middle", "middle"}, {"final", "final"}, {"all_issued", "all_received"}};
+        Json items = Json::array();
+        for (const Json &relation : detail.value("relationItems", Json::array())) {
+            const auto status = received.find(RouteFields::fieldText(relation, "invoiceStatus"));
+            if (status != received.end() && !RouteFields::fieldText(relation, "relationId").empty()) {
+                items.push_back({{"relationId", RouteFields::fieldText(relation, "relationId")},
+                                 {"receiptStatus", status->second}});
+            }
+        }
+        return items;
+    };
     int seededPending = 0;
     QString open;
     for (const Json &row : rowsOf(*list.value)) {
@@ -625,7 +641,8 @@ void TestDemoOneWorld::aReceiptFollowsOneRule()
         seededPending += pending ? 1 : 0;
         if (!pending && RouteFields::fieldText(detail, "receiptStatus") == "unreceived" &&
             RouteFields::centsOf(RouteFields::fieldText(detail, "unreceivedAmount")) > 100 &&
-            open.isEmpty()) {
+            open.isEmpty() &&
+            (!itemsOf(detail).empty() || RouteFields::fieldText(detail, "applyType") == "no_project")) {
             open = id;
         }
     }
@@ -643,16 +660,7 @@ void TestDemoOneWorld::aReceiptFollowsOneRule()
     QCOMPARE(detail.value("receiptRecords", Json::array()).size(), before + 1);
     QCOMPARE(detail.value("receiptMarkPending", true), false);
 
-    static const std::map<std::string, std::string> received = {
-        {"advance", "advance"}, {"middle", "middle"}, {"final", "final"}, {"all_issued", "all_received"}};
-    Json items = Json::array();
-    for (const Json &relation : detail.value("relationItems", Json::array())) {
-        const auto status = received.find(RouteFields::fieldText(relation, "invoiceStatus"));
-        if (status != received.end() && !RouteFields::fieldText(relation, "relationId").empty()) {
-            items.push_back({{"relationId", RouteFields::fieldText(relation, "relationId")},
-                             {"receiptStatus", status->second}});
-        }
-    }
+    const Json items = itemsOf(detail);
     Json full = Json::object();
     full["items"] = items;
     const auto marked = awaitOutcome(operations.put(base + open + QStringLiteral("/receipt-status"), full));
