@@ -179,6 +179,7 @@ struct LocalService::State
     std::condition_variable stateChanged;
     std::vector<Route> routes;
     std::vector<LocalService::Observer> observers;
+    std::vector<LocalService::Guard> guards;
     LocalService::SessionIdentifier identifySession;
     std::vector<ScriptedFault> faults;
     std::vector<ServiceRequest> requests;
@@ -306,7 +307,24 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
         }
     }
 
-    const Handler handler = handlerFor(request.method, request.path);
+    std::vector<LocalService::Guard> guarding;
+    {
+        std::lock_guard lock(mutex);
+        guarding = guards;
+    }
+    Handler handler = handlerFor(request.method, request.path);
+    for (const LocalService::Guard &guard : guarding) {
+        std::optional<ServiceReply> answer;
+        try {
+            answer = guard(request);
+        } catch (const std::exception &error) {
+            answer = ServiceReply(ServiceBody::envelope(500, error.what()), 500);
+        }
+        if (answer) {
+            handler = [answer = std::move(*answer)](const ServiceRequest &) { return answer; };
+            break;
+        }
+    }
     if (!handler) {
         writeReply(ServiceReply(ServiceBody::envelope(404, "not found"), 404), response);
         return;
@@ -630,6 +648,12 @@ void LocalService::observe(Observer observer)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->observers.push_back(std::move(observer));
+}
+
+void LocalService::guard(Guard guard)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->guards.push_back(std::move(guard));
 }
 
 void LocalService::identifySessions(SessionIdentifier identify)
