@@ -148,7 +148,7 @@ public:
             }
             return owner->exportPreview(self->amounts());
         };
-        spec.stepChanged = [self](bool) {
+        spec.changed = [self] {
             if (self) {
                 self->sync();
             }
