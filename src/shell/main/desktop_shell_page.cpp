@@ -7,6 +7,7 @@
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/feedback/desktop_toast.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "shell/company/desktop_company_controller.h"
@@ -77,6 +78,12 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
     hooks.refuse = [this](const QString &message) { DesktopToast::showWarning(this, message); };
     hooks.confirmDiscard = [this](QStringList titles) {
         return confirmDiscard(QPointer<DesktopShellPage>(this), std::move(titles));
+    };
+    hooks.formSaved = [this](const QString &tabId) {
+        const QWidget *page = m_host ? m_host->pageFor(tabId) : nullptr;
+        if (const std::optional<QString> said = DesktopFormFrame::successNoticeIn(page)) {
+            DesktopToast::showSuccess(this, *said);
+        }
     };
     m_state->setCloseHooks(std::move(hooks));
 

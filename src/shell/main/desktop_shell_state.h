@@ -63,6 +63,9 @@ public:
         std::function<void(const QString &message)> refuse;
         // Asks before unsaved changes of the titled tabs are dropped; true discards.
         std::function<QCoro::Task<bool>(QStringList titles)> confirmDiscard;
+        // A form tab that saved is about to close: what its form said of the save goes with the tab,
+        // so the user is told it otherwise.
+        std::function<void(const QString &tabId)> formSaved = {};
     };
 
     static QString busyCloseMessage();
