@@ -129,7 +129,15 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame.outer);
 
-    m_core.trackFocus([this](QWidget *now) { return m_filters->bar.focusKeyOf(now); });
+    m_core.trackFocus([this](QWidget *now) -> std::optional<QString> {
+        if (std::optional<QString> key = m_filters->bar.focusKeyOf(now)) {
+            return key;
+        }
+        if (!m_definition.filterToggleFocusKey.isEmpty() && now && now == m_bar->filterToggle) {
+            return m_definition.filterToggleFocusKey;
+        }
+        return std::nullopt;
+    });
 
     rebuild();
 
@@ -422,7 +430,12 @@ void DesktopListPage::restoreViewState()
         rebuildToolbar();
     }
     if (const std::optional<QString> &focus = snapshot.focusedElementKey()) {
-        DesktopListCore::restoreFocus(m_filters->bar.focusTarget(*focus), false);
+        QWidget *target = m_filters->bar.focusTarget(*focus);
+        if (!target && !m_definition.filterToggleFocusKey.isEmpty() &&
+            *focus == m_definition.filterToggleFocusKey) {
+            target = m_bar->filterToggle;
+        }
+        DesktopListCore::restoreFocus(target, false);
     }
 }
 
@@ -700,6 +713,10 @@ void DesktopListPage::search()
 void DesktopListPage::applyDrafts()
 {
     m_filters->clearFocus();
+    // A refused search leaves the page as it was: the drafts on screen, nothing written.
+    if (m_filters->refusesSearch()) {
+        return;
+    }
     clearHighlight();
     m_filters->search(*m_controller);
     save();

@@ -64,6 +64,8 @@ public:
     DesktopListToolbar *toolbar = nullptr;
     // Shown only when the definition has column settings.
     DesktopColumnSettings *columnSettings = nullptr;
+    // The filters' show and hide button, when the definition has one; the page keeps its focus.
+    DesktopListToolButton *filterToggle = nullptr;
 
 private:
     // The list's name stands at the left of the tool bar.
@@ -75,7 +77,6 @@ private:
     DesktopButton *editButton = nullptr;
     DesktopButton *batchDeleteButton = nullptr;
     DesktopButton *pageToggle = nullptr;
-    DesktopListToolButton *filterToggle = nullptr;
     DesktopListToolButton *refreshButton = nullptr;
     DesktopListToolButton *exportButton = nullptr;
 };

@@ -48,9 +48,14 @@ struct InboxWorld
         inbox = std::make_unique<DesktopApprovalInboxController>(todo);
     }
 
+    // The pages read of a list, the one-row read of the user's waiting count left out.
     std::size_t listReads(const std::string &route) const
     {
-        return fixture.service.requestCount("GET", route);
+        std::size_t reads = 0;
+        for (const ServiceRequest &request : fixture.service.requests("GET", route)) {
+            reads += request.queryValue("pageSize") == std::optional<std::string>("1") ? 0 : 1;
+        }
+        return reads;
     }
     std::optional<DesktopApprovalTask> mineRow(const QString &businessId) const
     {
@@ -92,6 +97,7 @@ private slots:
     void refreshDropsTheReplyOfAnEarlierLoad();
     void loadFailureKeepsItemsAndShowsTheError();
     void applicantLookUp();
+    void waitingCountIgnoresTheSearch();
     void mineRowsGetTheirApprovers();
     void olderMineReplyIsDropped();
     void pageAboveThePageCountReloads_data();
@@ -254,6 +260,31 @@ void TestDesktopApprovalInboxController::applicantLookUp()
     QCOMPARE(world.inbox->errorOf(inboxWait), std::optional<QString>(QStringLiteral("用户服务不可用")));
     QVERIFY(world.inbox->tasksOf(inboxWait).isEmpty());
     QCOMPARE(world.listReads("/workflow/task/pageByTaskWait"), readsBefore);
+}
+
+// The sidebar counts the user's waiting tasks: a search narrows the list, never that count.
+void TestDesktopApprovalInboxController::waitingCountIgnoresTheSearch()
+{
+    WorkflowSeed seed = sampleWorkflowSeed();
+    addWaitingPayments(seed, 6);
+    InboxWorld world(seed);
+    QVERIFY(world.signedIn);
+    awaitOutcome(world.inbox->loadWaiting());
+    const qint64 all = world.inbox->totalOf(inboxWait);
+    QVERIFY(all > 0);
+    QCOMPARE(world.inbox->waitingCount(), all);
+    DesktopApprovalFilter filter;
+    filter.applicant = QStringLiteral("张伟");
+    awaitOutcome(world.inbox->applyWaitingFilter(filter));
+    QVERIFY(world.inbox->totalOf(inboxWait) < all);
+    QCOMPARE(world.inbox->waitingCount(), all);
+    // A count that cannot be read keeps the one read before.
+    world.fixture.service.fault("GET", "/workflow/task/pageByTaskWait", Fault::envelopeCode(500, "引擎忙"));
+    awaitOutcome(world.inbox->applyWaitingFilter(filter));
+    QCOMPARE(world.inbox->waitingCount(), all);
+    world.fixture.service.clearFaults();
+    awaitOutcome(world.inbox->applyWaitingFilter(DesktopApprovalFilter()));
+    QCOMPARE(world.inbox->waitingCount(), all);
 }
 
 void TestDesktopApprovalInboxController::mineRowsGetTheirApprovers()

@@ -310,6 +310,12 @@ void TestDesktopProjectPayablePage::paysAfterAPricedPreview()
         return (amount = world.find<DesktopTextInput>(QStringLiteral("payable-payment-amount-1002")));
     }));
     QCOMPARE(amount->text(), QStringLiteral("200.00"));
+    // Each amount of a row in the one money form the ledger shows ("300" and "0" as sent).
+    const QStringList amounts = shownTexts(dialog);
+    for (const char *shown : {"1200.50", "0.00", "300.00", "100.00"}) {
+        QVERIFY2(amounts.contains(QString::fromLatin1(shown)), shown);
+    }
+    QVERIFY(!amounts.contains(QStringLiteral("300")) && !amounts.contains(QStringLiteral("0")));
     // A refused amount is told in its row; nothing can be sent.
     amount->setText(QStringLiteral("250"));
     emit amount->textEdited(amount->text());
