@@ -129,15 +129,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame.outer);
 
-    m_core.trackFocus([this](QWidget *now) -> std::optional<QString> {
-        if (std::optional<QString> key = m_filters->bar.focusKeyOf(now)) {
-            return key;
-        }
-        if (!m_definition.filterToggleFocusKey.isEmpty() && now && now == m_bar->filterToggle) {
-            return m_definition.filterToggleFocusKey;
-        }
-        return std::nullopt;
-    });
+    m_core.trackFocus([this](QWidget *now) { return m_filters->bar.focusKeyOf(now); });
 
     rebuild();
 
@@ -430,12 +422,7 @@ void DesktopListPage::restoreViewState()
         rebuildToolbar();
     }
     if (const std::optional<QString> &focus = snapshot.focusedElementKey()) {
-        QWidget *target = m_filters->bar.focusTarget(*focus);
-        if (!target && !m_definition.filterToggleFocusKey.isEmpty() &&
-            *focus == m_definition.filterToggleFocusKey) {
-            target = m_bar->filterToggle;
-        }
-        DesktopListCore::restoreFocus(target, false);
+        DesktopListCore::restoreFocus(m_filters->bar.focusTarget(*focus), false);
     }
 }
 

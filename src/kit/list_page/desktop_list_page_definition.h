@@ -355,9 +355,6 @@ struct DesktopListPageDefinition
     // Its one tooltip ("显示/隐藏搜索"), for a list that names it so; "隐藏搜索" or "显示搜索" by the
     // filters' state without it.
     QString filterToggleTip = {};
-    // The focused-element key it is kept and restored under with the page ("toggleSearch"); none
-    // without it.
-    QString filterToggleFocusKey = {};
     // Where the list's actions stand (without a page header).
     enum class Toolbar
     {

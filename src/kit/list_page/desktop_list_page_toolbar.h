@@ -64,8 +64,6 @@ public:
     DesktopListToolbar *toolbar = nullptr;
     // Shown only when the definition has column settings.
     DesktopColumnSettings *columnSettings = nullptr;
-    // The filters' show and hide button, when the definition has one; the page keeps its focus.
-    DesktopListToolButton *filterToggle = nullptr;
 
 private:
     // The list's name stands at the left of the tool bar.
@@ -77,6 +75,7 @@ private:
     DesktopButton *editButton = nullptr;
     DesktopButton *batchDeleteButton = nullptr;
     DesktopButton *pageToggle = nullptr;
+    DesktopListToolButton *filterToggle = nullptr;
     DesktopListToolButton *refreshButton = nullptr;
     DesktopListToolButton *exportButton = nullptr;
 };

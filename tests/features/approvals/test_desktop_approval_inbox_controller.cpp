@@ -48,6 +48,17 @@ struct InboxWorld
         inbox = std::make_unique<DesktopApprovalInboxController>(todo);
     }
 
+    // The last page read of a list, the one-row read of the user's waiting count passed over.
+    ServiceRequest lastListRead(const std::string &route) const
+    {
+        const std::vector<ServiceRequest> reads = fixture.service.requests("GET", route);
+        for (auto it = reads.rbegin(); it != reads.rend(); ++it) {
+            if (it->queryValue("pageSize") != std::optional<std::string>("1")) {
+                return *it;
+            }
+        }
+        return ServiceRequest();
+    }
     // The pages read of a list, the one-row read of the user's waiting count left out.
     std::size_t listReads(const std::string &route) const
     {
@@ -222,8 +233,7 @@ void TestDesktopApprovalInboxController::applicantLookUp()
     for (const DesktopApprovalTask &task : world.inbox->tasksOf(inboxWait)) {
         QCOMPARE(task.applicant, QStringLiteral("张伟"));
     }
-    const std::string target =
-        world.fixture.service.requests("GET", "/workflow/task/pageByTaskWait").back().target;
+    const std::string target = world.lastListRead("/workflow/task/pageByTaskWait").target;
     QVERIFY2(target.find("createByIds[]=2") != std::string::npos, target.c_str());
     QVERIFY(target.find("applicant") == std::string::npos);
     // The keyword is looked up by nick name and by login name apart: the service matches every filter.
@@ -242,8 +252,7 @@ void TestDesktopApprovalInboxController::applicantLookUp()
     filter.applicant = QStringLiteral("zhangwei");
     awaitOutcome(world.inbox->applyWaitingFilter(filter));
     QVERIFY(!world.inbox->tasksOf(inboxWait).isEmpty());
-    const std::string byLogin =
-        world.fixture.service.requests("GET", "/workflow/task/pageByTaskWait").back().target;
+    const std::string byLogin = world.lastListRead("/workflow/task/pageByTaskWait").target;
     QVERIFY2(byLogin.find("createByIds[]=2") != std::string::npos, byLogin.c_str());
 
     const std::size_t readsBefore = world.listReads("/workflow/task/pageByTaskWait");

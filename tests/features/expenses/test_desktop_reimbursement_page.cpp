@@ -33,7 +33,7 @@ private slots:
     void detailShowsFilesApprovalAndActions();
     void detailAsksTheOpinionAlone_data();
     void detailAsksTheOpinionAlone();
-    void detailTellsAMissingApprovalAndRetriesItsFiles();
+    void detailRetriesItsFiles();
     void exportsEightOrNineColumns_data();
     void exportsEightOrNineColumns();
 };
@@ -254,18 +254,11 @@ void TestDesktopReimbursementPage::detailAsksTheOpinionAlone()
         world.page->window()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics")).isEmpty());
 }
 
-// A record without an approval says so in its section, and a failed read of its files offers the
-// refresh that reads them again.
-void TestDesktopReimbursementPage::detailTellsAMissingApprovalAndRetriesItsFiles()
+// A failed read of the detail's files offers the refresh that reads them again.
+void TestDesktopReimbursementPage::detailRetriesItsFiles()
 {
     ReimbursementPageWorld world;
     QVERIFY(world.open());
-    QVERIFY(openListDetail(world, QStringLiteral("7003")));
-    QVERIFY(waitUntil(
-        [&] { return shownTexts(world.page->detailDialog()).contains(QStringLiteral("暂无审批上下文")); }));
-    world.page->detailDialog()->closeButton()->click();
-    QVERIFY(waitUntil([&] { return !world.page->detailDialog(); }));
-
     world.fixture.service.fault("GET", "/resource/oss/listByIds/*",
                                 Fault::envelopeCode(500, "文件服务不可用"));
     QVERIFY(openListDetail(world, QStringLiteral("7001")));

@@ -664,11 +664,11 @@ void TestDesktopProjectSettlementPage::dialogTellsTheSubmittedSettlement()
     Page *page = world.openDialog(world.controller(), outcome, [] { return true; });
     QVERIFY(page);
     QVERIFY(fillWorkedExample(world, page));
+    awaitOutcome(page->controller()->loadUsers());
+    page->addBonusLine();
+    page->chooseBonusUser(0, page->controller()->users().at(0));
+    page->typeBonusAmount(0, QStringLiteral("6.18"));
     page->requestSubmit();
-    QTest::qWait(200);
-    qWarning() << "DEBUG"
-               << page->findChild<DesktopFormFrame *>()->errorNotice().value_or(QStringLiteral("none"))
-               << shownTexts(page);
     QVERIFY(world.answerConfirmation(true));
     QVERIFY(waitUntil([&] { return outcome->done; }));
     QCOMPARE(outcome->value, std::optional<bool>(true));
