@@ -185,8 +185,9 @@ void TestDesktopExpenseApplyPage::refusesWithTheFirstFailingCheck()
         return;
     }
     QCOMPARE(page->errorNotice(), std::optional<QString>(notice));
-    for (const QString &stem : {"project", "actual", "reimbursee", "loan", "invoice-status", "invoice-type",
-                                "tax-rate", "attachments"}) {
+    const QStringList stems{"project",        "actual",       "reimbursee", "loan",
+                            "invoice-status", "invoice-type", "tax-rate",   "attachments"};
+    for (const QString &stem : stems) {
         QVERIFY2(fieldError(world, stem).isEmpty() || fieldError(world, stem) == QStringLiteral("<no field>"),
                  qPrintable(stem));
     }
