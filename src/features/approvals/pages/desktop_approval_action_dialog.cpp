@@ -77,8 +77,10 @@ DesktopApprovalActionDialog::DesktopApprovalActionDialog(DesktopModalRoute *rout
     QPalette hintPalette = hint->palette();
     hintPalette.setColor(QPalette::WindowText, DesktopPalette::secondaryText);
     hint->setPalette(hintPalette);
-    hint->setVisible(!m_options.opinionOnly);
     layout->addWidget(hint);
+    if (m_options.opinionOnly) {
+        hint->hide();
+    }
 
     m_opinion->setObjectName(QStringLiteral("desktop-approval-action-opinion"));
     m_opinion->setFieldKey(QStringLiteral("desktop-approval-action-opinion-editor"));
@@ -114,8 +116,10 @@ DesktopApprovalActionDialog::DesktopApprovalActionDialog(DesktopModalRoute *rout
     attachmentOptions.labelPosition = DesktopFormLabelPosition::Top;
     m_attachmentField = new DesktopFormField(QStringLiteral("附件"), m_queue, attachmentOptions);
     m_attachmentField->setObjectName(QStringLiteral("desktop-approval-action-attachment-field"));
-    m_attachmentField->setVisible(!m_options.opinionOnly);
     layout->addWidget(m_attachmentField);
+    if (m_options.opinionOnly) {
+        m_attachmentField->hide();
+    }
 
     frame->setObjectName(approve ? QStringLiteral("desktop-approval-approve-dialog")
                                  : QStringLiteral("desktop-approval-reject-dialog"));
