@@ -269,7 +269,7 @@ void TestDesktopReimbursementPage::detailRetriesItsFiles()
         return retry != nullptr;
     }));
     QCOMPARE(retry->toolTipText(), QStringLiteral("重试报销附件"));
-    QVERIFY(shownTexts(dialog).contains(QStringLiteral("附件信息加载失败")));
+    QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("附件信息加载失败")); }));
     world.fixture.service.clearFaults();
     retry->click();
     QVERIFY(waitUntil([&] {
