@@ -605,6 +605,7 @@ void DesktopExpenseApplyPage::requestSubmit()
     submit.save = [this, current] { return save(current); };
     submit.refresh = [this] { m_binding.update(); };
     submit.onSubmitted = m_options.onSubmitted;
+    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 
