@@ -223,6 +223,15 @@ void DesktopFormFrame::setLoadFailure(const std::optional<QString> &message, std
     m_loadFailure->show();
 }
 
+std::optional<QString> DesktopFormFrame::successNoticeIn(const QWidget *root)
+{
+    const auto *frame = root ? root->findChild<DesktopFormFrame *>() : nullptr;
+    if (!frame || !frame->m_success || frame->m_success->isEmpty()) {
+        return std::nullopt;
+    }
+    return frame->m_success;
+}
+
 void DesktopFormFrame::revealNotices()
 {
     if (m_shownError || m_shownSuccess) {

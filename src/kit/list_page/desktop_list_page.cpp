@@ -704,6 +704,10 @@ void DesktopListPage::search()
 void DesktopListPage::applyDrafts()
 {
     m_filters->clearFocus();
+    // A refused search leaves the page as it was: the drafts on screen, nothing written.
+    if (m_filters->refusesSearch()) {
+        return;
+    }
     clearHighlight();
     m_filters->search(*m_controller);
     save();

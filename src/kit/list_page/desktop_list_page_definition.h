@@ -74,7 +74,7 @@ struct DesktopListFilterSpec
         // The page context's focused-element key of its segments.
         QString focusKey;
         // False: the chosen kind of period is not kept in the page context, and a page built again
-        // shows its range as a custom one (a whole year too).
+        // shows a whole year as that year and any other range as a custom one.
         bool keepsMode = true;
         int labelWidth = 68;
         // True: a first visit and a reset show the current year and apply its range (for a list
@@ -225,8 +225,16 @@ struct DesktopListFilterSpec
         QString minimumFocusKey;
         QString maximumFocusKey;
         // Asked with the two bounds as typed before every search (a chosen range's too): a refusal is
-        // shown under the filters and nothing is applied; typing in either bound clears it.
+        // shown and nothing is applied, nor written to the page context; typing in either bound clears
+        // it.
         std::function<std::optional<QString>(const QString &minimum, const QString &maximum)> check = {};
+        // Where a refusal shows: on a line under the filters, or as an error toast.
+        enum class Refusal
+        {
+            underFilters,
+            toast,
+        };
+        Refusal refusal = Refusal::underFilters;
     };
     // A status line under the filter bar (a dictionary loading or failed), shown while `shown` says so:
     // plain text, or a link running `action` when one is given.
@@ -348,6 +356,9 @@ struct DesktopListPageDefinition
     QString exportLabel = QStringLiteral("导出");
     // The button that hides and shows the filters.
     bool filterToggle = true;
+    // Its one tooltip ("显示/隐藏搜索"), for a list that names it so; "隐藏搜索" or "显示搜索" by the
+    // filters' state without it.
+    QString filterToggleTip = {};
     // Where the list's actions stand (without a page header).
     enum class Toolbar
     {
@@ -800,8 +811,9 @@ struct DesktopListPageDefinition
             ticked,
         };
         Order order = Order::sorted;
-        // The success toast after a removal went through; none while empty.
-        QString removedToast;
+        // The success toast after a removal went through, as every delete of the program tells it;
+        // none while empty.
+        QString removedToast = QStringLiteral("删除成功");
         // The tool bar's batch delete label of n ticked rows ("删除 n 条"); "批量删除（n）" without it.
         std::function<QString(int count)> batchButtonText = {};
         // The question's message once the right is gone.

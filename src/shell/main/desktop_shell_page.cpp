@@ -7,6 +7,7 @@
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/feedback/desktop_toast.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
@@ -92,6 +93,12 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
         const DesktopWorkspaceEditScope *scope =
             m_host ? DesktopWorkspaceEditScope::maybeOf(m_host->containerFor(id)) : nullptr;
         return scope && scope->maybeSaved();
+    };
+    hooks.formSaved = [this](const QString &tabId) {
+        const QWidget *page = m_host ? m_host->pageFor(tabId) : nullptr;
+        if (const std::optional<QString> said = DesktopFormFrame::successNoticeIn(page)) {
+            DesktopToast::showSuccess(this, *said);
+        }
     };
     m_state->setCloseHooks(std::move(hooks));
 

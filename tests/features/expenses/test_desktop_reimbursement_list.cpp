@@ -42,6 +42,7 @@ private slots:
     void labels_data();
     void labels();
     void totalAndDetailUnderTheirStamps();
+    void aFailedTotalKeepsTheOneBefore();
     void refusesAHalfRangeAndAnUnknownSort();
     void sortsThroughUnsorted();
     void resetGoesBackToThisYear();
@@ -229,6 +230,24 @@ void TestDesktopReimbursementList::totalAndDetailUnderTheirStamps()
     QVERIFY(awaitOutcome(list->loadDetail(QStringLiteral("7001"))).done);
     QVERIFY(waitUntil([&] { return !list->isAttachmentsLoading(); }));
     QCOMPARE(list->attachments().size(), 2);
+}
+
+// The personal total read last stays while the next one loads and after it failed, beside the failure.
+void TestDesktopReimbursementList::aFailedTotalKeepsTheOneBefore()
+{
+    ReimbursementWorld world;
+    std::unique_ptr<DesktopReimbursementController> list(world.controller());
+    QVERIFY(awaitOutcome(list->load()).done);
+    QVERIFY(waitUntil([&] { return !list->isSummaryLoading(); }));
+    QVERIFY(list->summaryAmount());
+    const QString before = list->summaryAmount()->toFixed2();
+    world.fixture.service.fault("GET", "/erp/reimbursement/summary", Fault::envelopeCode(500, "汇总维护"));
+    QVERIFY(awaitOutcome(list->load()).done);
+    QVERIFY(list->isSummaryLoading() || list->summaryError());
+    QCOMPARE(list->summaryAmount()->toFixed2(), before);
+    QVERIFY(waitUntil([&] { return !list->isSummaryLoading(); }));
+    QVERIFY(list->summaryError());
+    QCOMPARE(list->summaryAmount()->toFixed2(), before);
 }
 
 void TestDesktopReimbursementList::refusesAHalfRangeAndAnUnknownSort()

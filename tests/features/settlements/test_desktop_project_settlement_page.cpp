@@ -72,6 +72,7 @@ private slots:
     void checksTellTheFirstFault_data();
     void checksTellTheFirstFault();
     void submitConfirmsThenSaves();
+    void dialogTellsTheSubmittedSettlement();
     void storedSettlementRefillsTheForm_data();
     void storedSettlementRefillsTheForm();
     void failedStoredLoadKeepsTheFormWithItsRetry();
@@ -653,6 +654,25 @@ void TestDesktopProjectSettlementPage::dialogRightsAndCloseGuard()
     discard->confirmButton()->click();
     QVERIFY(waitUntil([&] { return outcome->done; }));
     QCOMPARE(outcome->value, std::optional<bool>(false));
+}
+
+// The dialog closes once the settlement is submitted: its success text is told in a toast.
+void TestDesktopProjectSettlementPage::dialogTellsTheSubmittedSettlement()
+{
+    SettlementPageWorld world(settlementBonusTenant);
+    auto outcome = std::make_shared<Outcome<bool>>();
+    Page *page = world.openDialog(world.controller(), outcome, [] { return true; });
+    QVERIFY(page);
+    QVERIFY(fillWorkedExample(world, page));
+    awaitOutcome(page->controller()->loadUsers());
+    page->addBonusLine();
+    page->chooseBonusUser(0, page->controller()->users().at(0));
+    page->typeBonusAmount(0, QStringLiteral("6.18"));
+    page->requestSubmit();
+    QVERIFY(world.answerConfirmation(true));
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(outcome->value, std::optional<bool>(true));
+    QVERIFY(toastEndingIn(world.window.get(), QStringLiteral("项目结算已提交")));
 }
 
 void TestDesktopProjectSettlementPage::costDetailDialogStates_data()

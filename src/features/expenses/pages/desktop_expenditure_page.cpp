@@ -449,6 +449,7 @@ DesktopListFilterSpec boardFilters(const BoardBound &bound)
     amount.minimumFocusKey = QStringLiteral("beginExpenseAmount");
     amount.maximumFocusKey = QStringLiteral("endExpenseAmount");
     amount.check = &DesktopExpenditurePage::amountRefusal;
+    amount.refusal = DesktopListFilterSpec::NumberRange::Refusal::toast;
     filters.numberRange = amount;
     filters.order = {QStringLiteral("supplierName"),
                      QStringLiteral("projectNameSnapshot"),

@@ -256,15 +256,6 @@ QWidget *DesktopExpenseApplyPage::buildForm()
         prefix + QStringLiteral("remark"), QStringLiteral("备注"), QStringLiteral("请输入备注"), false,
         [this](const QString &text) { m_remark = text; }, 2, true);
 
-    m_fieldErrors.bind(Check::project, m_projectPicker.field, m_projectPicker.control);
-    m_fieldErrors.bind(Check::actualExpense, m_actualInput.field, m_actualInput.control);
-    m_fieldErrors.bind(Check::reimbursee, m_reimbursee.field);
-    m_fieldErrors.bind(Check::loan, m_loan.field);
-    m_fieldErrors.bind(Check::invoiceStatus, m_statusSelect.field, m_statusSelect.control->input());
-    m_fieldErrors.bind(Check::invoiceType, m_typeSelect.field, m_typeSelect.control->input());
-    m_fieldErrors.bind(Check::taxRate, m_taxSelect.field, m_taxSelect.control->input());
-    m_fieldErrors.bind(Check::attachments, m_queue.field, m_queue.control);
-
     auto *project =
         m_layout.section(QStringLiteral("项目基础信息"), {m_projectPicker.field, m_clientName.field,
                                                           m_clientPrincipal.field, m_projectManager.field});
@@ -380,8 +371,6 @@ void DesktopExpenseApplyPage::bind()
                      m_queue.control->setQueueEnabled(enabled);
                      m_projectPicker.control->setChoiceEnabled(enabled);
                  });
-    binding.show([this] { return m_showsChecks ? validation() : ExpenseApplyValidation(); },
-                 [this](const ExpenseApplyValidation &checks) { m_fieldErrors.show(checks); });
     if (m_closeButton) {
         binding.show([this] { return !(m_options.resubmit && m_options.resubmit->isBusy()); },
                      [this](bool active) { m_closeButton->setActive(active); });
@@ -577,12 +566,11 @@ DesktopExpenseDraftValues DesktopExpenseApplyPage::draftValues() const
 QCoro::Task<DesktopFormSaveOutcome> DesktopExpenseApplyPage::save(Mode current)
 {
     QPointer<DesktopExpenseApplyPage> self(this);
+    // The press was refused while any check fails; the values cannot change before the save starts.
     const ExpenseApplyValidation checks = validation();
-    if (!checks.isValid()) {
-        m_showsChecks = true;
-        co_return DesktopFormSaveOutcome{false, QString(), true};
+    if (const std::optional<QString> failing = checks.firstMessage()) {
+        co_return DesktopFormSaveOutcome{false, *failing};
     }
-    m_showsChecks = false;
     const DesktopExpenseDraft draft = m_controller->buildDraft(draftValues());
     const QList<DesktopExpenseAttachment> rows = m_attachments->rows();
     DesktopFormResubmission::Snapshot snapshot =
@@ -604,17 +592,18 @@ void DesktopExpenseApplyPage::requestSubmit()
         return m_controller && m_opened && !isSaving() &&
                (current == Mode::create || m_editDraft.has_value());
     };
+    // The right, then the first check that fails, as the one notice above the form: it stands until
+    // that check holds (choosing in a select's popup mends nothing by opening it).
     submit.refusal = [this, current]() -> std::optional<QString> {
-        if (permitted()) {
-            return std::nullopt;
+        if (!permitted()) {
+            return current == Mode::create ? QStringLiteral("当前无新增报销申请权限")
+                                           : QStringLiteral("当前无修改报销申请权限");
         }
-        return current == Mode::create ? QStringLiteral("当前无新增报销申请权限")
-                                       : QStringLiteral("当前无修改报销申请权限");
+        return validation().firstMessage();
     };
     submit.saving = desktopFormSavingMark(this, m_frame);
     submit.save = [this, current] { return save(current); };
     submit.refresh = [this] { m_binding.update(); };
-    submit.fieldsRefused = [this] { m_fieldErrors.focusFirst(validation()); };
     submit.onSubmitted = m_options.onSubmitted;
     submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
