@@ -154,9 +154,13 @@ void TestDesktopExpenseApplyPage::checksUnderTheirFields_data()
         << QStringList{"", "", "", "借款金额正在查询，请稍后提交", "", "", "", ""} << "";
     QTest::newRow("the loan failed") << true << "project;failLoan;actual=1;none"
                                      << QStringList{"", "", "", "请先查询借款金额", "", "", "", ""} << "";
+    // The input holds no amount the check refuses: sixteen digits pasted are not taken at all.
     QTest::newRow("sixteen digits") << true << "project;actual=1234567890123456;none"
-                                    << QStringList{"", "实际支出最多 15 位有效数字", "", "", "", "", "", ""}
+                                    << QStringList{"", "请输入实际支出", "", "", "", "", "", ""}
                                     << "expense-actual-input";
+    // What the input takes, the check reads: ".5" is 0.50.
+    QTest::newRow("a leading point") << true << "project;actual=.5;none"
+                                     << QStringList{"", "", "", "", "", "", "", ""} << "";
 }
 
 void TestDesktopExpenseApplyPage::checksUnderTheirFields()
@@ -241,6 +245,10 @@ void TestDesktopExpenseApplyPage::actualExpenseKeepsOnlyAnAmount_data()
                                       << "1";
     QTest::newRow("a sign is never taken") << "-5"
                                            << "5";
+    QTest::newRow("a leading point") << ".5"
+                                     << ".5";
+    QTest::newRow("no sixteenth digit") << "1234567890123456"
+                                        << "123456789012345";
 }
 
 void TestDesktopExpenseApplyPage::actualExpenseKeepsOnlyAnAmount()
