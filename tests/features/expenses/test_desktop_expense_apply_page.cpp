@@ -53,6 +53,7 @@ private slots:
     void editKeepsTheRecordsReimbursee();
     void projectPicker();
     void attachments();
+    void attachmentsStayUsableWhileTheyUpload();
     void dialogAsksBeforeDiscarding();
 };
 
@@ -389,6 +390,40 @@ void TestDesktopExpenseApplyPage::attachments()
     world.files->change([](FileSeed &seed) { seed.uploadReply = FileSeed::UploadReply::Object; });
     page->retryAttachment(list->rows().last().id);
     QVERIFY(waitUntil([&] { return !list->isRunning() && list->rows().last().isReady(); }));
+}
+
+void TestDesktopExpenseApplyPage::attachmentsStayUsableWhileTheyUpload()
+{
+    ExpenseApplyPageWorld world;
+    auto outcome = std::make_shared<Outcome<bool>>();
+    DesktopExpenseApplyPage *page = world.openDialog(world.controller(), outcome);
+    QVERIFY(page);
+    QTemporaryDir folder;
+    QList<DesktopPickedLocalFile> picked;
+    for (const QString &name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+        picked.append({file.fileName(), name, 8, DesktopPickedFileStatus::ready, std::nullopt});
+    }
+    world.fixture.service.fault("POST", "/resource/oss/upload", Fault::delay(400));
+    AttachmentListModel *list = page->attachmentList();
+    page->addPickedFiles({picked.at(0)});
+    QVERIFY(list->isUploading());
+    // The dialog holds no lock meanwhile: a is removed, b added after it, waiting for its turn.
+    auto *queue = world.find<DesktopAttachmentQueue>(QStringLiteral("expense-attachments"));
+    QVERIFY(queue && queue->isQueueEnabled() && queue->isEnabled());
+    QVERIFY(!page->frame()->isBusy());
+    page->removeAttachment(list->rows().at(0).id);
+    page->addPickedFiles({picked.at(1)});
+    QCOMPARE(list->rows().size(), 1);
+    QCOMPARE(AttachmentListModel::statusText(list->rows().at(0)), QStringLiteral("待上传"));
+    QVERIFY(waitUntil([&] { return !list->isRunning(); }));
+    QCOMPARE(list->rows().size(), 1);
+    QCOMPARE(list->rows().at(0).name, QStringLiteral("b.pdf"));
+    QVERIFY(list->rows().at(0).isReady());
+    QCOMPARE(world.files->uploads().size(), std::size_t(2));
 }
 
 void TestDesktopExpenseApplyPage::dialogAsksBeforeDiscarding()

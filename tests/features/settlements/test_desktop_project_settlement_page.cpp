@@ -1,6 +1,7 @@
 #include "core/forms/attachment_list_model.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_section.h"
@@ -78,6 +79,7 @@ private slots:
     void failedStoredLoadKeepsTheFormWithItsRetry();
     void resubmissionRecordsWhatWasSent();
     void evidenceFiles();
+    void evidenceStaysUsableWhileItUploads();
     void dialogRightsAndCloseGuard();
     void costDetailDialogStates_data();
     void costDetailDialogStates();
@@ -673,6 +675,41 @@ void TestDesktopProjectSettlementPage::evidenceFiles()
         5);
     QVERIFY(!body.contains("materialAttachmentUrl"));
     QVERIFY(body.contains("otherAttachmentUrl"));
+}
+
+void TestDesktopProjectSettlementPage::evidenceStaysUsableWhileItUploads()
+{
+    SettlementPageWorld world(settlementManualTenant);
+    Page *page = world.openTab(world.options());
+    QVERIFY(world.pickProject(page, QStringLiteral("1001")));
+    page->type(Typed::receivable, QStringLiteral("1000"));
+    AttachmentListModel *labor = page->evidence(Kind::labor);
+    auto *queue = world.find<DesktopAttachmentQueue>(QStringLiteral("project-settlement-evidence-labor"));
+    QVERIFY(queue);
+
+    world.service.fixture.service.fault("POST", "/resource/oss/upload", Fault::delay(400));
+    world.picks->answers = {{world.file(QStringLiteral("a.pdf"))}, {world.file(QStringLiteral("b.pdf"))}};
+    page->browseEvidence(Kind::labor);
+    QVERIFY(waitUntil([&] { return labor->rows().size() == 1 && labor->isUploading(); }));
+    // While a goes up the kind stays open: a is removed and b picked, which waits for its turn.
+    QVERIFY(queue->isQueueEnabled());
+    page->removeEvidence(Kind::labor, labor->rows().at(0).id);
+    QVERIFY(labor->rows().isEmpty());
+    page->browseEvidence(Kind::labor);
+    QVERIFY(waitUntil([&] { return labor->rows().size() == 1; }));
+    QCOMPARE(labor->rows().at(0).name, QStringLiteral("b.pdf"));
+    QCOMPARE(AttachmentListModel::statusText(labor->rows().at(0)), QStringLiteral("待上传"));
+    QVERIFY(waitUntil([&] { return !labor->isRunning(); }));
+    QCOMPARE(labor->rows().size(), 1);
+    QVERIFY(labor->allReady());
+    QCOMPARE(world.service.fixture.service.requestCount("POST", "/resource/oss/upload"), std::size_t(2));
+
+    page->requestSubmit();
+    QVERIFY(world.answerConfirmation(true));
+    QVERIFY(waitUntil([&] { return page->successNotice().has_value(); }));
+    const nlohmann::ordered_json body = world.service.routes->created(false).front();
+    QCOMPARE(QString::fromStdString(body["laborAttachmentUrl"].get<std::string>()),
+             labor->rows().at(0).ossId.value_or(QString()));
 }
 
 void TestDesktopProjectSettlementPage::dialogRightsAndCloseGuard()
