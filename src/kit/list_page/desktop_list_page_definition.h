@@ -305,7 +305,8 @@ struct DesktopListPageDefinition
     QString refreshLabel;
     // 0: the table has no column of row numbers.
     int rowNumberWidth = 70;
-    // The table's row height and least width; the table's own without them.
+    // The table's row height and least width (the whole table's, pinned actions included); the
+    // table's own without them.
     std::optional<int> rowHeight;
     std::optional<qreal> minimumTableWidth;
     // The least height of the table's panel: a page whose regions above the table would leave it less
@@ -313,6 +314,9 @@ struct DesktopListPageDefinition
     // window never shows a header without rows.
     std::optional<int> minimumBodyHeight;
     static constexpr int leastRowsShown = 4;
+    // Without a stated least height, the rows the table keeps in view before a capped upper area
+    // gives up any more of its room.
+    int leastRowsInView = leastRowsShown;
     // The least body height that shows `rows` rows of the table's height beside the panel's toolbar,
     // header and pager (`desktopListBodyHeightShowing`).
     int bodyHeightShowing(int rows) const;
@@ -490,6 +494,10 @@ struct DesktopListPageDefinition
     // this share of the page's height, which scrolls once they need more (a low window keeps the table
     // in view); none: they stand in the page at their full height.
     std::optional<qreal> upperAreaCap = std::nullopt;
+    // The layout of a board: its summary and filters in the upper area capped at `cap` of what shows,
+    // which scrolls on its own; the table takes the rest, its `rows` least rows first, so each region
+    // scrolls apart and the page as a whole only once a window is too low for both.
+    void useBoardLayout(qreal cap, int rows = leastRowsShown);
     // A second summary above the filters and the first summary, in place of a page header; built
     // once with the page.
     std::function<QWidget *(DesktopListPage &page)> overview = {};

@@ -144,6 +144,8 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_topBar);
+    // Toasts stand in the top bar's middle, over no tab and no field.
+    DesktopToast::setBand(m_topBar);
     column->addWidget(m_tabs);
     column->addWidget(m_host, 1);
     row->addLayout(column, 1);
