@@ -31,14 +31,20 @@ RunnerRun runRunner(StubLibrary library, const QString &mode, const QStringList 
     if (!folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("data"))) {
         return run;
     }
+#ifdef Q_OS_WIN
+    const QString program = folder.filePath(QStringLiteral("corvane_erp_desktop.exe"));
+    const QString installedLibrary = QStringLiteral("data/app.dll");
+#else
     const QString program = folder.filePath(QStringLiteral("corvane_erp_desktop"));
+    const QString installedLibrary = QStringLiteral("data/libapp.so");
+#endif
     if (!QFile::copy(QStringLiteral(RUNNER_PROGRAM), program)) {
         return run;
     }
     if (library != StubLibrary::none) {
         const QString stub = library == StubLibrary::full ? QStringLiteral(RUNNER_STUB_APP)
                                                           : QStringLiteral(RUNNER_STUB_APP_WITHOUT_START);
-        QFile::copy(stub, folder.filePath(QStringLiteral("data/libapp.so")));
+        QFile::copy(stub, folder.filePath(installedLibrary));
     }
     const QString logPath = folder.filePath(QStringLiteral("stub.log"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,20 +1,23 @@
 #include "local_service.h"
 
 #include "connection_sockets.h"
+#include "http_library.h"
 
-#include <httplib.h>
 #include <openssl/ssl.h>
 
 #include <QtCore/QtGlobal>
 
 #include <algorithm>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
 #include <stdexcept>
 #include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <pthread.h>
+#endif
 
 namespace {
 
@@ -22,13 +25,16 @@ const char *const anyPath = "[\\s\\S]*";
 
 // Writing to a connection the peer (or a dropped-connection fault) has closed raises SIGPIPE,
 // which would end the test process. Threads inherit the mask, so blocking it on the listener thread
-// covers the workers it creates, without changing the signal handling of the whole process.
+// covers the workers it creates, without changing the signal handling of the whole process. Windows
+// has no such signal: the write fails.
 void blockBrokenPipeSignal()
 {
+#ifndef _WIN32
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+#endif
 }
 
 bool pathMatches(const std::string &pattern, const std::string &path)

@@ -83,5 +83,8 @@ QString failureMessage(const std::exception_ptr &error);
 // The folder of the source tree, for fixtures.
 QString testSourceDir();
 
+// Whether this Windows program runs under wine (CI's Windows tests) rather than on Windows itself.
+bool runningUnderWine();
+
 // A JSON text of `depth` arrays one inside the other around `inner` ("[[1]]" for 2 and "1").
 std::string nestedJsonArrays(int depth, const std::string &inner = "1");

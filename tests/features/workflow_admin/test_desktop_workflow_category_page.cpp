@@ -247,6 +247,9 @@ void TestDesktopWorkflowCategoryPage::childFormSavesUnderItsParent()
     QVERIFY(world.formReady());
     QCOMPARE(world.parentShown(), QStringLiteral("行政审批"));
     QCOMPARE(world.input(QStringLiteral("category-order"))->text(), QStringLiteral("0"));
+    // This dialog puts its confirm button before the cancel button, unlike the others.
+    QVERIFY(dialog->confirmButton()->mapTo(dialog, QPoint()).x() <
+            dialog->cancelButton()->mapTo(dialog, QPoint()).x());
     world.type(QStringLiteral("category-name"), QStringLiteral("财务"));
     world.type(QStringLiteral("category-order"), QStringLiteral("1.5"));
     QVERIFY(saveCategoryScreen(dialog, QStringLiteral("workflow-category-form")));

@@ -193,6 +193,7 @@ QCoro::Task<void> showDesktopWorkflowCategoryForm(QWidget *context,
     spec.title = request.title;
     spec.width = 500;
     spec.objectName = QStringLiteral("workflow-category-form");
+    spec.confirmFirst = true;
     spec.allowed = [saveAllowed, controller] { return controller && !controller->isBusy() && saveAllowed(); };
     spec.loader = [controller, categoryId = request.categoryId, parentId = request.parentId] {
         return loadCategoryForm(controller, categoryId, parentId);

@@ -119,10 +119,7 @@ DesktopWorkflowSpelPage::definitionOf(const DesktopWorkflowSpelPageInputs &input
                    methodKey, QStringLiteral("spel-filter-method")),
     };
     DesktopBaseDataColumnSpec status{QStringLiteral("status"), QStringLiteral("状态"), 2, QString()};
-    // 停用 reads apart from 正常 at a glance.
-    status.tagTone = [](const QString &label) {
-        return label == QStringLiteral("停用") ? DesktopTagTone::Info : DesktopTagTone::Primary;
-    };
+    status.tagTone = [](const QString &) { return DesktopTagTone::Primary; };
     definition.columns = {
         {QStringLiteral("componentName"), QStringLiteral("组件名称"), 3, QString()},
         {QStringLiteral("methodName"), QStringLiteral("方法名称"), 3, QString()},
