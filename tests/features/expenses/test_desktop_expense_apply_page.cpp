@@ -53,6 +53,7 @@ private slots:
     void editKeepsTheRecordsReimbursee();
     void projectPicker();
     void attachments();
+    void attachmentsStayUsableWhileTheyUpload();
     void dialogAsksBeforeDiscarding();
 };
 
@@ -145,8 +146,11 @@ void TestDesktopExpenseApplyPage::refusesWithTheFirstFailingCheck_data()
                                             << "借款金额正在查询，请稍后提交";
     QTest::newRow("the loan failed") << true << "project;failLoan;actual=1;none"
                                      << "请先查询借款金额";
+    // The input holds no amount the check refuses: sixteen digits pasted are not taken at all.
     QTest::newRow("sixteen digits") << true << "project;actual=1234567890123456;none"
-                                    << "实际支出最多 15 位有效数字";
+                                    << "请输入实际支出";
+    // What the input takes, the check reads: ".5" is 0.50.
+    QTest::newRow("a leading point") << true << "project;actual=.5;none" << "";
 }
 
 // A refused save says the first failing check, in the checks' order, as the one notice above the form;
@@ -232,6 +236,10 @@ void TestDesktopExpenseApplyPage::actualExpenseKeepsOnlyAnAmount_data()
                                       << "1";
     QTest::newRow("a sign is never taken") << "-5"
                                            << "5";
+    QTest::newRow("a leading point") << ".5"
+                                     << ".5";
+    QTest::newRow("no sixteenth digit") << "1234567890123456"
+                                        << "123456789012345";
 }
 
 void TestDesktopExpenseApplyPage::actualExpenseKeepsOnlyAnAmount()
@@ -372,6 +380,40 @@ void TestDesktopExpenseApplyPage::attachments()
     world.files->change([](FileSeed &seed) { seed.uploadReply = FileSeed::UploadReply::Object; });
     page->retryAttachment(list->rows().last().id);
     QVERIFY(waitUntil([&] { return !list->isRunning() && list->rows().last().isReady(); }));
+}
+
+void TestDesktopExpenseApplyPage::attachmentsStayUsableWhileTheyUpload()
+{
+    ExpenseApplyPageWorld world;
+    auto outcome = std::make_shared<Outcome<bool>>();
+    DesktopExpenseApplyPage *page = world.openDialog(world.controller(), outcome);
+    QVERIFY(page);
+    QTemporaryDir folder;
+    QList<DesktopPickedLocalFile> picked;
+    for (const QString &name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+        picked.append({file.fileName(), name, 8, DesktopPickedFileStatus::ready, std::nullopt});
+    }
+    world.fixture.service.fault("POST", "/resource/oss/upload", Fault::delay(400));
+    AttachmentListModel *list = page->attachmentList();
+    page->addPickedFiles({picked.at(0)});
+    QVERIFY(list->isUploading());
+    // The dialog holds no lock meanwhile: a is removed, b added after it, waiting for its turn.
+    auto *queue = world.find<DesktopAttachmentQueue>(QStringLiteral("expense-attachments"));
+    QVERIFY(queue && queue->isQueueEnabled() && queue->isEnabled());
+    QVERIFY(!page->frame()->isBusy());
+    page->removeAttachment(list->rows().at(0).id);
+    page->addPickedFiles({picked.at(1)});
+    QCOMPARE(list->rows().size(), 1);
+    QCOMPARE(AttachmentListModel::statusText(list->rows().at(0)), QStringLiteral("待上传"));
+    QVERIFY(waitUntil([&] { return !list->isRunning(); }));
+    QCOMPARE(list->rows().size(), 1);
+    QCOMPARE(list->rows().at(0).name, QStringLiteral("b.pdf"));
+    QVERIFY(list->rows().at(0).isReady());
+    QCOMPARE(world.files->uploads().size(), std::size_t(2));
 }
 
 void TestDesktopExpenseApplyPage::dialogAsksBeforeDiscarding()

@@ -47,6 +47,7 @@ private slots:
     void sortsThroughUnsorted();
     void resetGoesBackToThisYear();
     void oneDeleteAtATime();
+    void aBatchDeletePassesOverBlankIds();
 };
 
 void TestDesktopReimbursementList::sendsItsParametersInOrder_data()
@@ -311,6 +312,23 @@ void TestDesktopReimbursementList::oneDeleteAtATime()
     const auto held = awaitOutcome(list->remove(QStringLiteral("7001")));
     QCOMPARE(failureMessage(held.error), QStringLiteral("审批中或已通过的单据不能删除"));
     QVERIFY(world.routes->record(false, "7001"));
+}
+
+void TestDesktopReimbursementList::aBatchDeletePassesOverBlankIds()
+{
+    ReimbursementWorld world;
+    const std::shared_ptr<DesktopReimbursementRepository> repository = world.repository();
+    const auto removed =
+        awaitOutcome(repository->removeMany({QStringLiteral(" "), QStringLiteral("7004"), QString()}));
+    QVERIFY2(!removed.error, qPrintable(failureMessage(removed.error)));
+    QCOMPARE(reimbursementTarget(world, "/erp/reimbursement/7004"),
+             QStringLiteral("/erp/reimbursement/7004"));
+    QVERIFY(!world.routes->record(false, "7004"));
+    // Nothing left to delete: refused before any request.
+    const std::size_t sent = world.fixture.service.requests().size();
+    const auto blank = awaitOutcome(repository->removeMany({QStringLiteral(" "), QString()}));
+    QCOMPARE(failureMessage(blank.error), QStringLiteral("报销身份无效"));
+    QCOMPARE(world.fixture.service.requests().size(), sent);
 }
 
 APP_TEST_GUILESS_MAIN(TestDesktopReimbursementList)
