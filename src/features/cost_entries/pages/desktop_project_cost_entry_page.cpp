@@ -31,6 +31,7 @@ using Choice = DesktopChoiceBar::Choice;
 namespace {
 
 const QString noWriteRightText = QStringLiteral("当前无成本录入写入权限");
+const QString attachmentsName = QStringLiteral("attachments");
 
 // The values with their labels, keyed by their number.
 template <typename Value>
@@ -77,13 +78,19 @@ DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntry
                                                          QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
+    , m_files(DesktopFormAttachmentsSpec{
+          this,
+          DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser()),
+          {},
+          [this](const std::optional<QString> &error) { m_frame->setErrorNotice(error); },
+          {}})
     , m_binding(this, [this] { return m_controller != nullptr; })
     , m_layout(m_options.asDialog)
 {
     setObjectName(QStringLiteral("desktop-project-cost-entry-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
     m_attachments = m_controller->makeAttachmentList(this);
+    m_files.add(attachmentsName, m_attachments);
     build();
     DesktopFormAttachmentWork work;
     work.marksBusy = true;
@@ -654,53 +661,22 @@ void DesktopProjectCostEntryPage::chooseDate(const QDate &date)
 
 void DesktopProjectCostEntryPage::browseAttachments()
 {
-    ignoringFailure(runBrowse());
-}
-
-QCoro::Task<void> DesktopProjectCostEntryPage::runBrowse()
-{
-    QPointer<DesktopProjectCostEntryPage> self(this);
-    if (m_attachments->isRefused()) {
-        co_return;
-    }
-    // A full list is told before the picker opens.
-    if (m_attachments->isFull()) {
-        m_frame->setErrorNotice(m_attachments->fullMessage());
-        co_return;
-    }
-    const DesktopFilePickOutcome picked = co_await m_filePicker.pickFilesForForm();
-    if (!self) {
-        co_return;
-    }
-    if (picked.failure) {
-        m_frame->setErrorNotice(*picked.failure);
-        co_return;
-    }
-    addPickedFiles(picked.files);
+    ignoringFailure(m_files.browse(attachmentsName));
 }
 
 void DesktopProjectCostEntryPage::addPickedFiles(const QList<DesktopPickedLocalFile> &files)
 {
-    if (files.isEmpty() || m_attachments->isRefused()) {
-        return;
-    }
-    DesktopWorkspaceEditScope::markChanged(this);
-    m_attachments->add(files);
+    m_files.addFiles(attachmentsName, files);
 }
 
 void DesktopProjectCostEntryPage::retryAttachments()
 {
-    for (const DesktopCostEntryAttachment &row : m_attachments->rows()) {
-        if (row.status == UploadStatus::pending || row.status == UploadStatus::failed) {
-            m_attachments->retry(row.id);
-            return;
-        }
-    }
+    m_files.retry(attachmentsName);
 }
 
 void DesktopProjectCostEntryPage::removeAttachment(const QString &id)
 {
-    m_attachments->remove(id);
+    m_files.remove(attachmentsName, id);
 }
 
 void DesktopProjectCostEntryPage::requestSubmit()
