@@ -682,10 +682,8 @@ void DesktopProjectCostEntryPage::removeAttachment(const QString &id)
 void DesktopProjectCostEntryPage::requestSubmit()
 {
     const Mode current = mode();
-    DesktopFormSubmit submit;
-    submit.mode = current;
-    submit.subject = QStringLiteral("成本录入");
-    submit.frame = m_frame;
+    DesktopFormSubmit submit =
+        desktopFormSubmitOf(this, m_frame, m_binding, m_options, QStringLiteral("成本录入"));
     submit.ready = [this] {
         DesktopProjectCostEntryController *controller = m_controller;
         return controller && !isUploading() && !controller->isLoading() && !controller->errorMessage() &&
@@ -695,7 +693,6 @@ void DesktopProjectCostEntryPage::requestSubmit()
     submit.refusal = [this]() -> std::optional<QString> {
         return permitted() ? std::nullopt : std::optional(noWriteRightText);
     };
-    submit.saving = desktopFormSavingMark(this, m_frame);
     // The rule the save is about to refuse, if any: its notice goes once the form no longer breaks it,
     // while what the service refused stays until the next press.
     auto refusedRule = std::make_shared<std::optional<QString>>();
@@ -720,9 +717,6 @@ void DesktopProjectCostEntryPage::requestSubmit()
                                   std::move(snapshot));
     };
     submit.keptFailure = [this] { return m_controller ? m_controller->formErrorMessage() : std::nullopt; };
-    submit.refresh = [this] { m_binding.update(); };
-    submit.onSubmitted = m_options.onSubmitted;
-    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 
