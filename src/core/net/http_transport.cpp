@@ -33,6 +33,28 @@ struct Watch
     bool tooLarge = false;
 };
 
+// A local file's name goes into the part's header as it is: a quote, a backslash or a control
+// character (a CR or LF in a name would start a header of its own) becomes "_". A name beyond ASCII
+// is also given as RFC 5987 UTF-8, beside the UTF-8 `filename` the service reads.
+QByteArray formDataDisposition(const QString &fieldName, const QString &fileName)
+{
+    QByteArray name = fileName.toUtf8();
+    bool ascii = true;
+    for (char &c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '"' || c == '\\') {
+            c = '_';
+        } else if (byte >= 0x80) {
+            ascii = false;
+        }
+    }
+    QByteArray disposition = "form-data; name=\"" + fieldName.toUtf8() + "\"; filename=\"" + name + '"';
+    if (!ascii) {
+        disposition += "; filename*=UTF-8''" + name.toPercentEncoding("!#$&+^`|~");
+    }
+    return disposition;
+}
+
 TransportErrorKind timeoutKind(Phase phase)
 {
     switch (phase) {
@@ -189,11 +211,7 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         }
         auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart part;
-        QString fileName = file->fileName;
-        fileName.replace(QLatin1Char('"'), QLatin1Char('_'));
-        part.setHeader(
-            QNetworkRequest::ContentDispositionHeader,
-            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file->fieldName, fileName));
+        part.setRawHeader("Content-Disposition", formDataDisposition(file->fieldName, file->fileName));
         part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
         part.setBodyDevice(content);
         content->setParent(form);
