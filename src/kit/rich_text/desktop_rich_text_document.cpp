@@ -340,6 +340,12 @@ private:
             walk(node, context, format);
             return;
         }
+        // A list item that starts with a nested list is an item of its own, empty, as the writer
+        // writes one.
+        if ((tag == QLatin1String("ul") || tag == QLatin1String("ol")) && context.listItem &&
+            m_itemStart == m_blocks) {
+            ensureBlock(context);
+        }
         endBlock();
         BlockContext inner = context;
         applyBlockStyles(styles, inner);
@@ -373,7 +379,12 @@ private:
             inner.listLevel = int(m_lists.size());
         }
         const int before = m_blocks;
+        const int outerItemStart = m_itemStart;
+        if (tag == QLatin1String("li")) {
+            m_itemStart = m_blocks;
+        }
         walk(node, inner, format);
+        m_itemStart = outerItemStart;
         if (m_blocks == before) {
             ensureBlock(inner);
         }
@@ -513,6 +524,8 @@ private:
     bool m_pendingSpace = false;
     bool m_skipNewline = false;
     int m_blocks = 0;
+    // The block count when the innermost list item began; -1 outside any.
+    int m_itemStart = -1;
 };
 
 QString escapeAttribute(const QString &value)
@@ -618,6 +631,11 @@ QString inlineHtml(const QTextBlock &block, int heading)
 {
     const QString text = block.text();
     QString out;
+    // Neighbouring fragments whose formats write the same tags (bold inside a heading, which writes
+    // none) are one run: written apart, they would read back as one and be written otherwise.
+    QString runTags;
+    QString runContent;
+    QTextCharFormat runFormat;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid()) {
@@ -635,7 +653,17 @@ QString inlineHtml(const QTextBlock &block, int heading)
         } else {
             content = escapeRun(text, from, fragment.length());
         }
-        out += wrapInline(content, format, heading);
+        const QString tags = wrapInline(QString(), format, heading);
+        if (tags != runTags && !runContent.isEmpty()) {
+            out += wrapInline(runContent, runFormat, heading);
+            runContent.clear();
+        }
+        runTags = tags;
+        runFormat = format;
+        runContent += content;
+    }
+    if (!runContent.isEmpty()) {
+        out += wrapInline(runContent, runFormat, heading);
     }
     return out;
 }
@@ -701,7 +729,12 @@ QString DesktopRichTextWriter::write(const QTextDocument *document)
     };
     const auto flushPre = [&] {
         if (!preLines.isEmpty()) {
-            out += QStringLiteral("<pre>") + preLines.join(QLatin1Char('\n')) + QStringLiteral("</pre>");
+            // A reader drops the line break right after <pre>, as HTML has it: a text that starts
+            // with one gets it twice.
+            const QString content = preLines.join(QLatin1Char('\n'));
+            out += QStringLiteral("<pre>") +
+                   (content.startsWith(QLatin1Char('\n')) ? QStringLiteral("\n") : QString()) + content +
+                   QStringLiteral("</pre>");
             preLines.clear();
         }
     };
