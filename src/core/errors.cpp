@@ -239,6 +239,23 @@ QString failureFormMessage(std::exception_ptr failure)
     }
 }
 
+bool isOutcomeUnknown(const std::exception_ptr &failure)
+{
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError &error) {
+        return error.outcomeUnknown;
+    } catch (const ApiException &exception) {
+        // A cause that is the exception itself would never end.
+        return exception.cause() && exception.cause() != failure && isOutcomeUnknown(exception.cause());
+    } catch (...) {
+        return false;
+    }
+}
+
 bool isStateFailure(const std::exception_ptr &failure)
 {
     if (!failure) {

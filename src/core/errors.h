@@ -83,6 +83,9 @@ public:
     Json body;
     std::exception_ptr error;
     QString message;
+    // A write that went out and got no whole answer (a close or reset after it was sent, the answer's
+    // time-out, a cut answer): the service may have done what it asked.
+    bool outcomeUnknown = false;
 
     const char *what() const noexcept override;
 
@@ -154,6 +157,10 @@ public:
 // What a form shows for a failure: the message of an ApiException or core error as it is, the text
 // of any other exception, else the fixed load text.
 QString failureFormMessage(std::exception_ptr failure);
+
+// Whether the failure is a write whose outcome is unknown (TransportError::outcomeUnknown), thrown as
+// it is or as the cause of the ApiException made of it.
+bool isOutcomeUnknown(const std::exception_ptr &failure);
 
 // Whether the failure is a StateError: an operation that found its session, rights or state changed.
 bool isStateFailure(const std::exception_ptr &failure);

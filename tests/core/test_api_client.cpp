@@ -16,6 +16,10 @@
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
 
+#include <atomic>
+#include <mutex>
+#include <set>
+
 using ordered = nlohmann::ordered_json;
 
 namespace {
@@ -167,6 +171,12 @@ private slots:
     void announcedBodyBeyondTheBoundIsRefusedAtOnce();
     void logWritesUnreadableTextsAsTheyCame_data();
     void logWritesUnreadableTextsAsTheyCame();
+    void writesAreSentOnce_data();
+    void writesAreSentOnce();
+    void aReadIsSentAgainOnAFreshConnection();
+    void cutAnswersAreNeverWhole_data();
+    void cutAnswersAreNeverWhole();
+    void lostRefreshAnswerKeepsTheSession();
 };
 
 void TestApiClient::failedEnvelopeIsReturnedNotThrown()
@@ -948,6 +958,162 @@ void TestApiClient::logWritesUnreadableTextsAsTheyCame()
 {
     QFETCH(QString, text);
     QTEST(ApiLog::formatBodyForLog(Json(text.toStdString())), "logged");
+}
+
+void TestApiClient::writesAreSentOnce_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    const QString closed = QStringLiteral("网络连接失败，请检查网络后重试");
+    QTest::newRow("create, closed before the answer") << "POST" << 0 << closed;
+    QTest::newRow("create, stored and its answer lost") << "POST" << 1 << closed;
+    QTest::newRow("create, no answer in time") << "POST" << 2 << "网络连接超时，请检查网络后重试";
+    QTest::newRow("upload, closed before the answer") << "UPLOAD" << 0 << closed;
+    QTest::newRow("upload, stored and its answer lost") << "UPLOAD" << 1 << closed;
+    QTest::newRow("update, stored and its answer lost") << "PUT" << 1 << closed;
+    QTest::newRow("delete, stored and its answer lost") << "DELETE" << 1 << closed;
+}
+
+void TestApiClient::writesAreSentOnce()
+{
+    QFETCH(QString, method);
+    QFETCH(int, fault);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.client->transport().setTimeouts(
+        {std::chrono::milliseconds(3000), std::chrono::milliseconds(400), std::chrono::milliseconds(3000)});
+    const bool upload = method == QLatin1String("UPLOAD");
+    const std::string verb = upload ? "POST" : method.toStdString();
+    const std::string path = upload ? "/resource/oss/upload" : "/erp/record";
+    auto stored = std::make_shared<std::atomic<int>>(0);
+    f.service.on(verb, path, [stored](const ServiceRequest &) -> ServiceReply {
+        ++*stored;
+        return ordered{{"code", 200}, {"msg", "ok"}, {"data", {{"ossId", "1"}}}};
+    });
+    // Persistent, so that every send there is meets the fault.
+    f.service.fault(verb, path,
+                    (fault == 0   ? Fault::drop()
+                     : fault == 1 ? Fault::commitThenDrop()
+                                  : Fault::delay(1500))
+                        .persistent());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("附件.pdf"));
+    QFile content(file);
+    QVERIFY(content.open(QIODevice::WriteOnly));
+    content.write(QByteArray(200000, 'p'));
+    content.close();
+    const QString route = QString::fromStdString(path);
+
+    const auto outcome =
+        awaitOutcome(upload                            ? f.client->postMultipart(route, file)
+                     : method == QLatin1String("POST") ? f.client->post(route, Json{{"a", 1}})
+                     : method == QLatin1String("PUT")  ? f.client->put(route, Json{{"a", 1}})
+                                                       : f.client->del(route));
+
+    QVERIFY2(outcome.error, "the write succeeded");
+    QTEST(apiFailure(outcome.error).message(), "message");
+    QVERIFY(isOutcomeUnknown(outcome.error));
+    QCOMPARE(f.service.requestCount(verb, path), std::size_t(1));
+    // The slow one is stored after the client gave up on it.
+    QVERIFY(waitUntil([&] { return stored->load() == (fault == 0 ? 0 : 1); }));
+    QCOMPARE(f.service.requestCount(verb, path), std::size_t(1));
+}
+
+void TestApiClient::aReadIsSentAgainOnAFreshConnection()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.service.on("GET", "/x", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    f.service.fault("GET", "/x", Fault::drop());
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/x")));
+    QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+    QCOMPARE(f.service.requestCount("GET", "/x"), std::size_t(2));
+}
+
+void TestApiClient::cutAnswersAreNeverWhole_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("chunked");
+    QTest::newRow("read, short of its length") << "GET" << false;
+    QTest::newRow("read, chunks cut short") << "GET" << true;
+    QTest::newRow("write, short of its length") << "POST" << false;
+}
+
+void TestApiClient::cutAnswersAreNeverWhole()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, chunked);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    const std::string verb = method.toStdString();
+    f.service.on(verb, "/erp/list", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}};
+    });
+    const std::string page = largePageText("1");
+    f.service.fault(verb, "/erp/list",
+                    Fault::cut(chunked ? 0 : page.size(), page.substr(0, 3000)).persistent());
+    const bool read = method == QLatin1String("GET");
+    const auto outcome =
+        awaitOutcome(read ? f.client->getRawMap(QStringLiteral("/erp/list"))
+                          : f.client->postRawMap(QStringLiteral("/erp/list"), Json::object()));
+    QVERIFY2(outcome.error, "the cut answer was taken as whole");
+    QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("网络连接失败，请检查网络后重试"));
+    QCOMPARE(AppError::from(outcome.error).type, AppErrorType::network);
+    QCOMPARE(isOutcomeUnknown(outcome.error), !read);
+    if (!read) {
+        QCOMPARE(f.service.requestCount(verb, "/erp/list"), std::size_t(1));
+    }
+}
+
+void TestApiClient::lostRefreshAnswerKeepsTheSession()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("access-1"), ManagementBusinessDomain::factory, QStringLiteral("u1"),
+                     QStringLiteral("refresh-1")));
+    // The service's contract: a refresh token is spent by its first use, and a refresh answers a new
+    // pair.
+    struct Tokens
+    {
+        std::mutex mutex;
+        std::set<std::string> liveRefresh{"refresh-1"};
+        std::string access = "access-1";
+        int issued = 1;
+    };
+    auto tokens = std::make_shared<Tokens>();
+    f.service.on("POST", "/auth/refresh", [tokens](const ServiceRequest &request) -> ServiceReply {
+        const auto body = ordered::parse(request.body, nullptr, false);
+        std::lock_guard lock(tokens->mutex);
+        if (!body.is_object() || tokens->liveRefresh.erase(body.value("refresh_token", "")) == 0) {
+            return ServiceReply(ordered{{"code", 401}, {"msg", "令牌已失效"}}, 401);
+        }
+        const std::string n = std::to_string(++tokens->issued);
+        tokens->access = "access-" + n;
+        tokens->liveRefresh.insert("refresh-" + n);
+        return ordered{{"code", 200},
+                       {"data", {{"access_token", tokens->access}, {"refresh_token", "refresh-" + n}}}};
+    });
+    f.service.on("GET", "/data", [tokens](const ServiceRequest &request) -> ServiceReply {
+        std::lock_guard lock(tokens->mutex);
+        if (tokens->access == "access-1" || request.header("Authorization") != "Bearer " + tokens->access) {
+            return ServiceReply(ordered{{"code", 401}, {"msg", "认证失败"}}, 401);
+        }
+        return ordered{{"code", 200}};
+    });
+    f.service.fault("POST", "/auth/refresh", Fault::commitThenDrop().persistent());
+
+    const auto lost = awaitOutcome(f.client->get(QStringLiteral("/data")));
+    QCOMPARE(failureMessage(lost.error), QStringLiteral("登录状态暂时无法刷新，请稍后重试"));
+    QCOMPARE(f.service.requestCount("POST", "/auth/refresh"), std::size_t(1));
+    QVERIFY(f.registry->hasSession(SessionRealm::management));
+    QVERIFY(f.scope());
+
+    // The token it sent is spent: the next refresh is refused and the session ends.
+    f.service.clearFaults();
+    const auto next = awaitOutcome(f.client->get(QStringLiteral("/data")));
+    QCOMPARE(apiFailure(next.error).message(), QStringLiteral("登录已过期，请重新登录"));
+    QCOMPARE(f.service.requestCount("POST", "/auth/refresh"), std::size_t(2));
+    QVERIFY(!f.registry->hasSession(SessionRealm::management));
 }
 
 APP_TEST_GUILESS_MAIN(TestApiClient)

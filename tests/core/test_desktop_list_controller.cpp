@@ -182,6 +182,8 @@ private slots:
     void queryAppliedWithoutReloadDropsEveryReplyInFlight();
     void failuresKeepTheListsText_data();
     void failuresKeepTheListsText();
+    void aFailedPageChangeKeepsThePageOfItsRows_data();
+    void aFailedPageChangeKeepsThePageOfItsRows();
     void rowsMayGoWhileAPageLoads_data();
     void rowsMayGoWhileAPageLoads();
     void repliesAListMayNoLongerKeepAreDropped_data();
@@ -523,6 +525,36 @@ void TestDesktopListController::failuresKeepTheListsText()
     list.detailCalls.front().second.setException(
         std::make_exception_ptr(ApiException(QStringLiteral("服务繁忙"), std::nullopt, 500)));
     QCOMPARE(list.detailError(), std::optional<QString>(text));
+}
+
+void TestDesktopListController::aFailedPageChangeKeepsThePageOfItsRows_data()
+{
+    QTest::addColumn<bool>("rowsStay");
+    QTest::addColumn<int>("pageAfter");
+    QTest::addColumn<int>("sizeAfter");
+    // The pager and the row numbers speak of the rows still shown.
+    QTest::newRow("rows of page 1 stay") << true << 1 << 10;
+    // Nothing stands for another page: the failure stands for the one asked.
+    QTest::newRow("rows gone while loading") << false << 2 << 20;
+}
+
+void TestDesktopListController::aFailedPageChangeKeepsThePageOfItsRows()
+{
+    QFETCH(bool, rowsStay);
+    NoteListController list;
+    list.rowsStayWhileLoading = rowsStay;
+    auto first = list.changePage(1, 10);
+    list.answerPage(1, 10, 17);
+    auto next = list.changePage(2, 20);
+    list.failPage(std::make_exception_ptr(ApiException(QStringLiteral("网络连接超时，请检查网络后重试"))));
+    QVERIFY(list.error());
+    QTEST(list.pageNum(), "pageAfter");
+    QTEST(list.pageSize(), "sizeAfter");
+    QCOMPARE(list.rowIds().size(), rowsStay ? 10 : 0);
+    // Read again, the page asked last is the one asked.
+    auto again = list.refresh();
+    QTEST(list.pageCalls.front().query.pageNum, "pageAfter");
+    list.answerPage(1, 10, 17);
 }
 
 void TestDesktopListController::rowsMayGoWhileAPageLoads_data()

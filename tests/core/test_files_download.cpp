@@ -133,6 +133,8 @@ private slots:
     void storedFileReplies_data();
     void storedFileReplies();
     void storedFileIdIsOneSegment();
+    void aCutFileIsNeverWhole_data();
+    void aCutFileIsNeverWhole();
     void closedDownloadDropsItsAnswer();
     void storedFileBeyondTheBoundIsRefused_data();
     void storedFileBeyondTheBoundIsRefused();
@@ -415,6 +417,31 @@ void TestFilesDownload::storedFileReplies()
     const auto outcome = awaitOutcome(download.get(QStringLiteral("9"), std::nullopt));
     QTEST(errorKind(outcome.error), "kind");
     QTEST(errorText(outcome.error), "message");
+}
+
+void TestFilesDownload::aCutFileIsNeverWhole_data()
+{
+    QTest::addColumn<bool>("chunked");
+    QTest::newRow("short of its length") << false;
+    QTest::newRow("chunks cut short") << true;
+}
+
+void TestFilesDownload::aCutFileIsNeverWhole()
+{
+    QFETCH(bool, chunked);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    const std::string pdf = "%PDF-1.7\n" + std::string(20000, 'x');
+    f.service.fault(
+        "GET", "/resource/oss/download/42",
+        Fault::cut(chunked ? 0 : pdf.size(), pdf.substr(0, 6000), "application/pdf").persistent());
+    DesktopOssDownload download(f.client.get());
+    const auto outcome = awaitOutcome(download.get(QStringLiteral("42"), f.scope()));
+    // No bytes come back, so no saver ever writes a file for them.
+    QVERIFY(!outcome.value);
+    QCOMPARE(errorKind(outcome.error), QStringLiteral("transport:connectionError"));
+    QCOMPARE(AppError::messageOf(outcome.error), QStringLiteral("网络连接失败，请检查网络后重试"));
+    download.close();
 }
 
 void TestFilesDownload::storedFileIdIsOneSegment()

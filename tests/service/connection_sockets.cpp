@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -83,6 +84,15 @@ int find(int localPort, const std::string &remoteAddress, int remotePort)
         }
     }
     return -1;
+}
+
+bool hungUp(int socket)
+{
+    if (socket < 0) {
+        return true;
+    }
+    pollfd watched{socket, short(POLLRDHUP), 0};
+    return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void shutDown(int socket)

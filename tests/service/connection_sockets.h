@@ -14,5 +14,7 @@ int find(int localPort, const std::string &remoteAddress, int remotePort);
 // Ends both directions at once: the peer sees the connection closed, the owner's reads and
 // writes fail, and the descriptor stays valid until its owner closes it.
 void shutDown(int socket);
+// Whether the peer has closed or reset the connection (without reading what it may still hold).
+bool hungUp(int socket);
 
 } // namespace ConnectionSockets

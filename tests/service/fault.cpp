@@ -51,6 +51,27 @@ Fault Fault::stall(std::size_t announcedBytes, std::string sent, std::string con
     return fault;
 }
 
+Fault Fault::cut(std::size_t announcedBytes, std::string sent, std::string contentType)
+{
+    Fault fault = stall(announcedBytes, std::move(sent), std::move(contentType));
+    fault.m_kind = Kind::Cut;
+    return fault;
+}
+
+Fault Fault::commitThenCut(std::size_t keptBytes)
+{
+    Fault fault(Kind::CommitThenCut);
+    fault.m_announcedBytes = keptBytes;
+    return fault;
+}
+
+Fault Fault::commitThenStall(std::chrono::milliseconds hold)
+{
+    Fault fault(Kind::CommitThenStall);
+    fault.m_hold = hold;
+    return fault;
+}
+
 Fault &Fault::times(int count)
 {
     m_remaining = count < 0 ? 0 : count;

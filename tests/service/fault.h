@@ -24,6 +24,13 @@ public:
         CommitThenDrop,
         // Answers 200 announcing a body longer than it sends, then holds the connection.
         Stall,
+        // Answers 200 and part of the body (of an announced length, or chunked), then resets the
+        // connection: an answer cut after its status.
+        Cut,
+        // Lets the handler run, then sends its status and part of its body and resets the connection.
+        CommitThenCut,
+        // Lets the handler run, then answers nothing until the client hangs up (or a while has passed).
+        CommitThenStall,
     };
 
     // An HTTP status with the given body (empty by default).
@@ -36,16 +43,24 @@ public:
     static Fault reply(ServiceReply reply);
     static Fault delay(std::chrono::milliseconds delay);
     static Fault delay(int milliseconds) { return delay(std::chrono::milliseconds(milliseconds)); }
-    // Qt resends a request whose connection closed before any answer (once over HTTP, up to three
-    // times over HTTPS), so a drop the client should see needs persistent() or times(4).
+    // Qt resends a read whose connection closed before any answer (once over HTTP, up to three times
+    // over HTTPS), so a drop a GET should see needs persistent() or times(4); the client's transport
+    // never lets a write be sent again, so one drop is what a POST, PUT or DELETE sees.
     static Fault drop();
-    // The handler runs and its answer is dropped; Qt resends as for drop(), and each resend runs the
-    // handler again, so the route must refuse what it has already done.
+    // The handler runs and its answer is dropped: a write whose outcome the client cannot know.
     static Fault commitThenDrop();
     // HTTP 200 whose Content-Length announces `announcedBytes`, of which it sends `sent` and then
     // nothing more until the client hangs up or the service stops.
     static Fault stall(std::size_t announcedBytes, std::string sent,
                        std::string contentType = "application/octet-stream");
+    // HTTP 200 that sends `sent` of a body announced as `announcedBytes` long (chunked when 0), then
+    // resets the connection.
+    static Fault cut(std::size_t announcedBytes, std::string sent,
+                     std::string contentType = "application/json");
+    // The handler's own answer, its length announced, cut after `keptBytes` of its body.
+    static Fault commitThenCut(std::size_t keptBytes);
+    // The handler runs and its answer never comes: the connection is held for up to `hold`.
+    static Fault commitThenStall(std::chrono::milliseconds hold = std::chrono::seconds(120));
 
     // Applies to the next count requests, then the route answers normally again.
     Fault &times(int count);
@@ -57,7 +72,11 @@ public:
     Kind kind() const { return m_kind; }
     const ServiceReply &fixedReply() const { return m_reply; }
     std::chrono::milliseconds wait() const { return m_wait; }
+    // The length a stalled or cut answer announces; 0 for a cut chunked answer. For CommitThenCut,
+    // the bytes of the handler's body that are sent.
     std::size_t announcedBytes() const { return m_announcedBytes; }
+    // How long CommitThenStall holds the connection.
+    std::chrono::milliseconds hold() const { return m_hold; }
     // The requests left to apply to; -1 for a persistent fault.
     int remaining() const { return m_remaining; }
     // Counts one use; false when the fault has none left.
@@ -70,5 +89,6 @@ private:
     ServiceReply m_reply;
     std::chrono::milliseconds m_wait{0};
     std::size_t m_announcedBytes = 0;
+    std::chrono::milliseconds m_hold{0};
     int m_remaining = 1;
 };

@@ -195,6 +195,9 @@ struct LocalService::State
     // False when the connection's socket cannot be found.
     bool dropConnection(const httplib::Request &source) const;
     void stall(const Fault &fault, httplib::Response &response);
+    void cut(const Fault &fault, const httplib::Request &source, httplib::Response &response);
+    // Waits, writing nothing, until the client closes the connection, the service stops or `hold` passed.
+    void holdUntilHungUp(const httplib::Request &source, std::chrono::milliseconds hold);
 };
 
 void LocalService::State::handle(const httplib::Request &source, httplib::Response &response)
@@ -260,6 +263,37 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
             return;
         case Fault::Kind::Stall:
             stall(*fault, response);
+            return;
+        case Fault::Kind::Cut:
+            cut(*fault, source, response);
+            return;
+        case Fault::Kind::CommitThenCut:
+            if (const Handler handler = handlerFor(request.method, request.path)) {
+                ServiceReply answer;
+                try {
+                    answer = handler(request);
+                } catch (const std::exception &error) {
+                    answer = ServiceReply(ServiceBody::envelope(500, error.what()), 500);
+                }
+                const std::size_t kept = std::min(fault->announcedBytes(), answer.body.size());
+                Fault whole = Fault::cut(answer.body.size(), answer.body.substr(0, kept), answer.contentType);
+                cut(whole, source, response);
+                response.status = answer.status;
+                return;
+            }
+            dropConnection(source);
+            return;
+        case Fault::Kind::CommitThenStall:
+            if (const Handler handler = handlerFor(request.method, request.path)) {
+                try {
+                    handler(request);
+                } catch (const std::exception &error) {
+                    qWarning("local service: %s %s failed before its stall: %s", request.method.c_str(),
+                             request.path.c_str(), error.what());
+                }
+            }
+            holdUntilHungUp(source, fault->hold());
+            dropConnection(source);
             return;
         case Fault::Kind::Delay:
             break;
@@ -335,10 +369,19 @@ bool LocalService::State::waitUnlessStopping(std::chrono::milliseconds wait)
     return !stopping;
 }
 
+namespace {
+
+int socketOf(const httplib::Request &source, int port)
+{
+    return source.ssl ? SSL_get_fd(source.ssl)
+                      : ConnectionSockets::find(port, source.remote_addr, source.remote_port);
+}
+
+} // namespace
+
 bool LocalService::State::dropConnection(const httplib::Request &source) const
 {
-    const int socket = source.ssl ? SSL_get_fd(source.ssl)
-                                  : ConnectionSockets::find(port, source.remote_addr, source.remote_port);
+    const int socket = socketOf(source, port);
     if (socket < 0) {
         return false;
     }
@@ -359,6 +402,43 @@ void LocalService::State::stall(const Fault &fault, httplib::Response &response)
                                       }
                                       return sink.is_writable() &&
                                              waitUnlessStopping(std::chrono::milliseconds(20));
+                                  });
+}
+
+void LocalService::State::holdUntilHungUp(const httplib::Request &source, std::chrono::milliseconds hold)
+{
+    const int socket = socketOf(source, port);
+    const auto until = std::chrono::steady_clock::now() + hold;
+    while (std::chrono::steady_clock::now() < until && waitUnlessStopping(std::chrono::milliseconds(100))) {
+        if (ConnectionSockets::hungUp(socket)) {
+            return;
+        }
+    }
+}
+
+void LocalService::State::cut(const Fault &fault, const httplib::Request &source, httplib::Response &response)
+{
+    response.status = 200;
+    const int socket = socketOf(source, port);
+    const std::string sent = fault.fixedReply().body;
+    // The part is written, then the connection is shut down under the library, which then gives up
+    // on the rest: the client sees the answer end before its announced length or its last chunk.
+    auto provider = [sent, socket](std::size_t offset, httplib::DataSink &sink) {
+        if (offset < sent.size()) {
+            return sink.write(sent.data() + offset, sent.size() - offset);
+        }
+        ConnectionSockets::shutDown(socket);
+        return false;
+    };
+    if (fault.announcedBytes() == 0) {
+        response.set_chunked_content_provider(
+            fault.fixedReply().contentType,
+            [provider](std::size_t offset, httplib::DataSink &sink) { return provider(offset, sink); });
+        return;
+    }
+    response.set_content_provider(fault.announcedBytes(), fault.fixedReply().contentType,
+                                  [provider](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                                      return provider(offset, sink);
                                   });
 }
 

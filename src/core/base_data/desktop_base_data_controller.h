@@ -323,7 +323,9 @@ private:
         if (!reply) {
             co_return;
         }
+        const bool loaded = reply->value.has_value();
         DesktopListPaging::keepPage(std::move(*reply), m_rows, m_total, m_error);
+        DesktopListPaging::keepShownPage(m_query, m_shownPage, loaded, !m_rows.isEmpty());
         m_isLoading = false;
         notifyListeners();
     }
@@ -395,6 +397,8 @@ private:
 
     Query m_initial;
     Query m_query;
+    // The page the shown rows belong to.
+    std::optional<DesktopListPaging::ShownPage> m_shownPage;
     QList<Record> m_rows;
     std::optional<Form> m_form;
 };

@@ -486,7 +486,9 @@ protected:
             reply->failure = failureText(reply->error);
         }
         m_failure = reply->error;
+        const bool loaded = reply->value.has_value();
         DesktopListPaging::keepPage(std::move(*reply), m_rows, m_total, m_error);
+        DesktopListPaging::keepShownPage(m_query, m_shownPage, loaded, !m_rows.isEmpty());
         m_isLoading = false;
         pruneSelection();
         pageLoaded();
@@ -547,6 +549,8 @@ private:
     }
 
     Query m_query;
+    // The page the shown rows belong to.
+    std::optional<DesktopListPaging::ShownPage> m_shownPage;
     DesktopListSortRule m_sort;
     QList<Row> m_rows;
     std::optional<Detail> m_detail;

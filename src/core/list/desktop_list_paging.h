@@ -149,4 +149,24 @@ void keepPage(Reply<Page<Row>> reply, QList<Row> &rows, qint64 &total, std::opti
     }
 }
 
+// The page and page size of the rows a list shows.
+struct ShownPage
+{
+    int pageNum = 1;
+    int pageSize = 0;
+};
+
+// After a page load that counted: a load that brought rows makes its page the shown one; one that
+// failed while the rows of an earlier page stay shown takes the query back to their page, so that the
+// pager and the row numbers speak of the rows on screen (a retry then reads that page again).
+template <typename Query>
+void keepShownPage(Query &query, std::optional<ShownPage> &shown, bool loaded, bool rowsShown)
+{
+    if (loaded) {
+        shown = ShownPage{query.pageNum, query.pageSize};
+    } else if (shown && rowsShown) {
+        query = atPage(std::move(query), shown->pageNum, shown->pageSize);
+    }
+}
+
 } // namespace DesktopListPaging

@@ -3,12 +3,13 @@
 #include "core/async/on_thread_pool.h"
 #include "core/async/shared_result.h"
 #include "core/config/build_environment.h"
+#include "core/net/sent_once_body.h"
 #include "core/text_values.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
-#include <QtNetwork/QHttpMultiPart>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 
@@ -31,7 +32,59 @@ struct Watch
     // The body as it arrives, read off the reply so that its size is known at every step.
     QByteArray body;
     bool tooLarge = false;
+    // A write, which the network layer may not send again.
+    bool sentOnce = false;
 };
+
+// Only a read is sent again by the network layer when its connection closes before a whole answer:
+// a write sent twice may store twice, and a repeated update or delete can answer otherwise than the
+// first (a record already under approval, one already gone).
+bool sentOnce(const QByteArray &verb)
+{
+    return verb != "GET" && verb != "HEAD";
+}
+
+// A failure of the transfer itself (the network's, a proxy's, a broken answer), as opposed to one the
+// network layer derives from an HTTP status (400 is its invalid operation, for one).
+bool isTransferError(QNetworkReply::NetworkError error)
+{
+    return (error != QNetworkReply::NoError && int(error) < int(QNetworkReply::ContentAccessDenied)) ||
+           error == QNetworkReply::ContentReSendError || error == QNetworkReply::ProtocolFailure;
+}
+
+// Whether a failed write may have reached the service whole: the request had gone out (a close or
+// reset after it, the channel's refused resend, the answer's time-out or a cut answer).
+bool outcomeUnknown(const Watch &watch, QNetworkReply::NetworkError error, bool answered)
+{
+    if (!watch.sentOnce) {
+        return false;
+    }
+    if (watch.timedOut) {
+        return *watch.timedOut == TransportErrorKind::ReceiveTimeout;
+    }
+    if (answered || error == QNetworkReply::ContentReSendError) {
+        return true;
+    }
+    if (watch.phase == Phase::connect) {
+        return false;
+    }
+    switch (error) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProtocolFailure:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray multipartBoundary()
+{
+    const quint64 random = QRandomGenerator::system()->generate64();
+    return "----CorvaneFormBoundary" + QByteArray::number(random, 16);
+}
 
 // A local file's name goes into the part's header as it is: a quote, a backslash or a control
 // character (a CR or LF in a name would start a header of its own) becomes "_". A name beyond ASCII
@@ -82,6 +135,7 @@ TransportErrorKind kindOf(QNetworkReply::NetworkError error, bool sslErrors)
         return TransportErrorKind::ConnectionTimeout;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
@@ -197,6 +251,8 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     const QByteArray verb = request.method.toUtf8();
     QNetworkReply *reply = nullptr;
     auto watch = std::make_shared<Watch>();
+    watch->sentOnce = sentOnce(verb);
+    SentOnceBody *body = nullptr;
     if (const auto *file = std::get_if<MultipartFile>(&request.body)) {
         auto *content = new QFile(file->filePath);
         if (!content->open(QIODevice::ReadOnly)) {
@@ -209,16 +265,13 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
             error.error = std::make_exception_ptr(StateError(error.message));
             throw error;
         }
-        auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", formDataDisposition(file->fieldName, file->fileName));
-        part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-        part.setBodyDevice(content);
-        content->setParent(form);
-        form->append(part);
+        const QByteArray disposition = formDataDisposition(file->fieldName, file->fileName);
+        const QByteArray boundary = multipartBoundary();
+        body = new SentOnceBody("--" + boundary + "\r\nContent-Disposition: " + disposition +
+                                    "\r\nContent-Type: application/octet-stream\r\n\r\n",
+                                content, "\r\n--" + boundary + "--\r\n");
+        networkRequest.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
         watch->hasBody = true;
-        reply = m_manager->sendCustomRequest(networkRequest, verb, form);
-        form->setParent(reply);
     } else {
         QByteArray data;
         if (const auto *json = std::get_if<Json>(&request.body)) {
@@ -229,8 +282,21 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         watch->hasBody = !data.isEmpty();
         // A read goes out as a plain GET: a custom request carries an upload device, even an empty
         // one, which the network manager's own thread reads back from this one for every request.
-        reply = verb == "GET" && data.isEmpty() ? m_manager->get(networkRequest)
-                                                : m_manager->sendCustomRequest(networkRequest, verb, data);
+        if (verb == "GET" && data.isEmpty()) {
+            reply = m_manager->get(networkRequest);
+        } else if (!watch->sentOnce) {
+            reply = m_manager->sendCustomRequest(networkRequest, verb, data);
+        } else {
+            body = new SentOnceBody(std::move(data));
+        }
+    }
+    if (body) {
+        // Sent at most once: where the channel would send it again on a new connection (one closed
+        // before a whole answer came), it cannot read the body again and ends the request instead.
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body->length());
+        reply = m_manager->sendCustomRequest(networkRequest, verb, body);
+        body->setParent(reply);
     }
 
     auto *timer = new QTimer(reply);
@@ -313,14 +379,27 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         error.error = std::make_exception_ptr(ApiException(error.message));
         throw error;
     }
+    const QNetworkReply::NetworkError networkError = reply->error();
     if (watch->timedOut) {
         error.kind = *watch->timedOut;
         error.message = QStringLiteral("The request timed out");
+        error.outcomeUnknown = outcomeUnknown(*watch, networkError, status.isValid());
         throw error;
     }
     if (!status.isValid()) {
-        error.kind = kindOf(reply->error(), watch->sslErrors);
+        error.kind = kindOf(networkError, watch->sslErrors);
         error.message = reply->errorString();
+        error.outcomeUnknown = outcomeUnknown(*watch, networkError, false);
+        throw error;
+    }
+    // A status and then a broken transfer (a reset, a close before the announced length, a chunked
+    // body cut short): what arrived is never taken for the whole answer.
+    if (isTransferError(networkError)) {
+        error.kind = networkError == QNetworkReply::OperationCanceledError
+                         ? TransportErrorKind::Cancelled
+                         : TransportErrorKind::ConnectionError;
+        error.message = reply->errorString();
+        error.outcomeUnknown = outcomeUnknown(*watch, networkError, true);
         throw error;
     }
     const int statusCode = status.toInt();

@@ -43,8 +43,24 @@ void DesktopWorkspaceEditScope::markChanged(const QWidget *place)
 
 void DesktopWorkspaceEditScope::markSaved(const QWidget *place)
 {
-    if (DesktopWorkspaceEditScope *scope = maybeOf(place); scope && scope->m_onSaved) {
+    DesktopWorkspaceEditScope *scope = maybeOf(place);
+    if (!scope) {
+        return;
+    }
+    if (scope->m_maybeSaved) {
+        scope->m_maybeSaved = false;
+        emit scope->maybeSavedChanged(false);
+    }
+    if (scope->m_onSaved) {
         scope->m_onSaved();
+    }
+}
+
+void DesktopWorkspaceEditScope::markMaybeSaved(const QWidget *place)
+{
+    if (DesktopWorkspaceEditScope *scope = maybeOf(place); scope && !scope->m_maybeSaved) {
+        scope->m_maybeSaved = true;
+        emit scope->maybeSavedChanged(true);
     }
 }
 

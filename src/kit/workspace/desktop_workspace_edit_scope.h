@@ -43,12 +43,18 @@ public:
     }
     static void markSaved(const QWidget *place);
     static void markBusy(const QWidget *place, bool busy);
+    // A save went out and its answer never came: the record may be stored, so a question before
+    // closing must not say the work is lost. Kept until the next markSaved.
+    static void markMaybeSaved(const QWidget *place);
+    bool maybeSaved() const { return m_maybeSaved; }
 
 signals:
     void callbacksReplaced();
+    void maybeSavedChanged(bool maybeSaved);
 
 private:
     Action m_onChanged;
     Action m_onSaved;
     BusyAction m_onBusy;
+    bool m_maybeSaved = false;
 };

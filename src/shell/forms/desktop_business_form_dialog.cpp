@@ -22,16 +22,20 @@ struct FormDialogState
     QPointer<QWidget> host;
     bool dirty = false;
     bool confirming = false;
+    // The form's last save went out and its answer never came.
+    bool maybeSaved = false;
 
     bool submitting() const { return spec.isSubmitting && spec.isSubmitting(); }
 };
 
-QWidget *buildDiscardQuestion(const QString &title, DesktopModalRoute *route)
+QWidget *buildDiscardQuestion(const QString &title, bool maybeSaved, DesktopModalRoute *route)
 {
     auto *dialog = new DesktopModalDialog(title, DesktopModalPresentation::Confirmation);
     dialog->setObjectName(QStringLiteral("desktop-form-discard-dialog"));
-    dialog->setMessage(DesktopBusinessFormDialogTexts::discardMessage);
-    dialog->setConfirmLabel(DesktopBusinessFormDialogTexts::discardConfirm);
+    dialog->setMessage(maybeSaved ? DesktopBusinessFormDialogTexts::maybeSavedMessage
+                                  : DesktopBusinessFormDialogTexts::discardMessage);
+    dialog->setConfirmLabel(maybeSaved ? DesktopBusinessFormDialogTexts::maybeSavedConfirm
+                                       : DesktopBusinessFormDialogTexts::discardConfirm);
     dialog->setTone(DesktopModalActionTone::Danger);
     dialog->setDialogWidth(480);
     dialog->answerRouteWithBool(route);
@@ -47,9 +51,10 @@ QCoro::Task<void> requestFormDialogClose(std::shared_ptr<FormDialogState> state)
     if (changed) {
         state->confirming = true;
         const QString title = state->spec.discardTitle;
+        const bool maybeSaved = state->maybeSaved;
         // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
-        const DesktopModalStack::Builder builder = [title](DesktopModalRoute *route) {
-            return buildDiscardQuestion(title, route);
+        const DesktopModalStack::Builder builder = [title, maybeSaved](DesktopModalRoute *route) {
+            return buildDiscardQuestion(title, maybeSaved, route);
         };
         QCoro::Task<std::optional<bool>> question = showDesktopModalDialog<bool>(state->host, builder);
         const std::optional<bool> answer = co_await question;
@@ -70,7 +75,7 @@ QWidget *buildFormDialogHost(const std::shared_ptr<FormDialogState> &state, Desk
     host->setObjectName(QStringLiteral("desktop-form-dialog-host"));
     state->host = host;
     std::weak_ptr<FormDialogState> weak = state;
-    new DesktopWorkspaceEditScope(
+    auto *scope = new DesktopWorkspaceEditScope(
         host,
         [weak] {
             if (auto locked = weak.lock()) {
@@ -83,6 +88,11 @@ QWidget *buildFormDialogHost(const std::shared_ptr<FormDialogState> &state, Desk
             }
         },
         [](bool) {});
+    QObject::connect(scope, &DesktopWorkspaceEditScope::maybeSavedChanged, host, [weak](bool maybeSaved) {
+        if (auto locked = weak.lock()) {
+            locked->maybeSaved = maybeSaved;
+        }
+    });
     auto onCancel = [weak] {
         if (auto locked = weak.lock()) {
             // The request waits for the discard question; it reports through the state it holds.
@@ -122,5 +132,7 @@ QCoro::Task<bool> showDesktopBusinessFormDialog(QWidget *context, DesktopBusines
             DesktopToast::showSuccess(over, toast);
         }
     }
-    co_return saved.value_or(false);
+    // A form closed after a save whose answer never came may have stored its record: the caller's
+    // list reloads as after a save, so that the record shows if it is there.
+    co_return saved.value_or(false) || state->maybeSaved;
 }

@@ -27,12 +27,17 @@ struct DesktopBusinessFormDialogSpec
 };
 
 // Shows a form in a modal dialog with an edit scope of its own and completes with true when the form
-// saved, false when it was closed without saving. A close request is ignored while a save runs or a
-// discard question is open, and asks before unsaved changes are dropped.
+// saved, or when it closed after a save whose outcome is unknown (the caller reloads what it shows, as
+// after a save), false when it was closed without saving. A close request is ignored while a save
+// runs or a discard question is open, and asks before unsaved changes are dropped (saying, after a
+// save whose outcome is unknown, that the record may be stored).
 QCoro::Task<bool> showDesktopBusinessFormDialog(QWidget *context, DesktopBusinessFormDialogSpec spec);
 
 // The texts of the discard question.
 namespace DesktopBusinessFormDialogTexts {
 inline const QString discardMessage = QStringLiteral("存在未保存修改，关闭后将丢失这些内容。");
 inline const QString discardConfirm = QStringLiteral("放弃修改并关闭");
+inline const QString maybeSavedMessage =
+    QStringLiteral("上次提交的结果未能确认，记录可能已经保存。关闭后请在列表中核对，如未保存需重新填写。");
+inline const QString maybeSavedConfirm = QStringLiteral("关闭");
 } // namespace DesktopBusinessFormDialogTexts

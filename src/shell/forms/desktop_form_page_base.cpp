@@ -27,6 +27,11 @@ QString desktopFormFailureText(const QString &message, const std::optional<QStri
     return desktopFormSaveFailedText();
 }
 
+QString desktopFormMaybeSavedText(const QString &failure)
+{
+    return failure + QStringLiteral("（提交结果未能确认，记录可能已经保存，请先在列表中核对，避免重复提交）");
+}
+
 DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec spec)
 {
     auto *frame = new DesktopFormFrame(std::move(spec), page);
@@ -55,19 +60,45 @@ DesktopGuardedFormPageFrame makeDesktopGuardedFormPageFrame(QWidget *page, Deskt
     return {frame, access};
 }
 
+namespace {
+
+// The save step, telling whether its failure left the outcome unknown.
+QCoro::Task<void> telling(DesktopFormResubmission::SaveStep save, std::shared_ptr<bool> unknown)
+{
+    std::exception_ptr failure;
+    try {
+        co_await save();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        *unknown = isOutcomeUnknown(failure);
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace
+
 QCoro::Task<DesktopFormSaveOutcome>
 desktop_form_page_detail::resubmit(std::shared_ptr<DesktopFormResubmission> resubmission,
                                    DesktopFormResubmission::Snapshot snapshot,
                                    std::function<bool()> canSubmit, DesktopFormResubmission::SaveStep save)
 {
+    auto unknown = std::make_shared<bool>(false);
+    DesktopFormResubmission::SaveStep told = [save = std::move(save), unknown] {
+        return telling(save, unknown);
+    };
     try {
         QCoro::Task<bool> running =
-            resubmission->submit(std::move(snapshot), std::move(canSubmit), std::move(save));
+            resubmission->submit(std::move(snapshot), std::move(canSubmit), std::move(told));
         const bool success = co_await std::move(running);
         co_return DesktopFormSaveOutcome{
-            success, success ? QString() : resubmission->failureMessage().value_or(QString())};
+            success, success ? QString() : resubmission->failureMessage().value_or(QString()), false,
+            !success && *unknown};
     } catch (...) {
-        co_return DesktopFormSaveOutcome{false, AppError::messageOf(std::current_exception())};
+        const std::exception_ptr failure = std::current_exception();
+        co_return DesktopFormSaveOutcome{false, AppError::messageOf(failure), false,
+                                         *unknown || isOutcomeUnknown(failure)};
     }
 }
 
@@ -119,13 +150,15 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
                             : std::nullopt;
         submit.notices ? submit.notices(std::nullopt, success)
                        : submit.frame->setNotices(std::nullopt, success);
-    } else if (submit.notices) {
-        const std::optional<QString> kept = submit.keptFailure ? submit.keptFailure() : std::nullopt;
-        submit.notices(desktopFormFailureText(outcome.message, kept), std::nullopt);
     } else {
         const std::optional<QString> kept = submit.keptFailure ? submit.keptFailure() : std::nullopt;
-        const QString failure = desktopFormFailureText(outcome.message, kept);
-        if (submit.failureStands) {
+        QString failure = desktopFormFailureText(outcome.message, kept);
+        if (outcome.outcomeUnknown) {
+            failure = desktopFormMaybeSavedText(failure);
+        }
+        if (submit.notices) {
+            submit.notices(failure, std::nullopt);
+        } else if (submit.failureStands && !outcome.outcomeUnknown) {
             submit.frame->setNotices(std::nullopt, std::nullopt);
             submit.frame->setErrorNoticeWhile(failure, submit.failureStands);
         } else {
@@ -137,6 +170,13 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
     }
     if (outcome.fieldsRefused && submit.fieldsRefused) {
         submit.fieldsRefused();
+    }
+    if (outcome.outcomeUnknown) {
+        DesktopWorkspaceEditScope::markMaybeSaved(page);
+        if (submit.onMaybeSaved) {
+            const std::function<void()> maybeSaved = submit.onMaybeSaved;
+            maybeSaved();
+        }
     }
     if (outcome.success) {
         DesktopWorkspaceEditScope::markSaved(page);

@@ -2,6 +2,7 @@
 
 #include "core/async/desktop_latest_load.h"
 #include "core/errors.h"
+#include "core/state/form_submit_state.h"
 #include "kit/forms/desktop_form_binding.h"
 #include "shell/forms/desktop_form_page_options.h"
 #include "shell/forms/desktop_form_resubmission.h"
@@ -35,6 +36,8 @@ struct DesktopFormSaveOutcome
     // The form's own checks refused the draft: its fields show why (the page keeps their errors), and
     // no notice does.
     bool fieldsRefused = false;
+    // The save went out and its answer never came: the record may have been stored.
+    bool outcomeUnknown = false;
 };
 
 // The text of a failed save that names no reason of its own, in every mode.
@@ -43,6 +46,27 @@ QString desktopFormSaveFailedText();
 // What a failed save shows: its own text, else the failure its controller kept, else
 // `desktopFormSaveFailedText`.
 QString desktopFormFailureText(const QString &message, const std::optional<QString> &kept);
+
+// What a failed save whose outcome is unknown shows: its own text, then that the record may have been
+// stored and is to be looked for before the form is sent again.
+QString desktopFormMaybeSavedText(const QString &failure);
+
+// Whether a controller that answers a save rather than throwing kept a failure whose outcome is
+// unknown: its submit state's failure, or that of the form controller it wraps (`delegate()`).
+template <typename Controller>
+bool desktopFormKeptOutcomeUnknown(const Controller &controller)
+{
+    if constexpr (requires { controller.formSubmitState(); }) {
+        const auto *failed = std::get_if<FormSubmitFailed>(&controller.formSubmitState());
+        return failed && isOutcomeUnknown(failed->error.cause);
+    } else if constexpr (requires { controller.delegate()->formSubmitState(); }) {
+        return controller.delegate() && desktopFormKeptOutcomeUnknown(*controller.delegate());
+    } else if constexpr (requires { controller.delegate().formSubmitState(); }) {
+        return desktopFormKeptOutcomeUnknown(controller.delegate());
+    } else {
+        return false;
+    }
+}
 
 // A controller's answer to a save as an outcome: a plain yes or no, or a result with its success
 // (`success` or `ok`) and its text.
@@ -139,16 +163,24 @@ QCoro::Task<DesktopFormSaveOutcome> write(DesktopFormMode mode, QPointer<Control
     if (!controller) {
         co_return DesktopFormSaveOutcome{false, QStringLiteral("页面已关闭")};
     }
+    std::optional<DesktopFormSaveOutcome> outcome;
     try {
         if (mode == DesktopFormMode::create) {
             const auto result = co_await controller->submit(std::move(arguments)...);
-            co_return desktopFormSaveOutcomeOf(result);
+            outcome = desktopFormSaveOutcomeOf(result);
+        } else {
+            const auto result = co_await controller->update(std::move(arguments)...);
+            outcome = desktopFormSaveOutcomeOf(result);
         }
-        const auto result = co_await controller->update(std::move(arguments)...);
-        co_return desktopFormSaveOutcomeOf(result);
     } catch (...) {
-        co_return DesktopFormSaveOutcome{false, AppError::messageOf(std::current_exception())};
+        const std::exception_ptr failure = std::current_exception();
+        co_return DesktopFormSaveOutcome{false, AppError::messageOf(failure), false,
+                                         isOutcomeUnknown(failure)};
     }
+    if (!outcome->success && controller) {
+        outcome->outcomeUnknown = desktopFormKeptOutcomeUnknown(*controller);
+    }
+    co_return *outcome;
 }
 
 QCoro::Task<DesktopFormSaveOutcome> resubmit(std::shared_ptr<DesktopFormResubmission> resubmission,
@@ -227,6 +259,9 @@ struct DesktopFormSubmit
     std::function<void()> fieldsRefused;
     // What the caller is told once saved.
     std::function<void()> onSubmitted;
+    // What the caller is told when a save went out and its answer never came (the list behind
+    // reloads, so that a stored record shows); the form stays as it is.
+    std::function<void()> onMaybeSaved;
 };
 
 // The save the primary button asks for: passed over unless ready, refused with its text, else saved

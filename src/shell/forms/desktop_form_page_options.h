@@ -33,6 +33,9 @@ struct DesktopFormPageOptions
     std::optional<QString> editBusinessId;
     std::function<void()> onCancel;
     std::function<void()> onSubmitted;
+    // A save went out and its answer never came: the list behind reloads (a form tab's; a dialog's
+    // caller reloads as it closes), the form stays.
+    std::function<void()> onMaybeSaved;
     // The system open dialog unless a test hands in its own.
     std::optional<DesktopFileChooser> fileChooser;
 };

@@ -34,12 +34,14 @@ std::function<bool()> desktopFormTabSubmitCheck(DesktopFormTabRights rights, con
                                                 std::shared_ptr<DesktopFormResubmission> seed, bool editing);
 
 // What every form tab's page options get: cancel closes the tab; while the shell is served, a save
-// ends in `complete` of the tab, and the tab's resubmission or edited record comes with its submit
-// check. False when the shell is no longer served: the options then only cancel.
+// ends in `complete` of the tab, a save whose outcome is unknown in `reloadList` of it (the tab stays),
+// and the tab's resubmission or edited record comes with its submit check. False when the shell is no
+// longer served: the options then only cancel.
 template <typename Controller>
 bool bindDesktopFormTab(DesktopFormPageOptions<Controller> &options,
                         const DesktopDestinationPageRequest &request, const DesktopFormTabRights &rights,
-                        std::function<void(const QString &tabId)> complete)
+                        std::function<void(const QString &tabId)> complete,
+                        std::function<void(const QString &tabId)> reloadList = {})
 {
     const QString tabId = desktopFormTabId(request);
     options.onCancel = request.closeActiveWorkspace;
@@ -50,6 +52,11 @@ bool bindDesktopFormTab(DesktopFormPageOptions<Controller> &options,
     options.onSubmitted = [complete = std::move(complete), tabId] {
         if (complete) {
             complete(tabId);
+        }
+    };
+    options.onMaybeSaved = [reloadList = std::move(reloadList), tabId] {
+        if (reloadList) {
+            reloadList(tabId);
         }
     };
     options.resubmit = state->resubmission(tabId);

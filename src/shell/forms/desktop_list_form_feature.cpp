@@ -102,7 +102,24 @@ void DesktopListFormFeature::openEditTab(const QString &tabId, const QString &ti
     m_state->openEditTab(DesktopNavigationEntry(tabId, title, destination), recordId);
 }
 
+void DesktopListFormFeature::completeListOnly(const std::function<void()> &complete)
+{
+    QPointer<DesktopListFormFeature> self(this);
+    m_reloadingListOnly = true;
+    complete();
+    if (self) {
+        m_reloadingListOnly = false;
+    }
+}
+
 void DesktopListFormFeature::completeForm(const QString &formTabId, const DesktopFormCompletionRow &row)
 {
-    completeDesktopFormSubmission(m_state->formCompletion(), formTabId, row);
+    DesktopFormCompletionHost &host = m_state->formCompletion();
+    if (m_reloadingListOnly) {
+        if (host.isCurrent() && row.reloadList && host.isTabOpen(row.listFeatureCode)) {
+            row.reloadList();
+        }
+        return;
+    }
+    completeDesktopFormSubmission(host, formTabId, row);
 }

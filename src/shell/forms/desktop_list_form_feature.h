@@ -45,6 +45,11 @@ public:
     // Whether the feature's dialog (see dialogFlag()) is open.
     bool isDialogOpen() const;
 
+    // Runs a form tab's completion for a save whose outcome is unknown: the list it returns to reloads
+    // when its tab is open, and the form's tab stays.
+    void completeListOnly(const std::function<void()> &complete);
+    bool completesListOnly() const { return m_reloadingListOnly; }
+
 protected:
     // `code` is the factory feature code the rights are asked of ("invoice_apply").
     DesktopListFormFeature(DesktopShellState &state, QString code);
@@ -191,12 +196,21 @@ protected:
     {
         QPointer<Self> self(static_cast<Self *>(const_cast<DesktopListFormFeature *>(this)));
         const DesktopFormFeatureAccess rights = code.isEmpty() ? access() : access(code);
-        return bindDesktopFormTab(options, request, rights.formTabRights(),
-                                  [self, complete](const QString &tabId) {
-                                      if (self) {
-                                          complete(*self, tabId);
-                                      }
-                                  });
+        // A save whose outcome is unknown runs the same completion with the tab left open: only the
+        // list reloads.
+        auto reloadList = [self, complete](const QString &tabId) {
+            if (self) {
+                self->completeListOnly([self, complete, tabId] { complete(*self, tabId); });
+            }
+        };
+        return bindDesktopFormTab(
+            options, request, rights.formTabRights(),
+            [self, complete](const QString &tabId) {
+                if (self) {
+                    complete(*self, tabId);
+                }
+            },
+            reloadList);
     }
 
     // Gives a form tab its controller once bindFormTab() set its rights: a factory tab of a new record
@@ -264,7 +278,7 @@ protected:
 
     // Completes the form of the given tab (see completeDesktopFormSubmission): its list tab is the
     // domain code of `code` (the feature's own when empty), which reloads `list` while the user may
-    // enter it.
+    // enter it. After a save whose outcome is unknown only that list reloads, when its tab is open.
     template <typename List>
     void completeFormTab(const QString &formTabId, List *list, bool reloadsForResubmission,
                          const QString &code = {})
@@ -307,6 +321,8 @@ private:
     void completeForm(const QString &formTabId, const DesktopFormCompletionRow &row);
 
     QPointer<DesktopShellState> m_state;
+    // A completion asked for by a save whose outcome is unknown: the form tab stays.
+    bool m_reloadingListOnly = false;
     QString m_code;
     std::vector<QPointer<QObject>> m_watched;
     std::shared_ptr<DesktopFormDialogFlag> m_dialog;

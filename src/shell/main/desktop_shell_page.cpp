@@ -9,6 +9,7 @@
 #include "kit/feedback/desktop_toast.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/company/desktop_company_controller.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_banner_card.h"
@@ -56,9 +57,18 @@ QString DesktopShellPage::closeConfirmationTitle()
     return QStringLiteral("关闭未保存的工作区？");
 }
 
-QString DesktopShellPage::closeConfirmationMessage(const QStringList &titles)
+QString DesktopShellPage::closeConfirmationMessage(const QStringList &titles, const QStringList &maybeSaved)
 {
-    return titles.join(QStringLiteral("、")) + QStringLiteral("存在未保存修改，关闭后将丢失这些内容。");
+    QString text;
+    if (!titles.isEmpty()) {
+        text = titles.join(QStringLiteral("、")) + QStringLiteral("存在未保存修改，关闭后将丢失这些内容。");
+    }
+    if (!maybeSaved.isEmpty()) {
+        text += maybeSaved.join(QStringLiteral("、")) +
+                QStringLiteral(
+                    "上次提交的结果未能确认，记录可能已经保存，关闭后请在列表中核对，如未保存需重新填写。");
+    }
+    return text;
 }
 
 DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, DesktopShellServices services,
@@ -75,8 +85,13 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
     DesktopShellState *state = m_state;
     DesktopShellState::CloseHooks hooks;
     hooks.refuse = [this](const QString &message) { DesktopToast::showWarning(this, message); };
-    hooks.confirmDiscard = [this](QStringList titles) {
-        return confirmDiscard(QPointer<DesktopShellPage>(this), std::move(titles));
+    hooks.confirmDiscard = [this](QStringList titles, QStringList maybeSaved) {
+        return confirmDiscard(QPointer<DesktopShellPage>(this), std::move(titles), std::move(maybeSaved));
+    };
+    hooks.maybeSaved = [this](const QString &id) {
+        const DesktopWorkspaceEditScope *scope =
+            m_host ? DesktopWorkspaceEditScope::maybeOf(m_host->containerFor(id)) : nullptr;
+        return scope && scope->maybeSaved();
     };
     m_state->setCloseHooks(std::move(hooks));
 
@@ -357,19 +372,22 @@ void DesktopShellPage::rebuildHost()
     m_host->update(update);
 }
 
-QCoro::Task<bool> DesktopShellPage::confirmDiscard(QPointer<DesktopShellPage> self, QStringList titles)
+QCoro::Task<bool> DesktopShellPage::confirmDiscard(QPointer<DesktopShellPage> self, QStringList titles,
+                                                   QStringList maybeSaved)
 {
     if (!self) {
         co_return false;
     }
-    const QString text = closeConfirmationMessage(titles);
+    const QString text = closeConfirmationMessage(titles, maybeSaved);
+    const bool onlyMaybeSaved = titles.isEmpty();
     // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    const auto build = [text](DesktopModalRoute *route) -> QWidget * {
+    const auto build = [text, onlyMaybeSaved](DesktopModalRoute *route) -> QWidget * {
         auto *dialog = new DesktopModalDialog(closeConfirmationTitle(), DesktopModalPresentation::Form);
         dialog->setObjectName(QStringLiteral("desktop-close-confirmation"));
         dialog->setDialogWidth(480);
         dialog->setMessage(text);
-        dialog->setConfirmLabel(QStringLiteral("放弃修改并关闭"));
+        // Only tabs whose record may already be stored: closing gives up nothing that is sure to be lost.
+        dialog->setConfirmLabel(onlyMaybeSaved ? QStringLiteral("关闭") : QStringLiteral("放弃修改并关闭"));
         dialog->setTone(DesktopModalActionTone::Danger);
         dialog->answerRouteWithBool(route);
         return dialog;

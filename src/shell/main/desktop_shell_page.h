@@ -21,7 +21,9 @@ class DesktopShellPage final : public QWidget
 
 public:
     static QString closeConfirmationTitle();
-    static QString closeConfirmationMessage(const QStringList &titles);
+    // The question before closing tabs: those with unsaved changes lose them; those whose last save
+    // went out without an answer may have stored their record.
+    static QString closeConfirmationMessage(const QStringList &titles, const QStringList &maybeSaved = {});
 
     explicit DesktopShellPage(DesktopMainScreenArguments arguments, DesktopShellServices services = {},
                               QWidget *parent = nullptr);
@@ -49,7 +51,8 @@ private:
     void rebuild();
     void rebuildHost();
     void placeBanner();
-    static QCoro::Task<bool> confirmDiscard(QPointer<DesktopShellPage> self, QStringList titles);
+    static QCoro::Task<bool> confirmDiscard(QPointer<DesktopShellPage> self, QStringList titles,
+                                            QStringList maybeSaved);
     static QCoro::Task<void> runSignOut(QPointer<DesktopShellPage> self);
 
     DesktopShellState *m_state;

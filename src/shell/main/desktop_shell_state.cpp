@@ -594,13 +594,16 @@ QCoro::Task<void> DesktopShellState::runClose(QPointer<DesktopShellState> self, 
     const QList<DesktopNavigationEntry> dirty = workspace->dirtyEntries(targets);
     if (!dirty.isEmpty()) {
         QStringList titles;
+        QStringList maybeSaved;
         for (const DesktopNavigationEntry &entry : dirty) {
-            titles.append(entry.title());
+            const bool mayBeStored =
+                self->m_closeHooks.maybeSaved && self->m_closeHooks.maybeSaved(entry.id());
+            (mayBeStored ? maybeSaved : titles).append(entry.title());
         }
         bool confirmed = false;
         if (self->m_closeHooks.confirmDiscard) {
             try {
-                confirmed = co_await self->m_closeHooks.confirmDiscard(titles);
+                confirmed = co_await self->m_closeHooks.confirmDiscard(titles, maybeSaved);
             } catch (...) {
                 confirmed = false;
             }

@@ -61,8 +61,11 @@ public:
     {
         // Tells the user that a submission still runs.
         std::function<void(const QString &message)> refuse;
-        // Asks before unsaved changes of the titled tabs are dropped; true discards.
-        std::function<QCoro::Task<bool>(QStringList titles)> confirmDiscard;
+        // Asks before unsaved changes of the titled tabs are dropped; true discards. Those whose last
+        // save went out without an answer (the record may be stored) come apart in `maybeSaved`.
+        std::function<QCoro::Task<bool>(QStringList titles, QStringList maybeSaved)> confirmDiscard;
+        // Whether the tab's last save went out and its answer never came.
+        std::function<bool(const QString &id)> maybeSaved;
     };
 
     static QString busyCloseMessage();

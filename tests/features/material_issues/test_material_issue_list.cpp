@@ -616,9 +616,10 @@ void TestMaterialIssueList::failuresKeepTheirTextForm()
     QVERIFY(awaitOutcome(controller->changePage(2, 10)).done);
     QCOMPARE(controller->error(),
              std::optional<QString>(QStringLiteral("ApiException: 服务繁忙 (statusCode: null, code: 500)")));
-    // The last rows stay under the new query.
+    // The last rows stay, and so does the page they belong to, so the pager and the row numbers speak
+    // of them.
     QCOMPARE(controller->rows().size(), 10);
-    QCOMPARE(controller->query().pageNum, 2);
+    QCOMPARE(controller->query().pageNum, 1);
     world.reply("GET /erp/production/material-issue/101", R"({"code":200,"data":[]})");
     QVERIFY(awaitOutcome(controller->loadDetail(QStringLiteral(" 101 "))).done);
     QCOMPARE(controller->detailError(),

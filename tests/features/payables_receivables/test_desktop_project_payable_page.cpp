@@ -137,6 +137,7 @@ private slots:
     void showsNoPayControlsWithoutThePayRight();
     void changesTheInvoiceStatus();
     void paysAfterAPricedPreview();
+    void aFailedPreviewShowsOnlyItsFailureAndRetries();
     void showsThePaymentRecords();
     void showsTheInvoiceRecords();
     void exportsTheLedger();
@@ -347,6 +348,38 @@ void TestDesktopProjectPayablePage::paysAfterAPricedPreview()
     }));
     QVERIFY(world.idle());
     QCOMPARE(world.service.routes->payments().size(), std::size_t(1));
+}
+
+void TestDesktopProjectPayablePage::aFailedPreviewShowsOnlyItsFailureAndRetries()
+{
+    PayablePageWorld world;
+    QVERIFY(world.open());
+    const std::string previewPath = "/erp/finance/batch-payment/preview";
+    world.service.fixture.service.fault("POST", previewPath, Fault::drop());
+    world.tick(QStringLiteral("1001"));
+    world.press(QStringLiteral("payable-pay"));
+    DesktopModalDialog *dialog = world.waitForDialog(QStringLiteral("payable-payment-dialog"));
+    QVERIFY(dialog);
+    QLabel *error = nullptr;
+    QVERIFY(waitUntil([&] {
+        error = world.find<QLabel>(QStringLiteral("payable-payment-error"));
+        return error && error->isVisible();
+    }));
+    QVERIFY2(error->text().contains(QStringLiteral("网络连接失败，请检查网络后重试")),
+             qPrintable(error->text()));
+    // No amount field stands there, so no amount rule is told.
+    QVERIFY(!shownTexts(dialog).contains(QStringLiteral("请输入大于零、不超过未付金额且最多两位小数的金额")));
+    QVERIFY(saveScreenArtifact(dialog, QStringLiteral("payable_payment_failed_preview.png")));
+    QCOMPARE(world.service.fixture.service.requestCount("POST", previewPath), std::size_t(1));
+
+    // One press once the service answers again reads the preview.
+    world.press(QStringLiteral("payable-payment-retry"));
+    QVERIFY(waitUntil([&] {
+        return world.find<DesktopTextInput>(QStringLiteral("payable-payment-amount-1001")) != nullptr;
+    }));
+    QCOMPARE(world.service.fixture.service.requestCount("POST", previewPath), std::size_t(2));
+    QVERIFY(!error->isVisible());
+    QVERIFY(shownTexts(dialog).contains(QStringLiteral("本次付款合计：1200.50 元")));
 }
 
 void TestDesktopProjectPayablePage::showsThePaymentRecords()

@@ -519,8 +519,8 @@ void TestWorkerReportGeneration::uncertainSubmitAgainstTheServiceIsReconciled()
     QVERIFY(outcome.value);
     QTEST(outcomeName(*outcome.value), "outcome");
     QTEST(int(service.routes->seed().reports.size()), "reports");
-    // The client sent the report once; what reached the service more than once is the transport's own
-    // resend of a connection closed before any answer, which the service refuses.
+    // The client sent the report once and the transport never sends a write again, whatever became of
+    // its connection.
     const std::size_t sent =
         service.fixture.service.requestCount("POST", "/erp/worker/attendance/report-submit");
     service.fixture.service.clearFaults();
@@ -530,7 +530,7 @@ void TestWorkerReportGeneration::uncertainSubmitAgainstTheServiceIsReconciled()
                               WorkerManagementReportSubmitOutcome::blocked));
     QCOMPARE(service.fixture.service.requestCount("POST", "/erp/worker/attendance/report-submit"),
              std::size_t(0));
-    QVERIFY(sent >= 1);
+    QCOMPARE(sent, std::size_t(1));
 }
 
 void TestWorkerReportGeneration::desktopControllerLoadsTogether()

@@ -58,8 +58,10 @@ ServiceReply seededDemoFileBytes(const OrderedJson &file)
 const DemoRouteRegistration fileRoutesRegistration("files", [](DemoContext &context) {
     const std::string prefix = context.prefix;
     LocalService *service = &context.service;
-    const auto addressOf = [service, prefix](const std::string &ossId) {
-        return service->baseAddress() + prefix + "/resource/oss/download/" + ossId;
+    const std::string publicAddress = context.publicAddress;
+    const auto addressOf = [service, prefix, publicAddress](const std::string &ossId) {
+        return (publicAddress.empty() ? service->baseAddress() : publicAddress) + prefix +
+               "/resource/oss/download/" + ossId;
     };
     FileSeed seed;
     seed.urlSource = addressOf;

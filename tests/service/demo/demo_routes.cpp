@@ -373,7 +373,7 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
     auto tenant =
         installTenantRoutes(service, demoTenantSeed(), options.prefix,
                             [tokens](const ServiceRequest &request) { return tokens->isAv(request); });
-    DemoContext context{service, options.prefix, auth, tenant, decoder, shared};
+    DemoContext context{service, options.prefix, auth, tenant, decoder, shared, options.publicAddress};
     for (auto &[key, module] : registeredModules()) {
         module(context);
     }

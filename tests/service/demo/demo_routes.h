@@ -284,6 +284,8 @@ struct DemoContext
     // The run's key, which every encrypted request (sign-in, password reset) is decrypted with.
     std::shared_ptr<const EncryptedRequestDecoder> decoder;
     std::shared_ptr<DemoShared> shared = std::make_shared<DemoShared>();
+    // See DemoOptions::publicAddress.
+    std::string publicAddress = {};
 };
 
 using DemoRouteModule = std::function<void(DemoContext &context)>;
@@ -328,6 +330,9 @@ struct DemoOptions
     std::string prefix = "/prod-api";
     // The RSA private key (PEM) the sign-in bodies are decrypted with; the repository's demo key when empty.
     std::string rsaPrivateKeyPem;
+    // The address the clients reach the service at ("https://127.0.0.1:18443"), for the addresses it
+    // hands out (its files' downloads); the service's own when empty. A proxy in front names its own.
+    std::string publicAddress;
 };
 
 struct DemoRoutes

@@ -1,5 +1,6 @@
 // The local demo service: the routes of installDemoRoutes over HTTPS on 127.0.0.1, with the
 // certificate, its key and the RSA key of encrypted requests read from files made for the run.
+#include "demo_process.h"
 #include "demo_routes.h"
 
 #include <csignal>
@@ -25,8 +26,8 @@ std::string readFile(const std::string &path)
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: corvane_demo_service --port N --cert FILE --key FILE --rsa-private-key FILE\n");
+    std::fprintf(stderr, "usage: corvane_demo_service --port N --cert FILE --key FILE --rsa-private-key FILE "
+                         "[--public-address URL]\n");
     return 2;
 }
 
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     std::string certificate;
     std::string key;
     std::string rsaKey;
+    std::string publicAddress;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const std::string value = argv[i + 1];
@@ -49,6 +51,8 @@ int main(int argc, char *argv[])
             key = value;
         } else if (name == "--rsa-private-key") {
             rsaKey = value;
+        } else if (name == "--public-address") {
+            publicAddress = value;
         } else {
             return usage();
         }
@@ -56,28 +60,17 @@ int main(int argc, char *argv[])
     if (port <= 0 || certificate.empty() || key.empty() || rsaKey.empty()) {
         return usage();
     }
-
-    // Stop on a signal, waited for on this thread only.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = DemoProcess::blockStopSignals();
 
     try {
-        LocalService::Options options;
-        options.protocol = LocalService::Protocol::Https;
-        options.port = port;
-        options.certificateFile = certificate;
-        options.privateKeyFile = key;
-        LocalService service(options);
+        LocalService service(DemoProcess::httpsOn(port, certificate, key));
         DemoOptions demo;
         demo.rsaPrivateKeyPem = readFile(rsaKey);
+        demo.publicAddress = publicAddress;
         installDemoRoutes(service, demo);
         service.start();
         std::cout << "demo service listening on " << service.baseAddress() << std::endl;
-        int received = 0;
-        sigwait(&stopSignals, &received);
+        DemoProcess::waitForStop(stopSignals);
         service.stop();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "demo service: %s\n", error.what());

@@ -744,6 +744,7 @@ void DesktopProjectCostEntryPage::requestSubmit()
     submit.keptFailure = [this] { return m_controller ? m_controller->formErrorMessage() : std::nullopt; };
     submit.refresh = [this] { m_binding.update(); };
     submit.onSubmitted = m_options.onSubmitted;
+    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 

@@ -616,6 +616,7 @@ void DesktopExpenseApplyPage::requestSubmit()
     submit.refresh = [this] { m_binding.update(); };
     submit.fieldsRefused = [this] { m_fieldErrors.focusFirst(validation()); };
     submit.onSubmitted = m_options.onSubmitted;
+    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 

@@ -785,5 +785,6 @@ void DesktopInvoiceApplyPage::requestSubmit()
     };
     submit.refresh = [this] { m_binding.update(); };
     submit.onSubmitted = m_options.onSubmitted;
+    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }

@@ -482,6 +482,7 @@ void DesktopLaborAccountingPage::requestSubmit()
     };
     submit.refresh = [this] { m_binding.update(); };
     submit.onSubmitted = m_options.onSubmitted;
+    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 

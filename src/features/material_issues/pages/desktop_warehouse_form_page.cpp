@@ -692,5 +692,6 @@ void DesktopWarehouseFormPage::requestSubmit()
         return warehouseLinesOf(*m_rows) == lines;
     };
     submit.onSubmitted = m_common.onSubmitted;
+    submit.onMaybeSaved = m_common.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }

@@ -80,12 +80,13 @@ public:
         std::optional<QString> editBusinessId;
         std::function<void()> onCancel;
         std::function<void()> onSubmitted;
+        std::function<void()> onMaybeSaved;
     };
     template <typename Controller>
     static Common commonOf(const DesktopFormPageOptions<Controller> &options)
     {
-        return {options.asDialog,       options.canSubmit, options.resubmit,
-                options.editBusinessId, options.onCancel,  options.onSubmitted};
+        return {options.asDialog, options.canSubmit,   options.resubmit,    options.editBusinessId,
+                options.onCancel, options.onSubmitted, options.onMaybeSaved};
     }
 
     // The page's controller: the caller's, else one it makes and owns.

@@ -161,7 +161,8 @@ public:
         layout->addWidget(m_note);
         layout->addStretch(1);
 
-        connect(m_retry, &QAbstractButton::clicked, this, [self] {
+        // The kit's button runs its action and is disabled without one: a click signal alone never came.
+        m_retry->setOnPressed([self] {
             if (self && self->m_controller) {
                 self->m_controller->preview(self->m_rows);
             }
@@ -245,7 +246,8 @@ public:
                              : QStringLiteral("请输入大于零、不超过未付金额且最多两位小数的金额"));
         m_total->setStyleSheet(QStringLiteral("color: %1;")
                                    .arg((sum ? DesktopPalette::primaryText : DesktopPalette::error).name()));
-        m_total->setVisible(!items.isEmpty() || !loading);
+        // The amount rule speaks of fields only a preview brings: without one the failure is told alone.
+        m_total->setVisible(!items.isEmpty());
         m_note->setVisible(m_steps->isConfirming());
         m_steps->sync();
     }

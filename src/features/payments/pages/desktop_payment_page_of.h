@@ -427,6 +427,7 @@ private:
         };
         submit.refresh = [page] { page->m_binding.update(); };
         submit.onSubmitted = page->m_options.onSubmitted;
+        submit.onMaybeSaved = page->m_options.onMaybeSaved;
         co_await submitDesktopFormPage(page, std::move(submit));
     }
 };

@@ -660,6 +660,7 @@ void DesktopProjectEstablishPage::requestSubmit()
     };
     submit.fieldsRefused = [this] { m_errorFields.focusFirst(m_fieldErrors); };
     submit.onSubmitted = m_options.onSubmitted;
+    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 

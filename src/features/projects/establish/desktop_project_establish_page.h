@@ -31,6 +31,8 @@ struct DesktopProjectEstablishPageOptions
 {
     std::function<void()> onCancel;
     std::function<void()> onSubmitted;
+    // A save went out and its answer never came: the project list reloads, the form stays.
+    std::function<void()> onMaybeSaved;
     std::optional<QString> projectId;
     bool asDialog = false;
     // The live right to create or edit; none means allowed.

@@ -47,6 +47,12 @@ QWidget *createEstablishPage(const DesktopDestinationPageRequest &request)
             feature->completeProjectEstablishSubmission(tabId);
         }
     };
+    options.onMaybeSaved = [feature, tabId] {
+        if (feature) {
+            feature->completeListOnly(
+                [feature, tabId] { feature->completeProjectEstablishSubmission(tabId); });
+        }
+    };
     options.projectId = request.state->editRecordId(tabId);
     // A resubmission tab works on the returned record its resubmission names.
     options.resubmit = request.state->resubmission(tabId);
@@ -153,10 +159,18 @@ void DesktopProjectsShellFeature::openProjectEstablishEdit(QWidget *context, con
 
 void DesktopProjectsShellFeature::completeProjectEstablishSubmission(const QString &formTabId)
 {
-    if (shell() && !isDisposed()) {
-        completeDesktopFormSubmission(shell()->formCompletion(), formTabId,
-                                      DesktopFormCompletionRow{establishCode, reloadOf(m_projectList)});
+    if (!shell() || isDisposed()) {
+        return;
     }
+    DesktopFormCompletionHost &host = shell()->formCompletion();
+    if (completesListOnly()) {
+        if (host.isTabOpen(establishCode)) {
+            reloadOf(m_projectList)();
+        }
+        return;
+    }
+    completeDesktopFormSubmission(host, formTabId,
+                                  DesktopFormCompletionRow{establishCode, reloadOf(m_projectList)});
 }
 
 QCoro::Task<bool> DesktopProjectsShellFeature::runEstablishDialog(QWidget *context,

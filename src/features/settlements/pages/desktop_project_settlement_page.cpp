@@ -1344,6 +1344,7 @@ void DesktopProjectSettlementPage::requestSubmit()
     };
     submit.refresh = [this] { m_binding.update(); };
     submit.onSubmitted = m_options.onSubmitted;
+    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 
