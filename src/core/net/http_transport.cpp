@@ -86,9 +86,9 @@ QByteArray multipartBoundary()
     return "----CorvaneFormBoundary" + QByteArray::number(random, 16);
 }
 
-// A local file's name goes into the part's header as it is: a quote, a backslash or a control
-// character (a CR or LF in a name would start a header of its own) becomes "_". A name beyond ASCII
-// is also given as RFC 5987 UTF-8, beside the UTF-8 `filename` the service reads.
+// The part's Content-Disposition. In the local file's name a quote, a backslash or a control
+// character (a CR or LF would start a header of its own) becomes "_"; a name beyond ASCII is also
+// given as RFC 5987 UTF-8, after the UTF-8 `filename` the service reads.
 QByteArray formDataDisposition(const QString &fieldName, const QString &fileName)
 {
     QByteArray name = fileName.toUtf8();
