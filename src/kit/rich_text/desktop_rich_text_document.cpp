@@ -557,9 +557,11 @@ QString escapeChar(QChar c)
     }
 }
 
+// Whether a space beside it is written as a non-breaking one: a reader keeps a space only between
+// two characters it keeps as they are (a tab and its kind are written as non-breaking spaces).
 bool isBreakOrSpace(QChar c)
 {
-    return c == QLatin1Char(' ') || c.unicode() == 0xA0 || c.unicode() == 0x2028 || c.unicode() == 0x2029 ||
+    return isCollapsible(c) || c.unicode() == 0xA0 || c.unicode() == 0x2028 || c.unicode() == 0x2029 ||
            c.unicode() == QChar::ObjectReplacementCharacter;
 }
 
@@ -573,7 +575,8 @@ QString escapeRun(const QString &blockText, int from, int length)
             const bool kept = i > 0 && !isBreakOrSpace(blockText.at(i - 1)) && i + 1 < blockText.size() &&
                               !isBreakOrSpace(blockText.at(i + 1));
             out += kept ? QStringLiteral(" ") : QStringLiteral("&nbsp;");
-        } else if (c == QLatin1Char('\t')) {
+        } else if (isCollapsible(c)) {
+            // A tab, or a line break or form feed a code block's text brought along.
             out += QStringLiteral("&nbsp;");
         } else {
             out += escapeChar(c);

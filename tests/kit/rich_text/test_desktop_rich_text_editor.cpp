@@ -150,6 +150,9 @@ void TestDesktopRichTextEditor::writtenHtmlPassesAndReopensTheSame_data()
     QTest::newRow("nested list as an item's first content")
         << "<ul><li><ol><li>inner</li></ol>after</li></ul>";
     QTest::newRow("empty item before a nested list (fuzz input)") << "<li><p><ol><li";
+    // A code block's text keeps its form feed; outside one, a reader would drop it as a space.
+    QTest::newRow("list item inside a code block (fuzz input)") << "<pre><li>\f";
+    QTest::newRow("space before a tab (fuzz input)") << "<pre><li>l \t";
 }
 
 void TestDesktopRichTextEditor::writtenHtmlPassesAndReopensTheSame()
