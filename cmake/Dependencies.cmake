@@ -1,4 +1,15 @@
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Svg Pdf PdfWidgets Test)
+# QtPdf for Windows builds only with MSVC (Qt's installer has it); a mingw build previews PDF files
+# through the system's viewer instead (APP_HAS_QTPDF off).
+if(WIN32)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Svg Test OPTIONAL_COMPONENTS Pdf PdfWidgets)
+else()
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network DBus Svg Pdf PdfWidgets Test)
+endif()
+if(TARGET Qt6::Pdf AND TARGET Qt6::PdfWidgets)
+    set(APP_HAS_QTPDF ON)
+else()
+    set(APP_HAS_QTPDF OFF)
+endif()
 find_package(QCoro6 REQUIRED COMPONENTS Core Network)
 find_package(Qt6Keychain REQUIRED)
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto SSL)

@@ -11,7 +11,7 @@ packages=(
     libxlsxwriter-dev libzip-dev libssl-dev libgmp-dev nlohmann-json3-dev libcpp-httplib-dev
     gnome-keyring dbus dbus-x11 openssl python3-openpyxl
     fonts-noto-cjk fonts-material-design-icons-iconfont xvfb xauth qt6-translations-l10n
-    g++-mingw-w64-x86-64-posix
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev llvm wine wine64 fonts-dejavu-core xz-utils
 )
 
 install_packages() {
@@ -43,12 +43,12 @@ configure_and_build() {
     fi
 }
 
-# CI fails on any compiler warning. It reads them from the build's output rather than adding
+# CI fails on any compiler warning (arguments: the build folder, then any of cmake --build's). It reads them from the build's output rather than adding
 # -Werror, so that CI compiles with the very commands of a developer's build and takes their objects
 # from ccache, which repeats a cached compile's warnings.
 build_failing_on_warnings() {
     local log="$1/build-output.txt"
-    cmake --build "$1" 2>&1 | tee "$log"
+    cmake --build "$@" 2>&1 | tee "$log"
     # A compiler warning names its flag ("warning: … [-Wunused-variable]"); moc's notes do not.
     if grep -q 'warning: .*\[-W' "$log"; then
         echo "The build gave compiler warnings; CI treats them as errors:" >&2

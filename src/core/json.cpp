@@ -23,13 +23,35 @@ QString formatDouble(double value)
     if (std::isinf(value)) {
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     }
+    // The shortest digits and their exponent, then placed as the ordinary text form places them.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
-        text += QStringLiteral(".0");
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view scientific(buffer, size_t(written.ptr - buffer));
+    const size_t e = scientific.find('e');
+    std::string_view mantissa = scientific.substr(0, e);
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                    scientific.data() + scientific.size(), exponent);
+    const bool negative = mantissa.front() == '-';
+    if (negative) {
+        mantissa.remove_prefix(1);
     }
-    return text;
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    if (exponent < -6 || exponent >= 21) {
+        return sign + QString::fromLatin1(mantissa) + QLatin1Char('e') +
+               (exponent > 0 ? QStringLiteral("+") : QString()) + QString::number(exponent);
+    }
+    QString digits = QString::fromLatin1(mantissa);
+    digits.remove(QLatin1Char('.'));
+    // The point goes after exponent + 1 digits.
+    const int point = exponent + 1;
+    if (point <= 0) {
+        return sign + QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+    }
+    if (point >= digits.size()) {
+        return sign + digits + QString(point - digits.size(), QLatin1Char('0')) + QStringLiteral(".0");
+    }
+    return sign + digits.left(point) + QLatin1Char('.') + digits.mid(point);
 }
 
 QString textOf(const Json &value)

@@ -26,7 +26,9 @@ inline std::string toStd(const QString &text)
     return text.toStdString();
 }
 
-// The shortest round-trip digits of a double, with ".0" added to a whole number ("100.0", "12.5").
+// A double as a number's ordinary text: the shortest digits that read back as the same double, written
+// out as a decimal with ".0" added to a whole number ("100.0", "12.5", "500000.0"), in exponent form
+// only under one millionth ("1e-7") and from 1e21 up ("1e+21").
 QString formatDouble(double value);
 
 // A value's text form as the service's clients print it: null gives "null", a text itself,

@@ -71,6 +71,23 @@ int precisionOf(const Decimal &value)
     return digits;
 }
 
+// The figure of a trimmed text without a sign: digits, optionally grouped, with at most one point,
+// either side of which may be empty (".5", "5.") but not both.
+std::optional<Decimal> figureOf(QStringView body)
+{
+    std::optional<QString> plain = ungrouped(body);
+    if (!plain || *plain == QLatin1String(".")) {
+        return std::nullopt;
+    }
+    if (plain->startsWith(QLatin1Char('.'))) {
+        plain->prepend(QLatin1Char('0'));
+    }
+    if (plain->endsWith(QLatin1Char('.'))) {
+        plain->chop(1);
+    }
+    return Decimal::parsePlain(*plain);
+}
+
 NumberRule::Reading refused(NumberRule::Fault fault, const NumberRule::Rule &rule)
 {
     const auto own = rule.texts.find(fault);
@@ -83,12 +100,16 @@ namespace NumberRule {
 
 Rule money(const QString &subject, Sign sign)
 {
-    return Rule{subject, 2, sign, std::nullopt, {}};
+    return quantity(subject, 2, sign);
 }
 
 Rule quantity(const QString &subject, int scale, Sign sign)
 {
-    return Rule{subject, scale, sign, std::nullopt, {}};
+    Rule rule;
+    rule.subject = subject;
+    rule.scale = scale;
+    rule.sign = sign;
+    return rule;
 }
 
 Reading read(QStringView text, const Rule &rule)
@@ -100,8 +121,8 @@ Reading read(QStringView text, const Rule &rule)
     if (std::any_of(trimmed.begin(), trimmed.end(), isFullWidthFigure)) {
         return refused(Fault::FullWidth, rule);
     }
-    const std::optional<QString> plain = ungrouped(trimmed);
-    std::optional<Decimal> value = plain ? Decimal::parsePlain(*plain) : std::nullopt;
+    const bool minus = trimmed.startsWith(QLatin1Char('-'));
+    std::optional<Decimal> value = figureOf(minus ? trimmed.sliced(1) : trimmed);
     if (!value) {
         // Text a looser reader takes for a number gets the message of what it breaks.
         const std::optional<Decimal> loose = Decimal::parse(trimmed);
@@ -112,6 +133,12 @@ Reading read(QStringView text, const Rule &rule)
             return refused(Fault::Exponent, rule);
         }
         return refused(Fault::Format, rule);
+    }
+    if (minus) {
+        return refused(value->isZero() ? Fault::Format : Fault::Negative, rule);
+    }
+    if (rule.pastScale == PastScale::Round && value->stripTrailingZeros().scale() > rule.scale) {
+        value = value->round(rule.scale);
     }
     if (value->isZero() && rule.sign == Sign::Positive) {
         return refused(Fault::Zero, rule);
@@ -127,6 +154,30 @@ Reading read(QStringView text, const Rule &rule)
         return refused(Fault::Above, rule);
     }
     return {std::move(value), Fault::None, {}};
+}
+
+QString typedPrefix(QStringView text, const Rule &rule)
+{
+    qsizetype kept = 0;
+    bool point = false;
+    int fractionDigits = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('.') && !point && rule.scale > 0) {
+            point = true;
+        } else if (!isAsciiDigit(c)) {
+            break;
+        } else if (point && rule.pastScale == PastScale::Refuse && ++fractionDigits > rule.scale) {
+            break;
+        }
+        kept = at + 1;
+    }
+    return text.first(kept).toString();
+}
+
+bool takesTyped(QStringView text, const Rule &rule)
+{
+    return read(text, rule).fault != Fault::Digits;
 }
 
 QString formFault(QStringView text, const Rule &rule)

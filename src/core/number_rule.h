@@ -10,12 +10,13 @@
 
 // The one rule every money and quantity input follows, so that the same text gets the same answer,
 // and an answer that names what is wrong, in every form. A figure is the trimmed text as plain ASCII
-// digits with an optional point ("1200", "0.50"), its integer digits optionally grouped by "," in
-// threes ("1,280.50"); it has at most `scale` fraction digits once trailing zeros are dropped
-// ("12.350" is 12.35 at scale 2) and at most 15 digits from its first non-zero digit to its last
-// (the most a double, the service's number, holds exactly, so the figure saved is the figure typed).
-// A sign, an exponent, blanks inside, full-width digits and "NaN" are no figure; each has its own
-// message, so a positive amount with three decimals is never told it must be above zero.
+// digits with at most one point ("1200", "0.50"; ".5" is 0.5 and "5." is 5, as an input holds them
+// while they are typed), its integer digits optionally grouped by "," in threes ("1,280.50"); it has
+// at most `scale` fraction digits once trailing zeros are dropped ("12.350" is 12.35 at scale 2), or
+// is rounded to them where the field rounds, and at most 15 digits from its first non-zero digit to
+// its last (the most a double, the service's number, holds exactly, so the figure saved is the figure
+// typed). A sign, an exponent, blanks inside, full-width digits and "NaN" are no figure; each has its
+// own message, so a positive amount with three decimals is never told it must be above zero.
 namespace NumberRule {
 
 inline constexpr int maxSignificantDigits = 15;
@@ -43,12 +44,23 @@ enum class Fault
     Above,
 };
 
+// What a field does with fraction digits past its scale.
+enum class PastScale
+{
+    // Refuses them (Fault::Scale): what the field takes is what was typed.
+    Refuse,
+    // Rounds the figure to the scale, halves away from zero, and judges the rounded figure: a form
+    // that counts in cents whatever is typed ("1,000.005" is 1000.01, "0.004" is zero).
+    Round,
+};
+
 struct Rule
 {
     // The field's name in messages ("付款金额", "数量").
     QString subject;
     int scale = 2;
     Sign sign = Sign::Positive;
+    PastScale pastScale = PastScale::Refuse;
     // The largest value taken, when the field has one (a day's hours).
     std::optional<Decimal> max;
     // A form's own text for a fault, used instead of the shared message.
@@ -57,7 +69,8 @@ struct Rule
 
 struct Reading
 {
-    // The figure as typed (its scale kept: "1.50" stays 1.50); present only when fault is None.
+    // The figure as typed (its scale kept: "1.50" stays 1.50), rounded where the rule rounds; present
+    // only when fault is None.
     std::optional<Decimal> value;
     Fault fault = Fault::None;
     // The message for the fault; empty when none.
@@ -72,6 +85,15 @@ Rule money(const QString &subject, Sign sign = Sign::Positive);
 Rule quantity(const QString &subject, int scale = 2, Sign sign = Sign::Positive);
 
 Reading read(QStringView text, const Rule &rule);
+// The longest leading part of a text that is a figure of the rule as far as it goes, so that an input
+// filtering by it holds only what read() reads as a figure, or what typing on makes one: ASCII
+// digits, one point, at most `scale` fraction digits (any number where the rule rounds); "12.345"
+// keeps "12.34", "1a" keeps "1".
+QString typedPrefix(QStringView text, const Rule &rule);
+// Whether an input may hold the text: false when it has more significant digits than the rule takes,
+// which no further typing mends, so the edit that made it is refused rather than cut to a figure of
+// another size.
+bool takesTyped(QStringView text, const Rule &rule);
 // The message for a text that breaks the rule in its form or size (full-width digits, an exponent, too
 // many decimals or digits, above the bound); empty when it follows the rule or is empty, unreadable,
 // negative or zero: for a form whose own checks, or the service, judge those.

@@ -59,7 +59,58 @@ private:
     QString m_lastPayload;
 };
 
+// The platform's own client, and where it does not answer (no toast manager, as under wine) another
+// in its place.
+class FallbackNotificationClient final : public NativeNotificationClient
+{
+public:
+    FallbackNotificationClient(std::unique_ptr<NativeNotificationClient> primary,
+                               std::unique_ptr<NativeNotificationClient> fallback)
+        : m_primary(std::move(primary))
+        , m_fallback(std::move(fallback))
+    {}
+
+    QCoro::Task<std::optional<bool>> initialize(Identity identity,
+                                                std::function<void(QString)> onClicked) override
+    {
+        std::optional<bool> answer = false;
+        try {
+            answer = co_await m_primary->initialize(identity, onClicked);
+        } catch (...) {
+            logFailure("Desktop native notification initialization failed: ", std::current_exception());
+        }
+        if (answer.value_or(true)) {
+            m_active = m_primary.get();
+            co_return answer;
+        }
+        m_active = m_fallback.get();
+        co_return co_await m_fallback->initialize(identity, onClicked);
+    }
+
+    // A launching notification is the platform's, whichever client shows the later ones.
+    std::optional<QString> launchPayload() override { return m_primary->launchPayload(); }
+
+    void show(qint64 id, const QString &title, const QString &body, const QString &payload) override
+    {
+        if (m_active) {
+            m_active->show(id, title, body, payload);
+        }
+    }
+
+private:
+    std::unique_ptr<NativeNotificationClient> m_primary;
+    std::unique_ptr<NativeNotificationClient> m_fallback;
+    NativeNotificationClient *m_active = nullptr;
+};
+
 } // namespace
+
+std::unique_ptr<NativeNotificationClient>
+DesktopNotificationService::withFallback(std::unique_ptr<NativeNotificationClient> primary,
+                                         std::unique_ptr<NativeNotificationClient> fallback)
+{
+    return std::make_unique<FallbackNotificationClient>(std::move(primary), std::move(fallback));
+}
 
 DesktopNotificationService::DesktopNotificationService(std::unique_ptr<NativeNotificationClient> client,
                                                        QObject *parent)
@@ -76,7 +127,7 @@ std::unique_ptr<NativeNotificationClient> makeWindowsToastNotificationClient();
 std::unique_ptr<NativeNotificationClient> DesktopNotificationService::platformClient()
 {
 #if defined(Q_OS_WIN)
-    return makeWindowsToastNotificationClient();
+    return withFallback(makeWindowsToastNotificationClient(), std::make_unique<TrayNotificationClient>());
 #elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     return std::make_unique<FreedesktopNotificationClient>();
 #else

@@ -48,6 +48,10 @@ public:
     // Over the platform's notification facility: toasts on Windows, the freedesktop notification
     // service elsewhere.
     static std::unique_ptr<NativeNotificationClient> platformClient();
+    // The primary client, or the fallback in its place when the primary answers no (or fails).
+    static std::unique_ptr<NativeNotificationClient>
+    withFallback(std::unique_ptr<NativeNotificationClient> primary,
+                 std::unique_ptr<NativeNotificationClient> fallback);
     static NativeNotificationClient::Identity identity();
 
     QCoro::Task<void> initialize();

@@ -9,6 +9,7 @@
 #include "support/test_metatypes.h"
 #include "support/test_support.h"
 
+#include <QCoro/QCoroTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -18,6 +19,12 @@ QCoro::Task<OssUploadResult> uploadThrough(ApiClient *client, UploadResult entry
 {
     const OssUploadApi api(*client);
     co_return co_await api.upload(entry.localPath.trimmed(), entry.name);
+}
+
+QCoro::Task<OssUploadResult> failAfterAMoment()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    throw ApiException(QStringLiteral("存储空间不足"));
 }
 
 DesktopPickedLocalFile oversize(const QString &name)
@@ -57,8 +64,9 @@ private slots:
     void oneRunPick();
     void oneRunStopsAtTheFirstFailure_data();
     void oneRunStopsAtTheFirstFailure();
-    void oneRunRefusesChanges_data();
-    void oneRunRefusesChanges();
+    void oneRunRefusesChangesWhileASaveRuns();
+    void oneRunTakesChangesWhileItUploads();
+    void aRowRemovedWhileItGoesUpLeavesNoTrace();
     void storedRowsAreRemovedOneByOne();
 
 private:
@@ -68,6 +76,8 @@ private:
     DesktopFileChooser chooser(QList<DesktopSystemFile> files, std::shared_ptr<int> openings);
     DesktopSystemFile systemFile(const QString &name);
     DesktopPickedLocalFile readyFile(const QString &name);
+    // The real upload, but the file of that name fails a moment after it was sent.
+    AttachmentUploader failingLater(const QString &name);
 
     std::unique_ptr<ApiFixture> m_fixture;
     std::shared_ptr<FileRoutesState> m_files;
@@ -103,6 +113,14 @@ AttachmentUploader TestAttachmentListModel::failingUploader(int failAt)
             service->fault("POST", "/resource/oss/upload", Fault::envelopeCode(500, "存储空间不足"));
         }
         return uploadThrough(client, std::move(entry));
+    };
+}
+
+AttachmentUploader TestAttachmentListModel::failingLater(const QString &name)
+{
+    ApiClient *client = m_fixture->client.get();
+    return [client, name](UploadResult entry) {
+        return entry.name == name ? failAfterAMoment() : uploadThrough(client, std::move(entry));
     };
 }
 
@@ -422,16 +440,8 @@ void TestAttachmentListModel::oneRunStopsAtTheFirstFailure()
     QCOMPARE(int(m_files->uploads().size()), 3);
 }
 
-void TestAttachmentListModel::oneRunRefusesChanges_data()
+void TestAttachmentListModel::oneRunRefusesChangesWhileASaveRuns()
 {
-    QTest::addColumn<bool>("saving");
-    QTest::newRow("while an upload runs") << false;
-    QTest::newRow("while a save runs") << true;
-}
-
-void TestAttachmentListModel::oneRunRefusesChanges()
-{
-    QFETCH(bool, saving);
     AttachmentListOptions options;
     options.oneRunAtATime = true;
     auto savingNow = std::make_shared<bool>(false);
@@ -441,13 +451,7 @@ void TestAttachmentListModel::oneRunRefusesChanges()
     model.add({readyFile(QStringLiteral("a.pdf")), readyFile(QStringLiteral("b.pdf"))});
     QVERIFY(waitUntil([&] { return !model.isRunning(); }));
     QCOMPARE(statusTexts(model), (QStringList{"上传失败", "上传失败"}));
-    if (saving) {
-        *savingNow = true;
-    } else {
-        m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(300));
-        model.add({readyFile(QStringLiteral("c.pdf"))});
-        QVERIFY(model.isRunning());
-    }
+    *savingNow = true;
     QVERIFY(model.isRefused());
     const QList<AttachmentRow> held = model.rows();
     auto openings = std::make_shared<int>(0);
@@ -460,10 +464,81 @@ void TestAttachmentListModel::oneRunRefusesChanges()
     model.remove(held.at(1).id);
     QCOMPARE(model.rows(), held);
     *savingNow = false;
-    QVERIFY(waitUntil([&] { return !model.isRunning(); }));
-    QCOMPARE(statusTexts(model).size(), saving ? 2 : 3);
     model.remove(held.at(1).id);
-    QCOMPARE(model.rows().size(), saving ? 1 : 2);
+    QCOMPARE(model.rows().size(), 1);
+}
+
+void TestAttachmentListModel::oneRunTakesChangesWhileItUploads()
+{
+    AttachmentListOptions options;
+    options.oneRunAtATime = true;
+    AttachmentListModel model(uploader(), options);
+    QSignalSpy busy(&model, &AttachmentListModel::busyChanged);
+    QSignalSpy failed(&model, &AttachmentListModel::failed);
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(300).persistent());
+    model.add({readyFile(QStringLiteral("a.pdf")), readyFile(QStringLiteral("b.pdf"))});
+    QCOMPARE(statusTexts(model), (QStringList{"上传中", "上传中"}));
+    QVERIFY(model.isRunning() && !model.isRefused());
+
+    // While a goes up: b is removed, c added and d picked; both wait for their turn.
+    model.remove(model.rows().at(1).id);
+    QCOMPARE(model.add({readyFile(QStringLiteral("c.pdf"))}), std::nullopt);
+    auto openings = std::make_shared<int>(0);
+    QVERIFY(
+        !awaitOutcome(model.pick(DesktopFilePicker(chooser({systemFile(QStringLiteral("d.pdf"))}, openings))))
+             .error);
+    QCOMPARE(*openings, 1);
+    QCOMPARE(statusTexts(model), (QStringList{"上传中", "待上传", "待上传"}));
+    QVERIFY(model.isRunning());
+
+    QVERIFY(waitUntil([&] { return !model.isRunning(); }));
+    QStringList names;
+    for (const AttachmentRow &row : model.rows()) {
+        names.append(row.name);
+    }
+    QCOMPARE(names, (QStringList{"a.pdf", "c.pdf", "d.pdf"}));
+    QVERIFY(model.allReady());
+    QCOMPARE(model.ossIds().size(), 3);
+    // b never went up: the run took the rows in turn.
+    QStringList sent;
+    for (const ServicePart &part : m_files->uploads()) {
+        sent.append(QString::fromStdString(part.fileName));
+    }
+    QCOMPARE(sent, (QStringList{"a.pdf", "c.pdf", "d.pdf"}));
+    // One busy stretch for the whole run, queued rows included.
+    QCOMPARE(busy.count(), 2);
+    QCOMPARE(failed.count(), 0);
+}
+
+void TestAttachmentListModel::aRowRemovedWhileItGoesUpLeavesNoTrace()
+{
+    AttachmentListOptions options;
+    options.oneRunAtATime = true;
+    AttachmentListModel model(uploader(), options);
+    QSignalSpy failed(&model, &AttachmentListModel::failed);
+    const DesktopPickedLocalFile file = readyFile(QStringLiteral("a.pdf"));
+
+    // Removed while it goes up and picked again: the first upload's late result is not the new row's.
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(300).times(2));
+    model.add({file});
+    model.remove(model.rows().at(0).id);
+    QVERIFY(model.rows().isEmpty());
+    model.add({file});
+    QCOMPARE(statusTexts(model), (QStringList{"待上传"}));
+    QVERIFY(waitUntil([&] { return !model.isRunning(); }));
+    QCOMPARE(statusTexts(model), (QStringList{"上传成功"}));
+    QCOMPARE(int(m_files->uploads().size()), 2);
+
+    // The late failure of a removed row is dropped with it; the rows after it still go up.
+    AttachmentListModel later(failingLater(QStringLiteral("b.pdf")), options);
+    QSignalSpy laterFailed(&later, &AttachmentListModel::failed);
+    later.add({readyFile(QStringLiteral("b.pdf")), readyFile(QStringLiteral("c.pdf"))});
+    later.remove(later.rows().at(0).id);
+    QVERIFY(waitUntil([&] { return !later.isRunning(); }));
+    QCOMPARE(statusTexts(later), (QStringList{"上传成功"}));
+    QCOMPARE(later.rows().at(0).name, QStringLiteral("c.pdf"));
+    QCOMPARE(laterFailed.count(), 0);
+    QCOMPARE(failed.count(), 0);
 }
 
 void TestAttachmentListModel::storedRowsAreRemovedOneByOne()

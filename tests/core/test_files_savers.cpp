@@ -176,6 +176,11 @@ void TestFilesSavers::proposedSaveNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, proposed);
+    if (runningUnderWine() && proposed.toUtf8().size() > 248) {
+        // wine keeps the name in UTF-8 on the Linux file system, where QSaveFile's temporary name on
+        // Windows (the name and 7 characters more) passes 255 bytes; Windows allows 255 UTF-16 units.
+        QSKIP("the save's temporary name passes 255 UTF-8 bytes on wine's Linux file system");
+    }
     QTemporaryDir dir;
     auto requests = std::make_shared<QList<DesktopSaveDialogRequest>>();
     const DesktopSaveLocationChooser chooser = [requests, &dir](DesktopSaveDialogRequest request) {

@@ -275,11 +275,12 @@ void TestFilesUpload::uploadReplies_data()
     QTest::addColumn<QString>("ossId");
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("failure");
+    // An address the service serves itself: its download route ("/…" is read after its base address).
     QTest::newRow("object") << int(FileSeed::UploadReply::Object) << "1790000000000000001"
-                            << "https://oss.example.com/files/1790000000000000001/报告.pdf"
+                            << "/resource/oss/download/1790000000000000001"
                             << "";
     QTest::newRow("file id") << int(FileSeed::UploadReply::FileIdOnly) << "1790000000000000001"
-                             << "https://oss.example.com/files/1790000000000000001/报告.pdf"
+                             << "/resource/oss/download/1790000000000000001"
                              << "";
     QTest::newRow("bare id") << int(FileSeed::UploadReply::BareId) << "1790000000000000001"
                              << "1790000000000000001"
@@ -311,7 +312,9 @@ void TestFilesUpload::uploadReplies()
     }
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QTEST(outcome.value->ossId, "ossId");
-    QTEST(outcome.value->url, "url");
+    QFETCH(QString, url);
+    QCOMPARE(outcome.value->url,
+             url.startsWith(u'/') ? QString::fromStdString(f.service.baseAddress()) + url : url);
     QCOMPARE(outcome.value->fileName, QStringLiteral("报告.pdf"));
 }
 
@@ -365,8 +368,9 @@ void TestFilesUpload::listByIds()
     QCOMPARE(first.localPath, QString());
     QCOMPARE(first.progress, 0.0);
     QCOMPARE(outcome.value->at(1).ossId, std::optional<QString>(QStringLiteral("1790000000000000001")));
-    QCOMPARE(outcome.value->at(1).url, std::optional<QString>(QStringLiteral(
-                                           "https://oss.example.com/files/1790000000000000001/合同.pdf")));
+    QCOMPARE(outcome.value->at(1).url,
+             std::optional<QString>(QString::fromStdString(f.service.baseAddress() +
+                                                           "/resource/oss/download/1790000000000000001")));
     QCOMPARE(f.service.requests().front().target,
              std::string("/resource/oss/listByIds/42,1790000000000000001"));
 

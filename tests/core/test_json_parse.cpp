@@ -98,6 +98,8 @@ private slots:
     void tryParseGivesNone();
     void canonicalTextSortsMembers();
     void everyParseGoesThroughTheBound();
+    void numberTextOfADouble_data();
+    void numberTextOfADouble();
 };
 
 void TestJsonParse::boundedParse_data()
@@ -311,6 +313,39 @@ void TestJsonParse::everyParseGoesThroughTheBound()
     }
     QVERIFY(files > 100);
     QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
+}
+
+void TestJsonParse::numberTextOfADouble_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    // Written out from one millionth up to below 1e21; in exponent form past either end.
+    QTest::newRow("500000") << 500000.0 << "500000.0";
+    QTest::newRow("1e5") << 1e5 << "100000.0";
+    QTest::newRow("123456789012.5") << 123456789012.5 << "123456789012.5";
+    QTest::newRow("1e20") << 1e20 << "100000000000000000000.0";
+    QTest::newRow("1e21") << 1e21 << "1e+21";
+    QTest::newRow("1.5e22") << 1.5e22 << "1.5e+22";
+    QTest::newRow("1e-6") << 1e-6 << "0.000001";
+    QTest::newRow("1e-7") << 1e-7 << "1e-7";
+    QTest::newRow("1.25e-7") << 1.25e-7 << "1.25e-7";
+    QTest::newRow("0.1") << 0.1 << "0.1";
+    QTest::newRow("100.00") << 100.00 << "100.0";
+    QTest::newRow("-2.675") << -2.675 << "-2.675";
+    QTest::newRow("-500000") << -500000.0 << "-500000.0";
+    QTest::newRow("zero") << 0.0 << "0.0";
+    QTest::newRow("negative zero") << -0.0 << "-0.0";
+}
+
+void TestJsonParse::numberTextOfADouble()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+
+    QCOMPARE(JsonText::formatDouble(value), text);
+    QCOMPARE(JsonText::textOf(JsonText::parse(JsonText::toStd(text).c_str())), text);
+    QCOMPARE(text.toDouble(), value);
 }
 
 APP_TEST_GUILESS_MAIN(TestJsonParse)

@@ -1,3 +1,4 @@
+#include "service/http_library.h"
 #include "service/local_service.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -8,8 +9,6 @@
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QSslError>
 #include <QtTest/QTest>
-
-#include <httplib.h>
 
 #include <atomic>
 #include <memory>

@@ -67,10 +67,11 @@ void TestMoneyAmount::parse_data()
                            << "";
     QTest::newRow("lone point") << "."
                                 << "";
+    // An input holds these while the amount is typed: they read as the amount.
     QTest::newRow("trailing point") << "5."
-                                    << "";
+                                    << "5";
     QTest::newRow("leading point") << ".5"
-                                   << "";
+                                   << "0.5";
     QTest::newRow("nan") << "NaN"
                          << "";
     QTest::newRow("blank inside") << "1 000"

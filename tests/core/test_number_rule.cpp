@@ -14,6 +14,10 @@ private slots:
     void formsOwnTextReplacesOnlyItsFault();
     void wholeNumbersAndBounds_data();
     void wholeNumbersAndBounds();
+    void roundsWhereTheFormRounds_data();
+    void roundsWhereTheFormRounds();
+    void typedPrefix_data();
+    void typedPrefix();
     void displayQuantity_data();
     void displayQuantity();
     void displayFixed_data();
@@ -68,6 +72,21 @@ void TestNumberRule::read_data()
                                   << "金额须为数字";
     QTest::newRow("empty") << "  " << true << ""
                            << "请输入金额";
+    // What an input holds while a figure is typed reads as that figure.
+    QTest::newRow("leading point") << ".5" << true << "0.5"
+                                   << "";
+    QTest::newRow("trailing point") << "5." << true << "5"
+                                    << "";
+    QTest::newRow("grouped, trailing point") << "1,000." << true << "1000"
+                                             << "";
+    QTest::newRow("lone point") << "." << true << ""
+                                << "金额须为数字";
+    QTest::newRow("two points") << "5.." << true << ""
+                                << "金额须为数字";
+    QTest::newRow("negative grouped") << "-1,000" << false << ""
+                                      << "金额不能小于 0";
+    QTest::newRow("negative leading point") << "-.5" << false << ""
+                                            << "金额不能小于 0";
 }
 
 void TestNumberRule::read()
@@ -94,6 +113,99 @@ void TestNumberRule::formsOwnTextReplacesOnlyItsFault()
     QCOMPARE(NumberRule::read(u"0", rule).message, QStringLiteral("付款金额必须大于 0"));
     QCOMPARE(NumberRule::read(u"1.005", rule).fault, NumberRule::Fault::Scale);
     QCOMPARE(NumberRule::read(u"1.005", rule).message, QStringLiteral("付款金额最多保留 2 位小数"));
+}
+
+void TestNumberRule::roundsWhereTheFormRounds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("positive");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("half a cent up") << "1.005" << true << "1.01"
+                                    << "";
+    QTest::newRow("grouped") << "1,000.005" << true << "1000.01"
+                             << "";
+    QTest::newRow("exact half") << "2.675" << true << "2.68"
+                                << "";
+    QTest::newRow("below half a cent") << "1.0049" << true << "1.00"
+                                       << "";
+    QTest::newRow("cents kept as typed") << "1.50" << true << "1.50"
+                                         << "";
+    QTest::newRow("rounds to zero") << "0.004" << true << ""
+                                    << "金额必须大于 0";
+    QTest::newRow("rounds to zero, zero allowed") << "0.004" << false << "0.00"
+                                                  << "";
+    QTest::newRow("negative below a cent") << "-0.004" << false << ""
+                                           << "金额不能小于 0";
+    QTest::newRow("sixteen digits once rounded") << "12345678901234.567" << true << ""
+                                                 << "金额最多 15 位有效数字";
+    QTest::newRow("carried into fewer digits") << "999999999999.995" << true << "1000000000000.00"
+                                               << "";
+}
+
+void TestNumberRule::roundsWhereTheFormRounds()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, positive);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+
+    NumberRule::Rule rule = NumberRule::money(
+        QStringLiteral("金额"), positive ? NumberRule::Sign::Positive : NumberRule::Sign::NonNegative);
+    rule.pastScale = NumberRule::PastScale::Round;
+    const NumberRule::Reading reading = NumberRule::read(text, rule);
+    QCOMPARE(reading.value ? reading.value->toString() : QString(), value);
+    QCOMPARE(reading.message, message);
+}
+
+void TestNumberRule::typedPrefix_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<bool>("rounds");
+    QTest::addColumn<QString>("kept");
+    // Whether an input takes the kept text at all (false: the edit is refused).
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("cents") << "12.34" << 2 << false << "12.34" << true;
+    QTest::newRow("past the cents") << "12.345" << 2 << false << "12.34" << true;
+    QTest::newRow("letter ends it") << "1a2" << 2 << false << "1" << true;
+    QTest::newRow("leading point") << ".5" << 2 << false << ".5" << true;
+    QTest::newRow("trailing point") << "5." << 2 << false << "5." << true;
+    QTest::newRow("second point") << "5.1.2" << 2 << false << "5.1" << true;
+    QTest::newRow("sign") << "-5" << 2 << false << "" << true;
+    QTest::newRow("grouping") << "1,000" << 2 << false << "1" << true;
+    QTest::newRow("full-width") << QStringLiteral("１２") << 2 << false << "" << true;
+    QTest::newRow("blank first") << " 5" << 2 << false << "" << true;
+    QTest::newRow("whole numbers") << "5.5" << 0 << false << "5" << true;
+    QTest::newRow("rounding field takes more") << "1.0005" << 2 << true << "1.0005" << true;
+    QTest::newRow("fifteen digits") << "123456789012345" << 2 << false << "123456789012345" << true;
+    QTest::newRow("sixteen digits") << "1234567890123456" << 2 << false << "1234567890123456" << false;
+    QTest::newRow("sixteen with cents") << "12345678901234.56" << 2 << false << "12345678901234.56" << false;
+    QTest::newRow("zero cents past fifteen")
+        << "123456789012345.00" << 2 << false << "123456789012345.00" << true;
+}
+
+void TestNumberRule::typedPrefix()
+{
+    QFETCH(QString, text);
+    QFETCH(int, scale);
+    QFETCH(bool, rounds);
+    QFETCH(QString, kept);
+    QFETCH(bool, taken);
+
+    NumberRule::Rule rule =
+        NumberRule::quantity(QStringLiteral("金额"), scale, NumberRule::Sign::NonNegative);
+    if (rounds) {
+        rule.pastScale = NumberRule::PastScale::Round;
+    }
+    QCOMPARE(NumberRule::typedPrefix(text, rule), kept);
+    QCOMPARE(NumberRule::takesTyped(kept, rule), taken);
+    // What an input holds reads as a figure, or becomes one as it is typed on.
+    if (taken && !kept.isEmpty() && !kept.endsWith(QLatin1Char('.'))) {
+        QVERIFY2(NumberRule::read(kept, rule).ok(), qPrintable(NumberRule::read(kept, rule).message));
+    }
 }
 
 void TestNumberRule::wholeNumbersAndBounds_data()

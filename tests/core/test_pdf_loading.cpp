@@ -406,6 +406,11 @@ void TestPdfLoading::nonPdfNeedsNoRequest()
 
 void TestPdfLoading::privateFolderAndNoLinks()
 {
+#ifndef Q_OS_UNIX
+    // The folder's mode and links are Unix's; on Windows the cache sits in the user's own profile and
+    // QFile::link makes shortcuts, which are files.
+    QSKIP("POSIX modes and symbolic links");
+#endif
     m_files->put("p.pdf", makePdfDocument(1));
     DesktopPdfPreviewLoader loader(*m_loader);
     const auto result = waitFor(loader.load(pdfIntent(pdfUrl("p.pdf"))));

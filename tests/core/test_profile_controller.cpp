@@ -215,8 +215,11 @@ void TestProfileController::uploadAvatarSendsFieldAndRefetches()
     QVERIFY(outcome.done && !outcome.error);
     QCOMPARE(routes->avatars().size(), std::size_t(1));
     QCOMPARE(routes->avatars().at(0).fileName, std::string("me.png"));
-    QCOMPARE(controller.profile()->user->avatar,
-             std::optional<QString>(QStringLiteral("https://oss.example.com/avatar/1/me.png")));
+    // The address is the service's own, and it serves the picture uploaded.
+    const QString address =
+        QString::fromStdString(f.service.baseAddress() + "/system/user/profile/avatar/1/me.png");
+    QCOMPARE(controller.profile()->user->avatar, std::optional<QString>(address));
+    QCOMPARE(routes->avatarFile("1/me.png").body, std::string("\x89PNG\r\n\x1a\nfake"));
 
     routes->change([](ProfileSeed &seed) { seed.avatarReply = ProfileSeed::Reply::RefusedWithoutMessage; });
     const auto refused = awaitOutcome(controller.uploadAvatar(path));

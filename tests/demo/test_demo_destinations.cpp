@@ -23,6 +23,7 @@
 #include "shell/navigation/desktop_router.h"
 
 #include "shell/navigation/access_world.h"
+#include "support/demo_shell_world.h"
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
 #include "support/screen_artifact.h"
@@ -35,159 +36,15 @@
 #include <QtCore/QMap>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QWheelEvent>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
 
 namespace {
-
-QCoro::Task<void> destinationSignOut()
-{
-    co_return;
-}
-
-// The texts a failed read or parse leaves on a page: the list and form failure forms and the
-// reader's own parse notice; and the neutral view of a page the user may not read, since the demo
-// accounts hold every right their menu offers.
-const QStringList &destinationFailureMarks()
-{
-    static const QStringList marks{
-        QStringLiteral("ApiException"),    QStringLiteral("Bad state"),    QStringLiteral("Invalid argument"),
-        QStringLiteral("FormatException"), QStringLiteral("数据解析失败"), QStringLiteral("加载失败"),
-        QStringLiteral("not found"),       QStringLiteral("请求失败"),     QStringLiteral("当前不可读取")};
-    return marks;
-}
-
-// A demo tenant signed in with the access its own service grants (menu, permissions and
-// capabilities loaded by the client's coordinators), and the real main screen over it.
-struct DemoShellWorld : DemoTenantWorld
-{
-    explicit DemoShellWorld(bool av)
-        : DemoTenantWorld(av)
-        , access(fixture.registry)
-        , preferences(folder.filePath(QStringLiteral("preferences.ini")))
-        , portal(PortalStorage(&preferences), QList<AppPortal>{AppPortal::management})
-    {
-        ApiClient *client = fixture.client.get();
-        // Screens that read through the process's client reach the demo as well, as in the demo build.
-        ApiClient::setManagementClientForTesting(client);
-        const ApiGetOperation get = [client](QString path) { return client->get(std::move(path)); };
-        awaitOutcome(portal.restore());
-        auto *menu = new DesktopMenuCoordinator(access.menu, &portal, fixture.registry, get);
-        auto *capabilities =
-            new ManagementCapabilityCoordinator(access.capabilities, &portal, fixture.registry, get);
-        auto *permissions =
-            new ManagementPermissionCoordinator(access.permissions, &portal, fixture.registry, get);
-        DesktopMenuCoordinatorHolder::registerInstance(menu);
-        ManagementCapabilityCoordinatorHolder::registerInstance(capabilities);
-        ManagementPermissionCoordinatorHolder::registerInstance(permissions);
-        menu->start();
-        capabilities->start();
-        permissions->start();
-        accessRead = waitUntil([this] {
-            return access.menu->status() == ScopeLoadStatus::ready &&
-                   access.capabilities->status() == ScopeLoadStatus::ready &&
-                   access.permissions->status() == ScopeLoadStatus::ready;
-        });
-        if (!accessRead) {
-            return;
-        }
-        DesktopShellServices services;
-        services.client = client;
-        services.companyGet = get;
-        services.startLoads = false;
-        page = std::make_unique<DesktopShellPage>(
-            DesktopMainScreenArguments{&router, &destinationSignOut, nullptr, *fixture.scope()}, services);
-        page->resize(1600, 1000);
-        page->show();
-        page->state()->startFirstLoads();
-    }
-
-    ~DemoShellWorld()
-    {
-        page.reset();
-        ManagementPermissionCoordinatorHolder::release();
-        ManagementCapabilityCoordinatorHolder::release();
-        DesktopMenuCoordinatorHolder::release();
-        ApiClient::setManagementClientForTesting(nullptr);
-    }
-
-    std::optional<DesktopNavigationEntry> entry(const QString &code) const
-    {
-        for (const DesktopNavigationSection &section : page->state()->navigation()->sections()) {
-            for (const DesktopNavigationEntry &candidate : section.entries) {
-                if (candidate.id() == code) {
-                    return candidate;
-                }
-            }
-        }
-        return std::nullopt;
-    }
-
-    // Waits until the page has sent nothing for a while: its reads answered and shown. It looks every
-    // 20 ms and settles once every request has been answered and none has come for 250 ms.
-    void settle()
-    {
-        QDeadlineTimer deadline(std::chrono::seconds(10));
-        QElapsedTimer quiet;
-        quiet.start();
-        std::size_t sent = fixture.service.requestCount();
-        while (!deadline.hasExpired()) {
-            QTest::qWait(20);
-            const std::size_t now = fixture.service.requestCount();
-            if (now != sent || fixture.service.requestsInProgress() > 0) {
-                sent = now;
-                quiet.restart();
-            } else if (quiet.elapsed() >= 250) {
-                return;
-            }
-        }
-    }
-
-    // The requests since the mark that no demo route answers.
-    QStringList unrouted(std::size_t from) const
-    {
-        QStringList paths;
-        const std::vector<ServiceRequest> requests = fixture.service.requests();
-        for (std::size_t i = from; i < requests.size(); ++i) {
-            if (!fixture.service.routes(requests[i].method, requests[i].path)) {
-                paths.append(QString::fromStdString(requests[i].method + " " + requests[i].path));
-            }
-        }
-        return paths;
-    }
-
-    // The failure texts the screen shows, in labels or toasts.
-    QStringList shownFailures() const
-    {
-        QStringList texts = shownTexts(page.get());
-        for (const QWidget *toast :
-             page->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
-            if (toast->isVisibleTo(page.get())) {
-                texts.append(toast->accessibleName());
-            }
-        }
-        QStringList failures;
-        for (const QString &text : texts) {
-            for (const QString &mark : destinationFailureMarks()) {
-                if (text.contains(mark)) {
-                    failures.append(text);
-                    break;
-                }
-            }
-        }
-        return failures;
-    }
-
-    AccessWorld access;
-    QTemporaryDir folder;
-    PreferenceStore preferences;
-    PortalController portal;
-    DesktopRouter router;
-    std::unique_ptr<DesktopShellPage> page;
-    bool accessRead = false;
-};
 
 bool destinationServesDomain(const DesktopFeatureSpec &spec, bool av)
 {
@@ -241,6 +98,10 @@ private slots:
     void tablesShowTitlesAndFiguresWhole();
     void messageCentreShowsNoticesWhole_data();
     void messageCentreShowsNoticesWhole();
+    void boardsScrollEachRegionApart_data();
+    void boardsScrollEachRegionApart();
+    void wideListsKeepDataBesideThePinnedColumn_data();
+    void wideListsKeepDataBesideThePinnedColumn();
 
 private:
     // One signed-in main screen per domain, its tabs closed between rows: signing in again for every
@@ -255,15 +116,7 @@ private:
 
 DemoShellWorld &TestDemoDestinations::world(bool av)
 {
-    if (!m_world || m_world->av != av) {
-        // The process's client and the access holders belong to one world at a time.
-        m_world.reset();
-        m_world = std::make_unique<DemoShellWorld>(av);
-        if (m_world->signedIn && m_world->accessRead) {
-            m_world->settle();
-        }
-    }
-    return *m_world;
+    return keptDemoShellWorld(m_world, av);
 }
 
 bool TestDemoDestinations::openAt(bool av, const QString &code, QSize size)
@@ -522,6 +375,148 @@ void TestDemoDestinations::messageCentreShowsNoticesWhole()
     QVERIFY(saveScreenArtifact(world.page.get(), name));
     world.page->state()->closeActiveWorkspace();
     world.page->resize(1600, 1000);
+}
+
+void TestDemoDestinations::boardsScrollEachRegionApart_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("share");
+    for (const bool av : {false, true}) {
+        const QString prefix = av ? QStringLiteral("av_") : QString();
+        for (const QSize size : {QSize(1180, 720), QSize(1600, 1000)}) {
+            const QString at = QStringLiteral("/%1x%2").arg(size.width()).arg(size.height());
+            QTest::newRow(qPrintable(prefix + QStringLiteral("receivable_dashboard") + at))
+                << av << prefix + QStringLiteral("receivable_dashboard") << QStringLiteral("receivable")
+                << size << 0.5;
+            QTest::newRow(qPrintable(prefix + QStringLiteral("expenditure_dashboard") + at))
+                << av << prefix + QStringLiteral("expenditure_dashboard") << QStringLiteral("expenditure")
+                << size << 0.55;
+            // The invoice applications' totals stand above the area: at the least window the page
+            // scrolls to their table instead.
+            if (size.height() >= 1000) {
+                QTest::newRow(qPrintable(prefix + QStringLiteral("invoice_apply") + at))
+                    << av << prefix + QStringLiteral("invoice_apply") << QStringLiteral("invoice-apply-list")
+                    << size << 0.5;
+            }
+        }
+    }
+}
+
+// A board's totals and filters stand in an area of their own, at most their share of the page and
+// scrolling by themselves, and the table keeps rows in view below: the page itself does not scroll, so
+// a wheel motion over the table moves the table alone.
+void TestDemoDestinations::boardsScrollEachRegionApart()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, code);
+    QFETCH(QString, list);
+    QFETCH(QSize, size);
+    QFETCH(qreal, share);
+    QVERIFY2(openAt(av, code, size), "the tenant did not sign in, or its menu does not offer this page");
+    DemoShellWorld &world = *m_world;
+    auto *scroll = world.page->findChild<QScrollArea *>(list + QStringLiteral("-page-scroll"));
+    auto *upper = world.page->findChild<QScrollArea *>(list + QStringLiteral("-upper-area"));
+    QVERIFY(scroll && scroll->isVisible() && upper && upper->isVisible());
+    DesktopDataTable *table = scroll->findChild<DesktopDataTable *>();
+    QVERIFY(table && table->isVisible() && !table->rows().isEmpty());
+    QVERIFY(saveScreenArtifact(
+        world.page.get(),
+        QStringLiteral("board-%1-%2x%3.png").arg(code).arg(size.width()).arg(size.height())));
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    QVERIFY2(upper->height() <= int(scroll->viewport()->height() * share) + 1,
+             qPrintable(QStringLiteral("%1 of %2").arg(upper->height()).arg(scroll->viewport()->height())));
+    // Rows show whole below the header, inside the window.
+    QWidget *rows = table->bodyView()->viewport();
+    const int top = rows->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+    const int shown = std::min(rows->height(), scroll->viewport()->height() - top);
+    QVERIFY2(shown >= 2 * table->rowHeight(), qPrintable(QString::number(shown)));
+    // A wheel motion over the rows scrolls them and nothing else.
+    QScrollBar *rowsBar = table->bodyView()->verticalScrollBar();
+    if (rowsBar->maximum() > 0) {
+        const int upperAt = upper->verticalScrollBar()->value();
+        const QPoint inside = rows->rect().center();
+        QWheelEvent wheel(inside, rows->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &wheel);
+        QVERIFY(waitUntil([&] { return rowsBar->value() > 0; }));
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        QCOMPARE(upper->verticalScrollBar()->value(), upperAt);
+    }
+    world.page->state()->closeActiveWorkspace();
+    world.page->resize(1600, 1000);
+}
+
+void TestDemoDestinations::wideListsKeepDataBesideThePinnedColumn_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("code");
+    for (const bool av : {false, true}) {
+        const QString prefix = av ? QStringLiteral("av_") : QString();
+        for (const char *code :
+             {"receivable_dashboard", "expense_apply", "reimbursement_details", "invoice_apply"}) {
+            QTest::newRow(qPrintable(prefix + QString::fromLatin1(code)))
+                << av << prefix + QString::fromLatin1(code);
+        }
+        for (const char *code : {"system_dictionary_management", "system_menu_management",
+                                 "system_operation_logs", "system_login_logs"}) {
+            QTest::newRow(qPrintable((av ? QStringLiteral("av/") : QStringLiteral("factory/")) +
+                                     QString::fromLatin1(code)))
+                << av << QString::fromLatin1(code);
+        }
+    }
+}
+
+// At 1600 × 1000 the data columns stand beside a pinned 操作 column, never under it: a table that fits
+// there shows every column whole without a sideways scroll, and one that does not scrolls until its
+// last data column stands whole beside the pinned column; the sideways bar is drawn as the upright one.
+void TestDemoDestinations::wideListsKeepDataBesideThePinnedColumn()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, code);
+    const std::optional<DesktopNavigationEntry> offered = world(av).entry(code);
+    if (!offered) {
+        QSKIP("the domain's menu does not offer this page");
+    }
+    QVERIFY(openAt(av, code, QSize(1600, 1000)));
+    DemoShellWorld &world = *m_world;
+    QList<DesktopDataTable *> tables;
+    for (DesktopDataTable *candidate : world.page->findChildren<DesktopDataTable *>()) {
+        if (candidate->isVisible() && candidate->pinnedView()) {
+            tables.append(candidate);
+        }
+    }
+    QVERIFY(!tables.isEmpty());
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("wide-list-%1-1600x1000.png").arg(code)));
+    for (DesktopDataTable *table : std::as_const(tables)) {
+        QTableView *body = table->bodyView();
+        const QHeaderView *header = body->horizontalHeader();
+        const QRect pinned(table->pinnedView()->mapTo(table, QPoint(0, 0)), table->pinnedView()->size());
+        QScrollBar *bar = body->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        QTest::qWait(20);
+        // The last data column, scrolled to, ends at or before the pinned column's edge.
+        int last = -1;
+        for (int section = header->count() - 1; section >= 0 && last < 0; --section) {
+            if (!header->isSectionHidden(section)) {
+                last = section;
+            }
+        }
+        QVERIFY(last >= 0);
+        const int right =
+            body->viewport()
+                ->mapTo(table, QPoint(header->sectionViewportPosition(last) + header->sectionSize(last), 0))
+                .x();
+        QVERIFY2(right <= pinned.left(), qPrintable(QStringLiteral("%1 > %2").arg(right).arg(pinned.left())));
+        if (bar->maximum() > 0) {
+            QVERIFY(saveScreenArtifact(world.page.get(),
+                                       QStringLiteral("wide-list-%1-1600x1000-scrolled.png").arg(code)));
+        }
+        bar->setValue(0);
+    }
+    world.page->state()->closeActiveWorkspace();
 }
 
 APP_TEST_MAIN(TestDemoDestinations)

@@ -1,16 +1,21 @@
 // Every money and quantity field of every form answers the same hard texts by the one number rule:
 // a positive amount that breaks a rule is told which, never that it must be above zero; a form's own
-// text stands where the form gives one.
+// text stands where the form gives one. Digits past the cents follow the field's form: rounded where
+// it counts in cents whatever is typed, else refused with its own text or the rule's.
 
 #include "features/cost_entries/project_cost_entry_controller.h"
+#include "features/expenses/desktop_expense_apply_controller.h"
 #include "features/inventory/desktop_inventory_operation_draft.h"
 #include "features/invoices/desktop_invoice_apply_controller.h"
 #include "features/labor/desktop_labor_accounting_validator.h"
 #include "features/material_issues/desktop_warehouse_form_rows.h"
 #include "features/materials/desktop_material_standard_controller.h"
+#include "features/payables_receivables/desktop_payable_payment.h"
+#include "features/payables_receivables/desktop_receivable_receipt_request.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/projects/establish/project_establish_draft_validator.h"
 #include "features/settlements/desktop_project_settlement_controller.h"
+#include "features/settlements/settlement_figures.h"
 #include "features/workers/av_worker_roster.h"
 #include "features/workers/worker_management_requests.h"
 #include "support/test_main.h"
@@ -143,13 +148,42 @@ QString materialFigure(const QString &price, const QString &stock)
     return {};
 }
 
+QString ruleMessage(const QString &text, const NumberRule::Rule &rule)
+{
+    return NumberRule::read(text, rule).message;
+}
+
+QString payableAmount(const QString &text)
+{
+    DesktopPayablePaymentItem item;
+    item.sourceKey = QStringLiteral("a1");
+    item.unpaidCents = 100000;
+    item.proposedCents = item.unpaidCents;
+    return DesktopPayablePaymentController::amountRefusal(item, text).value_or(QString());
+}
+
+QString receiptAmount(const QString &text)
+{
+    DesktopReceivableDetail detail;
+    detail.invoiceApplyId = QStringLiteral("9001");
+    detail.invoiceAmount = QStringLiteral("1000.00");
+    detail.unreceivedAmount = QStringLiteral("1000.00");
+    try {
+        DesktopReceivableReceiptRequest::partial(text, detail, QStringLiteral("k-1"));
+    } catch (const CoreError &error) {
+        return error.message();
+    }
+    return {};
+}
+
 // The message of each hard text, in the order "1.005", "-1", thirty digits, "1e3", full-width digits
-// and " 12 " (accepted: no message).
+// and " 12 " (accepted: no message); what the field does past its cents, as its form has it.
 struct Field
 {
     const char *name;
     Check check;
     QStringList messages;
+    NumberRule::PastScale pastScale = NumberRule::PastScale::Refuse;
 };
 
 QList<Field> fields()
@@ -169,6 +203,16 @@ QList<Field> fields()
     const QString row = QStringLiteral("第 1 条明细：");
     const QString materialUnread = QStringLiteral("请输入有效数值");
     const QString invoiceFill = QStringLiteral("请填写开票金额");
+    const QString payableMalformed = QStringLiteral("金额必须为非负数且最多两位小数");
+    const QString receiptMalformed = QStringLiteral("请输入最多两位小数的回款金额");
+    const QString expenseMalformed = QStringLiteral("实际支出格式不正确");
+    // A field that rounds takes "1.005" as 1.01.
+    const auto rounded = [&shared](const QString &subject, const QString &negative) {
+        QStringList messages = shared(subject, negative);
+        messages[0] = QString();
+        return messages;
+    };
+    constexpr NumberRule::PastScale Round = NumberRule::PastScale::Round;
     return {
         {"payment amount", &desktopPaymentAmountRefusal,
          shared(QStringLiteral("付款金额"), QStringLiteral("付款金额必须大于 0"))},
@@ -192,26 +236,50 @@ QList<Field> fields()
          &invoiceAmount,
          {invoiceFill, invoiceFill, QStringLiteral("开票金额最多 15 位有效数字"), invoiceFill, invoiceFill,
           QString()}},
+        // The settlement form counts every amount in cents, rounded.
         {"settlement receivable",
          [](const QString &text) {
              return DesktopProjectSettlementController::receivableRefusal(text).value_or(QString());
          },
-         shared(QStringLiteral("最终应收金额"), QStringLiteral("最终应收金额必须大于 0"))},
+         rounded(QStringLiteral("最终应收金额"), QStringLiteral("最终应收金额必须大于 0")), Round},
         {"settlement cost",
          [](const QString &text) {
              return DesktopProjectSettlementController::costRefusal(text).value_or(QString());
          },
-         shared(QStringLiteral("成本金额"), QStringLiteral("成本金额不能小于 0"))},
+         rounded(QStringLiteral("成本金额"), QStringLiteral("成本金额不能小于 0")), Round},
+        {"settlement bonus line",
+         [](const QString &text) {
+             return ruleMessage(text, DesktopProjectSettlementController::bonusAmountRule());
+         },
+         rounded(QStringLiteral("奖金分配金额"), QStringLiteral("奖金分配金额必须大于 0")), Round},
+        // The payable payment dialog's total line then reads
+        // "请输入大于零、不超过未付金额且最多两位小数的金额".
+        {"payable payment",
+         &payableAmount,
+         {payableMalformed, payableMalformed, payableMalformed, payableMalformed, payableMalformed,
+          QString()}},
+        {"receipt",
+         &receiptAmount,
+         {receiptMalformed, receiptMalformed, QStringLiteral("回款金额最多 15 位有效数字"), receiptMalformed,
+          receiptMalformed, QString()}},
+        {"actual expense",
+         [](const QString &text) {
+             return ruleMessage(text, DesktopExpenseApplyController::actualExpenseRule());
+         },
+         {expenseMalformed, QStringLiteral("实际支出不能小于0"), QStringLiteral("实际支出最多 15 位有效数字"),
+          expenseMalformed, expenseMalformed, QString()}},
         // A material's figures are rounded to cents and read as any decimal, as the material form has
         // it; only their sign and their 15 digits are refused.
         {"material price",
          [](const QString &text) { return materialFigure(text, QStringLiteral("0")); },
          {QString(), QStringLiteral("标准单价必须大于0"), QStringLiteral("标准单价最多 15 位有效数字"),
-          QString(), materialUnread, QString()}},
+          QString(), materialUnread, QString()},
+         Round},
         {"material safe stock",
          [](const QString &text) { return materialFigure(QStringLiteral("1"), text); },
          {QString(), QStringLiteral("安全库存不能小于0"), QStringLiteral("安全库存最多 15 位有效数字"),
-          QString(), materialUnread, QString()}},
+          QString(), materialUnread, QString()},
+         Round},
         {"worker price", &profilePrice, shared(QStringLiteral("班单价"), QStringLiteral("班单价必须大于0"))},
         {"audit price", &auditPrice, shared(QStringLiteral("班单价"), QStringLiteral("班单价必须大于0"))},
         {"attendance hours", [](const QString &text) { return attendanceHours(text); },
@@ -255,6 +323,12 @@ private slots:
     void hardTexts();
     void dayFiguresStopAtTheDay_data();
     void dayFiguresStopAtTheDay();
+    void pastTheCentsAsTheFormHasIt_data();
+    void pastTheCentsAsTheFormHasIt();
+    void roundedAmountsCountTheirCents_data();
+    void roundedAmountsCountTheirCents();
+    void aPointAtEitherEndReads_data();
+    void aPointAtEitherEndReads();
 };
 
 void TestNumberFields::hardTexts_data()
@@ -316,6 +390,128 @@ void TestNumberFields::dayFiguresStopAtTheDay()
     QFETCH(QString, expected);
 
     QCOMPARE(message, expected);
+}
+
+void TestNumberFields::pastTheCentsAsTheFormHasIt_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    // Each money field, what it does with "1.005": rounded (accepted) or refused with its text.
+    const QList<std::pair<const char *, QString>> forms{
+        {"settlement receivable", QString()},
+        {"settlement cost", QString()},
+        {"settlement bonus line", QString()},
+        {"material price", QString()},
+        {"material safe stock", QString()},
+        {"payable payment", QStringLiteral("金额必须为非负数且最多两位小数")},
+        {"receipt", QStringLiteral("请输入最多两位小数的回款金额")},
+        {"actual expense", QStringLiteral("实际支出格式不正确")},
+        {"invoice amount", QStringLiteral("请填写开票金额")},
+        {"cost amount", QStringLiteral("请输入正确的成本金额")},
+        {"av project amount", QStringLiteral("初始立项金额须为有效正数，保留两位小数")},
+        {"roster price", QStringLiteral("班单价须大于0，最多两位小数")},
+        {"payment amount", QStringLiteral("付款金额最多保留 2 位小数")},
+        {"project amount", QStringLiteral("初始立项金额最多保留 2 位小数")},
+        {"worker price", QStringLiteral("班单价最多保留 2 位小数")},
+        {"audit price", QStringLiteral("班单价最多保留 2 位小数")},
+        {"labour price", QStringLiteral("第 1 条明细：单价最多保留 2 位小数")},
+    };
+    for (const auto &[name, expected] : forms) {
+        QTest::newRow(name) << QString::fromLatin1(name) << expected;
+    }
+}
+
+void TestNumberFields::pastTheCentsAsTheFormHasIt()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+
+    for (const Field &each : fields()) {
+        if (QString::fromLatin1(each.name) == field) {
+            QCOMPARE(each.check(QStringLiteral("1.005")), expected);
+            QCOMPARE(each.pastScale == NumberRule::PastScale::Round, expected.isEmpty());
+            return;
+        }
+    }
+    QFAIL("unknown field");
+}
+
+void TestNumberFields::roundedAmountsCountTheirCents_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    // The amount counted and sent, or the refusal of what it rounds to.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("receivable half a cent up") << "receivable"
+                                               << "1,000.005"
+                                               << "1000.01";
+    QTest::newRow("receivable below half a cent") << "receivable"
+                                                  << "0.004"
+                                                  << "最终应收金额必须大于 0";
+    QTest::newRow("receivable half a cent") << "receivable"
+                                            << "0.005"
+                                            << "0.01";
+    QTest::newRow("cost half a cent up") << "cost"
+                                         << "2.675"
+                                         << "2.68";
+    QTest::newRow("cost below half a cent") << "cost"
+                                            << "0.004"
+                                            << "0.00";
+    QTest::newRow("bonus line") << "bonus"
+                                << "5.175"
+                                << "5.18";
+    QTest::newRow("bonus line of a cent") << "bonus"
+                                          << "1.005"
+                                          << "1.01";
+    QTest::newRow("bonus line below half a cent") << "bonus"
+                                                  << "0.004"
+                                                  << "奖金分配金额必须大于 0";
+}
+
+void TestNumberFields::roundedAmountsCountTheirCents()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    const NumberRule::Rule rule = field == "receivable" ? DesktopProjectSettlementController::receivableRule()
+                                  : field == "cost"     ? DesktopProjectSettlementController::costRule()
+                                                    : DesktopProjectSettlementController::bonusAmountRule();
+    const NumberRule::Reading reading = NumberRule::read(typed, rule);
+    if (!reading.ok()) {
+        QCOMPARE(reading.message, expected);
+        return;
+    }
+    QCOMPARE(reading.value->toFixed2(), expected);
+    // What the form's figures count is what its check read.
+    QCOMPARE(settlementAmount(typed).toFixed2(), expected);
+}
+
+void TestNumberFields::aPointAtEitherEndReads_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    for (const Field &field : fields()) {
+        for (const QString &text : {QStringLiteral(".5"), QStringLiteral("5.")}) {
+            QTest::addRow("%s %s", field.name, qPrintable(text)) << QString::fromLatin1(field.name) << text;
+        }
+    }
+}
+
+void TestNumberFields::aPointAtEitherEndReads()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+
+    // What an amount input holds while it is typed is a figure of the one rule.
+    for (const Field &each : fields()) {
+        if (QString::fromLatin1(each.name) == field) {
+            QCOMPARE(each.check(text), QString());
+            return;
+        }
+    }
+    QFAIL("unknown field");
 }
 
 APP_TEST_GUILESS_MAIN(TestNumberFields)

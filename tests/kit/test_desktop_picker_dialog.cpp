@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTimer>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 
@@ -306,7 +307,7 @@ void TestDesktopPickerDialog::searchFieldShowsOneMagnifier_data()
 }
 
 // The search box of a picker has one magnifier: its button's when a button searches, else an icon
-// before the text; a picker may ask for both.
+// before the text; a picker may ask for both. It takes the focus as the picker opens.
 void TestDesktopPickerDialog::searchFieldShowsOneMagnifier()
 {
     QFETCH(bool, submit);
@@ -316,6 +317,9 @@ void TestDesktopPickerDialog::searchFieldShowsOneMagnifier()
     QWidget window;
     window.resize(900, 700);
     window.show();
+    // Typing reaches the active window only.
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     auto searches = std::make_shared<PickerSearches>();
     searches->entries.append({QStringLiteral("1"), QStringLiteral("嘉定汽配厂房扩建"),
                               QStringLiteral("上海嘉定汽配有限公司"), QString()});
@@ -339,6 +343,16 @@ void TestDesktopPickerDialog::searchFieldShowsOneMagnifier()
         input->findChild<QWidget *>(QStringLiteral("test-search-picker-search-button")) != nullptr;
     QCOMPARE(button, submit);
     QCOMPARE(int(before) + int(button), magnifiers);
+    // The field has the focus from the start: what is typed at once lands in it.
+    QVERIFY2(window.focusWidget() == input->lineEdit(),
+             qPrintable(window.focusWidget() ? window.focusWidget()->objectName() + QLatin1Char(' ') +
+                                                   window.focusWidget()->metaObject()->className()
+                                             : QStringLiteral("none")));
+    QTest::keyClicks(window.focusWidget(), QStringLiteral("ab"));
+    QCOMPARE(input->text(), QStringLiteral("ab"));
+    QTest::keyClick(window.focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Backspace);
+    QVERIFY(waitUntil([&] { return !picker->isSearching(); }));
     QTest::qWait(50);
     QVERIFY(saveScreenArtifact(&window, artifact));
     picker->tap(QStringLiteral("1"));

@@ -29,8 +29,9 @@ private slots:
     void unknownIconDrawsNothing();
     void iconEnginePaintsInItsColour();
     void themeUsesTheKitStyle();
-    void aTallScrollBarPaintsAsFusionDoes_data();
-    void aTallScrollBarPaintsAsFusionDoes();
+    void aTallScrollBarPaintsAsAtOnce_data();
+    void aTallScrollBarPaintsAsAtOnce();
+    void scrollBarsDrawAlikeInBothDirections();
 };
 
 void TestDesktopTheme::initTestCase()
@@ -138,9 +139,8 @@ void TestDesktopTheme::themeUsesTheKitStyle()
     QCOMPARE(QApplication::palette().color(QPalette::Window), DesktopPalette::pageBackground);
 }
 
-// The kit style paints tall scroll bars band by band; the pixels are the ones its Fusion base paints
-// at once.
-void TestDesktopTheme::aTallScrollBarPaintsAsFusionDoes_data()
+// The kit style paints tall scroll bars band by band; the pixels are the ones it paints at once.
+void TestDesktopTheme::aTallScrollBarPaintsAsAtOnce_data()
 {
     QTest::addColumn<Qt::Orientation>("orientation");
     QTest::addColumn<int>("length");
@@ -153,7 +153,7 @@ void TestDesktopTheme::aTallScrollBarPaintsAsFusionDoes_data()
     QTest::addRow("horizontal") << Qt::Horizontal << 900 << 400 << 1.0;
 }
 
-void TestDesktopTheme::aTallScrollBarPaintsAsFusionDoes()
+void TestDesktopTheme::aTallScrollBarPaintsAsAtOnce()
 {
     QFETCH(Qt::Orientation, orientation);
     QFETCH(int, length);
@@ -179,21 +179,51 @@ void TestDesktopTheme::aTallScrollBarPaintsAsFusionDoes()
     if (orientation == Qt::Horizontal) {
         option.state |= QStyle::State_Horizontal;
     }
-    const auto paint = [&](const QStyle *drawer) {
+    const auto paint = [&](bool atOnce) {
         QImage image(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::white);
         QPainter on(&image);
-        drawer->drawComplexControl(QStyle::CC_ScrollBar, &option, &on, &bar);
+        if (atOnce) {
+            DesktopStyle::paintScrollBar(
+                option,
+                style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar), &on);
+        } else {
+            style->drawComplexControl(QStyle::CC_ScrollBar, &option, &on, &bar);
+        }
         return image;
     };
-    const QImage whole = paint(style->baseStyle());
-    QCOMPARE(paint(style), whole);
+    const QImage whole = paint(true);
+    QCOMPARE(paint(false), whole);
     // Something was painted: not the plain fill.
     QImage blank(bar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     blank.setDevicePixelRatio(ratio);
     blank.fill(Qt::white);
     QVERIFY(whole != blank);
+}
+
+// Both directions draw alike: a light track, a darker handle where the value puts it and as long as the
+// share shown; the horizontal bar is the vertical one turned.
+void TestDesktopTheme::scrollBarsDrawAlikeInBothDirections()
+{
+    const auto paint = [](Qt::Orientation orientation) {
+        QScrollBar bar(orientation);
+        bar.setRange(0, 300);
+        bar.setPageStep(100);
+        bar.setValue(0);
+        bar.resize(orientation == Qt::Vertical ? QSize(10, 400) : QSize(400, 10));
+        return bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage vertical = paint(Qt::Vertical);
+    const QImage horizontal = paint(Qt::Horizontal);
+    QCOMPARE(horizontal,
+             vertical.transformed(QTransform(0, 1, 1, 0, 0, 0)).convertToFormat(QImage::Format_RGB32));
+    // At the start a quarter of the bar is the handle, the rest the track.
+    const QColor handle = vertical.pixelColor(5, 50);
+    const QColor track = vertical.pixelColor(5, 300);
+    QCOMPARE(track, DesktopPalette::disabledFill);
+    QVERIFY2(handle.lightness() < track.lightness() - 30, qPrintable(handle.name() + track.name()));
+    QCOMPARE(vertical.pixelColor(5, 120), track);
 }
 
 APP_TEST_MAIN(TestDesktopTheme)

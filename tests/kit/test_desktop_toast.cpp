@@ -39,6 +39,7 @@ private slots:
     void toastLeavesAfterItsTime();
     void clicksPassThrough();
     void toastOutlivesTheDialogThatRaisedIt();
+    void toastsStartInTheMiddleOfTheWindowsBand();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -168,6 +169,33 @@ void TestDesktopToast::toastOutlivesTheDialogThatRaisedIt()
     QVERIFY(!dialogContent);
     QCOMPARE(toasts(m_window.get()).size(), 1);
     QVERIFY(toasts(m_window.get()).first()->isVisible());
+}
+
+// A window that names a band (a top bar above a tab strip) gets its first toast in the band's middle,
+// the next below it; without the band shown the toasts keep their place from the top.
+void TestDesktopToast::toastsStartInTheMiddleOfTheWindowsBand()
+{
+    auto *bar = new QWidget(m_window.get());
+    bar->setGeometry(200, 0, 980, 50);
+    auto *tabs = new QPushButton(QStringLiteral("首页"), m_window.get());
+    tabs->setGeometry(200, 50, 100, 34);
+    bar->show();
+    tabs->show();
+    DesktopToast::setBand(bar);
+    DesktopToast::showSuccess(m_window.get(), QStringLiteral("撤销成功"));
+    DesktopToast::showSuccess(m_window.get(), QStringLiteral("项目结算已导出"));
+    QTest::qWait(500);
+    const QList<QWidget *> shown = toasts(m_window.get());
+    QCOMPARE(shown.size(), 2);
+    const QRect first = shown.at(0)->geometry();
+    QVERIFY2(first.top() >= 0 && first.bottom() < 50,
+             qPrintable(QStringLiteral("%1-%2").arg(first.top()).arg(first.bottom())));
+    QVERIFY(qAbs(first.center().y() - 25) <= 1);
+    QCOMPARE(shown.at(1)->y() - first.bottom() - 1, 16);
+    bar->hide();
+    DesktopToast::showInfo(m_window.get(), QStringLiteral("第三条"));
+    QTest::qWait(500);
+    QCOMPARE(toasts(m_window.get()).at(0)->y(), 24);
 }
 
 APP_TEST_MAIN(TestDesktopToast)

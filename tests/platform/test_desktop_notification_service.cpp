@@ -59,6 +59,8 @@ private slots:
     void clearWithAnotherOwnerKeepsHandler();
     void blankTextsGetDefaults();
     void failedInitializationShowsNothing();
+    void fallbackStandsInWhenPrimaryRefuses_data();
+    void fallbackStandsInWhenPrimaryRefuses();
     void windowGeometry();
 };
 
@@ -174,6 +176,51 @@ void TestDesktopNotificationService::failedInitializationShowsNothing()
     QVERIFY(!service.isAvailable());
     service.showNewMessage(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("p"));
     QVERIFY(shown.empty());
+}
+
+void TestDesktopNotificationService::fallbackStandsInWhenPrimaryRefuses_data()
+{
+    QTest::addColumn<int>("primaryAnswer"); // 1 yes, 0 no, -1 no answer, -2 throws
+    QTest::addColumn<bool>("fallbackShows");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("primary answers yes") << 1 << false << true;
+    QTest::newRow("primary gives no answer") << -1 << false << true;
+    QTest::newRow("primary refuses") << 0 << true << true;
+    QTest::newRow("primary fails") << -2 << true << true;
+}
+
+void TestDesktopNotificationService::fallbackStandsInWhenPrimaryRefuses()
+{
+    QFETCH(int, primaryAnswer);
+    QFETCH(bool, fallbackShows);
+    QFETCH(bool, available);
+    std::vector<Shown> primaryShown;
+    std::vector<Shown> fallbackShown;
+    auto primary = std::make_unique<FakeClient>();
+    primary->shown = &primaryShown;
+    primary->answer = primaryAnswer >= 0 ? std::optional<bool>(primaryAnswer == 1) : std::nullopt;
+    primary->failInitialize = primaryAnswer == -2;
+    // The launch payload is the platform's, whoever shows later notices.
+    primary->launch = QStringLiteral("5");
+    auto fallback = std::make_unique<FakeClient>();
+    fallback->shown = &fallbackShown;
+    FakeClient *rawFallback = fallback.get();
+    DesktopNotificationService service(
+        DesktopNotificationService::withFallback(std::move(primary), std::move(fallback)));
+    QVERIFY(!awaitOutcome(service.initialize()).error);
+    QCOMPARE(service.isAvailable(), available);
+    QStringList received;
+    QObject shell;
+    service.setOnNoticeSelected(&shell, [&](const QString &payload) { received << payload; });
+    QCOMPARE(received, QStringList{QStringLiteral("5")});
+    service.showNewMessage(QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("p"));
+    QCOMPARE(fallbackShown.size(), std::size_t(fallbackShows ? 1 : 0));
+    QCOMPARE(primaryShown.size(), std::size_t(fallbackShows ? 0 : 1));
+    if (fallbackShows) {
+        // A click on the stand-in's message reaches the shell like the platform's.
+        rawFallback->clicked(QStringLiteral("p"));
+        QCOMPARE(received.last(), QStringLiteral("p"));
+    }
 }
 
 void TestDesktopNotificationService::windowGeometry()

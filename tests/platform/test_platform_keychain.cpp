@@ -17,6 +17,8 @@ private slots:
     void initTestCase();
     void writeReadDelete();
     void sessionsSurviveARestart();
+    void windowsEntryHoldsAtMostItsLimit_data();
+    void windowsEntryHoldsAtMostItsLimit();
     void cleanupTestCase();
 
 private:
@@ -75,6 +77,45 @@ void TestPlatformKeychain::sessionsSurviveARestart()
     QVERIFY(restarted.managementDomainScope());
     QVERIFY(!awaitOutcome(restarted.clear()).error);
     QVERIFY(!awaitOutcome(m_store->read(storage->keyFor(SessionRealm::management))).value->has_value());
+}
+
+// The Windows credential store keeps at most 2,560 bytes (five times 512) per entry, the value's UTF-8.
+void TestPlatformKeychain::windowsEntryHoldsAtMostItsLimit_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("2,560 bytes") << QString(2560, QLatin1Char('a')) << true;
+    QTest::newRow("2,559 bytes of Chinese") << QString(853, QChar(0x4E2D)) << true;
+    QTest::newRow("2,561 bytes") << QString(2561, QLatin1Char('a')) << false;
+    QTest::newRow("2,562 bytes of Chinese") << QString(854, QChar(0x4E2D)) << false;
+}
+
+void TestPlatformKeychain::windowsEntryHoldsAtMostItsLimit()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the limit is Windows' credential store's");
+#endif
+    QFETCH(QString, value);
+    QFETCH(bool, stored);
+    if (!stored && runningUnderWine()) {
+        // Windows refuses a longer blob (ERROR_BAD_LENGTH); wine's store keeps it, and QtKeychain
+        // leaves the check to the system.
+        QSKIP("wine's credential store keeps entries past Windows' limit");
+    }
+    const QString key = QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.limit");
+    const auto written = awaitOutcome(m_store->write(key, value));
+    QVERIFY(written.done);
+    QCOMPARE(!written.error, stored);
+    const auto read = awaitOutcome(m_store->read(key));
+    QVERIFY(read.done && !read.error);
+    if (stored) {
+        QCOMPARE(read.value->value(), value);
+    } else {
+        // A refused write leaves nothing behind, and says so.
+        QVERIFY(!read.value->has_value());
+        QVERIFY(failureMessage(written.error).contains(QStringLiteral("Secure store error")));
+    }
+    QVERIFY(!awaitOutcome(m_store->remove(key)).error);
 }
 
 void TestPlatformKeychain::cleanupTestCase()

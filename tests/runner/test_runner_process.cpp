@@ -33,7 +33,13 @@ RunnerRun runRunner(StubLibrary library, const QString &mode, const QStringList 
     if (!folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("data"))) {
         return run;
     }
+#ifdef Q_OS_WIN
+    const QString program = folder.filePath(QStringLiteral("corvane_erp_desktop.exe"));
+    const QString installedLibrary = QStringLiteral("data/app.dll");
+#else
     const QString program = folder.filePath(QStringLiteral("corvane_erp_desktop"));
+    const QString installedLibrary = QStringLiteral("data/libapp.so");
+#endif
     const QDir built(QCoreApplication::applicationDirPath());
     if (!QFile::copy(built.filePath(QStringLiteral(RUNNER_PROGRAM)), program)) {
         return run;
@@ -42,7 +48,7 @@ RunnerRun runRunner(StubLibrary library, const QString &mode, const QStringList 
         const QString stub =
             built.filePath(library == StubLibrary::full ? QStringLiteral(RUNNER_STUB_APP)
                                                         : QStringLiteral(RUNNER_STUB_APP_WITHOUT_START));
-        QFile::copy(stub, folder.filePath(QStringLiteral("data/libapp.so")));
+        QFile::copy(stub, folder.filePath(installedLibrary));
     }
     const QString logPath = folder.filePath(QStringLiteral("stub.log"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

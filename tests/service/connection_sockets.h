@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#endif
+
 // The HTTP library hands its handlers no socket, so the service finds its connections by their
-// addresses among the process's descriptors.
+// addresses: on Linux among the process's descriptors, on Windows among the sockets the library
+// accepted (recorded through http_library.h).
 namespace ConnectionSockets {
 
 // Connected sockets whose local end is the given loopback port (the listener itself excluded).
@@ -16,5 +21,11 @@ int find(int localPort, const std::string &remoteAddress, int remotePort);
 void shutDown(int socket);
 // Whether the peer has closed or reset the connection (without reading what it may still hold).
 bool hungUp(int socket);
+
+#ifdef _WIN32
+// The library's accept and close of a connection, recorded.
+SOCKET acceptRecorded(SOCKET listener, sockaddr *address, int *length);
+int closeRecorded(SOCKET socket);
+#endif
 
 } // namespace ConnectionSockets

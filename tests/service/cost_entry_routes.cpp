@@ -69,10 +69,7 @@ OrderedJson paged(const std::vector<OrderedJson> &all, const ServiceRequest &req
 
 int currentYear()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
+    return localCalendarTime(std::time(nullptr)).tm_year + 1900;
 }
 
 std::string dayOfYear(int month, int day, const char *time = " 00:00:00")

@@ -133,6 +133,12 @@ ServiceReply FileRoutesState::download(const std::string &ossId) const
 std::shared_ptr<FileRoutesState> installFileRoutes(LocalService &service, FileSeed seed,
                                                    const std::string &prefix)
 {
+    if (!seed.urlSource && seed.urlBase.empty()) {
+        LocalService *own = &service;
+        seed.urlSource = [own, prefix](const std::string &ossId) {
+            return own->baseAddress() + prefix + "/resource/oss/download/" + ossId;
+        };
+    }
     auto state = std::make_shared<FileRoutesState>(std::move(seed));
     service.on("POST", prefix + "/resource/oss/upload",
                [state](const ServiceRequest &r) { return state->upload(r); });

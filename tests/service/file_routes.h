@@ -39,7 +39,9 @@ struct FileSeed
 
     std::vector<StoredFile> files;
     UploadReply uploadReply = UploadReply::Object;
-    std::string urlBase = "https://oss.example.com/files/";
+    // The address of a stored file is this followed by its id and name; when empty, the service's own
+    // download route.
+    std::string urlBase;
     // When set, the address of a stored file instead, read at each reply: a service that serves its
     // files from its own download route knows its address only once it listens.
     std::function<std::string(const std::string &ossId)> urlSource;

@@ -1,20 +1,23 @@
 #include "local_service.h"
 
 #include "connection_sockets.h"
+#include "http_library.h"
 
-#include <httplib.h>
 #include <openssl/ssl.h>
 
 #include <QtCore/QtGlobal>
 
 #include <algorithm>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <optional>
-#include <pthread.h>
 #include <stdexcept>
 #include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <pthread.h>
+#endif
 
 namespace {
 
@@ -22,13 +25,16 @@ const char *const anyPath = "[\\s\\S]*";
 
 // Writing to a connection the peer (or a dropped-connection fault) has closed raises SIGPIPE,
 // which would end the test process. Threads inherit the mask, so blocking it on the listener thread
-// covers the workers it creates, without changing the signal handling of the whole process.
+// covers the workers it creates, without changing the signal handling of the whole process. Windows
+// has no such signal: the write fails.
 void blockBrokenPipeSignal()
 {
+#ifndef _WIN32
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+#endif
 }
 
 bool pathMatches(const std::string &pattern, const std::string &path)
@@ -173,6 +179,7 @@ struct LocalService::State
     std::condition_variable stateChanged;
     std::vector<Route> routes;
     std::vector<LocalService::Observer> observers;
+    std::vector<LocalService::Guard> guards;
     LocalService::SessionIdentifier identifySession;
     std::vector<ScriptedFault> faults;
     std::vector<ServiceRequest> requests;
@@ -300,7 +307,24 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
         }
     }
 
-    const Handler handler = handlerFor(request.method, request.path);
+    std::vector<LocalService::Guard> guarding;
+    {
+        std::lock_guard lock(mutex);
+        guarding = guards;
+    }
+    Handler handler = handlerFor(request.method, request.path);
+    for (const LocalService::Guard &guard : guarding) {
+        std::optional<ServiceReply> answer;
+        try {
+            answer = guard(request);
+        } catch (const std::exception &error) {
+            answer = ServiceReply(ServiceBody::envelope(500, error.what()), 500);
+        }
+        if (answer) {
+            handler = [answer = std::move(*answer)](const ServiceRequest &) { return answer; };
+            break;
+        }
+    }
     if (!handler) {
         writeReply(ServiceReply(ServiceBody::envelope(404, "not found"), 404), response);
         return;
@@ -624,6 +648,12 @@ void LocalService::observe(Observer observer)
 {
     std::lock_guard lock(m_state->mutex);
     m_state->observers.push_back(std::move(observer));
+}
+
+void LocalService::guard(Guard guard)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->guards.push_back(std::move(guard));
 }
 
 void LocalService::identifySessions(SessionIdentifier identify)

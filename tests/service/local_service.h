@@ -86,6 +86,11 @@ public:
     // service's lock; the last one given is asked.
     using SessionIdentifier = std::function<std::optional<ServiceUser>(const ServiceRequest &request)>;
     void identifySessions(SessionIdentifier identify);
+    // Answers a request in place of its route when a guard gives an answer (a refusal the service
+    // makes whichever route takes the request); asked in the order given, after the faults. Observers
+    // are told of a guard's answer as of a route's.
+    using Guard = std::function<std::optional<ServiceReply>(const ServiceRequest &request)>;
+    void guard(Guard guard);
     // Queues a fault for a route (same matching as routes); faults apply in the order they were
     // added, each until it is used up, so one left persistent hides those queued after it.
     void fault(const std::string &method, const std::string &path, Fault fault);

@@ -415,9 +415,20 @@ ServiceReply PayableRouteState::pay(bool av, const ServiceRequest &request)
         }
         amounts[key] = cents;
     }
-    // The payment application holds its payables; the amounts move as it is recorded.
+    // The payment application holds its payables; the amounts move as it is recorded, or once it is
+    // approved when it goes through approval.
     const std::string applyId = std::to_string(m_nextApplyId++);
     const std::string now = stampNow();
+    const OrderedJson applicant =
+        request.sessionUser ? OrderedJson(request.sessionUser->userId) : OrderedJson(1);
+    if (m_seed.paymentsAwaitApproval) {
+        for (const auto &[key, cents] : amounts) {
+            (*findPayable(m_seed.payables, key))["paymentApplyId"] = applyId;
+        }
+        m_pending[applyId] = {amounts, applicant, request.sessionNickName(m_seed.operatorName), now};
+        m_payments.push_back({applyId, body});
+        return ServiceBody::envelope(200, "操作成功");
+    }
     for (const auto &[key, cents] : amounts) {
         OrderedJson &record = *findPayable(m_seed.payables, key);
         const long long paid = centsOf(fieldText(record, "paidAmount")) + cents;
@@ -427,20 +438,74 @@ ServiceReply PayableRouteState::pay(bool av, const ServiceRequest &request)
         record["paymentStatus"] = unpaid == 0 ? "paid" : "unpaid";
         record["paymentApplyId"] = applyId;
         record["lastPaymentTime"] = now;
-        m_seed.paymentRecords[key].push_back(
-            {{"detailId", applyId + "-" + key},
-             {"paymentApplyId", applyId},
-             {"billNo", "FK" + applyId},
-             {"paymentAmount", centsText(cents)},
-             {"applyTime", now},
-             {"approvedTime", now},
-             {"createBy", request.sessionUser ? OrderedJson(request.sessionUser->userId) : OrderedJson(1)},
-             {"createByName", request.sessionNickName(m_seed.operatorName)},
-             {"approveStatus", "approved"},
-             {"legacy", false}});
+        m_seed.paymentRecords[key].push_back({{"detailId", applyId + "-" + key},
+                                              {"paymentApplyId", applyId},
+                                              {"billNo", "FK" + applyId},
+                                              {"paymentAmount", centsText(cents)},
+                                              {"applyTime", now},
+                                              {"approvedTime", now},
+                                              {"createBy", applicant},
+                                              {"createByName", request.sessionNickName(m_seed.operatorName)},
+                                              {"approveStatus", "approved"},
+                                              {"legacy", false}});
     }
     m_payments.push_back({applyId, body});
     return ServiceBody::envelope(200, "操作成功");
+}
+
+void PayableRouteState::endApplication(const std::string &paymentApplyId, bool approved)
+{
+    std::lock_guard lock(m_mutex);
+    const auto pending = m_pending.find(paymentApplyId);
+    if (pending == m_pending.end()) {
+        return;
+    }
+    const std::string now = stampNow();
+    for (const auto &[key, cents] : pending->second.amounts) {
+        OrderedJson *record = findPayable(m_seed.payables, key);
+        if (!record) {
+            continue;
+        }
+        if (fieldText(*record, "paymentApplyId") == paymentApplyId) {
+            (*record)["paymentApplyId"] = "";
+        }
+        if (!approved) {
+            continue;
+        }
+        const long long unpaid = std::max(0LL, centsOf(fieldText(*record, "unpaidAmount")) - cents);
+        (*record)["paidAmount"] = centsText(centsOf(fieldText(*record, "paidAmount")) + cents);
+        (*record)["unpaidAmount"] = centsText(unpaid);
+        (*record)["paymentStatus"] = unpaid == 0 ? "paid" : "unpaid";
+        (*record)["lastPaymentTime"] = now;
+        m_seed.paymentRecords[key].push_back({{"detailId", paymentApplyId + "-" + key},
+                                              {"paymentApplyId", paymentApplyId},
+                                              {"billNo", "FK" + paymentApplyId},
+                                              {"paymentAmount", centsText(cents)},
+                                              {"applyTime", pending->second.appliedAt},
+                                              {"approvedTime", now},
+                                              {"createBy", pending->second.applicantId},
+                                              {"createByName", pending->second.applicantName},
+                                              {"approveStatus", "approved"},
+                                              {"legacy", false}});
+    }
+    m_pending.erase(pending);
+}
+
+void PayableRouteState::holdUnderApplication(const std::string &paymentApplyId, const std::string &recordKey,
+                                             const std::string &amount, const std::string &applicantName,
+                                             const std::string &appliedAt)
+{
+    std::lock_guard lock(m_mutex);
+    OrderedJson *record = findPayable(m_seed.payables, recordKey);
+    if (!record) {
+        return;
+    }
+    (*record)["paymentApplyId"] = paymentApplyId;
+    PendingApplication &pending = m_pending[paymentApplyId];
+    pending.amounts[recordKey] = centsOf(amount);
+    pending.applicantId = OrderedJson(1);
+    pending.applicantName = applicantName;
+    pending.appliedAt = appliedAt;
 }
 
 ServiceReply PayableRouteState::previewWorkbook(bool av, const ServiceRequest &request)

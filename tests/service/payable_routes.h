@@ -30,6 +30,9 @@ struct PayableRoutesSeed
     std::string operatorName = "演示管理员";
     // Whole bodies answered instead, by "METHOD /path" as the request names it (query left out).
     std::map<std::string, OrderedJson> replies;
+    // Whether a payment application goes through approval: it holds its payables while under way and
+    // moves their amounts only once approved (endApplication). Otherwise it is recorded at once.
+    bool paymentsAwaitApproval = false;
 
     // A payable of the given amounts; its paid and unpaid amounts add up to what is owed, and it is paid
     // once nothing is unpaid.
@@ -72,6 +75,15 @@ public:
     // "save", "export").
     std::vector<OrderedJson> bodies(const std::string &route) const;
     std::vector<PayablePaymentSaved> payments() const;
+    // The end of a payment application's approval: approved, its amounts move and its payment records
+    // are written; approved or not, its payables are no longer held by it, so what is unpaid may be
+    // paid again. An unknown or ended application changes nothing.
+    void endApplication(const std::string &paymentApplyId, bool approved);
+    // An application under way the service started with: it holds the payable for the amount, applied
+    // for by that person at that moment, until it ends.
+    void holdUnderApplication(const std::string &paymentApplyId, const std::string &recordKey,
+                              const std::string &amount, const std::string &applicantName,
+                              const std::string &appliedAt);
 
     ServiceReply list(bool av, const ServiceRequest &request);
     ServiceReply summary(const ServiceRequest &request);
@@ -100,6 +112,16 @@ private:
     std::map<std::string, std::vector<ServiceFields>> m_queries;
     std::map<std::string, std::vector<OrderedJson>> m_bodies;
     std::vector<PayablePaymentSaved> m_payments;
+    // The applications under way (paymentsAwaitApproval): their amounts by record key, their
+    // applicant and when they were made.
+    struct PendingApplication
+    {
+        std::map<std::string, long long> amounts;
+        OrderedJson applicantId;
+        std::string applicantName;
+        std::string appliedAt;
+    };
+    std::map<std::string, PendingApplication> m_pending;
     long long m_nextApplyId = 9100;
 };
 

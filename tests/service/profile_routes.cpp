@@ -86,15 +86,36 @@ ServiceReply ProfileRoutesState::avatar(const ServiceRequest &request)
     if (m_avatars.empty() || m_avatars.back().content.empty()) {
         return ServiceBody::envelope(500, "上传图片异常，请联系管理员");
     }
-    const std::string url =
-        m_seed.avatarUrlBase + std::to_string(m_avatars.size()) + "/" + m_avatars.back().fileName;
+    const std::string base = !m_seed.avatarUrlBase.empty() || !m_seed.serviceAddress
+                                 ? m_seed.avatarUrlBase
+                                 : m_seed.serviceAddress() + "/system/user/profile/avatar/";
+    const std::string url = base + std::to_string(m_avatars.size()) + "/" + m_avatars.back().fileName;
     m_seed.user["avatar"] = url;
     return ServiceBody::ok(OrderedJson{{"imgUrl", url}});
+}
+
+ServiceReply ProfileRoutesState::avatarFile(const std::string &numberAndName) const
+{
+    std::lock_guard lock(m_mutex);
+    const std::size_t slash = numberAndName.find('/');
+    const std::string number = numberAndName.substr(0, slash);
+    for (std::size_t at = 0; at < m_avatars.size(); ++at) {
+        if (std::to_string(at + 1) == number) {
+            const ServicePart &part = m_avatars[at];
+            return ServiceReply::raw(
+                part.content, 200, part.contentType.empty() ? "application/octet-stream" : part.contentType);
+        }
+    }
+    return ServiceBody::envelope(500, "文件数据不存在");
 }
 
 std::shared_ptr<ProfileRoutesState> installProfileRoutes(LocalService &service, ProfileSeed seed,
                                                          const std::string &prefix)
 {
+    if (!seed.serviceAddress) {
+        LocalService *own = &service;
+        seed.serviceAddress = [own, prefix] { return own->baseAddress() + prefix; };
+    }
     auto state = std::make_shared<ProfileRoutesState>(std::move(seed));
     service.on("GET", prefix + "/system/user/profile",
                [state](const ServiceRequest &) { return state->get(); });
@@ -102,5 +123,9 @@ std::shared_ptr<ProfileRoutesState> installProfileRoutes(LocalService &service, 
                [state](const ServiceRequest &request) { return state->put(request); });
     service.on("POST", prefix + "/system/user/profile/avatar",
                [state](const ServiceRequest &request) { return state->avatar(request); });
+    const std::string avatars = prefix + "/system/user/profile/avatar/";
+    service.on("GET", avatars + "*", [state, avatars](const ServiceRequest &request) {
+        return state->avatarFile(request.path.substr(avatars.size()));
+    });
     return state;
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,7 +34,10 @@ struct ProfileSeed
     Reply putReply = Reply::Normal;
     Reply avatarReply = Reply::Normal;
     std::string refusal = "用户不存在";
-    std::string avatarUrlBase = "https://oss.example.com/avatar/";
+    // An uploaded avatar's address is this followed by its number and name; when empty, the service's
+    // own avatar route ("/system/user/profile/avatar/<number>/<name>") at `serviceAddress`.
+    std::string avatarUrlBase;
+    std::function<std::string()> serviceAddress;
 };
 
 // The profile and every update and avatar upload received; changeable while the service runs.
@@ -55,6 +59,8 @@ public:
     ServiceReply get() const;
     ServiceReply put(const ServiceRequest &request);
     ServiceReply avatar(const ServiceRequest &request);
+    // The bytes of an uploaded avatar by "<number>/<name>" as its address names it.
+    ServiceReply avatarFile(const std::string &numberAndName) const;
 
 private:
     mutable std::mutex m_mutex;
@@ -63,6 +69,7 @@ private:
     std::vector<ServicePart> m_avatars;
 };
 
-// GET and PUT "/system/user/profile", POST "/system/user/profile/avatar" (multipart field "avatarfile").
+// GET and PUT "/system/user/profile", POST "/system/user/profile/avatar" (multipart field "avatarfile")
+// and GET "/system/user/profile/avatar/<number>/<name>", the uploaded avatar's own address.
 std::shared_ptr<ProfileRoutesState> installProfileRoutes(LocalService &service, ProfileSeed seed = {},
                                                          const std::string &prefix = {});

@@ -112,11 +112,20 @@ bool isHeldByApproval(const nlohmann::ordered_json &record)
     return status == "approving" || status == "pending" || status == "waiting" || status == "approved";
 }
 
+std::tm localCalendarTime(std::time_t moment)
+{
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &moment);
+#else
+    localtime_r(&moment, &local);
+#endif
+    return local;
+}
+
 std::string stampNow()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = localCalendarTime(std::time(nullptr));
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;

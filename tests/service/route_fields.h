@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -83,6 +84,8 @@ private:
 // at most two places stays as it came (the service would have refused it).
 void keepServiceMoney(nlohmann::ordered_json &record, const char *key);
 // The moment as the service stamps its records, in local time ("2026-12-18 09:30:00").
+// The calendar time of a moment in the machine's time zone.
+std::tm localCalendarTime(std::time_t moment);
 std::string stampNow();
 // An amount's text in cents; "12.5" gives 1250. Anything unreadable counts as nothing.
 long long centsOf(const std::string &amount);

@@ -4,6 +4,7 @@
 #include "service_reply.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -30,6 +31,9 @@ bool applyWarningRules(std::vector<OrderedJson> &stored, const OrderedJson &sent
             return false;
         }
         OrderedJson &target = *found;
+        // A rule sent as it stands keeps where its values come from: only a changed one becomes the
+        // saver's own (the page sends every rule of the tab).
+        const OrderedJson before = target;
         target["enabled"] = rule.value("enabled", true);
         if (RouteFields::fieldText(target, "offsetUnit") != "none") {
             target["offsetValue"] = rule.value("offsetValue", OrderedJson(0));
@@ -40,7 +44,17 @@ bool applyWarningRules(std::vector<OrderedJson> &stored, const OrderedJson &sent
         if (rule.contains("remark")) {
             target["remark"] = rule["remark"];
         }
-        target["sourceType"] = source;
+        // A rule stored without a status counts as enabled ("0"), as the page reads it.
+        const auto same = [&](const char *key) {
+            const auto text = [key](const OrderedJson &kept) {
+                const std::string value = RouteFields::fieldText(kept, key);
+                return value.empty() && std::string_view(key) == "status" ? std::string("0") : value;
+            };
+            return text(before) == text(target);
+        };
+        if (!same("enabled") || !same("offsetValue") || !same("status") || !same("remark")) {
+            target["sourceType"] = source;
+        }
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "route_fields.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 using OrderedJson = nlohmann::ordered_json;
@@ -60,6 +61,28 @@ std::set<std::string> categoryAndBelow(const std::vector<OrderedJson> &categorie
 }
 
 // The nodes under the parent, in stored order, each with its own below it; `seen` stops a stored cycle.
+// The categories as the service lists them: by their order number (a number or its text), then as
+// stored; as stored when the seed says so.
+std::vector<OrderedJson> categoriesInOrder(std::vector<OrderedJson> categories, bool byOrder)
+{
+    if (!byOrder) {
+        return categories;
+    }
+    const auto order = [](const OrderedJson &category) {
+        const OrderedJson &value = category.value("orderNum", OrderedJson(0));
+        if (value.is_number()) {
+            return value.get<double>();
+        }
+        const std::string text = value.is_string() ? value.get<std::string>() : std::string();
+        char *end = nullptr;
+        const double parsed = std::strtod(text.c_str(), &end);
+        return end && *end == '\0' && !text.empty() ? parsed : 0.0;
+    };
+    std::stable_sort(categories.begin(), categories.end(),
+                     [&order](const OrderedJson &a, const OrderedJson &b) { return order(a) < order(b); });
+    return categories;
+}
+
 OrderedJson treeNodes(const std::vector<OrderedJson> &categories, const std::string &parent,
                       std::set<std::string> &seen)
 {
@@ -179,7 +202,7 @@ OrderedJson WorkflowAdminRouteState::categoryList(const ServiceRequest &request)
     std::lock_guard lock(m_mutex);
     const std::string name = trimmed(queryText(request, "categoryName"));
     OrderedJson rows = OrderedJson::array();
-    for (const OrderedJson &category : m_seed.categories) {
+    for (const OrderedJson &category : categoriesInOrder(m_seed.categories, m_seed.categoriesByOrder)) {
         if (name.empty() || contains(fieldText(category, "categoryName"), name)) {
             rows.push_back(category);
         }
@@ -191,7 +214,10 @@ OrderedJson WorkflowAdminRouteState::categoryTree() const
 {
     std::lock_guard lock(m_mutex);
     std::set<std::string> seen;
-    OrderedJson root{{"id", 0}, {"label", "全部分类"}, {"children", treeNodes(m_seed.categories, "0", seen)}};
+    OrderedJson root{
+        {"id", 0},
+        {"label", "全部分类"},
+        {"children", treeNodes(categoriesInOrder(m_seed.categories, m_seed.categoriesByOrder), "0", seen)}};
     return adminData(OrderedJson::array({std::move(root)}));
 }
 

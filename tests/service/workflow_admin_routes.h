@@ -20,6 +20,9 @@ struct WorkflowAdminRoutesSeed
 
     // {"categoryId","parentId","categoryName","orderNum","createTime"}; a root's parent is "0".
     std::vector<OrderedJson> categories;
+    // True: the list and the tree give the categories by order number (then as stored), as the service
+    // does; false keeps them as stored, for tests of what the client does with the service's order.
+    bool categoriesByOrder = false;
     // {"id","flowName","category" (a category id),"categoryName","version","isPublish","activityStatus"}.
     std::vector<OrderedJson> definitions;
     // {"id","componentName","methodName","methodParams","viewSpel","status","remark"}.
@@ -43,8 +46,9 @@ nlohmann::ordered_json workflowSpelRecord(long long id, const std::string &compo
                                           const std::string &status = "0", const std::string &remark = {});
 
 // The routes of "/workflow/category", "/workflow/definition" and "/workflow/spel":
-// - categories: the list in stored order, filtered by a name the category's contains; the tree
-//   ("/categoryTree") under a virtual root "0" labelled "全部分类"; a detail; a create (the next id)
+// - categories: the list in stored order (by order number with `categoriesByOrder`), filtered by a
+//   name the category's contains; the tree ("/categoryTree") under a virtual root "0" labelled
+//   "全部分类"; a detail; a create (the next id)
 //   and an update refuse a parent that is no category (nor "0") and a sibling of the same name; a
 //   delete refuses a category holding others or definitions;
 // - definitions: "/list" the published ones (isPublish 1), "/unPublishList" the others, filtered by a

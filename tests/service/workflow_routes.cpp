@@ -1,6 +1,7 @@
 #include "workflow_routes.h"
 
 #include "route_fields.h"
+#include "sample_files.h"
 #include "service_reply.h"
 
 #include <algorithm>
@@ -657,6 +658,33 @@ private:
         return done();
     }
 
+    // Every row and task detail of the business record shows the card given (none: left as they are).
+    void retellCard(const std::string &businessId, const OrderedJson &card)
+    {
+        if (!card.is_object()) {
+            return;
+        }
+        for (std::vector<OrderedJson> *rows : {&m_seed.wait, &m_seed.done, &m_seed.copy, &m_seed.mine}) {
+            for (OrderedJson &row : *rows) {
+                if (fieldText(row, "businessId") == businessId && row.contains("approvalCard")) {
+                    OrderedJson told = card;
+                    // The card keeps when and by whom the flow was started.
+                    told["startTime"] = row["approvalCard"].value("startTime", OrderedJson());
+                    told["initiatorName"] = row["approvalCard"].value("initiatorName", OrderedJson());
+                    row["approvalCard"] = std::move(told);
+                }
+            }
+        }
+        for (auto &[task, detail] : m_seed.taskDetails) {
+            if (fieldText(detail, "businessId") == businessId && detail.contains("approvalCard")) {
+                OrderedJson told = card;
+                told["startTime"] = detail["approvalCard"].value("startTime", OrderedJson());
+                told["initiatorName"] = detail["approvalCard"].value("initiatorName", OrderedJson());
+                detail["approvalCard"] = std::move(told);
+            }
+        }
+    }
+
     OrderedJson resubmit(const std::string &taskId, const OrderedJson &body)
     {
         OrderedJson &detail = m_seed.taskDetails[taskId];
@@ -670,6 +698,9 @@ private:
             if (const std::optional<std::string> refusal = m_seed.settle(detail, "resubmitted")) {
                 return workflowFailure(*refusal);
             }
+        }
+        if (m_seed.cardOf) {
+            retellCard(businessId, m_seed.cardOf(detail));
         }
         const std::string message =
             body.contains("message") ? fieldText(body, "message") : std::string(resubmitMessage);
@@ -964,8 +995,39 @@ ServiceReply WorkflowRoutesState::answer(const ServiceRequest &request, const st
     if (const auto reply = m_seed.replies.find(request.method + " " + path); reply != m_seed.replies.end()) {
         return ServiceReply(reply->second);
     }
+    if (path.starts_with("/resource/oss/download/")) {
+        const std::string ossId = path.substr(std::string("/resource/oss/download/").size());
+        for (const OrderedJson &file : m_seed.ossFiles) {
+            if (fieldText(file, "ossId") == ossId) {
+                const SampleFile sample = sampleFileNamed(fieldText(file, "originalName"));
+                return ServiceReply::raw(sample.content, 200, sample.contentType);
+            }
+        }
+        return ServiceBody::envelope(500, "文件数据不存在");
+    }
     return ServiceReply(WorkflowEngine(m_seed).answer(request, path));
 }
+
+namespace {
+
+// The files listed at the service's own address: a seeded address that names a path of the service
+// ("/resource/oss/download/<id>") is told in full; any other stays as seeded.
+ServiceReply withOwnFileAddresses(const ServiceReply &reply, const std::string &base)
+{
+    OrderedJson body = OrderedJson::parse(reply.body, nullptr, false);
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_array()) {
+        return reply;
+    }
+    for (OrderedJson &file : body["data"]) {
+        const std::string url = fieldText(file, "url");
+        if (file.is_object() && url.starts_with("/")) {
+            file["url"] = base + url;
+        }
+    }
+    return ServiceReply(body);
+}
+
+} // namespace
 
 const std::vector<std::pair<std::string, std::string>> &workflowRoutePatterns()
 {
@@ -981,6 +1043,7 @@ const std::vector<std::pair<std::string, std::string>> &workflowRoutePatterns()
             {"GET", "/workflow/comment/list/*"},
             {"GET", "/system/user/list"},
             {"GET", "/resource/oss/listByIds/*"},
+            {"GET", "/resource/oss/download/*"},
             {"POST", "/workflow/task/completeTask"},
             {"POST", "/workflow/task/backProcess"},
             {"POST", "/workflow/task/urgeTask"},
@@ -1016,13 +1079,19 @@ void installWorkflowRoutesPerRequest(LocalService &service, WorkflowStatePicker 
         if (skipped) {
             continue;
         }
-        service.on(method, prefix + pattern, [shared, prefix](const ServiceRequest &request) -> ServiceReply {
-            const std::shared_ptr<WorkflowRoutesState> state = (*shared)(request);
-            if (!state) {
-                return ServiceBody::envelope(500, "没有可用的流程数据");
-            }
-            return state->answer(request, request.path.substr(prefix.size()));
-        });
+        LocalService *own = &service;
+        service.on(method, prefix + pattern,
+                   [shared, prefix, own](const ServiceRequest &request) -> ServiceReply {
+                       const std::shared_ptr<WorkflowRoutesState> state = (*shared)(request);
+                       if (!state) {
+                           return ServiceBody::envelope(500, "没有可用的流程数据");
+                       }
+                       ServiceReply reply = state->answer(request, request.path.substr(prefix.size()));
+                       if (request.path.starts_with(prefix + "/resource/oss/listByIds/")) {
+                           reply = withOwnFileAddresses(reply, own->baseAddress() + prefix);
+                       }
+                       return reply;
+                   });
     }
 }
 
@@ -1274,7 +1343,7 @@ OrderedJson sampleFile(const char *ossId, const char *name, const char *suffix)
             {"fileName", std::string(ossId) + "_" + name},
             {"originalName", name},
             {"fileSuffix", suffix},
-            {"url", std::string("https://oss.example.com/files/") + ossId + suffix}};
+            {"url", std::string("/resource/oss/download/") + ossId}};
 }
 
 OrderedJson sampleComment(const char *id, const char *businessId, const char *content,

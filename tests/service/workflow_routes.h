@@ -76,6 +76,10 @@ struct WorkflowSeed
     std::function<std::optional<std::string>(const nlohmann::ordered_json &row,
                                              const std::string &approveStatus)>
         settle;
+    // The approval card of a flow's record as the record stands now (given the flow's row or task
+    // detail); null when it has none. A resubmitted flow's rows and details take it, so that they tell
+    // what was sent again.
+    std::function<nlohmann::ordered_json(const nlohmann::ordered_json &row)> cardOf;
 };
 
 // The workflow engine's lists, task details, histories, copy lists and comments, the user and

@@ -1,5 +1,6 @@
 #include "support/test_main.h"
 
+#include <QtNetwork/QSslSocket>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -49,6 +50,11 @@ int runRegisteredTestClass(int argc, char **argv)
     args.push_back(nullptr);
     int count = argc - 1;
 
+#ifdef Q_OS_WIN
+    // The local service's authority is trusted through the configuration, which Windows' own TLS
+    // (schannel) does not read: the tests use OpenSSL's backend, shipped beside Qt.
+    QSslSocket::setActiveBackend(QStringLiteral("openssl"));
+#endif
     entry->initMain();
     std::unique_ptr<QCoreApplication> app;
     if (entry->kind == TestApplicationKind::widgets) {

@@ -1,5 +1,9 @@
 #include "test_support.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include "core/errors.h"
 
 #include <QtCore/QDir>
@@ -41,4 +45,15 @@ QString writeTestFile(const QString &folder, const QString &name, const QByteArr
 std::string nestedJsonArrays(int depth, const std::string &inner)
 {
     return std::string(std::size_t(depth), '[') + inner + std::string(std::size_t(depth), ']');
+}
+
+bool runningUnderWine()
+{
+#ifdef Q_OS_WIN
+    // wine's ntdll names itself; Windows' has no such entry.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }

@@ -88,5 +88,8 @@ QString testSourceDir();
 // be written.
 QString writeTestFile(const QString &folder, const QString &name, const QByteArray &content);
 
+// Whether this Windows program runs under wine (CI's Windows tests) rather than on Windows itself.
+bool runningUnderWine();
+
 // A JSON text of `depth` arrays one inside the other around `inner` ("[[1]]" for 2 and "1").
 std::string nestedJsonArrays(int depth, const std::string &inner = "1");

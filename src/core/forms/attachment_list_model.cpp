@@ -3,10 +3,10 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
+#include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_status_text.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -44,7 +44,7 @@ QString AttachmentListModel::fullMessage() const
 
 bool AttachmentListModel::isRefused() const
 {
-    return m_running || (m_options.refused && m_options.refused());
+    return m_options.refused && m_options.refused();
 }
 
 QString AttachmentListModel::failureText(std::exception_ptr failure) const
@@ -63,11 +63,26 @@ QString attachmentFailureText(std::exception_ptr failure)
     }
 }
 
-void AttachmentListModel::setRunning(bool running)
+void AttachmentListModel::tellBusyChange(bool wasRunning)
 {
-    m_running = running;
-    emit busyChanged(running);
+    if (isRunning() != wasRunning) {
+        emit busyChanged(isRunning());
+    }
     notifyListeners();
+}
+
+void AttachmentListModel::setPicking(bool picking)
+{
+    const bool was = isRunning();
+    m_picking = picking;
+    tellBusyChange(was);
+}
+
+void AttachmentListModel::setUploadRun(bool running)
+{
+    const bool was = isRunning();
+    m_uploadRun = running;
+    tellBusyChange(was);
 }
 
 QString AttachmentListModel::failedText()
@@ -82,8 +97,23 @@ QString AttachmentListModel::statusText(const AttachmentRow &row, const std::opt
 
 void AttachmentListModel::setRows(QList<AttachmentRow> rows)
 {
-    m_rows = std::move(rows);
+    m_rows.clear();
+    m_keys.clear();
+    for (AttachmentRow &row : rows) {
+        appendRow(std::move(row));
+    }
     notifyListeners();
+}
+
+void AttachmentListModel::appendRow(AttachmentRow row)
+{
+    m_rows.append(std::move(row));
+    m_keys.append(++m_lastKey);
+}
+
+qsizetype AttachmentListModel::indexOfKey(quint64 key) const
+{
+    return m_keys.indexOf(key);
 }
 
 std::optional<QString> AttachmentListModel::append(const QList<DesktopPickedLocalFile> &files,
@@ -93,8 +123,8 @@ std::optional<QString> AttachmentListModel::append(const QList<DesktopPickedLoca
         m_options.limit ? std::max<qsizetype>(0, *m_options.limit - m_rows.size()) : files.size();
     for (qsizetype i = 0; i < files.size() && i < room; ++i) {
         added.append(AttachmentRow::fromPickedFile(files.at(i)));
+        appendRow(added.last());
     }
-    m_rows.append(added);
     std::optional<QString> notice;
     if (files.size() > added.size()) {
         notice = m_options.limitText ? *m_options.limitText
@@ -113,15 +143,21 @@ std::optional<QString> AttachmentListModel::add(const QList<DesktopPickedLocalFi
     }
     QList<AttachmentRow> added;
     std::optional<QString> notice = append(files, added);
+    const QList<quint64> addedKeys = m_keys.mid(m_keys.size() - added.size());
     const bool uploads =
         m_uploader && std::any_of(added.cbegin(), added.cend(), [](const AttachmentRow &row) {
             return row.status == UploadStatus::pending;
         });
-    if (m_policy == AttachmentUploadPolicy::whenAdded && (uploads || m_options.oneRunAtATime)) {
-        // The upload shows the new rows first, already uploading, so none flashes as waiting.
-        ignoringFailure(m_options.oneRunAtATime ? runInTurn() : upload(added));
-    } else {
+    if (m_policy != AttachmentUploadPolicy::whenAdded || !(uploads || m_options.oneRunAtATime)) {
         notifyListeners();
+    } else if (!m_options.oneRunAtATime) {
+        // The upload shows the new rows first, already uploading, so none flashes as waiting.
+        ignoringFailure(upload(takeForUpload(addedKeys)));
+    } else if (m_uploadRun) {
+        // Queued: the run that goes on takes them when their turn comes.
+        notifyListeners();
+    } else {
+        ignoringFailure(runInTurn());
     }
     return notice;
 }
@@ -133,13 +169,13 @@ QCoro::Task<void> AttachmentListModel::pick(const DesktopFilePicker &picker)
 
 QCoro::Task<void> AttachmentListModel::runPick(DesktopFilePicker picker)
 {
-    if (isRefused()) {
+    if (m_picking || isRefused()) {
         co_return;
     }
     QPointer<AttachmentListModel> self(this);
     const bool inTurn = m_options.oneRunAtATime;
     if (inTurn) {
-        setRunning(true);
+        setPicking(true);
     }
     std::exception_ptr failure;
     QList<DesktopPickedLocalFile> files;
@@ -160,47 +196,60 @@ QCoro::Task<void> AttachmentListModel::runPick(DesktopFilePicker picker)
     } else if (!files.isEmpty() && isFull()) {
         refusal = fullMessage();
     }
-    if (failure || files.isEmpty() || refusal) {
-        if (inTurn) {
-            setRunning(false);
+    if (!failure && !files.isEmpty() && !refusal) {
+        if (!inTurn) {
+            add(files);
+            co_return;
         }
-        if (refusal) {
-            emit failed(*refusal);
+        QList<AttachmentRow> added;
+        append(files, added);
+        if (m_policy == AttachmentUploadPolicy::whenAdded && !m_uploadRun) {
+            // The run starts before the pick ends, so the busy mark runs on into it without a gap; the
+            // pick completes with its upload, while further picks may already queue behind it.
+            QCoro::Task<void> run = runInTurn();
+            setPicking(false);
+            co_await std::move(run);
+            co_return;
         }
-        co_return;
+        // Queued behind the run that goes on, or kept for the save.
+        notifyListeners();
     }
-    if (!inTurn) {
-        add(files);
-        co_return;
+    if (inTurn) {
+        setPicking(false);
     }
-    // The pick and the upload of what it added are one run: the list stays busy in between.
-    QList<AttachmentRow> added;
-    append(files, added);
-    if (m_policy != AttachmentUploadPolicy::whenAdded) {
-        setRunning(false);
-        co_return;
+    if (refusal) {
+        emit failed(*refusal);
     }
-    const std::optional<QString> uploadFailure = co_await uploadTaken(takeForUpload(m_rows), false);
-    if (!self) {
-        co_return;
-    }
-    endRun(uploadFailure);
 }
 
 QCoro::Task<void> AttachmentListModel::runInTurn()
 {
     QPointer<AttachmentListModel> self(this);
-    QList<AttachmentRow> taken = takeForUpload(m_rows);
-    setRunning(true);
-    const std::optional<QString> failure = co_await uploadTaken(std::move(taken), false);
-    if (self) {
-        endRun(failure);
+    QList<quint64> keys = takeForUpload(m_keys);
+    setUploadRun(true);
+    std::optional<QString> failure;
+    while (!keys.isEmpty()) {
+        failure = co_await uploadKeys(std::move(keys), false);
+        if (!self) {
+            co_return;
+        }
+        if (failure) {
+            break;
+        }
+        // What was added or retried while the last rows went up.
+        keys = takeForUpload(m_keys);
     }
-}
-
-void AttachmentListModel::endRun(const std::optional<QString> &failure)
-{
-    setRunning(false);
+    if (failure) {
+        // Rows queued behind the failure were still to upload: they fail with it.
+        for (AttachmentRow &row : m_rows) {
+            if (row.status == UploadStatus::pending) {
+                row.status = UploadStatus::failed;
+                row.errorText = *failure;
+                row.progress = 0;
+            }
+        }
+    }
+    setUploadRun(false);
     if (failure) {
         emit failed(*failure);
     }
@@ -213,18 +262,25 @@ void AttachmentListModel::retry(const QString &id)
             return;
         }
         // A run takes every row still to upload, so the retried row goes up with the others.
-        for (const AttachmentRow &row : m_rows) {
+        for (AttachmentRow &row : m_rows) {
             if (row.id == id && (row.status == UploadStatus::pending || row.status == UploadStatus::failed)) {
                 emit runStarted(std::nullopt);
-                ignoringFailure(runInTurn());
+                if (m_uploadRun) {
+                    // Queued behind the run that goes on.
+                    row.status = UploadStatus::pending;
+                    row.errorText.reset();
+                    notifyListeners();
+                } else {
+                    ignoringFailure(runInTurn());
+                }
                 return;
             }
         }
         return;
     }
-    for (const AttachmentRow &row : m_rows) {
-        if (row.id == id) {
-            ignoringFailure(upload({row}));
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).id == id) {
+            ignoringFailure(upload(takeForUpload({m_keys.at(i)})));
             return;
         }
     }
@@ -238,6 +294,7 @@ void AttachmentListModel::remove(const QString &id)
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (m_rows.at(i).id == id) {
             m_rows.removeAt(i);
+            m_keys.removeAt(i);
             notifyListeners();
             return;
         }
@@ -257,86 +314,84 @@ QStringList AttachmentListModel::ossIds() const
 
 QCoro::Task<void> AttachmentListModel::uploadPending()
 {
-    co_await uploadRows(m_rows, true);
+    co_await uploadKeys(takeForUpload(m_keys), true);
 }
 
-QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows)
+QCoro::Task<void> AttachmentListModel::upload(QList<quint64> keys)
 {
     QPointer<AttachmentListModel> self(this);
-    const std::optional<QString> failure = co_await uploadRows(std::move(rows), false);
+    const std::optional<QString> failure = co_await uploadKeys(std::move(keys), false);
     if (self && failure) {
         emit failed(*failure);
     }
 }
 
-QList<AttachmentRow> AttachmentListModel::takeForUpload(const QList<AttachmentRow> &rows)
+QList<quint64> AttachmentListModel::takeForUpload(const QList<quint64> &keys)
 {
-    QList<AttachmentRow> taken;
-    for (const AttachmentRow &row : rows) {
-        if (row.status == UploadStatus::pending || row.status == UploadStatus::failed) {
-            taken.append(row);
-        }
-    }
     if (!m_uploader) {
         return {};
     }
-    // Every row of the run shows as uploading until its own upload ends, also in the lists the upload
-    // reports while an earlier row goes up.
-    for (AttachmentRow &row : taken) {
+    QList<quint64> taken;
+    for (const quint64 key : keys) {
+        const qsizetype at = indexOfKey(key);
+        if (at < 0) {
+            continue;
+        }
+        AttachmentRow &row = m_rows[at];
+        if (row.status != UploadStatus::pending && row.status != UploadStatus::failed) {
+            continue;
+        }
+        // Every row taken shows as uploading until its own upload ends.
         row.status = UploadStatus::uploading;
         row.progress = 0;
         row.url.reset();
         row.ossId.reset();
         row.errorText.reset();
-    }
-    for (AttachmentRow &row : m_rows) {
-        for (const AttachmentRow &marked : std::as_const(taken)) {
-            if (row.id == marked.id) {
-                row = marked;
-            }
-        }
+        taken.append(key);
     }
     return taken;
 }
 
-QCoro::Task<std::optional<QString>> AttachmentListModel::uploadRows(QList<AttachmentRow> rows, bool rethrow)
+QCoro::Task<std::optional<QString>> AttachmentListModel::uploadKeys(QList<quint64> keys, bool rethrow)
 {
-    return uploadTaken(takeForUpload(rows), rethrow);
-}
-
-QCoro::Task<std::optional<QString>> AttachmentListModel::uploadTaken(QList<AttachmentRow> taken, bool rethrow)
-{
-    if (taken.isEmpty()) {
+    if (keys.isEmpty()) {
         co_return std::nullopt;
-    }
-    QSet<QString> ids;
-    for (const AttachmentRow &row : std::as_const(taken)) {
-        ids.insert(row.id);
     }
     ++m_uploads;
     notifyListeners();
     QPointer<AttachmentListModel> self(this);
-    const AttachmentRowsChanged apply = [self](const QList<AttachmentRow> &reported) {
-        if (!self) {
-            return;
-        }
-        for (const AttachmentRow &update : reported) {
-            for (AttachmentRow &row : self->m_rows) {
-                if (row.id == update.id) {
-                    row = update;
-                }
-            }
-        }
-        self->notifyListeners();
-    };
     std::exception_ptr failure;
-    try {
-        co_await uploadPendingRows(std::move(taken), m_uploader, apply);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return std::nullopt;
+    for (const quint64 key : std::as_const(keys)) {
+        const qsizetype at = indexOfKey(key);
+        if (at < 0 || !m_rows.at(at).isPending()) {
+            continue;
+        }
+        const QList<UploadResult> sent{m_rows.at(at).upload()};
+        QList<UploadResult> uploaded;
+        try {
+            uploaded = co_await uploadPendingAttachments(sent, m_uploader, {});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) {
+            co_return std::nullopt;
+        }
+        const qsizetype now = indexOfKey(key);
+        if (failure && now < 0) {
+            // The failure of a row removed while it went up is dropped with it.
+            failure = nullptr;
+            continue;
+        }
+        if (failure) {
+            break;
+        }
+        // A row removed while it went up stays removed.
+        if (now >= 0 && !uploaded.isEmpty()) {
+            AttachmentRow row = AttachmentRow::fromUpload(uploaded.first());
+            row.id = m_rows.at(now).id;
+            m_rows[now] = std::move(row);
+            notifyListeners();
+        }
     }
     --m_uploads;
     if (!failure) {
@@ -344,8 +399,13 @@ QCoro::Task<std::optional<QString>> AttachmentListModel::uploadTaken(QList<Attac
         co_return std::nullopt;
     }
     const QString message = failureText(failure);
-    for (AttachmentRow &row : m_rows) {
-        if (ids.contains(row.id) && (!row.ossId || row.ossId->trimmed().isEmpty())) {
+    for (const quint64 key : std::as_const(keys)) {
+        const qsizetype at = indexOfKey(key);
+        if (at < 0) {
+            continue;
+        }
+        AttachmentRow &row = m_rows[at];
+        if (!row.ossId || row.ossId->trimmed().isEmpty()) {
             row.status = UploadStatus::failed;
             row.errorText = message;
             row.progress = 0;

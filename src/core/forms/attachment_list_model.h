@@ -31,10 +31,10 @@ struct AttachmentListOptions
     // What adding beyond the limit answers, in place of "最多上传 5 个附件，已保留前 N 个文件"; also
     // what adding to a full list answers (fullMessage).
     std::optional<QString> limitText;
-    // One run at a time (a pick with the upload of what it added, or a retry): while one runs nothing
-    // is added, retried or removed, since its next progress list would undo the change. A run uploads
-    // every row still to upload and stops at the first failure, which marks that row and every row
-    // after it still to upload failed.
+    // One run at a time: the rows go up one after another, those added or retried while a run goes on
+    // queued behind it (waiting until their turn), and a row removed meanwhile stays removed (its late
+    // result dropped). A run uploads every row still to upload and stops at the first failure, which
+    // marks that row and every row after it still to upload failed.
     bool oneRunAtATime = false;
     // Another run may not start now (a save runs).
     std::function<bool()> refused;
@@ -72,10 +72,9 @@ public:
     bool allReady() const { return allAttachmentsReady(m_rows); }
     // Some upload runs.
     bool isUploading() const { return m_uploads > 0; }
-    // A run of a list with one run at a time goes on (picking or uploading).
-    bool isRunning() const { return m_running; }
-    // Nothing may be added, retried or removed now: a run of a list with one run at a time goes on,
-    // or its refusal holds.
+    // A list with one run at a time picks or uploads (the form's busy mark).
+    bool isRunning() const { return m_picking || m_uploadRun; }
+    // Nothing may be added, retried or removed now: the list's refusal holds (a save runs).
     bool isRefused() const;
     // The object-storage ids of the ready rows, in order.
     QStringList ossIds() const;
@@ -87,13 +86,14 @@ public:
     // Appends as many files as there is room for (and uploads the new rows, when they go up as they are
     // added); when files were left out, "最多上传 5 个附件，已保留前 N 个文件".
     std::optional<QString> add(const QList<DesktopPickedLocalFile> &files);
-    // Uploads the first row with the id again, when it is pending or failed.
+    // Uploads the first row with the id again, when it is pending or failed (behind a run that goes on).
     void retry(const QString &id);
-    // Removes the first row with the id.
+    // Removes the first row with the id, also one that is going up: its upload's result is dropped.
     void remove(const QString &id);
-    // Lets the user pick files and adds them as one run: files picked (filesPicked), then a full list
-    // fails with fullMessage, else the files that fit are added (runStarted with the limit text when
-    // some were left out) and uploaded. A failed pick fails with its text. Nothing while refused.
+    // Lets the user pick files and adds them: files picked (filesPicked), then a full list fails with
+    // fullMessage, else the files that fit are added (runStarted with the limit text when some were
+    // left out) and uploaded, behind a run that goes on. A failed pick fails with its text. Nothing
+    // while refused or while another pick is open.
     QCoro::Task<void> pick(const DesktopFilePicker &picker);
     // Uploads every pending or failed row and completes when they are done; a failed upload marks its
     // rows failed and is thrown. What a form's save awaits before it sends the record.
@@ -119,28 +119,35 @@ private:
     QCoro::Task<void> runPick(DesktopFilePicker picker);
     // Appends as many files as there is room for, into `added` too; the left-out notice, if any.
     std::optional<QString> append(const QList<DesktopPickedLocalFile> &files, QList<AttachmentRow> &added);
-    // A list with one run at a time: uploads every row still to upload, stopping at the first failure.
+    void appendRow(AttachmentRow row);
+    qsizetype indexOfKey(quint64 key) const;
+    // A list with one run at a time: uploads every row still to upload, those queued meanwhile too,
+    // stopping at the first failure.
     QCoro::Task<void> runInTurn();
-    void endRun(const std::optional<QString> &failure);
-    void setRunning(bool running);
+    void setPicking(bool picking);
+    void setUploadRun(bool running);
+    void tellBusyChange(bool wasRunning);
     QString failureText(std::exception_ptr failure) const;
 
-    // Uploads the given rows that are pending or failed; each reported list replaces its rows by id, and
-    // a failure marks every row of the batch still without an id failed with the failure's text, which
-    // is returned (or thrown, when `rethrow`).
-    QCoro::Task<std::optional<QString>> uploadRows(QList<AttachmentRow> rows, bool rethrow);
-    // The given rows that are pending or failed, marked uploading in the list without telling anyone
-    // yet (none without an uploader).
-    QList<AttachmentRow> takeForUpload(const QList<AttachmentRow> &rows);
-    // uploadRows of rows takeForUpload marked.
-    QCoro::Task<std::optional<QString>> uploadTaken(QList<AttachmentRow> taken, bool rethrow);
-    // uploadRows, a failure told through failed().
-    QCoro::Task<void> upload(QList<AttachmentRow> rows);
+    // The rows of the keys that are pending or failed, marked uploading in the list without telling
+    // anyone yet (none without an uploader); their keys.
+    QList<quint64> takeForUpload(const QList<quint64> &keys);
+    // Uploads the rows of the keys one after another, passing over those removed meanwhile and dropping
+    // the result of one removed while it went up; the first failure marks every row of the keys still
+    // without an id failed with its text, which is returned (or thrown, when `rethrow`).
+    QCoro::Task<std::optional<QString>> uploadKeys(QList<quint64> keys, bool rethrow);
+    // uploadKeys, a failure told through failed().
+    QCoro::Task<void> upload(QList<quint64> keys);
 
     AttachmentUploader m_uploader;
     AttachmentListOptions m_options;
-    bool m_running = false;
+    bool m_picking = false;
+    bool m_uploadRun = false;
     AttachmentUploadPolicy m_policy = AttachmentUploadPolicy::whenAdded;
     int m_uploads = 0;
     QList<AttachmentRow> m_rows;
+    // Each row's own key, in step with m_rows: an upload finds its row by it, so neither a row removed
+    // while it goes up nor a later row of the same file takes that upload's result.
+    QList<quint64> m_keys;
+    quint64 m_lastKey = 0;
 };

@@ -27,7 +27,8 @@ class DesktopTotalledListState
 public:
     virtual ~DesktopTotalledListState() = default;
 
-    // The total as the repository gave it; none while loading, after a failure and before any.
+    // The total as the repository gave it; none while loading, after a failure and before any (a list
+    // that keeps its total keeps the last one read through both).
     const std::optional<QString> &summaryText() const { return m_summary.value(); }
     // The total's text read as a decimal; none when it does not read.
     const std::optional<Decimal> &summaryAmount() const { return m_summaryAmount; }
@@ -118,8 +119,11 @@ public:
         if (this->isDisposed()) {
             co_return;
         }
-        const quint64 stamp = m_summary.start();
-        m_summaryAmount.reset();
+        const bool keeps = keepsSummary();
+        const quint64 stamp = m_summary.start(keeps);
+        if (!keeps) {
+            m_summaryAmount.reset();
+        }
         this->notifyListeners();
         const std::shared_ptr<Repository> repository = this->repository();
         const Query applied = this->query();
@@ -128,8 +132,9 @@ public:
         if (!co_await std::move(read)) {
             co_return;
         }
-        if (m_summary.value()) {
-            m_summaryAmount = Decimal::parse(*m_summary.value());
+        // A list that keeps its total keeps the last one read beside the failure.
+        if (!m_summary.error()) {
+            m_summaryAmount = m_summary.value() ? Decimal::parse(*m_summary.value()) : std::nullopt;
         }
         this->notifyListeners();
     }
@@ -195,6 +200,9 @@ protected:
     // What else loads beside a page load, but not beside the reload after a delete (labels of a
     // filter, for example).
     virtual QCoro::Task<void> loadBesidePage() { co_return; }
+    // Whether the last total read stays while the next one loads and after it failed; otherwise each
+    // load starts with none.
+    virtual bool keepsSummary() const { return false; }
 
     QString detailIdOf(const Json &detail) const override
     {

@@ -154,6 +154,9 @@ QCoro::Task<Json> detailWith(ApiOperations::RawGet get, Texts texts, QString rec
 QCoro::Task<void> removeWith(ApiOperations::Delete remove, Texts texts, QStringList recordIds,
                              QString argument, QString fallback)
 {
+    if (texts.removeDropsBlankIds) {
+        recordIds.removeIf([](const QString &id) { return id.trimmed().isEmpty(); });
+    }
     // A dot segment would address another route once the path is read, so it is no id either.
     const bool invalid =
         recordIds.isEmpty() || std::any_of(recordIds.cbegin(), recordIds.cend(), [](const QString &id) {

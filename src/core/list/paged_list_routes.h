@@ -48,6 +48,9 @@ struct PagedListRouteTexts
     bool skipsRowsOfNoObject = false;
     // A detail whose record carries no id is taken as the record asked for.
     bool detailAcceptsBlankId = false;
+    // A delete of several ids passes over the blank ones and deletes the rest; with none left, or
+    // when this is off, a blank id refuses the whole delete.
+    bool removeDropsBlankIds = false;
     // Whether a detail that is malformed or another record's fails with the body's code, as list
     // failures do.
     bool detailFailuresCarryCode = false;

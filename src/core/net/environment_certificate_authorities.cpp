@@ -1,21 +1,32 @@
 #include "core/net/environment_certificate_authorities.h"
 
+#include <QtCore/QDir>
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QSslConfiguration>
+#include <QtNetwork/QSslSocket>
 
 int trustEnvironmentCertificateAuthorities(const BuildSettings &settings)
 {
     if (!settings.isDevelopmentBuild()) {
         return 0;
     }
-    QList<QSslCertificate> extra;
     const QString file = qEnvironmentVariable("SSL_CERT_FILE");
+    const QString dir = qEnvironmentVariable("SSL_CERT_DIR");
+#ifdef Q_OS_WIN
+    // Windows' own TLS (schannel) verifies against the system's store, not against authorities added
+    // here; OpenSSL's backend, shipped beside Qt, does. Chosen before anything uses TLS.
+    if ((!file.isEmpty() || !dir.isEmpty()) &&
+        QSslSocket::availableBackends().contains(QStringLiteral("openssl"))) {
+        QSslSocket::setActiveBackend(QStringLiteral("openssl"));
+    }
+#endif
+    QList<QSslCertificate> extra;
     if (!file.isEmpty()) {
         extra += QSslCertificate::fromPath(file, QSsl::Pem);
     }
-    const QString dir = qEnvironmentVariable("SSL_CERT_DIR");
     if (!dir.isEmpty()) {
-        for (const QString &folder : dir.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        // OpenSSL's list separator: ";" on Windows, where ":" follows each drive letter.
+        for (const QString &folder : dir.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
             extra += QSslCertificate::fromPath(folder + QStringLiteral("/*.pem"), QSsl::Pem,
                                                QSslCertificate::PatternSyntax::Wildcard);
         }

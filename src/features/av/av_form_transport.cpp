@@ -4,6 +4,7 @@
 #include "core/files/oss_resource_api.h"
 #include "core/files/path_segments.h"
 #include "core/net/api_client.h"
+#include "core/net/session_bound_request.h"
 #include "core/session/session_registry.h"
 #include "features/av/av_route_registry.h"
 
@@ -173,12 +174,10 @@ QCoro::Task<Json> AvFormTransport::read(QString path, QueryParameters query, std
         throw StateError(QStringLiteral("未登记的 AV 表单读取：") + path);
     }
     const std::shared_ptr<AvFormRequester> requester = m_session.requester;
-    Json answer;
-    if (body) {
-        answer = co_await requester->postRawMap(path, std::move(*body), m_session.scope);
-    } else {
-        answer = co_await requester->getRawMap(path, std::move(query), m_session.scope);
-    }
+    QCoro::Task<Json> request = body ? requester->postRawMap(path, std::move(*body), m_session.scope)
+                                     : requester->getRawMap(path, std::move(query), m_session.scope);
+    QCoro::Task<Json> answered = awaitInSession(std::move(request), m_session.ensureCurrent);
+    const Json answer = co_await std::move(answered);
     authorize();
     check(answer);
     co_return dataOf(answer);
@@ -233,12 +232,10 @@ QCoro::Task<void> AvFormTransport::write(QString path, Json body, bool put) cons
         throw StateError(QStringLiteral("未登记的 AV 表单保存"));
     }
     const std::shared_ptr<AvFormRequester> requester = m_session.requester;
-    Json answer;
-    if (put) {
-        answer = co_await requester->putRawMap(path, std::move(body), m_session.scope);
-    } else {
-        answer = co_await requester->postRawMap(path, std::move(body), m_session.scope);
-    }
+    QCoro::Task<Json> request = put ? requester->putRawMap(path, std::move(body), m_session.scope)
+                                    : requester->postRawMap(path, std::move(body), m_session.scope);
+    QCoro::Task<Json> answered = awaitInSession(std::move(request), m_session.ensureCurrent);
+    const Json answer = co_await std::move(answered);
     m_session.ensureCurrent();
     check(answer);
 }
@@ -247,8 +244,10 @@ QCoro::Task<OssUploadResult> AvFormTransport::upload(QString filePath, QString f
 {
     authorize();
     const std::shared_ptr<AvFormRequester> requester = m_session.requester;
-    const ApiResponse response = co_await requester->postMultipart(QStringLiteral("/resource/oss/upload"),
-                                                                   filePath, fileName, m_session.scope);
+    QCoro::Task<ApiResponse> uploading = awaitInSession(
+        requester->postMultipart(QStringLiteral("/resource/oss/upload"), filePath, fileName, m_session.scope),
+        m_session.ensureCurrent);
+    const ApiResponse response = co_await std::move(uploading);
     authorize();
     if (!response.success || !response.data.is_object()) {
         throw StateError(QStringLiteral("附件上传失败"));
@@ -278,8 +277,10 @@ QCoro::Task<QList<UploadResult>> AvFormTransport::editAttachments(QString ids) c
     const QString segments = encodePathSegmentList(ids);
     if (!segments.isEmpty()) {
         const std::shared_ptr<AvFormRequester> requester = m_session.requester;
-        const ApiResponse response =
-            co_await requester->get(QStringLiteral("/resource/oss/listByIds/") + segments, m_session.scope);
+        QCoro::Task<ApiResponse> listing = awaitInSession(
+            requester->get(QStringLiteral("/resource/oss/listByIds/") + segments, m_session.scope),
+            m_session.ensureCurrent);
+        const ApiResponse response = co_await std::move(listing);
         if (!response.success) {
             throw ApiException(response.message.isEmpty() ? QStringLiteral("获取附件信息失败")
                                                           : response.message,

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/net/api_client.h"
+#include "core/net/session_bound_request.h"
 #include "core/session/session_registry.h"
 #include "features/av/av_route_registry.h"
 
@@ -35,7 +36,9 @@ QCoro::Task<Json> rawGetWith(std::shared_ptr<const State> state, QString right, 
         reader
             ? state->client->getRawMapReading(target.path, std::move(query), state->scope, std::move(reader))
             : state->client->getRawMap(target.path, {}, std::move(query), state->scope);
-    Json body = co_await std::move(read);
+    const std::function<void()> ensureCurrent = [state] { state->ensureCurrent(); };
+    QCoro::Task<Json> answered = awaitInSession(std::move(read), ensureCurrent);
+    Json body = co_await std::move(answered);
     state->ensureAllowed(rights);
     co_return body;
 }
@@ -57,7 +60,10 @@ QCoro::Task<ApiResponse> deleteWith(std::shared_ptr<const State> state, QString 
     }
     const QStringList rights{right, target->right};
     state->ensureAllowed(rights);
-    ApiResponse response = co_await state->client->del(target->path, nullptr, state->scope);
+    const std::function<void()> ensureCurrent = [state] { state->ensureCurrent(); };
+    QCoro::Task<ApiResponse> deleting =
+        awaitInSession(state->client->del(target->path, nullptr, state->scope), ensureCurrent);
+    ApiResponse response = co_await std::move(deleting);
     // The delete has been sent; a scope or right that went meanwhile still fails the operation, and
     // the caller reads the list again.
     state->ensureAllowed(rights);

@@ -310,3 +310,17 @@ DesktopExpenseApplyController::updateForResubmit(DesktopExpenseDraft draft,
         withAttachmentUrl(draft.body, uploadedAttachmentIds(uploadsOf(attachments)));
     return m_delegate->update(body, uploadsOf(attachments));
 }
+
+NumberRule::Rule DesktopExpenseApplyController::actualExpenseRule()
+{
+    using NumberRule::Fault;
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("实际支出"), NumberRule::Sign::NonNegative);
+    const QString malformed = QStringLiteral("实际支出格式不正确");
+    rule.texts = {{Fault::Empty, QStringLiteral("请输入实际支出")},
+                  {Fault::FullWidth, malformed},
+                  {Fault::Exponent, malformed},
+                  {Fault::Format, malformed},
+                  {Fault::Negative, QStringLiteral("实际支出不能小于0")},
+                  {Fault::Scale, malformed}};
+    return rule;
+}

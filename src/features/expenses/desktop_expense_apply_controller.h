@@ -3,6 +3,7 @@
 #include "core/change_notifier.h"
 #include "core/forms/attachment_row.h"
 #include "core/forms/form_submit_result.h"
+#include "core/number_rule.h"
 #include "features/expenses/expense_apply_controller.h"
 
 #include <QCoro/QCoroTask>
@@ -79,6 +80,8 @@ class DesktopExpenseApplyController final : public ChangeNotifier
 public:
     static inline const QString submitFailedText = QStringLiteral("提交报销申请失败");
     static inline const QString updateFailedText = QStringLiteral("保存报销申请失败");
+    // The actual expense as the form checks it, with the form's texts; its input filters by it.
+    static NumberRule::Rule actualExpenseRule();
 
     // Without a delegate: one over the factory repository. Without an uploader: the delegate's
     // gateway's. `profiles` is the reimbursee's profile (one over the management client when null);

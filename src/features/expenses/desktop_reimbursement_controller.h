@@ -21,4 +21,6 @@ public:
 
 protected:
     QString deleteRefusedText() const override { return QStringLiteral("当前无法删除"); }
+    // The personal total stays as last read while the next loads and after it failed.
+    bool keepsSummary() const override { return true; }
 };

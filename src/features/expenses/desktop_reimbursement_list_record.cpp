@@ -117,6 +117,7 @@ PagedListRouteTexts DesktopReimbursementListTraits::routeTexts()
     texts.removeManyFailed = QStringLiteral("批量删除报销申请失败");
     texts.removeArgument = QStringLiteral("reimbursementId");
     texts.removeManyArgument = QStringLiteral("reimbursementIds");
+    texts.removeDropsBlankIds = true;
     return texts;
 }
 

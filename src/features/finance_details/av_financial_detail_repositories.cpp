@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/files/desktop_excel_download.h"
 #include "core/net/api_client.h"
+#include "core/net/session_bound_request.h"
 #include "features/av/av_route_registry.h"
 #include "features/finance_details/finance_details_av_routes.h"
 
@@ -82,7 +83,10 @@ QCoro::Task<Json> readWith(std::shared_ptr<const State> state, QString code, boo
     }
     const QStringList rights{enterRight + code, exporting ? exportRight + code : QString()};
     state->ensureAllowed(rights);
-    Json body = co_await state->client->getRawMap(target->path, {}, std::move(query), state->scope);
+    const std::function<void()> ensureCurrent = [state] { state->ensureCurrent(); };
+    QCoro::Task<Json> reading = awaitInSession(
+        state->client->getRawMap(target->path, {}, std::move(query), state->scope), ensureCurrent);
+    Json body = co_await std::move(reading);
     state->ensureAllowed(rights);
     co_return body;
 }
@@ -154,9 +158,13 @@ QCoro::Task<ApiResponse> deleteWith(std::shared_ptr<const State> state, QString 
     const QString code = AvFinancialDetailCodes::reimbursement;
     const QStringList rights{enterRight + code, deleteRight + code};
     state->ensureAllowed(rights);
-    ApiResponse response = co_await state->client->del(QStringLiteral("/av/reimbursement/detail/") +
-                                                           QString::fromLatin1(QUrl::toPercentEncoding(id)),
-                                                       nullptr, state->scope);
+    const std::function<void()> ensureCurrent = [state] { state->ensureCurrent(); };
+    QCoro::Task<ApiResponse> deleting =
+        awaitInSession(state->client->del(QStringLiteral("/av/reimbursement/detail/") +
+                                              QString::fromLatin1(QUrl::toPercentEncoding(id)),
+                                          nullptr, state->scope),
+                       ensureCurrent);
+    ApiResponse response = co_await std::move(deleting);
     // The deletion has been sent; a scope or right gone meanwhile still fails it.
     state->ensureAllowed(rights);
     co_return response;

@@ -505,3 +505,8 @@ DesktopInvoiceApplyController::projectStages(const std::optional<DesktopInvoiceP
 {
     return invoiceStages();
 }
+
+NumberRule::Rule DesktopInvoiceApplyController::amountRule()
+{
+    return invoiceAmountRule(false);
+}

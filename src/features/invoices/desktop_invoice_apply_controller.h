@@ -2,6 +2,7 @@
 
 #include "core/change_notifier.h"
 #include "core/forms/field_errors.h"
+#include "core/number_rule.h"
 #include "features/invoices/invoice_apply_controller.h"
 #include "features/invoices/invoice_apply_request.h"
 #include "features/invoices/invoice_form_options.h"
@@ -196,6 +197,8 @@ public:
     static inline const QString stageMessage = QStringLiteral("请选择开票阶段");
     static inline const QString submitFailedMessage = QStringLiteral("提交发票申请失败");
     static inline const QString updateFailedMessage = QStringLiteral("保存发票申请失败");
+    // The rule of the amount as the form checks it, which its input filters by.
+    static NumberRule::Rule amountRule();
 
     // Takes the delegate over (a new factory one when none is given) and disposes it with itself.
     explicit DesktopInvoiceApplyController(InvoiceApplyController *delegate = nullptr,

@@ -4,6 +4,7 @@
 #include "core/files/path_segments.h"
 #include "core/json_fields.h"
 #include "core/net/api_client.h"
+#include "core/net/session_bound_request.h"
 #include "core/session/session_registry.h"
 #include "features/messages/work_notice_reading.h"
 
@@ -109,6 +110,16 @@ struct AvWarningNoticeRepository::State
 
     bool mayDelete() const { return readable() && canDelete && canDelete(); }
 
+    // The bound session still holds (a failed request asks no right again).
+    void ensureSession() const
+    {
+        const std::optional<ManagementDomainScope> current =
+            registry ? registry->managementDomainScope() : std::optional<ManagementDomainScope>();
+        if (!current || !(*current == scope)) {
+            changed();
+        }
+    }
+
     // Around each request: the session and the rights the request needs still hold.
     void guard(bool deleting) const
     {
@@ -144,7 +155,10 @@ using State = AvWarningNoticeRepository::State;
 QCoro::Task<Json> guardedGet(std::shared_ptr<State> state, QString path, QueryParameters query)
 {
     state->guard(false);
-    Json body = co_await state->liveClient().getRawMap(std::move(path), {}, std::move(query), state->scope);
+    const std::function<void()> ensureSession = [state] { state->ensureSession(); };
+    QCoro::Task<Json> reading = awaitInSession(
+        state->liveClient().getRawMap(std::move(path), {}, std::move(query), state->scope), ensureSession);
+    Json body = co_await std::move(reading);
     state->guard(false);
     co_return body;
 }
@@ -165,12 +179,12 @@ QCoro::Task<void> write(std::shared_ptr<State> state, WriteKind kind, QString pa
     }
     state->guard(deleting);
     ApiClient &client = state->liveClient();
-    ApiResponse response;
-    if (deleting) {
-        response = co_await client.del(std::move(path), nullptr, state->scope);
-    } else {
-        response = co_await client.put(std::move(path), nullptr, state->scope);
-    }
+    const std::function<void()> ensureSession = [state] { state->ensureSession(); };
+    QCoro::Task<ApiResponse> writing =
+        awaitInSession(deleting ? client.del(std::move(path), nullptr, state->scope)
+                                : client.put(std::move(path), nullptr, state->scope),
+                       ensureSession);
+    const ApiResponse response = co_await std::move(writing);
     state->guard(deleting);
     state->check(std::nullopt, deleting);
     if (!response.success) {

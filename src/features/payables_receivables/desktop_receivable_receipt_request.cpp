@@ -3,10 +3,9 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
-#include "core/money_amount.h"
+#include "core/number_rule.h"
 
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QRegularExpression>
 
 namespace {
 
@@ -67,21 +66,29 @@ DesktopReceivableReceiptRequest DesktopReceivableReceiptRequest::full(const Desk
     return request;
 }
 
+NumberRule::Rule DesktopReceivableReceiptRequest::amountRule()
+{
+    using NumberRule::Fault;
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("回款金额"));
+    for (const Fault fault :
+         {Fault::Empty, Fault::FullWidth, Fault::Exponent, Fault::Format, Fault::Negative, Fault::Scale}) {
+        rule.texts[fault] = QStringLiteral("请输入最多两位小数的回款金额");
+    }
+    rule.texts[Fault::Zero] = QStringLiteral("部分回款金额必须大于零");
+    return rule;
+}
+
 DesktopReceivableReceiptRequest
 DesktopReceivableReceiptRequest::partial(const QString &amountText, const DesktopReceivableDetail &detail,
                                          const QString &idempotencyKey)
 {
     checkBatch(detail);
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
-    const QString typed = amountText.trimmed();
-    if (!pattern.match(typed).hasMatch()) {
-        throw FormatError(QStringLiteral("请输入最多两位小数的回款金额"));
-    }
     // Read by the money rule, so the number sent is exactly the amount typed.
-    const std::optional<Decimal> amount = MoneyAmount::parsePositive(typed);
-    if (!amount) {
-        throw FormatError(QStringLiteral("部分回款金额必须大于零"));
+    const NumberRule::Reading reading = NumberRule::read(amountText, amountRule());
+    if (!reading.ok()) {
+        throw FormatError(reading.message);
     }
+    const std::optional<Decimal> &amount = reading.value;
     if (*amount > receiptStoredAmount(detail.unreceivedAmount, QStringLiteral("未回款金额"))) {
         throw FormatError(QStringLiteral("部分回款金额不能超过当前未回款金额"));
     }

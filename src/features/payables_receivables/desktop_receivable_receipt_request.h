@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/number_rule.h"
 #include "features/payables_receivables/desktop_receivable_models.h"
 
 #include <QtCore/QString>
@@ -26,9 +27,11 @@ struct DesktopReceivableReceiptRequest
     // receives "all_received"); "当前批次没有可标记 回款的项目" without any,
     // unless the batch is of the type "no_project".
     static DesktopReceivableReceiptRequest full(const DesktopReceivableDetail &detail);
+    // The typed amount's rule: a money figure ("请输入最多两位小数的回款金额" for one of another form or
+    // with more decimals), above zero ("部分回款金额必须大于零").
+    static NumberRule::Rule amountRule();
     // {"receiptAmount": the amount as a JSON number, "idempotencyKey"}: the
-    // amount digits with at most two decimals ("请输入最多两位小数的回款金额"),
-    // above zero ("部分回款金额必须大于零") and at most the unreceived amount
+    // amount by amountRule and at most the unreceived amount
     // ("部分回款金额不能超过当前未回款金额"); the key not blank and at most 64
     // characters
     // ("回款请求标识无效").

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/net/api_client.h"
+#include "core/net/session_bound_request.h"
 #include "features/av/av_route_registry.h"
 #include "features/project_management/projects_av_routes.h"
 
@@ -39,8 +40,10 @@ QCoro::Task<ApiResponse> deleteProjectWith(std::shared_ptr<const State> state, Q
     if (!ids) {
         throw ArgumentError(QStringLiteral("path"), QStringLiteral("项目删除身份无效"), path);
     }
-    ApiResponse response =
-        co_await state->client->del(QStringLiteral("/av/project/") + *ids, nullptr, state->scope);
+    const std::function<void()> ensureCurrent = [state] { state->ensureCurrent(); };
+    QCoro::Task<ApiResponse> deleting = awaitInSession(
+        state->client->del(QStringLiteral("/av/project/") + *ids, nullptr, state->scope), ensureCurrent);
+    ApiResponse response = co_await std::move(deleting);
     state->ensureCurrent();
     // The delete has been sent; a right withdrawn meanwhile still fails the operation.
     if (!state->holds(ProjectsAvRights::deleteProjects)) {

@@ -19,23 +19,6 @@ QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
 }
 
-NumberRule::Rule receivableRule()
-{
-    NumberRule::Rule rule = NumberRule::money(receivableSubject);
-    rule.texts = {{NumberRule::Fault::Empty, QStringLiteral("请输入最终应收金额")},
-                  {NumberRule::Fault::Format, receivableNotPositive},
-                  {NumberRule::Fault::Negative, receivableNotPositive},
-                  {NumberRule::Fault::Zero, receivableNotPositive}};
-    return rule;
-}
-
-NumberRule::Rule costRule()
-{
-    NumberRule::Rule rule = NumberRule::money(costSubject, NumberRule::Sign::NonNegative);
-    rule.texts = {{NumberRule::Fault::Negative, costNegative}};
-    return rule;
-}
-
 std::optional<QString> refusalOf(const QString &text, const NumberRule::Rule &rule)
 {
     const NumberRule::Reading reading = NumberRule::read(text, rule);
@@ -199,9 +182,39 @@ bool DesktopProjectSettlementController::isUploaded(const DesktopSettlementAttac
     return file.status == UploadStatus::success && file.ossId && !file.ossId->trimmed().isEmpty();
 }
 
+NumberRule::Rule DesktopProjectSettlementController::receivableRule()
+{
+    NumberRule::Rule rule = NumberRule::money(receivableSubject);
+    rule.pastScale = NumberRule::PastScale::Round;
+    rule.texts = {{NumberRule::Fault::Empty, QStringLiteral("请输入最终应收金额")},
+                  {NumberRule::Fault::Format, receivableNotPositive},
+                  {NumberRule::Fault::Negative, receivableNotPositive},
+                  {NumberRule::Fault::Zero, receivableNotPositive}};
+    return rule;
+}
+
+NumberRule::Rule DesktopProjectSettlementController::costRule()
+{
+    NumberRule::Rule rule = NumberRule::money(costSubject, NumberRule::Sign::NonNegative);
+    rule.pastScale = NumberRule::PastScale::Round;
+    rule.texts = {{NumberRule::Fault::Negative, costNegative}};
+    return rule;
+}
+
+NumberRule::Rule DesktopProjectSettlementController::bonusAmountRule()
+{
+    const QString notPositive = QStringLiteral("奖金分配金额必须大于 0");
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("奖金分配金额"));
+    rule.pastScale = NumberRule::PastScale::Round;
+    rule.texts = {{NumberRule::Fault::Empty, notPositive},
+                  {NumberRule::Fault::Negative, notPositive},
+                  {NumberRule::Fault::Zero, notPositive}};
+    return rule;
+}
+
 std::optional<QString> DesktopProjectSettlementController::receivableRefusal(const QString &text)
 {
-    return refusalOf(text, receivableRule());
+    return refusalOf(text, DesktopSettlementController::receivableRule());
 }
 
 std::optional<QString> DesktopProjectSettlementController::costRefusal(const QString &text)
@@ -209,7 +222,7 @@ std::optional<QString> DesktopProjectSettlementController::costRefusal(const QSt
     if (text.trimmed().isEmpty()) {
         return std::nullopt;
     }
-    return refusalOf(text, costRule());
+    return refusalOf(text, DesktopSettlementController::costRule());
 }
 
 std::optional<QString>
@@ -225,7 +238,8 @@ DesktopProjectSettlementController::draftRefusal(const DesktopSettlementSubmitDr
     if (bo.finalReceivableAmount <= Decimal()) {
         return receivableNotPositive;
     }
-    if (std::optional<QString> refused = sizeRefusal(bo.finalReceivableAmount, receivableRule())) {
+    if (std::optional<QString> refused =
+            sizeRefusal(bo.finalReceivableAmount, DesktopSettlementController::receivableRule())) {
         return refused;
     }
     for (const std::optional<Decimal> &cost : {bo.laborCost, bo.materialCost, bo.otherCost}) {
@@ -235,7 +249,7 @@ DesktopProjectSettlementController::draftRefusal(const DesktopSettlementSubmitDr
         if (cost->isNegative()) {
             return costNegative;
         }
-        if (std::optional<QString> refused = sizeRefusal(*cost, costRule())) {
+        if (std::optional<QString> refused = sizeRefusal(*cost, DesktopSettlementController::costRule())) {
             return refused;
         }
     }

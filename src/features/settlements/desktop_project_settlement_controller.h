@@ -2,6 +2,7 @@
 
 #include "core/change_notifier.h"
 #include "core/files/upload_pending_attachments.h"
+#include "core/number_rule.h"
 #include "features/settlements/desktop_settlement_records.h"
 #include "features/settlements/project_settlement_controller.h"
 #include "features/settlements/settlement_capability.h"
@@ -100,6 +101,11 @@ public:
 
     // Uploaded, with an object-storage id that is not blank.
     static bool isUploaded(const DesktopSettlementAttachment &file);
+    // The rules of the typed amounts: each rounds to cents, as the form counts them
+    // (settlementAmount), and judges the rounded amount.
+    static NumberRule::Rule receivableRule();
+    static NumberRule::Rule costRule();
+    static NumberRule::Rule bonusAmountRule();
     // What is wrong with a typed receivable ("请输入最终应收金额", "最终应收金额必须大于 0", or the money
     // rule's text for its form or size); none when it may be sent.
     static std::optional<QString> receivableRefusal(const QString &text);

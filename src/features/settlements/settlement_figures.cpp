@@ -14,6 +14,13 @@ Decimal shownCost(DesktopSettlementCostMode mode, const std::optional<Decimal> &
 
 } // namespace
 
+Decimal settlementAmount(const QString &text)
+{
+    QString plain = text.trimmed();
+    plain.remove(QLatin1Char(','));
+    return cents(Decimal::parse(plain).value_or(Decimal()));
+}
+
 SettlementFigures SettlementFigures::of(const SettlementFigureInputs &inputs)
 {
     const DesktopSettlementCapability &capability = inputs.capability;

@@ -9,8 +9,13 @@
 
 #include <optional>
 
-// What the settlement form reckons with: the typed amounts as the money rule reads them (none while a
-// text is blank or no amount), the project's service figures, the chosen ratios and the bonus lines.
+// What the settlement form counts for a typed amount: the text without its blanks around and every
+// ",", read as a decimal (a sign and an exponent taken), rounded to cents half away from zero; 0 for a
+// text that reads as no number. Its checks (the controller's rules) refuse what a save may not send.
+Decimal settlementAmount(const QString &text);
+
+// What the settlement form reckons with: the typed amounts as settlementAmount counts them, the
+// project's service figures, the chosen ratios and the bonus lines.
 struct SettlementFigureInputs
 {
     DesktopSettlementCapability capability;
@@ -26,7 +31,7 @@ struct SettlementFigureInputs
     Decimal costEntry;
     std::optional<Decimal> allocatedRatio;
     std::optional<Decimal> bonusRatio;
-    // Each bonus line's amount, none where its text is blank or no amount.
+    // Each bonus line's amount.
     QList<std::optional<Decimal>> bonusLines;
 };
 

@@ -5,7 +5,6 @@
 
 #include <QtCore/QDateTime>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,35 +58,7 @@ QString settlementRatioText(const Decimal &ratio)
     if (value == 0.0 || !std::isfinite(value)) {
         return QStringLiteral("0.0");
     }
-    // The shortest digits and exponent of the double, then written as its ordinary text form would.
-    char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const QString scientific = QString::fromLatin1(buffer, int(written.ptr - buffer));
-    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
-    QString mantissa = scientific.left(e);
-    const int exponent = scientific.mid(e + 1).toInt();
-    const bool negative = mantissa.startsWith(QLatin1Char('-'));
-    if (negative) {
-        mantissa.remove(0, 1);
-    }
-    const QString sign = negative ? QStringLiteral("-") : QString();
-    if (exponent < -6 || exponent >= 21) {
-        return sign + mantissa + QLatin1Char('e') + (exponent > 0 ? QStringLiteral("+") : QString()) +
-               QString::number(exponent);
-    }
-    QString digits = mantissa;
-    digits.remove(QLatin1Char('.'));
-    // The point goes after exponent + 1 digits.
-    const int point = exponent + 1;
-    QString text;
-    if (point <= 0) {
-        text = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
-    } else if (point >= digits.size()) {
-        text = digits + QString(point - digits.size(), QLatin1Char('0')) + QStringLiteral(".0");
-    } else {
-        text = digits.left(point) + QLatin1Char('.') + digits.mid(point);
-    }
-    return sign + text;
+    return JsonText::formatDouble(value);
 }
 
 QString settlementDateText(const QDate &date)

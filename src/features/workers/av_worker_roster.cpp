@@ -6,7 +6,6 @@
 #include "core/number_rule.h"
 #include "features/workers/worker_management_value_reader.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -36,10 +35,9 @@ bool isIdCardNumber(const QString &text)
 
 const QString priceRefused = QStringLiteral("班单价须大于0，最多两位小数");
 
-// What is wrong with the price, empty when it may be sent: the number rule (above zero, two decimals,
-// 15 digits, the most the JSON number it is sent as holds exactly) written as bare digits with at
-// most two decimals. Its own text names both rules; only a too long price is told so apart.
-QString rosterPriceRefusal(const QString &text)
+// The price's rule: above zero, two decimals, 15 digits (the most the JSON number it is sent as holds
+// exactly). Its own text names both rules; only a too long price is told so apart.
+NumberRule::Rule rosterPriceRule()
 {
     using NumberRule::Fault;
     NumberRule::Rule rule = NumberRule::money(QStringLiteral("班单价"));
@@ -47,12 +45,13 @@ QString rosterPriceRefusal(const QString &text)
                               Fault::Zero, Fault::Scale, Fault::Above}) {
         rule.texts[fault] = priceRefused;
     }
-    const NumberRule::Reading reading = NumberRule::read(text, rule);
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
-    if (reading.ok() && !pattern.match(text.trimmed()).hasMatch()) {
-        return priceRefused;
-    }
-    return reading.message;
+    return rule;
+}
+
+// What is wrong with the price, empty when it may be sent.
+QString rosterPriceRefusal(const QString &text)
+{
+    return NumberRule::read(text, rosterPriceRule()).message;
 }
 
 QStringList distinctRosterIds(const QStringList &ids)
@@ -177,7 +176,7 @@ Json AvWorkerRosterCommand::toJson() const
     // The price as the service's number: the decimal the form checked, a whole price written without
     // a point as an integer, any other through the decimal's own text.
     const QString trimmedPrice = price.trimmed();
-    const Decimal value = Decimal::parsePlain(trimmedPrice).value_or(Decimal());
+    const Decimal value = NumberRule::read(trimmedPrice, rosterPriceRule()).value.value_or(Decimal());
     body["normalUnitPrice"] =
         trimmedPrice.contains(QLatin1Char('.')) ? Json(value.toDouble()) : decimalJsonNumber(value);
     body["projectScopeType"] = JsonText::toStd(projectScopeType);

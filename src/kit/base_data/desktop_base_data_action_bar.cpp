@@ -150,6 +150,10 @@ DesktopListToolbar *DesktopBaseDataActionBar::buildToolbar(DesktopListWorkspace 
     QList<QWidget *> trailing;
     if (m_definition.toolbarTools) {
         filterVisibility = new DesktopListFilterVisibility(workspace, context, owner);
+        if (!m_definition.texts.filterToggleTool.isEmpty()) {
+            filterVisibility->setToggleTooltips(m_definition.texts.filterToggleTool,
+                                                m_definition.texts.filterToggleTool);
+        }
         DesktopListToolButton *toggle = filterVisibility->toggleButton();
         toggle->setObjectName(m_definition.name + QStringLiteral("-toggle-filters"));
         trailing.append(toggle);
@@ -249,6 +253,9 @@ QList<QPair<QString, QWidget *>> DesktopBaseDataActionBar::focusAreas() const
                                            {QStringLiteral("delete"), deleteButton}};
     for (int index = 0; index < ownButtons.size(); ++index) {
         areas.append({m_definition.toolbarActions.at(index).key, ownButtons.at(index)});
+    }
+    if (filterVisibility && !m_definition.filterToggleFocusKey.isEmpty()) {
+        areas.append({m_definition.filterToggleFocusKey, filterVisibility->toggleButton()});
     }
     return areas;
 }

@@ -2,31 +2,12 @@
 
 #include "core/change_notifier.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/list/desktop_list_question.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
-
-namespace {
-
-QCoro::Task<void> runDelete(QPointer<DesktopModalDialog> dialog, QPointer<QLabel> failureLine,
-                            std::function<QCoro::Task<std::optional<QString>>()> remove)
-{
-    QCoro::Task<std::optional<QString>> removal = remove();
-    const std::optional<QString> failure = co_await std::move(removal);
-    if (!failure) {
-        co_return;
-    }
-    if (dialog) {
-        dialog->setBusy(false);
-    }
-    if (failureLine) {
-        setDesktopBaseDataErrorLine(failureLine, *failure);
-    }
-}
-
-} // namespace
 
 DesktopModalDialog *DesktopBaseDataDeleteQuestion::build(DesktopModalRoute *route) const
 {
@@ -62,7 +43,8 @@ DesktopModalDialog *DesktopBaseDataDeleteQuestion::build(DesktopModalRoute *rout
     if (permissions) {
         QObject::connect(permissions, &ChangeNotifier::changed, dialog, syncRights);
     }
-    dialog->setOnConfirm([guardedDialog, failure, mayDelete = mayDelete, remove = remove] {
+    QPointer<DesktopModalRoute> guardedRoute(route);
+    dialog->setOnConfirm([guardedRoute, guardedDialog, failure, mayDelete = mayDelete, remove = remove] {
         if (!guardedDialog || guardedDialog->isBusy() || !mayDelete()) {
             return;
         }
@@ -70,7 +52,11 @@ DesktopModalDialog *DesktopBaseDataDeleteQuestion::build(DesktopModalRoute *rout
         if (failure) {
             setDesktopBaseDataErrorLine(failure, QString());
         }
-        runDelete(guardedDialog, failure, remove);
+        DesktopListQuestion::runChange(guardedRoute, guardedDialog, remove, [failure](const QString &text) {
+            if (failure) {
+                setDesktopBaseDataErrorLine(failure, text);
+            }
+        });
     });
     return dialog;
 }

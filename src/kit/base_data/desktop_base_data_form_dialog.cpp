@@ -53,6 +53,8 @@ private:
     QWidget *m_noticeSlot = nullptr;
     DesktopFormNotice *m_notice = nullptr;
     QString m_failureText;
+    // The failure is a field's check that refused the draft before anything was sent.
+    bool m_draftRefused = false;
     bool m_saving = false;
     bool m_confirming = false;
     QPointer<DesktopModalRoute> m_confirmation;
@@ -81,9 +83,19 @@ BaseDataFormView::BaseDataFormView(DesktopBaseDataFormDialogSpec spec, DesktopMo
     if (m_editor) {
         m_editor->setParent(m_fields);
         fields->addWidget(m_editor);
-        connect(m_editor, &DesktopBaseDataFormEditor::edited, this, &BaseDataFormView::sync);
+        connect(m_editor, &DesktopBaseDataFormEditor::edited, this, [this] {
+            // A field's refusal goes once the fields change: the next "确定" checks them again.
+            if (m_draftRefused) {
+                m_draftRefused = false;
+                m_failureText.clear();
+            }
+            sync();
+        });
     }
     m_failure = createDesktopBaseDataErrorLine(m_spec.objectName + QStringLiteral("-failure"), m_fields);
+    if (!failsWithText()) {
+        reserveDesktopErrorLine(m_failure);
+    }
     fields->addWidget(m_failure);
     m_noticeSlot = new QWidget(m_fields);
     auto *slot = new QVBoxLayout(m_noticeSlot);
@@ -189,6 +201,7 @@ QCoro::Task<void> BaseDataFormView::runSave(QPointer<BaseDataFormView> self)
         co_return;
     }
     self->m_failureText.clear();
+    self->m_draftRefused = false;
     const bool textForm = self->failsWithText();
     std::exception_ptr failure;
     if (textForm && !self->allowed()) {
@@ -211,6 +224,12 @@ QCoro::Task<void> BaseDataFormView::runSave(QPointer<BaseDataFormView> self)
         // What the user typed stays; the reason stands under the fields.
         self->m_failureText =
             textForm || self->m_spec.failuresAsText ? failureListText(failure) : failureFormMessage(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ArgumentError &) {
+            self->m_draftRefused = true;
+        } catch (...) {
+        }
         self->sync();
         co_return;
     }

@@ -604,9 +604,13 @@ std::optional<QString> DesktopBaseDataPage::focusKeyOf(QWidget *now) const
     if (std::optional<QString> key = m_filters->bar.focusKeyOf(now)) {
         return key;
     }
-    // The list tool bar layout keeps only a filter's focus.
+    // The list tool bar layout keeps only a filter's focus, and the filter toggle's where the list
+    // names it.
     if (listLayout()) {
-        return std::nullopt;
+        const QString &toggleKey = m_definition.filterToggleFocusKey;
+        QWidget *toggle = m_bar.filterVisibility ? m_bar.filterVisibility->toggleButton() : nullptr;
+        return !toggleKey.isEmpty() && toggle && toggle == now ? std::optional<QString>(toggleKey)
+                                                               : std::nullopt;
     }
     for (const auto &[key, area] : m_bar.focusAreas() + m_filters->focusAreas()) {
         if (area && (area == now || area->isAncestorOf(now))) {

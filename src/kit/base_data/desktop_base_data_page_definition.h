@@ -108,6 +108,9 @@ struct DesktopBaseDataPageTexts
     // Tooltips of the refresh and export tool buttons ("刷新…", "导出…").
     QString refreshTool;
     QString exportTool;
+    // The filter toggle's one tooltip ("显示/隐藏搜索"); "隐藏搜索" or "显示搜索" by the filters'
+    // state when empty.
+    QString filterToggleTool;
     // The title of a delete of several rows; empty uses deleteTitle ("批量删除…").
     QString deleteManyTitle;
     // "确定删除“" and "”吗？" around the name of one record.
@@ -257,6 +260,9 @@ struct DesktopBaseDataPageDefinition
     // List tool bar layout: the filter toggle, refresh and column settings at the right (and with
     // them "showFilters" and "visibleColumns" in the page context).
     bool toolbarTools = true;
+    // The focused-element key the filter toggle is kept and restored under ("toggleSearch"); none
+    // when empty.
+    QString filterToggleFocusKey;
     // The detail dialog's body in place of detailFields, built from the controller's prepared form.
     std::function<QWidget *()> detailContent;
 

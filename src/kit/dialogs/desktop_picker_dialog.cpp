@@ -235,6 +235,8 @@ DesktopPickerDialog::DesktopPickerDialog(DesktopPickerSpec spec, DesktopModalRou
         layout->addWidget(m_count);
     }
     m_dialog->setContent(body);
+    // Opened, the picker takes what is typed at once: the search field when it has one.
+    setFocusProxy(m_search ? static_cast<QWidget *>(m_search) : m_dialog);
     rebuildRows();
     refreshState();
     if (m_spec.search && m_spec.searchesOnOpen) {

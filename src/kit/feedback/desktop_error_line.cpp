@@ -19,10 +19,21 @@ QLabel *createDesktopErrorLine(const QString &objectName, QWidget *parent)
     return line;
 }
 
+namespace {
+const char *const reservedLine = "desktopErrorLineReserved";
+} // namespace
+
 void setDesktopErrorLine(QLabel *line, const QString &text)
 {
     if (line->text() != text) {
         line->setText(text);
     }
-    line->setVisible(!text.isEmpty());
+    line->setVisible(!text.isEmpty() || line->property(reservedLine).toBool());
+}
+
+void reserveDesktopErrorLine(QLabel *line)
+{
+    line->setProperty(reservedLine, true);
+    line->setMinimumHeight(line->fontMetrics().lineSpacing());
+    line->setVisible(true);
 }

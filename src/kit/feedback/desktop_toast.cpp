@@ -8,6 +8,7 @@
 #include <QtCore/QEasingCurve>
 #include <QtCore/QEvent>
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>
@@ -30,6 +31,23 @@ QHash<QWidget *, ToastStack *> &stacks()
 {
     static QHash<QWidget *, ToastStack *> map;
     return map;
+}
+
+QList<QPointer<QWidget>> &bands()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+
+// The shown band of the window, if it names one.
+QWidget *bandOf(const QWidget *window)
+{
+    for (const QPointer<QWidget> &band : std::as_const(bands())) {
+        if (band && band->window() == window && band->isVisible()) {
+            return band;
+        }
+    }
+    return nullptr;
 }
 
 // The box of one message; it paints itself at the opacity of its motion.
@@ -234,9 +252,15 @@ private:
     void relayout()
     {
         const int available = qMax(0, width() - sideMargin * 2);
+        const QWidget *band = bandOf(m_window);
         int y = topMargin;
+        bool first = true;
         for (ToastMotion *motion : std::as_const(m_messages)) {
             const QSize size = motion->sizeFor(available);
+            if (first && band) {
+                y = qMax(0, band->mapTo(m_window, QPoint(0, 0)).y() + (band->height() - size.height()) / 2);
+            }
+            first = false;
             motion->setResting(QRect((width() - size.width()) / 2, y, size.width(), size.height()));
             y += size.height() + toastGap;
         }
@@ -283,6 +307,15 @@ void DesktopToast::showWarning(QWidget *context, const QString &message)
 void DesktopToast::showInfo(QWidget *context, const QString &message)
 {
     show(context, message, DesktopToastType::Info);
+}
+
+void DesktopToast::setBand(QWidget *band)
+{
+    QList<QPointer<QWidget>> &known = bands();
+    known.removeAll(nullptr);
+    if (band && !known.contains(band)) {
+        known.append(band);
+    }
 }
 
 int DesktopToast::stackCount()

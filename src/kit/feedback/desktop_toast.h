@@ -8,7 +8,9 @@ class QWidget;
 
 // Short feedback at the top centre of the window: tinted boxes that stack under one another, let every
 // click through and leave by themselves after 3 seconds. One stack per window; a toast raised from a
-// dialog belongs to the window and stays after the dialog closes.
+// dialog belongs to the window and stays after the dialog closes. Where the window names a band (the
+// main screen's top bar, whose middle holds no control), the first toast stands in its middle, over
+// no tab and no field.
 class DesktopToast final
 {
 public:
@@ -24,6 +26,9 @@ public:
     static void showError(QWidget *context, const QString &message);
     static void showWarning(QWidget *context, const QString &message);
     static void showInfo(QWidget *context, const QString &message);
+
+    // The strip of its window in whose height the window's toasts start; it counts while it is shown.
+    static void setBand(QWidget *band);
 
     // How many windows currently have a toast stack.
     static int stackCount();

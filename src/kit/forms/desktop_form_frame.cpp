@@ -52,9 +52,17 @@ DesktopFormFrame::DesktopFormFrame(DesktopFormFrameSpec spec, QWidget *parent)
     m_notices->setContentsMargins(0, 0, 0, m_spec.noticeGap);
     m_notices->setSpacing(8);
     notices->hide();
-    column->addWidget(notices);
+    // On a tab a refusal stands at the top of the form; in a dialog it stands under the fields, so the
+    // dialog grows downwards and nothing the user was about to press moves.
+    if (!m_spec.asDialog) {
+        column->addWidget(notices);
+    }
     if (m_form) {
         column->addWidget(m_form);
+    }
+    if (m_spec.asDialog) {
+        m_notices->setContentsMargins(0, m_spec.noticeGap, 0, 0);
+        column->addWidget(notices);
     }
     column->addStretch(1);
 
@@ -176,7 +184,7 @@ void DesktopFormFrame::setNotices(const std::optional<QString> &error, const std
         return;
     }
     m_noticesShown = true;
-    // A new error stands at the top of the form, maybe far above where the user is.
+    // A new error stands at the top of the form (in a dialog under it), maybe far from where the user is.
     const bool revealError = error && error != m_shownError;
     m_shownError = error;
     m_shownSuccess = shownSuccess;
@@ -213,6 +221,15 @@ void DesktopFormFrame::setLoadFailure(const std::optional<QString> &message, std
         m_loadFailure->setOnRetry(std::move(retry));
     }
     m_loadFailure->show();
+}
+
+std::optional<QString> DesktopFormFrame::successNoticeIn(const QWidget *root)
+{
+    const auto *frame = root ? root->findChild<DesktopFormFrame *>() : nullptr;
+    if (!frame || !frame->m_success || frame->m_success->isEmpty()) {
+        return std::nullopt;
+    }
+    return frame->m_success;
 }
 
 void DesktopFormFrame::revealNotices()

@@ -122,6 +122,9 @@ public:
     // The notices as last set (the success one also where the dialog does not show it).
     const std::optional<QString> &errorNotice() const { return m_error; }
     const std::optional<QString> &successNotice() const { return m_success; }
+    // The success notice of the form under `root` (a dialog's host, a tab's page): what a form that
+    // closes once it saved said, for its closer to tell in a toast; none without a form or a notice.
+    static std::optional<QString> successNoticeIn(const QWidget *root);
     // A failed read of the record the form edits, with its retry, shown above the notices while the form
     // stays; none hides it.
     void setLoadFailure(const std::optional<QString> &message, std::function<void()> retry);

@@ -17,7 +17,6 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
-#include <QtCore/QRegularExpression>
 #include <QtGui/QValidator>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -41,18 +40,22 @@ QCoro::Task<void> pickFormDate(QPointer<DesktopDateInput> input,
     }
 }
 
-// Keeps only the longest leading amount of what was typed or pasted.
+// Keeps only the longest leading figure of the rule of what was typed or pasted; an edit past the
+// rule's digits is refused whole.
 class AmountPrefixValidator final : public QValidator
 {
 public:
-    AmountPrefixValidator(int scale, QObject *parent)
+    AmountPrefixValidator(NumberRule::Rule rule, QObject *parent)
         : QValidator(parent)
-        , m_scale(scale)
+        , m_rule(std::move(rule))
     {}
 
     State validate(QString &input, int &position) const override
     {
-        const QString kept = desktopAmountPrefix(input, m_scale);
+        const QString kept = NumberRule::typedPrefix(input, m_rule);
+        if (!NumberRule::takesTyped(kept, m_rule)) {
+            return Invalid;
+        }
         if (kept != input) {
             input = kept;
             position = std::min(position, int(kept.size()));
@@ -61,23 +64,16 @@ public:
     }
 
 private:
-    int m_scale;
+    NumberRule::Rule m_rule;
 };
 
 } // namespace
 
-QString desktopAmountPrefix(const QString &text, int scale)
-{
-    // Only ASCII digits count: other scripts' digits are no amount.
-    const QRegularExpression pattern(QStringLiteral("^[0-9]*\\.?[0-9]{0,%1}").arg(std::max(scale, 0)));
-    return pattern.match(text).captured(0);
-}
-
 DesktopTextInput *desktopAmountInput(const QString &name, const QString &hint,
-                                     std::function<void(const QString &)> edited, int scale)
+                                     std::function<void(const QString &)> edited, NumberRule::Rule rule)
 {
     DesktopTextInput *input = desktopFormTextInput(name, hint, std::move(edited));
-    input->lineEdit()->setValidator(new AmountPrefixValidator(scale, input->lineEdit()));
+    input->lineEdit()->setValidator(new AmountPrefixValidator(std::move(rule), input->lineEdit()));
     input->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return input;
 }
@@ -178,10 +174,11 @@ DesktopFormLayout::text(const QString &name, const QString &label, const QString
 
 DesktopFormLayout::Field<DesktopTextInput>
 DesktopFormLayout::amount(const QString &name, const QString &label, const QString &hint, bool required,
-                          std::function<void(const QString &)> edited, int scale) const
+                          std::function<void(const QString &)> edited, NumberRule::Rule rule) const
 {
     Field<DesktopTextInput> made;
-    made.control = desktopAmountInput(name + QStringLiteral("-input"), hint, std::move(edited), scale);
+    made.control =
+        desktopAmountInput(name + QStringLiteral("-input"), hint, std::move(edited), std::move(rule));
     made.field = named(field(label, made.control, required), name);
     return made;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/forms/field_errors.h"
+#include "core/number_rule.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_number_stepper.h"
@@ -52,12 +53,11 @@ desktopOptionSelect(const QString &name, typename DesktopOptionSelect<Option>::L
 DesktopTextInput *desktopFormTextInput(const QString &name, const QString &hint,
                                        std::function<void(const QString &)> edited, int lines = 1);
 
-// The longest leading part of the text that is an amount of ASCII digits with at most `scale` decimals.
-QString desktopAmountPrefix(const QString &text, int scale = 2);
-// A text input named `name` for an amount: what is typed or pasted keeps only its longest leading
-// amount of at most `scale` decimals, as typed (never rounded, never read as a double); `edited` hears it.
+// A text input named `name` for a figure of the field's rule: what is typed or pasted keeps only its
+// longest leading part the rule reads (NumberRule::typedPrefix: never rounded, never read as a double),
+// so that the input holds nothing the field's check refuses for its form; `edited` hears it.
 DesktopTextInput *desktopAmountInput(const QString &name, const QString &hint,
-                                     std::function<void(const QString &)> edited, int scale = 2);
+                                     std::function<void(const QString &)> edited, NumberRule::Rule rule);
 
 // The look of a form that keeps its own in the dialog and on the tab alike, in place of the
 // presentation's: its fields' options (their label placement; required and full width come from each
@@ -102,11 +102,11 @@ public:
     Field<DesktopTextInput> text(const QString &name, const QString &label, const QString &hint,
                                  bool required, std::function<void(const QString &)> edited, int lines = 1,
                                  bool fullWidth = false) const;
-    // An amount input ("<name>-input") that keeps only the longest leading amount of at most `scale`
-    // decimals of what is typed or pasted (desktopAmountInput) and marks the workspace changed.
+    // An amount input ("<name>-input") that keeps only the longest leading figure of the field's rule
+    // of what is typed or pasted (desktopAmountInput) and marks the workspace changed.
     Field<DesktopTextInput> amount(const QString &name, const QString &label, const QString &hint,
                                    bool required, std::function<void(const QString &)> edited,
-                                   int scale = 2) const;
+                                   NumberRule::Rule rule) const;
     // A read-only value box named `name`; in the dialog without its border, read as plain text beside
     // the label, when `plainInDialog`.
     Field<DesktopReadonlyInput> readonly(const QString &name, const QString &label, bool required,

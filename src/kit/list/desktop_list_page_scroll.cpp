@@ -10,6 +10,7 @@
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 DesktopListPageScroll::DesktopListPageScroll(QWidget *workspace, QWidget *body, int leastBodyHeight,
                                              bool upperYields)
@@ -80,12 +81,14 @@ void DesktopListPageScroll::fit()
         return;
     }
     const QSize view = viewport()->size();
-    auto *list = m_upperYields ? qobject_cast<DesktopListWorkspace *>(workspace) : nullptr;
+    auto *list = qobject_cast<DesktopListWorkspace *>(workspace);
     if (DesktopListUpperArea *upper = list ? list->upperArea() : nullptr; upper && !upper->isHidden()) {
-        // The cards and filters take their share of what shows, and give the table its least height
-        // first while what is left for them is still worth a view.
+        // The cards and filters take their share of what shows (never of the whole page, which would
+        // let them grow with it), and give the table its least height first while what is left for
+        // them is still worth a view.
         const int others = leastHeight(view.width(), m_leastBodyHeight) - upper->sizeHint().height();
-        list->fitUpperArea(view.height(), view.height() - others);
+        list->fitUpperArea(view.height(),
+                           m_upperYields ? view.height() - others : std::numeric_limits<int>::max());
     }
     int height = leastHeight(view.width(), m_leastBodyHeight);
     if (height > view.height()) {

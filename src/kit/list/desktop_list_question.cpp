@@ -1,23 +1,35 @@
 #include "kit/list/desktop_list_question.h"
 
+#include "core/errors.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 
 #include <QtCore/QPointer>
 
-namespace {
-
-QCoro::Task<void> runChangeOfQuestion(QPointer<DesktopModalDialog> dialog,
-                                      std::function<QCoro::Task<std::optional<QString>>()> run)
+// The question owns its change's run: once the change ends, whatever it did, the dialog is no longer
+// busy: a change that went through closes it, a refusal or a throw shows its text and leaves it usable.
+QCoro::Task<void> DesktopListQuestion::runChange(QPointer<DesktopModalRoute> route,
+                                                 QPointer<DesktopModalDialog> dialog,
+                                                 std::function<QCoro::Task<std::optional<QString>>()> run,
+                                                 std::function<void(const QString &failure)> showFailure)
 {
-    QCoro::Task<std::optional<QString>> change = run();
-    const std::optional<QString> failure = co_await std::move(change);
-    if (failure && dialog) {
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<std::optional<QString>> change = run();
+        failure = co_await std::move(change);
+    } catch (...) {
+        failure = failureListText(std::current_exception());
+    }
+    if (failure) {
+        if (dialog) {
+            dialog->setBusy(false);
+            showFailure(*failure);
+        }
+    } else if (route && route->isOpen()) {
+        route->close();
+    } else if (dialog) {
         dialog->setBusy(false);
-        dialog->setMessage(*failure);
     }
 }
-
-} // namespace
 
 DesktopListQuestion DesktopListQuestion::ofDelete(QString objectName, QString title, QString question,
                                                   QString noRight, std::function<bool()> mayDelete,
@@ -35,7 +47,8 @@ DesktopModalDialog *DesktopListQuestion::build(DesktopModalRoute *route) const
                                                              objectName, route, confirmLabel, tone);
     dialog->setMessage(question);
     QPointer<DesktopModalDialog> guarded(dialog);
-    dialog->setOnConfirm([guarded, asked = *this] {
+    QPointer<DesktopModalRoute> guardedRoute(route);
+    dialog->setOnConfirm([guarded, guardedRoute, asked = *this] {
         if (!guarded || guarded->isBusy()) {
             return;
         }
@@ -47,7 +60,11 @@ DesktopModalDialog *DesktopListQuestion::build(DesktopModalRoute *route) const
         if (asked.asksAgainOnRetry) {
             guarded->setMessage(asked.question);
         }
-        runChangeOfQuestion(guarded, asked.run);
+        runChange(guardedRoute, guarded, asked.run, [guarded](const QString &failure) {
+            if (guarded) {
+                guarded->setMessage(failure);
+            }
+        });
     });
     return dialog;
 }

@@ -45,8 +45,9 @@ QString signatureOf(const DesktopTotalledListState &state)
 }
 
 // The label column of the detail fields, then the attachment list.
-QWidget *attachmentsRow(const QString &label, DesktopTotalledListState *state)
+QWidget *attachmentsRow(const DesktopListDetailField &field, DesktopTotalledListState *state)
 {
+    const QString &label = field.label;
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("list-detail-attachments-row"));
     auto *layout = new QHBoxLayout(row);
@@ -55,21 +56,23 @@ QWidget *attachmentsRow(const QString &label, DesktopTotalledListState *state)
     QLabel *title = plainLabel(label, DesktopPalette::secondaryText);
     title->setFixedWidth(DesktopDetailField::labelColumnWidth());
     layout->addWidget(title, 0, Qt::AlignTop);
-    layout->addWidget(new DesktopListDetailAttachments(state), 1);
+    layout->addWidget(new DesktopListDetailAttachments(state, field.attachmentsRetryTip), 1);
     return row;
 }
 
 } // namespace
 
-DesktopListDetailField DesktopListDetailField::attachmentsField(const QString &label)
+DesktopListDetailField DesktopListDetailField::attachmentsField(const QString &label, const QString &retryTip)
 {
-    return DesktopListDetailField{label, QString(), true, true};
+    return DesktopListDetailField{label, QString(), true, true, retryTip};
 }
 
-DesktopListDetailAttachments::DesktopListDetailAttachments(DesktopTotalledListState *state, QWidget *parent)
+DesktopListDetailAttachments::DesktopListDetailAttachments(DesktopTotalledListState *state, QString retryTip,
+                                                           QWidget *parent)
     : QWidget(parent)
     , m_controller(state ? state->listController() : nullptr)
     , m_state(state)
+    , m_retryTip(std::move(retryTip))
 {
     setObjectName(QStringLiteral("list-detail-attachments"));
     m_layout = new QVBoxLayout(this);
@@ -115,16 +118,32 @@ void DesktopListDetailAttachments::sync()
         bar->setFixedHeight(4);
         layout->addWidget(bar);
     } else if (m_state->attachmentsError()) {
-        auto *notice = new DesktopErrorNotice(QStringLiteral("附件信息加载失败"));
-        notice->setObjectName(QStringLiteral("list-detail-attachments-error"));
         QPointer<DesktopListControllerBase> controller = m_controller;
         DesktopTotalledListState *state = m_state;
-        notice->setOnRetry([controller, state] {
+        const auto retry = [controller, state] {
             if (controller) {
                 ignoringFailure(state->refreshAttachments());
             }
-        });
-        layout->addWidget(notice);
+        };
+        if (m_retryTip.isEmpty()) {
+            auto *notice = new DesktopErrorNotice(QStringLiteral("附件信息加载失败"));
+            notice->setObjectName(QStringLiteral("list-detail-attachments-error"));
+            notice->setOnRetry(retry);
+            layout->addWidget(notice);
+        } else {
+            auto *line = new QWidget;
+            line->setObjectName(QStringLiteral("list-detail-attachments-error"));
+            auto *lineLayout = new QHBoxLayout(line);
+            lineLayout->setContentsMargins(0, 0, 0, 0);
+            lineLayout->setSpacing(6);
+            lineLayout->addWidget(plainLabel(QStringLiteral("附件信息加载失败"), DesktopPalette::error));
+            auto *again = new DesktopIconButton(QStringLiteral("refresh"), m_retryTip, 28, 16);
+            again->setObjectName(QStringLiteral("list-detail-attachments-retry"));
+            again->setOnPressed(retry);
+            lineLayout->addWidget(again);
+            lineLayout->addStretch(1);
+            layout->addWidget(line);
+        }
     } else if (m_state->attachmentPreviews().isEmpty()) {
         QLabel *none = plainLabel(QStringLiteral("-"), DesktopPalette::primaryText);
         none->setObjectName(QStringLiteral("list-detail-attachments-none"));
@@ -173,7 +192,7 @@ QWidget *buildDesktopListDetailContent(const QString &name, const QList<DesktopL
         for (const DesktopListDetailField &field : section.fields) {
             if (field.attachments) {
                 flush();
-                blockLayout->addWidget(attachmentsRow(field.label, state));
+                blockLayout->addWidget(attachmentsRow(field, state));
                 continue;
             }
             fields.append(new DesktopDetailField(field.label, field.value, field.fullWidth));

@@ -20,8 +20,12 @@ struct DesktopListDetailField
     QString value;
     bool fullWidth = false;
     bool attachments = false;
+    // The tooltip of the refresh icon beside a failed attachment read ("重试报销附件"), for a list that
+    // offers one; the error notice with its "重试" without it.
+    QString attachmentsRetryTip = {};
 
-    static DesktopListDetailField attachmentsField(const QString &label = QStringLiteral("附件"));
+    static DesktopListDetailField attachmentsField(const QString &label = QStringLiteral("附件"),
+                                                   const QString &retryTip = {});
 };
 
 struct DesktopListDetailSection
@@ -31,8 +35,8 @@ struct DesktopListDetailSection
 };
 
 // The attachments of a totalled list's loaded detail: a progress bar while they load, "附件信息加载失败"
-// with a retry after a failure, "-" without any, else one button per file (paper-clip icon and name)
-// that opens its preview.
+// with a retry after a failure (a notice, or the red text and a refresh icon with the given tooltip),
+// "-" without any, else one button per file (paper-clip icon and name) that opens its preview.
 class DesktopListDetailAttachments final : public QWidget
 {
     Q_OBJECT
@@ -40,7 +44,8 @@ class DesktopListDetailAttachments final : public QWidget
 
 public:
     // The state belongs to the list controller it names, which may go first.
-    explicit DesktopListDetailAttachments(DesktopTotalledListState *state, QWidget *parent = nullptr);
+    explicit DesktopListDetailAttachments(DesktopTotalledListState *state, QString retryTip = {},
+                                          QWidget *parent = nullptr);
 
     // The file names of the buttons shown, in order.
     QStringList fileNames() const;
@@ -50,6 +55,7 @@ private:
 
     QPointer<DesktopListControllerBase> m_controller;
     DesktopTotalledListState *m_state;
+    QString m_retryTip;
     QVBoxLayout *m_layout = nullptr;
     QPointer<QWidget> m_body;
     QString m_signature;

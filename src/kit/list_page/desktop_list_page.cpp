@@ -299,7 +299,11 @@ void DesktopListPage::buildTable()
         m_table->setRowHeight(*m_definition.rowHeight);
     }
     if (m_definition.minimumTableWidth) {
-        m_table->setMinimumTableWidth(m_definition.minimumTableWidth);
+        // The least width is the whole table's: the pinned actions take theirs from it, so a list that
+        // fits beside them shows every data column, and one that does not scrolls under them.
+        const bool pinned = m_definition.actionsColumn != DesktopListPageDefinition::ActionsColumn::none;
+        m_table->setMinimumTableWidth(*m_definition.minimumTableWidth -
+                                      (pinned ? m_definition.actionsWidth : 0));
     }
     if (!m_definition.emptyLabel.isEmpty()) {
         m_table->setEmptyLabel(m_definition.emptyLabel);
@@ -700,6 +704,10 @@ void DesktopListPage::search()
 void DesktopListPage::applyDrafts()
 {
     m_filters->clearFocus();
+    // A refused search leaves the page as it was: the drafts on screen, nothing written.
+    if (m_filters->refusesSearch()) {
+        return;
+    }
     clearHighlight();
     m_filters->search(*m_controller);
     save();

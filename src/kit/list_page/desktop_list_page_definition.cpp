@@ -96,6 +96,14 @@ bool DesktopListPageDefinition::ContextKept::marked(const QMap<QString, QString>
     return appliedMark.isEmpty() || kept.value(appliedMark) == QLatin1String("true");
 }
 
+void DesktopListPageDefinition::useBoardLayout(qreal cap, int rows)
+{
+    upperAreaCap = cap;
+    leastRowsInView = rows;
+    // A stated least height would keep the cards and filters whole and scroll the page instead.
+    minimumBodyHeight.reset();
+}
+
 int DesktopListPageDefinition::bodyHeightShowing(int rows) const
 {
     return desktopListBodyHeightShowing(rows, rowHeight.value_or(DesktopDataTable::defaultRowHeight));

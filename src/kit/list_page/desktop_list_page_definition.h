@@ -74,7 +74,7 @@ struct DesktopListFilterSpec
         // The page context's focused-element key of its segments.
         QString focusKey;
         // False: the chosen kind of period is not kept in the page context, and a page built again
-        // shows its range as a custom one (a whole year too).
+        // shows a whole year as that year and any other range as a custom one.
         bool keepsMode = true;
         int labelWidth = 68;
         // True: a first visit and a reset show the current year and apply its range (for a list
@@ -225,8 +225,16 @@ struct DesktopListFilterSpec
         QString minimumFocusKey;
         QString maximumFocusKey;
         // Asked with the two bounds as typed before every search (a chosen range's too): a refusal is
-        // shown under the filters and nothing is applied; typing in either bound clears it.
+        // shown and nothing is applied, nor written to the page context; typing in either bound clears
+        // it.
         std::function<std::optional<QString>(const QString &minimum, const QString &maximum)> check = {};
+        // Where a refusal shows: on a line under the filters, or as an error toast.
+        enum class Refusal
+        {
+            underFilters,
+            toast,
+        };
+        Refusal refusal = Refusal::underFilters;
     };
     // A status line under the filter bar (a dictionary loading or failed), shown while `shown` says so:
     // plain text, or a link running `action` when one is given.
@@ -305,7 +313,8 @@ struct DesktopListPageDefinition
     QString refreshLabel;
     // 0: the table has no column of row numbers.
     int rowNumberWidth = 70;
-    // The table's row height and least width; the table's own without them.
+    // The table's row height and least width (the whole table's, pinned actions included); the
+    // table's own without them.
     std::optional<int> rowHeight;
     std::optional<qreal> minimumTableWidth;
     // The least height of the table's panel: a page whose regions above the table would leave it less
@@ -313,6 +322,9 @@ struct DesktopListPageDefinition
     // window never shows a header without rows.
     std::optional<int> minimumBodyHeight;
     static constexpr int leastRowsShown = 4;
+    // Without a stated least height, the rows the table keeps in view before a capped upper area
+    // gives up any more of its room.
+    int leastRowsInView = leastRowsShown;
     // The least body height that shows `rows` rows of the table's height beside the panel's toolbar,
     // header and pager (`desktopListBodyHeightShowing`).
     int bodyHeightShowing(int rows) const;
@@ -344,6 +356,9 @@ struct DesktopListPageDefinition
     QString exportLabel = QStringLiteral("导出");
     // The button that hides and shows the filters.
     bool filterToggle = true;
+    // Its one tooltip ("显示/隐藏搜索"), for a list that names it so; "隐藏搜索" or "显示搜索" by the
+    // filters' state without it.
+    QString filterToggleTip = {};
     // Where the list's actions stand (without a page header).
     enum class Toolbar
     {
@@ -490,6 +505,10 @@ struct DesktopListPageDefinition
     // this share of the page's height, which scrolls once they need more (a low window keeps the table
     // in view); none: they stand in the page at their full height.
     std::optional<qreal> upperAreaCap = std::nullopt;
+    // The layout of a board: its summary and filters in the upper area capped at `cap` of what shows,
+    // which scrolls on its own; the table takes the rest, its `rows` least rows first, so each region
+    // scrolls apart and the page as a whole only once a window is too low for both.
+    void useBoardLayout(qreal cap, int rows = leastRowsShown);
     // A second summary above the filters and the first summary, in place of a page header; built
     // once with the page.
     std::function<QWidget *(DesktopListPage &page)> overview = {};
@@ -792,8 +811,9 @@ struct DesktopListPageDefinition
             ticked,
         };
         Order order = Order::sorted;
-        // The success toast after a removal went through; none while empty.
-        QString removedToast;
+        // The success toast after a removal went through, as every delete of the program tells it;
+        // none while empty.
+        QString removedToast = QStringLiteral("删除成功");
         // The tool bar's batch delete label of n ticked rows ("删除 n 条"); "批量删除（n）" without it.
         std::function<QString(int count)> batchButtonText = {};
         // The question's message once the right is gone.

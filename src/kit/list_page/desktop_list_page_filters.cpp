@@ -4,6 +4,7 @@
 #include "core/list/desktop_list_controller_base.h"
 
 #include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/filters/desktop_filter_status_tools.h"
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_select_filter.h"
@@ -394,17 +395,27 @@ QString DesktopListPageFilters::rangeRefusal() const
     return m_rangeRefusal ? m_rangeRefusal->text() : QString();
 }
 
-void DesktopListPageFilters::search(DesktopListControllerBase &controller) const
+bool DesktopListPageFilters::refusesSearch() const
 {
     if (m_rangeRefusal && numberRange) {
-        const std::optional<QString> refusal = m_definition.filters.numberRange->check(
-            numberRange->filter()->minimum()->text(), numberRange->filter()->maximum()->text());
-        m_rangeRefusal->setText(refusal.value_or(QString()));
-        m_rangeRefusal->setVisible(refusal.has_value());
+        const DesktopListFilterSpec::NumberRange &spec = *m_definition.filters.numberRange;
+        const std::optional<QString> refusal =
+            spec.check(numberRange->filter()->minimum()->text(), numberRange->filter()->maximum()->text());
+        const bool toast = spec.refusal == DesktopListFilterSpec::NumberRange::Refusal::toast;
+        m_rangeRefusal->setText(toast ? QString() : refusal.value_or(QString()));
+        m_rangeRefusal->setVisible(!toast && refusal.has_value());
         if (refusal) {
-            return;
+            if (toast) {
+                DesktopToast::showError(panel, *refusal);
+            }
+            return true;
         }
     }
+    return false;
+}
+
+void DesktopListPageFilters::search(DesktopListControllerBase &controller) const
+{
     DesktopListControllerBase::StoredFilters values;
     bar.draftInto(values);
     if (m_definition.filters.rangeApplies != DesktopListFilterSpec::RangeApplies::alone && range) {

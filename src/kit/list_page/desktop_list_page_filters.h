@@ -63,8 +63,10 @@ public:
     QWidget *textInput(const QString &key) const;
     // Takes the keyboard focus from the panel when one of its fields holds it.
     void clearFocus() const;
-    // Applies the drafts to `controller`, with the range's ends for a list whose search includes them;
-    // a number range whose check refuses its bounds shows the refusal instead and applies nothing.
+    // Whether a number range's check refuses its bounds as typed; the refusal is then shown (under the
+    // bar or as a toast) and the search must apply nothing.
+    bool refusesSearch() const;
+    // Applies the drafts to `controller`, with the range's ends for a list whose search includes them.
     void search(DesktopListControllerBase &controller) const;
     // The number range check's refusal shown under the bar; empty while there is none.
     QString rangeRefusal() const;

@@ -42,8 +42,8 @@ DesktopListPageFrame DesktopListPageFrame::build(DesktopListPage &page,
         frame.workspace->capUpperArea(*definition.upperAreaCap,
                                       definition.name + QStringLiteral("-upper-area"));
     }
-    const int leastBodyHeight = definition.minimumBodyHeight.value_or(
-        definition.bodyHeightShowing(DesktopListPageDefinition::leastRowsShown));
+    const int leastBodyHeight =
+        definition.minimumBodyHeight.value_or(definition.bodyHeightShowing(definition.leastRowsInView));
     // A list that states its least height was laid out around it: its page scrolls to the table with
     // the cards and filters whole. The rows every list keeps otherwise come first from a capped area,
     // which scrolls on its own as its cap means, and only then from the page.

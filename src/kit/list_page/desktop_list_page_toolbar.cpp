@@ -43,8 +43,10 @@ DesktopListPageToolbar::DesktopListPageToolbar(DesktopListPage &page,
         progress->setObjectName(m_definition.name + QLatin1String("-export-progress"));
     }
     if (m_definition.filterToggle) {
-        filterToggle = new DesktopListToolButton(QStringLiteral("隐藏搜索"), QStringLiteral("search"),
-                                                 [this] { m_calls.toggleFilters(); });
+        filterToggle =
+            new DesktopListToolButton(m_definition.filterToggleTip.isEmpty() ? QStringLiteral("隐藏搜索")
+                                                                             : m_definition.filterToggleTip,
+                                      QStringLiteral("search"), [this] { m_calls.toggleFilters(); });
         filterToggle->setObjectName(m_definition.name + QLatin1String("-toggle-filters"));
     }
     refreshButton = new DesktopListToolButton(m_definition.refreshLabel, QStringLiteral("refresh"));
@@ -128,7 +130,7 @@ void DesktopListPageToolbar::sync(const State &state)
                                             state.anyAction || (pageToggle && state.selects));
     }
 
-    if (filterToggle) {
+    if (filterToggle && m_definition.filterToggleTip.isEmpty()) {
         filterToggle->setTooltipText(state.filtersShown ? QStringLiteral("隐藏搜索")
                                                         : QStringLiteral("显示搜索"));
     }

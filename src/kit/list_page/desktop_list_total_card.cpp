@@ -45,7 +45,8 @@ DesktopListTotalCard::DesktopListTotalCard(DesktopTotalledListState *state, Text
 
 QString DesktopListTotalCard::valueText() const
 {
-    if (!m_controller) {
+    // A failed total reads "-", whatever total a list keeps from before.
+    if (!m_controller || m_state->summaryError()) {
         return QStringLiteral("-");
     }
     if (m_showsText) {

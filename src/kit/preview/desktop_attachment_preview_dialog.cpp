@@ -14,13 +14,17 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/layout/desktop_elided_label.h"
+#ifdef APP_HAS_QTPDF
 #include "kit/preview/desktop_pdf_preview.h"
+#endif
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_shadow.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -183,6 +187,8 @@ private:
     // chooses.
     QWidget *savableNotice(const QString &icon, const QColor &color, const QString &text,
                            const QString &name);
+    // A build without the in-app PDF view: the loaded file opens in the system's viewer or is saved.
+    QWidget *pdfOutsideNotice(const QString &path);
     void download();
     void showDownloadState(const QString &status, bool error);
     static QCoro::Task<void> saveDownloaded(QPointer<DesktopAttachmentPreviewDialog> self, QByteArray bytes,
@@ -524,6 +530,51 @@ QWidget *DesktopAttachmentPreviewDialog::savableNotice(const QString &icon, cons
     return box;
 }
 
+QWidget *DesktopAttachmentPreviewDialog::pdfOutsideNotice(const QString &path)
+{
+    QWidget *box = centredNotice(QStringLiteral("picture_as_pdf"), DesktopPalette::accent,
+                                 QStringLiteral("当前版本不支持 PDF 内嵌预览，可用系统查看器打开或保存"),
+                                 QStringLiteral("desktop-attachment-preview-pdf-outside"), nullptr);
+    auto *layout = static_cast<QVBoxLayout *>(box->layout());
+    int at = layout->count() - 1;
+    layout->insertSpacing(at++, 16);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch();
+    auto *open = new DesktopButton(QStringLiteral("用系统查看器打开"), DesktopButton::Variant::Filled, box);
+    open->setObjectName(QStringLiteral("desktop-attachment-preview-pdf-open"));
+    auto *save = new DesktopButton(QStringLiteral("保存"), DesktopButton::Variant::Outlined, box);
+    save->setObjectName(QStringLiteral("desktop-attachment-preview-pdf-save"));
+    buttons->addWidget(open);
+    buttons->addWidget(save);
+    buttons->addStretch();
+    layout->insertLayout(at++, buttons);
+    m_downloadStatus =
+        textLabel(QString(), QStringLiteral("desktop-attachment-preview-download-status"), box);
+    m_downloadStatus->hide();
+    layout->insertWidget(at, m_downloadStatus);
+    open->setOnPressed([this, path] {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+            showDownloadState(QStringLiteral("无法打开系统查看器，请保存后查看"), true);
+        }
+    });
+    save->setOnPressed([this, path] {
+        if (m_downloading || !m_result.intent) {
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            showDownloadState(QStringLiteral("保存失败：文件已不可读，请重新加载"), true);
+            return;
+        }
+        m_downloading = true;
+        showDownloadState(QString(), false);
+        ignoringFailure(saveDownloaded(QPointer<DesktopAttachmentPreviewDialog>(this), file.readAll(),
+                                       m_result.intent->name));
+    });
+    return box;
+}
+
 void DesktopAttachmentPreviewDialog::showDownloadState(const QString &status, bool error)
 {
     if (m_download) {
@@ -677,7 +728,12 @@ void DesktopAttachmentPreviewDialog::showPdfState()
                                        &progressLabel, m_pdfHost);
         m_pdfProgressLabel = progressLabel;
     } else if (m_pdfResult->ready && m_pdfResult->file) {
+#ifdef APP_HAS_QTPDF
         m_pdfContent = new DesktopPdfPreview(m_pdfResult->file->path, reload, m_pdfHost);
+#else
+        m_pdfContent = pdfOutsideNotice(m_pdfResult->file->path);
+        m_pdfContent->setParent(m_pdfHost);
+#endif
     } else {
         const QString message = m_pdfResult->message.value_or(QString()).trimmed();
         auto *box = new QWidget(m_pdfHost);

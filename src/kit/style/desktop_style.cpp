@@ -6,8 +6,16 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleFactory>
+#include <QtWidgets/QStyleOption>
 
 #include <algorithm>
+
+namespace {
+
+// A scroll bar handle under the pointer: between its resting and its dragged grey.
+constexpr QColor hoveredScrollHandle = desktopArgb(0xFFA8ABB2);
+
+} // namespace
 
 DesktopStyle::DesktopStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
@@ -35,6 +43,8 @@ int DesktopStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, co
         return 10;
     case PM_ScrollView_ScrollBarOverlap:
         return 0;
+    case PM_ScrollBarSliderMin:
+        return 32;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -43,16 +53,21 @@ int DesktopStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, co
 void DesktopStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                       QPainter *painter, const QWidget *widget) const
 {
-    // Qt hands a fill of 96 lines or more to its thread pool; a tall scroll bar's groove and handle
-    // are such fills, and on a busy machine waking those threads at every scroll step cost more than
-    // the bar. Drawn into pictures of fewer lines, band by band, no fill is that tall.
-    constexpr int band = 64;
-    if (control != CC_ScrollBar || !option || !painter || !painter->device() ||
-        option->rect.height() <= band) {
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (control != CC_ScrollBar || !bar || !painter || !painter->device()) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
+    const QRect slider = subControlRect(control, option, SC_ScrollBarSlider, widget);
+    // Qt hands a fill of 96 lines or more to its thread pool; a tall scroll bar's track and handle
+    // are such fills, and on a busy machine waking those threads at every scroll step cost more than
+    // the bar. Drawn into pictures of fewer lines, band by band, no fill is that tall.
+    constexpr int band = 64;
     const QRect &rect = option->rect;
+    if (rect.height() <= band) {
+        paintScrollBar(*bar, slider, painter);
+        return;
+    }
     const qreal ratio = painter->device()->devicePixelRatioF();
     for (int y = rect.top(); y <= rect.bottom(); y += band) {
         const QRect strip(rect.left(), y, rect.width(), std::min(band, rect.bottom() + 1 - y));
@@ -63,10 +78,83 @@ void DesktopStyle::drawComplexControl(ComplexControl control, const QStyleOption
             QPainter on(&picture);
             on.setRenderHints(painter->renderHints());
             on.translate(-strip.topLeft());
-            QProxyStyle::drawComplexControl(control, option, &on, widget);
+            paintScrollBar(*bar, slider, &on);
         }
         painter->drawImage(strip.topLeft(), picture);
     }
+}
+
+void DesktopStyle::paintScrollBar(const QStyleOptionSlider &option, QRect slider, QPainter *painter)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->fillRect(option.rect, DesktopPalette::disabledFill);
+    if (slider.isValid() && option.maximum > option.minimum) {
+        const bool pressed = (option.activeSubControls & SC_ScrollBarSlider) && (option.state & State_Sunken);
+        const bool hovered =
+            (option.activeSubControls & SC_ScrollBarSlider) && (option.state & State_MouseOver);
+        const QColor handle = pressed   ? DesktopPalette::secondaryText
+                              : hovered ? hoveredScrollHandle
+                                        : DesktopPalette::placeholder;
+        const QRectF shape = QRectF(slider).adjusted(2, 2, -2, -2);
+        const qreal radius = std::min(shape.width(), shape.height()) / 2;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(handle);
+        painter->drawRoundedRect(shape, radius, radius);
+    }
+    painter->restore();
+}
+
+QRect DesktopStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                   SubControl subControl, const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (control != CC_ScrollBar || !bar) {
+        return QProxyStyle::subControlRect(control, option, subControl, widget);
+    }
+    // No arrow buttons: the track is the whole bar, and the handle's length tells the share shown.
+    const QRect &rect = bar->rect;
+    const bool horizontal = bar->orientation == Qt::Horizontal;
+    const int length = horizontal ? rect.width() : rect.height();
+    const int range = bar->maximum - bar->minimum;
+    const int least = std::min(length, pixelMetric(PM_ScrollBarSliderMin, bar, widget));
+    const int handle = range <= 0 ? length
+                                  : std::clamp(int(qint64(length) * bar->pageStep /
+                                                   std::max<qint64>(1, qint64(range) + bar->pageStep)),
+                                               least, length);
+    const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
+                                              length - handle, bar->upsideDown);
+    const auto along = [&](int from, int size) {
+        return horizontal ? QRect(rect.left() + from, rect.top(), size, rect.height())
+                          : QRect(rect.left(), rect.top() + from, rect.width(), size);
+    };
+    switch (subControl) {
+    case SC_ScrollBarGroove:
+        return rect;
+    case SC_ScrollBarSlider:
+        return along(start, handle);
+    case SC_ScrollBarSubPage:
+        return along(0, start);
+    case SC_ScrollBarAddPage:
+        return along(start + handle, length - start - handle);
+    default:
+        return QRect();
+    }
+}
+
+QStyle::SubControl DesktopStyle::hitTestComplexControl(ComplexControl control,
+                                                       const QStyleOptionComplex *option,
+                                                       const QPoint &position, const QWidget *widget) const
+{
+    if (control != CC_ScrollBar || !qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+        return QProxyStyle::hitTestComplexControl(control, option, position, widget);
+    }
+    for (const SubControl part : {SC_ScrollBarSlider, SC_ScrollBarSubPage, SC_ScrollBarAddPage}) {
+        if (subControlRect(control, option, part, widget).contains(position)) {
+            return part;
+        }
+    }
+    return SC_None;
 }
 
 void DesktopStyle::polish(QPalette &palette)

@@ -3,6 +3,7 @@
 #include <QtWidgets/QProxyStyle>
 
 class QApplication;
+class QStyleOptionSlider;
 
 // Fusion with the kit's few global touches; the kit's widgets paint themselves, so no stylesheets.
 class DesktopStyle final : public QProxyStyle
@@ -19,6 +20,13 @@ public:
                     const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl subControl,
+                         const QWidget *widget = nullptr) const override;
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                     const QPoint &position, const QWidget *widget = nullptr) const override;
+    // A scroll bar as the kit draws it in either direction: a light track without arrows and a grey
+    // rounded handle, darker while hovered or dragged.
+    static void paintScrollBar(const QStyleOptionSlider &option, QRect slider, QPainter *painter);
     void polish(QPalette &palette) override;
     using QProxyStyle::polish;
 };

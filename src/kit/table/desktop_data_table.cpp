@@ -190,10 +190,14 @@ void DesktopDataTable::restore(const ViewMemory &memory, bool scroll)
 void DesktopDataTable::setRows(QList<DesktopTableRowData> rows)
 {
     const ViewMemory memory = remember();
+    const int top = m_view->rowAt(0);
+    const QString topId = top >= 0 && top < m_model->rowCount() ? m_model->rowAt(top).id : QString();
     m_wasReset = false;
     m_model->setRows(std::move(rows));
     if (m_wasReset) {
-        restore(memory, false);
+        // The same list read again (a row deleted, a refresh) keeps its place while the row at its top
+        // is still there; another list starts at its top.
+        restore(memory, !topId.isEmpty() && m_model->rowOf(topId) >= 0);
     }
     refreshEmptyState();
     refreshPageCheckBox();

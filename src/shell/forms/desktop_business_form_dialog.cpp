@@ -4,6 +4,7 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/feedback/desktop_toast.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
@@ -22,6 +23,8 @@ struct FormDialogState
     QPointer<QWidget> host;
     bool dirty = false;
     bool confirming = false;
+    // The form's success notice when it saved, told once the dialog has closed.
+    std::optional<QString> saidOnSave;
     // The form's last save went out and its answer never came.
     bool maybeSaved = false;
 
@@ -101,6 +104,7 @@ QWidget *buildFormDialogHost(const std::shared_ptr<FormDialogState> &state, Desk
     };
     auto onSubmitted = [weak] {
         if (auto locked = weak.lock(); locked && locked->route) {
+            locked->saidOnSave = DesktopFormFrame::successNoticeIn(locked->host);
             locked->route->closeWith(true);
         }
     };
@@ -126,8 +130,9 @@ QCoro::Task<bool> showDesktopBusinessFormDialog(QWidget *context, DesktopBusines
     QCoro::Task<std::optional<bool>> dialog = showDesktopModalDialog<bool>(context, builder);
     QPointer<QWidget> over(context);
     const std::optional<bool> saved = co_await dialog;
-    if (saved.value_or(false) && over && state->spec.savedToast) {
-        const QString toast = state->spec.savedToast();
+    if (saved.value_or(false) && over) {
+        const QString toast =
+            state->spec.savedToast ? state->spec.savedToast() : state->saidOnSave.value_or(QString());
         if (!toast.isEmpty()) {
             DesktopToast::showSuccess(over, toast);
         }

@@ -21,8 +21,9 @@ struct DesktopBusinessFormDialogSpec
     // onSubmitted once it has saved. The host carries the dialog's own edit scope.
     std::function<QWidget *(QWidget *host, std::function<void()> onCancel, std::function<void()> onSubmitted)>
         buildPage;
-    // The success toast once the form saved and the dialog closed, asked then (the form's own success
-    // text, which the closing dialog no longer shows); none when absent or empty.
+    // The success toast once the form saved and the dialog closed, asked then; without it the form's
+    // own success notice as it stood when the form saved (the closing dialog no longer shows it). None
+    // when empty, or when the form has no success text.
     std::function<QString()> savedToast = {};
 };
 

@@ -2,19 +2,19 @@
 
 #include "kit/forms/desktop_button.h"
 #include "kit/icons/desktop_icon_engine.h"
+#include "kit/layout/desktop_elided_label.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QGraphicsDropShadowEffect>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 DesktopShellBannerCard::DesktopShellBannerCard(QWidget *parent)
     : QFrame(parent)
-    , m_title(new QLabel)
-    , m_body(new QLabel)
+    , m_title(new DesktopElidedLabel)
+    , m_body(new DesktopElidedLabel)
     , m_close(new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭提醒"), 24, 16))
 {
     setObjectName(QStringLiteral("desktop-shell-banner"));
@@ -29,18 +29,18 @@ DesktopShellBannerCard::DesktopShellBannerCard(QWidget *parent)
     shadow->setColor(QColor(0, 0, 0, 40));
     setGraphicsEffect(shadow);
 
-    // Service texts stay text.
+    // Service texts stay text: the elided labels draw plain text only.
     m_title->setObjectName(QStringLiteral("desktop-shell-banner-title"));
-    m_title->setTextFormat(Qt::PlainText);
     m_title->setFont(DesktopThemeFonts::font(14, QFont::DemiBold));
-    m_title->setWordWrap(true);
+    m_title->setColor(DesktopPalette::primaryText);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_title->setFullTextToolTip(true);
     m_body->setObjectName(QStringLiteral("desktop-shell-banner-body"));
-    m_body->setTextFormat(Qt::PlainText);
     m_body->setFont(DesktopThemeFonts::font(13));
-    m_body->setWordWrap(true);
-    QPalette secondary = m_body->palette();
-    secondary.setColor(QPalette::WindowText, DesktopPalette::secondaryText);
-    m_body->setPalette(secondary);
+    m_body->setColor(DesktopPalette::secondaryText);
+    m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_body->setMaxLines(bodyLines);
+    m_body->setFullTextToolTip(true);
     m_close->setObjectName(QStringLiteral("desktop-shell-banner-close"));
     m_close->setColor(DesktopPalette::secondaryText);
     m_close->setOnPressed([this] {
@@ -70,7 +70,9 @@ void DesktopShellBannerCard::setBanner(const DesktopShellBanner &banner)
     m_body->setVisible(!banner.body.isEmpty());
     m_open = banner.open;
     m_closeAction = banner.close;
-    adjustSize();
+    // As high as the lines the texts take at the card's width, never cutting a line.
+    setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(cardWidth)
+                                                 : layout()->totalSizeHint().height());
 }
 
 QString DesktopShellBannerCard::title() const

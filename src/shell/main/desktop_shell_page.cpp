@@ -7,6 +7,7 @@
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/feedback/desktop_toast.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
@@ -93,6 +94,12 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
             m_host ? DesktopWorkspaceEditScope::maybeOf(m_host->containerFor(id)) : nullptr;
         return scope && scope->maybeSaved();
     };
+    hooks.formSaved = [this](const QString &tabId) {
+        const QWidget *page = m_host ? m_host->pageFor(tabId) : nullptr;
+        if (const std::optional<QString> said = DesktopFormFrame::successNoticeIn(page)) {
+            DesktopToast::showSuccess(this, *said);
+        }
+    };
     m_state->setCloseHooks(std::move(hooks));
 
     DesktopSidebar::Actions sidebarActions;
@@ -144,6 +151,8 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_topBar);
+    // Toasts stand in the top bar's middle, over no tab and no field.
+    DesktopToast::setBand(m_topBar);
     column->addWidget(m_tabs);
     column->addWidget(m_host, 1);
     row->addLayout(column, 1);

@@ -259,6 +259,9 @@ void DesktopShellState::closeFormTab(const QString &tabId)
     if (!isCurrent()) {
         return;
     }
+    if (m_closeHooks.formSaved) {
+        m_closeHooks.formSaved(tabId);
+    }
     m_editRecordIds.remove(tabId);
     m_globalTabIds.remove(tabId);
     m_workspace->close({tabId});

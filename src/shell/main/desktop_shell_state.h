@@ -66,6 +66,9 @@ public:
         std::function<QCoro::Task<bool>(QStringList titles, QStringList maybeSaved)> confirmDiscard;
         // Whether the tab's last save went out and its answer never came.
         std::function<bool(const QString &id)> maybeSaved;
+        // A form tab that saved is about to close: what its form said of the save goes with the tab,
+        // so the user is told it otherwise.
+        std::function<void(const QString &tabId)> formSaved = {};
     };
 
     static QString busyCloseMessage();

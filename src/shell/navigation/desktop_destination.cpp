@@ -48,10 +48,10 @@ QString desktopDestinationTitle(DesktopDestination destination)
     case D::laborAccountingList:
     case D::laborAccounting:
         return QStringLiteral("用工核算");
+    // The reimbursement list is the form's list and shares its title, as the list page names itself.
     case D::expenseApply:
-        return QStringLiteral("报销申请");
     case D::reimbursementManagement:
-        return QStringLiteral("报销管理");
+        return QStringLiteral("报销申请");
     case D::reimbursementDetails:
         return QStringLiteral("报销明细");
     case D::projectPayable:

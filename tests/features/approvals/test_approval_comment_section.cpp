@@ -10,6 +10,7 @@
 #include "approval_timeline_world.h"
 #include "service/fault.h"
 #include "support/kept_widgets.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 
 #include <QtCore/QPointer>
@@ -130,6 +131,7 @@ class TestApprovalCommentSection final : public QObject
     Q_OBJECT
 
 private slots:
+    void sectionSaysWhatItHasNot();
     void revokedCommentHidesItsAttachments();
     void failedLookupRetriesOnTheNextExpansion();
     void attachmentWithoutFileInformation();
@@ -422,6 +424,22 @@ void TestApprovalCommentSection::refusedRevokeStaysOpen()
     question->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !question || !question->isVisible(); }));
     QVERIFY(!world.toasted(QStringLiteral("评论已撤回")));
+}
+
+// A section told what to say of a record without approval shows progress until that record's
+// approval is read, then says it; without the text it stays empty.
+void TestApprovalCommentSection::sectionSaysWhatItHasNot()
+{
+    CommentWorld world;
+    QVERIFY(world.signedIn);
+    auto *section = world.show(new DesktopApprovalSection(world.facade.get(), {}));
+    QCOMPARE(section->state(), DesktopApprovalSection::State::Nothing);
+    QVERIFY(!shownTexts(section).contains(QStringLiteral("暂无审批上下文")));
+    section->setNoApprovalText(QStringLiteral("暂无审批上下文"));
+    QVERIFY(shownTexts(section).contains(QStringLiteral("暂无审批上下文")));
+    // Standing for a record whose approval is still to be read.
+    section->setStandsFor(QStringLiteral("7777"), QStringLiteral("reimbursement"));
+    QCOMPARE(section->state(), DesktopApprovalSection::State::Loading);
 }
 
 APP_TEST_MAIN(TestApprovalCommentSection)

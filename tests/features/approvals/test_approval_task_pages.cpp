@@ -466,7 +466,9 @@ void TestApprovalTaskPages::initiatedButtonsByStatus()
 {
     PagesWorld world;
     QVERIFY(world.signedIn);
-    auto *page = world.show(new DesktopInitiatedTasksPage(world.inbox.get(), {}), mine);
+    DesktopInitiatedTasksPageActions actions;
+    actions.edit = [](const DesktopApprovalTask &) {};
+    auto *page = world.show(new DesktopInitiatedTasksPage(world.inbox.get(), actions), mine);
     QVERIFY(page);
     // The current approvers arrive after the rows.
     QVERIFY(world.idle(mine));

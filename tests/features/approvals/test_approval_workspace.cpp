@@ -123,7 +123,8 @@ QCoro::Task<void> completedAtOnce()
 
 struct WorkspaceWorld
 {
-    explicit WorkspaceWorld(WorkflowSeed seed = sampleWorkflowSeed())
+    explicit WorkspaceWorld(WorkflowSeed seed = sampleWorkflowSeed(),
+                            ManagementBusinessDomain domain = ManagementBusinessDomain::factory)
         : fixture(LocalService::Protocol::Http)
     {
         seed.records["/erp/project/payment/5101"] = {{"paymentId", "5101"}};
@@ -139,8 +140,7 @@ struct WorkspaceWorld
         auto repository = std::make_shared<const ApprovalDetailRepository>(
             api, AppBusinessDirectory::standard().withDetailProviders(providers));
         facade = std::make_unique<DesktopApprovalDetailController>(
-            [] { return QStringLiteral("1"); }, new ApprovalDetailController(api, repository),
-            ManagementBusinessDomain::factory);
+            [] { return QStringLiteral("1"); }, new ApprovalDetailController(api, repository), domain);
         shell.inbox = inbox.get();
         shell.facade = facade.get();
         window = std::make_unique<QWidget>();
@@ -276,6 +276,8 @@ private slots:
     void quickActionKeepsTheListWhereItWas();
     void detailScrollOffsetPerList();
     void urgeAnOwnApplication();
+    void editsOnlyWhereRecordsResubmit_data();
+    void editsOnlyWhereRecordsResubmit();
     void noticeWorkspaceShowsTheFacade();
 };
 
@@ -608,6 +610,39 @@ void TestApprovalWorkspace::urgeAnOwnApplication()
     QVERIFY(waitUntil([&] { return world.toastShown(QStringLiteral("催办成功")); }));
     QCOMPARE(world.count("POST", "/workflow/task/urgeTask"), std::size_t(1));
     QVERIFY(waitUntil([&] { return world.find<DesktopApprovalUrgeDialog>() == nullptr; }));
+}
+
+void TestApprovalWorkspace::editsOnlyWhereRecordsResubmit_data()
+{
+    QTest::addColumn<ManagementBusinessDomain>("domain");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("factory") << ManagementBusinessDomain::factory << QStringList{"修改", "查看", "删除"};
+    // The av domain resubmits nothing: a returned or withdrawn application offers no edit.
+    QTest::newRow("av") << ManagementBusinessDomain::av << QStringList{"查看", "删除"};
+}
+
+void TestApprovalWorkspace::editsOnlyWhereRecordsResubmit()
+{
+    QFETCH(ManagementBusinessDomain, domain);
+    QFETCH(QStringList, buttons);
+    WorkspaceWorld world(sampleWorkflowSeed(), domain);
+    QVERIFY(world.signedIn);
+    QVERIFY(world.open(mineTab));
+    const std::optional<DesktopApprovalTask> task = world.row(mineTab, QStringLiteral("5102"));
+    QVERIFY(task);
+    InitiatedTaskCard *card = nullptr;
+    QVERIFY(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        card = world.find<InitiatedTaskCard>(QStringLiteral("initiated-card-") + task->id);
+        return card != nullptr;
+    }));
+    QStringList shown;
+    for (DesktopPlainButton *button : card->findChildren<DesktopPlainButton *>()) {
+        if (button->isVisibleTo(card)) {
+            shown.append(button->text());
+        }
+    }
+    QCOMPARE(shown, buttons);
 }
 
 void TestApprovalWorkspace::noticeWorkspaceShowsTheFacade()

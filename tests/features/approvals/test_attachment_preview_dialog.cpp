@@ -5,7 +5,9 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/preview/desktop_attachment_preview_dialog.h"
+#ifdef APP_HAS_QTPDF
 #include "kit/preview/desktop_pdf_preview.h"
+#endif
 
 #include "service/local_service.h"
 #include "service/pdf_routes.h"
@@ -17,6 +19,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
@@ -243,13 +246,61 @@ void TestAttachmentPreviewDialog::decode()
     QCOMPARE(!decodeDesktopAttachmentImage(bytes).isNull(), decoded);
 }
 
+#ifndef APP_HAS_QTPDF
+namespace {
+// Stands in for the system's viewer: records what it was asked to open.
+class OpenedUrls final : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+} // namespace
+#endif
+
 void TestAttachmentPreviewDialog::pdfShowsInTheViewer()
 {
-    m_files->put("a.pdf", makePdfDocument(2));
+    const std::string pdf = makePdfDocument(2);
+    m_files->put("a.pdf", pdf);
+#ifdef APP_HAS_QTPDF
     QWidget *dialog = open(preview(QStringLiteral("合同.pdf"), fileUrl("a.pdf")), m_loader);
     QVERIFY(dialog);
     QVERIFY(waitUntil([dialog] { return dialog->findChild<DesktopPdfPreview *>() != nullptr; }));
     QVERIFY(waitUntil([dialog] { return dialog->findChild<DesktopPdfPreview *>()->pageCount() == 2; }));
+#else
+    // Without the in-app view the loaded file opens in the system's viewer, or is saved where chosen.
+    OpenedUrls viewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    const QString target = m_root->filePath(QStringLiteral("合同-saved.pdf"));
+    installSystemFileChoosers(systemFileChooser(),
+                              [target](DesktopSaveDialogRequest) { return chosenPath(target); });
+    QWidget *dialog = open(preview(QStringLiteral("合同.pdf"), fileUrl("a.pdf")), m_loader);
+    QVERIFY(dialog);
+    QVERIFY(waitUntil([dialog] {
+        return dialog->findChild<DesktopButton *>(QStringLiteral("desktop-attachment-preview-pdf-open")) !=
+               nullptr;
+    }));
+    QCOMPARE(
+        dialog->findChild<QLabel *>(QStringLiteral("desktop-attachment-preview-pdf-outside-text"))->text(),
+        QStringLiteral("当前版本不支持 PDF 内嵌预览，可用系统查看器打开或保存"));
+    dialog->findChild<DesktopButton *>(QStringLiteral("desktop-attachment-preview-pdf-open"))->click();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(viewer.urls.size(), 1);
+    QFile opened(viewer.urls.first().toLocalFile());
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    QCOMPARE(opened.readAll(), QByteArray::fromStdString(pdf));
+    dialog->findChild<DesktopButton *>(QStringLiteral("desktop-attachment-preview-pdf-save"))->click();
+    QVERIFY(waitUntil([&] {
+        return text(QStringLiteral("desktop-attachment-preview-download-status")) == QStringLiteral("已保存");
+    }));
+    QFile saved(target);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray::fromStdString(pdf));
+#endif
     QVERIFY(close());
 }
 
@@ -267,8 +318,13 @@ void TestAttachmentPreviewDialog::failedPdfReloads()
     QCOMPARE(reload->text(), QStringLiteral("重新加载"));
     reload->click();
     QVERIFY(waitUntil([dialog] {
+#ifdef APP_HAS_QTPDF
         const auto *viewer = dialog->findChild<DesktopPdfPreview *>();
         return viewer && viewer->pageCount() == 1;
+#else
+        return dialog->findChild<DesktopButton *>(QStringLiteral("desktop-attachment-preview-pdf-open")) !=
+               nullptr;
+#endif
     }));
     QVERIFY(close());
 }

@@ -48,9 +48,25 @@ struct InboxWorld
         inbox = std::make_unique<DesktopApprovalInboxController>(todo);
     }
 
+    // The last page read of a list, the one-row read of the user's waiting count passed over.
+    ServiceRequest lastListRead(const std::string &route) const
+    {
+        const std::vector<ServiceRequest> reads = fixture.service.requests("GET", route);
+        for (auto it = reads.rbegin(); it != reads.rend(); ++it) {
+            if (it->queryValue("pageSize") != std::optional<std::string>("1")) {
+                return *it;
+            }
+        }
+        return ServiceRequest();
+    }
+    // The pages read of a list, the one-row read of the user's waiting count left out.
     std::size_t listReads(const std::string &route) const
     {
-        return fixture.service.requestCount("GET", route);
+        std::size_t reads = 0;
+        for (const ServiceRequest &request : fixture.service.requests("GET", route)) {
+            reads += request.queryValue("pageSize") == std::optional<std::string>("1") ? 0 : 1;
+        }
+        return reads;
     }
     std::optional<DesktopApprovalTask> mineRow(const QString &businessId) const
     {
@@ -92,6 +108,7 @@ private slots:
     void refreshDropsTheReplyOfAnEarlierLoad();
     void loadFailureKeepsItemsAndShowsTheError();
     void applicantLookUp();
+    void waitingCountIgnoresTheSearch();
     void mineRowsGetTheirApprovers();
     void olderMineReplyIsDropped();
     void pageAboveThePageCountReloads_data();
@@ -216,8 +233,7 @@ void TestDesktopApprovalInboxController::applicantLookUp()
     for (const DesktopApprovalTask &task : world.inbox->tasksOf(inboxWait)) {
         QCOMPARE(task.applicant, QStringLiteral("张伟"));
     }
-    const std::string target =
-        world.fixture.service.requests("GET", "/workflow/task/pageByTaskWait").back().target;
+    const std::string target = world.lastListRead("/workflow/task/pageByTaskWait").target;
     QVERIFY2(target.find("createByIds[]=2") != std::string::npos, target.c_str());
     QVERIFY(target.find("applicant") == std::string::npos);
     // The keyword is looked up by nick name and by login name apart: the service matches every filter.
@@ -236,8 +252,7 @@ void TestDesktopApprovalInboxController::applicantLookUp()
     filter.applicant = QStringLiteral("zhangwei");
     awaitOutcome(world.inbox->applyWaitingFilter(filter));
     QVERIFY(!world.inbox->tasksOf(inboxWait).isEmpty());
-    const std::string byLogin =
-        world.fixture.service.requests("GET", "/workflow/task/pageByTaskWait").back().target;
+    const std::string byLogin = world.lastListRead("/workflow/task/pageByTaskWait").target;
     QVERIFY2(byLogin.find("createByIds[]=2") != std::string::npos, byLogin.c_str());
 
     const std::size_t readsBefore = world.listReads("/workflow/task/pageByTaskWait");
@@ -254,6 +269,31 @@ void TestDesktopApprovalInboxController::applicantLookUp()
     QCOMPARE(world.inbox->errorOf(inboxWait), std::optional<QString>(QStringLiteral("用户服务不可用")));
     QVERIFY(world.inbox->tasksOf(inboxWait).isEmpty());
     QCOMPARE(world.listReads("/workflow/task/pageByTaskWait"), readsBefore);
+}
+
+// The sidebar counts the user's waiting tasks: a search narrows the list, never that count.
+void TestDesktopApprovalInboxController::waitingCountIgnoresTheSearch()
+{
+    WorkflowSeed seed = sampleWorkflowSeed();
+    addWaitingPayments(seed, 6);
+    InboxWorld world(seed);
+    QVERIFY(world.signedIn);
+    awaitOutcome(world.inbox->loadWaiting());
+    const qint64 all = world.inbox->totalOf(inboxWait);
+    QVERIFY(all > 0);
+    QCOMPARE(world.inbox->waitingCount(), all);
+    DesktopApprovalFilter filter;
+    filter.applicant = QStringLiteral("张伟");
+    awaitOutcome(world.inbox->applyWaitingFilter(filter));
+    QVERIFY(world.inbox->totalOf(inboxWait) < all);
+    QCOMPARE(world.inbox->waitingCount(), all);
+    // A count that cannot be read keeps the one read before.
+    world.fixture.service.fault("GET", "/workflow/task/pageByTaskWait", Fault::envelopeCode(500, "引擎忙"));
+    awaitOutcome(world.inbox->applyWaitingFilter(filter));
+    QCOMPARE(world.inbox->waitingCount(), all);
+    world.fixture.service.clearFaults();
+    awaitOutcome(world.inbox->applyWaitingFilter(DesktopApprovalFilter()));
+    QCOMPARE(world.inbox->waitingCount(), all);
 }
 
 void TestDesktopApprovalInboxController::mineRowsGetTheirApprovers()

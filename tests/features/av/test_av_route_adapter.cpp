@@ -51,16 +51,24 @@ struct FakeWorld
     std::shared_ptr<std::atomic<bool>> mayExport = std::make_shared<std::atomic<bool>>(true);
     // Each right is withdrawn while the service answers the request whose path is named here.
     std::shared_ptr<std::string> withdrawnDuring = std::make_shared<std::string>();
+    // The user signs in again while the service answers the request whose path is named here.
+    std::shared_ptr<std::string> signedInDuring = std::make_shared<std::string>();
 
     explicit FakeWorld(ManagementBusinessDomain domain = ManagementBusinessDomain::av)
     {
         const auto withdraw =
-            [during = withdrawnDuring,
+            [this, during = withdrawnDuring, signIn = signedInDuring,
              flags = std::vector{mayDelete, mayReadLines, mayExport}](const ServiceRequest &request) {
                 if (request.path == *during) {
                     for (const auto &flag : flags) {
                         flag->store(false);
                     }
+                }
+                if (request.path == *signIn) {
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [this] { fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av); },
+                        Qt::QueuedConnection);
                 }
             };
         fixture.service.on("GET", "/av/ledger/list", [withdraw](const ServiceRequest &request) {
@@ -76,8 +84,10 @@ struct FakeWorld
             withdraw(request);
             return ServiceReply(ok());
         });
-        fixture.service.on("POST", "/av/ledger/save",
-                           [](const ServiceRequest &) { return ServiceReply(ok()); });
+        fixture.service.on("POST", "/av/ledger/save", [withdraw](const ServiceRequest &request) {
+            withdraw(request);
+            return ServiceReply(ok());
+        });
         fixture.signIn(QStringLiteral("access-1"), domain);
     }
 
@@ -112,6 +122,8 @@ private slots:
     void unmappedReadAsArgument();
     void writesAreNotMapped();
     void scopeChangeRefusesEveryRequest();
+    void aSignInDuringARequestIsTheSessionChange_data();
+    void aSignInDuringARequestIsTheSessionChange();
     void formPathsAreTheArea();
 };
 
@@ -374,6 +386,51 @@ void TestAvRouteAdapter::scopeChangeRefusesEveryRequest()
     QCOMPARE(world.fixture.service.requestCount(), std::size_t(0));
     QVERIFY(world.fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av));
     QVERIFY_THROWS_EXCEPTION(StateError, adapter->ensureCurrent());
+}
+
+void TestAvRouteAdapter::aSignInDuringARequestIsTheSessionChange_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("list read") << QStringLiteral("read") << QStringLiteral("/av/ledger/list");
+    QTest::newRow("read into records") << QStringLiteral("reading") << QStringLiteral("/av/ledger/list");
+    QTest::newRow("delete") << QStringLiteral("delete") << QStringLiteral("/av/ledger/1");
+    QTest::newRow("form read") << QStringLiteral("form read") << QStringLiteral("/av/ledger/8");
+    QTest::newRow("form save") << QStringLiteral("form save") << QStringLiteral("/av/ledger/save");
+}
+
+// A request the client cancels because the user signed in again meanwhile fails as the area's session
+// change, never as the client's "请求已取消".
+void TestAvRouteAdapter::aSignInDuringARequestIsTheSessionChange()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, sent);
+    FakeWorld world;
+    *world.signedInDuring = sent.toStdString();
+    const auto adapter = world.adapter();
+    const ApiOperations operations = adapter->operations();
+    auto requester = std::make_shared<ApiClientAvFormRequester>(*world.fixture.client);
+    const AvFormTransport transport(
+        fakeArea, QStringLiteral("台账"),
+        AvFormTransportSession::over(requester, *world.fixture.scope(), world.fixture.registry),
+        [] { return true; });
+    std::exception_ptr error;
+    if (operation == QLatin1String("read")) {
+        error = awaitOutcome(operations.rawGet(QStringLiteral("/erp/ledger/list"), {})).error;
+    } else if (operation == QLatin1String("reading")) {
+        const ReadingRawGet *get = ReadingRawGet::of(operations.rawGet);
+        QVERIFY(get);
+        const JsonBodyReader reader = [](std::string_view text) { return JsonText::parse(text); };
+        error = awaitOutcome(get->read(QStringLiteral("/erp/ledger/list"), {}, reader)).error;
+    } else if (operation == QLatin1String("delete")) {
+        error = awaitOutcome(operations.del(QStringLiteral("/erp/ledger/1"))).error;
+    } else if (operation == QLatin1String("form read")) {
+        error = awaitOutcome(transport.get(QStringLiteral("/av/ledger/8"))).error;
+    } else {
+        error = awaitOutcome(transport.save(QStringLiteral("/av/ledger/save"), Json::object())).error;
+    }
+    QCOMPARE(failureListText(error), QStringLiteral("Bad state: 登录状态已变化，请重新进入台账"));
+    QCOMPARE(world.fixture.service.requestCount(), std::size_t(1));
 }
 
 void TestAvRouteAdapter::formPathsAreTheArea()

@@ -103,7 +103,7 @@ private slots:
     void prepareUploadsInOrder();
     void failedUploadMarksTheRestFailed();
     void attachmentLimit();
-    void preparationBlocksAttachmentWork();
+    void preparationQueuesAttachmentWork();
     void submitResults_data();
     void submitResults();
     void updateAnswersTrueOrFalse();
@@ -344,7 +344,7 @@ void TestDesktopProjectCostEntryController::attachmentLimit()
     QCOMPARE(world.uploads->calls, QStringList{QStringLiteral("/tmp/a.pdf")});
 }
 
-void TestDesktopProjectCostEntryController::preparationBlocksAttachmentWork()
+void TestDesktopProjectCostEntryController::preparationQueuesAttachmentWork()
 {
     DesktopWorld world;
     // Uploads through the form's gateway, which holds each reply for the test.
@@ -360,22 +360,27 @@ void TestDesktopProjectCostEntryController::preparationBlocksAttachmentWork()
     list->add({picked(QStringLiteral("a.pdf"))});
     QVERIFY(list->isRunning());
     QVERIFY(!form.canSubmit());
+    // While a goes up, b queues behind it and a stored file may go.
     QVERIFY(!list->add({picked(QStringLiteral("b.pdf"))}));
     list->retry(QStringLiteral("/tmp/a.pdf"));
     list->remove(QStringLiteral("f1"));
     QCOMPARE(form.attachments().size(), 2);
+    QCOMPARE(form.attachments().at(1).status, UploadStatus::pending);
     const auto early = awaitOutcome(form.submit());
     QCOMPARE(*early.value, (DesktopCostEntrySubmitResult{false, QStringLiteral("请等待附件上传完成")}));
     QVERIFY(std::holds_alternative<FormSubmitIdle>(form.delegate()->formSubmitState()));
 
     world.gateway->upload.held.first().setValue(
         OssUploadResult{QStringLiteral("up-a"), QString(), QString()});
+    QVERIFY(waitUntil([&] { return world.gateway->upload.held.size() == 2; }));
+    QVERIFY(list->isRunning());
+    world.gateway->upload.held[1].setValue(OssUploadResult{QStringLiteral("up-b"), QString(), QString()});
     QVERIFY(waitUntil([&] { return !list->isRunning(); }));
-    list->remove(QStringLiteral("f1"));
-    QCOMPARE(form.attachments().size(), 1);
+    QCOMPARE(form.attachments().size(), 2);
     QCOMPARE(form.attachments().first().ossId, std::optional<QString>(QStringLiteral("up-a")));
+    QCOMPARE(form.attachments().at(1).ossId, std::optional<QString>(QStringLiteral("up-b")));
     QCOMPARE(world.gateway->callsStartingWith(QStringLiteral("upload:")),
-             QStringList{QStringLiteral("upload:/tmp/a.pdf")});
+             (QStringList{QStringLiteral("upload:/tmp/a.pdf"), QStringLiteral("upload:/tmp/b.pdf")}));
     QVERIFY(form.canSubmit());
 }
 

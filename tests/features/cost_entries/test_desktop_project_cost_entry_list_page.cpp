@@ -140,7 +140,8 @@ void TestDesktopProjectCostEntryListPage::layoutFollowsThePolicy()
         QVERIFY(world.find<DesktopListToolbar>(QStringLiteral("cost-entry-list-toolbar")));
         QVERIFY(summaryTop < filtersTop);
         QCOMPARE(summary->countText(), QString());
-        QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeCustom);
+        // 年度, as every list opens on the current year.
+        QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
         QCOMPARE(world.page->timeScope().range(), std::optional(range));
         QVERIFY(world.find<QWidget>(QStringLiteral("cost-entry-list-toggle-filters")));
         // The av layout offers no export, whatever the shell hands over.
@@ -382,9 +383,9 @@ void TestDesktopProjectCostEntryListPage::reopeningRestoresThePage()
         return focused && world.textFilter("cost-entry-payee-filter")->isAncestorOf(focused);
     }));
     if (av) {
-        // The panel and the kind of period are the page's own: shown again, and the year as a range.
+        // The panel and the kind of period are the page's own: shown again, and the whole year as 年度.
         QVERIFY(world.page->filtersShown());
-        QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeCustom);
+        QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
         QVERIFY(!world.context.snapshot().filters().contains(DesktopTimeScope::modeKey));
     }
 }

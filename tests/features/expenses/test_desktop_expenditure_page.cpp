@@ -3,6 +3,7 @@
 #include "features/expenses/pages/desktop_expenditure_page.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/filters/desktop_text_filter.h"
 #include "kit/layout/desktop_metric_card.h"
 #include "kit/table/desktop_data_table.h"
 
@@ -127,6 +128,8 @@ private slots:
     void aFailedHistoryOffersItsRetry();
     void showsTheDetail();
     void showsAnOptionErrorWithItsRetry();
+    void refusesAnAmountRangeInAToast_data();
+    void refusesAnAmountRangeInAToast();
 };
 
 void TestDesktopExpenditurePage::opensUnderAFullPolicy()
@@ -290,6 +293,49 @@ void TestDesktopExpenditurePage::showsAnOptionErrorWithItsRetry()
         });
     }));
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("expenditure_filter_option_error.png")));
+}
+
+void TestDesktopExpenditurePage::refusesAnAmountRangeInAToast_data()
+{
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("lower above upper") << "100"
+                                       << "50"
+                                       << "金额下限不能大于上限";
+    QTest::newRow("a negative lower bound") << "-1"
+                                            << ""
+                                            << "金额区间须为非负数字";
+}
+
+// A refused amount range is told in an error toast: nothing is read, the page context keeps what it
+// held and the bounds stay as typed.
+void TestDesktopExpenditurePage::refusesAnAmountRangeInAToast()
+{
+    QFETCH(QString, minimum);
+    QFETCH(QString, maximum);
+    QFETCH(QString, refusal);
+    ExpenditurePageWorld world;
+    QVERIFY(world.open());
+    QVERIFY(world.idle());
+    const std::size_t reads = world.service.routes->queries("list").size();
+    const DesktopWorkspaceContextSnapshot before = world.context.snapshot();
+    DesktopNumberRangeFilter *range = world.page->numberRangeFilter();
+    QVERIFY(range);
+    range->minimum()->setText(minimum);
+    range->maximum()->setText(maximum);
+    world.page->search();
+    QVERIFY(waitUntil([&] { return toastEndingIn(world.page->window(), refusal); }));
+    QVERIFY(world.page->rangeRefusal().isEmpty());
+    QVERIFY(!world.page->findChild<QWidget *>(QStringLiteral("expenditure-range-refusal"))->isVisible());
+    QCOMPARE(world.service.routes->queries("list").size(), reads);
+    const DesktopWorkspaceContextSnapshot after = world.context.snapshot();
+    QVERIFY(after.filters() == before.filters());
+    QCOMPARE(after.page(), before.page());
+    QCOMPARE(after.selectedRowId(), before.selectedRowId());
+    QCOMPARE(after.tableScrollOffset(), before.tableScrollOffset());
+    QCOMPARE(range->minimum()->text(), minimum);
+    QCOMPARE(range->maximum()->text(), maximum);
 }
 
 APP_TEST_MAIN(TestDesktopExpenditurePage)

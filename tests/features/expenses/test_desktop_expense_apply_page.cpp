@@ -43,8 +43,8 @@ class TestDesktopExpenseApplyPage final : public QObject
 private slots:
     void modes_data();
     void modes();
-    void checksUnderTheirFields_data();
-    void checksUnderTheirFields();
+    void refusesWithTheFirstFailingCheck_data();
+    void refusesWithTheFirstFailingCheck();
     void loanAndAmount();
     void actualExpenseKeepsOnlyAnAmount_data();
     void actualExpenseKeepsOnlyAnAmount();
@@ -53,6 +53,7 @@ private slots:
     void editKeepsTheRecordsReimbursee();
     void projectPicker();
     void attachments();
+    void attachmentsStayUsableWhileTheyUpload();
     void dialogAsksBeforeDiscarding();
 };
 
@@ -128,43 +129,38 @@ void TestDesktopExpenseApplyPage::modes()
     }
 }
 
-void TestDesktopExpenseApplyPage::checksUnderTheirFields_data()
+void TestDesktopExpenseApplyPage::refusesWithTheFirstFailingCheck_data()
 {
     QTest::addColumn<bool>("invoiceRequired");
     QTest::addColumn<QString>("setup");
-    QTest::addColumn<QStringList>("errors");
-    QTest::addColumn<QString>("focused");
-    // In the order project, actual, reimbursee, loan, invoice-status, invoice-type, tax-rate, attachments.
-    QTest::newRow("nothing filled in, factory")
-        << true << "" << QStringList{"请选择项目名称", "请输入实际支出", "",           "请先查询借款金额",
-                                     "请选择发票情况", "请选择发票类型", "请选择税点", ""}
-        << "expense-project-input";
-    QTest::newRow("nothing filled in, av: the invoice is the gateway's")
-        << false << ""
-        << QStringList{"请选择项目名称", "请输入实际支出", "", "请先查询借款金额", "", "", "", ""}
-        << "expense-project-input";
-    QTest::newRow("a project and an expense, no invoice chosen")
-        << true << "project;actual=12.5"
-        << QStringList{"", "", "", "", "请选择发票情况", "请选择发票类型", "请选择税点", ""}
-        << "expense-invoice-status-input";
-    QTest::newRow("no invoice needed leaves type and tax out")
-        << true << "project;actual=12.5;none" << QStringList{"", "", "", "", "", "", "", ""} << "";
-    QTest::newRow("the loan still loading")
-        << true << "project;slowLoan;actual=1;none"
-        << QStringList{"", "", "", "借款金额正在查询，请稍后提交", "", "", "", ""} << "";
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("nothing filled in, factory") << true << ""
+                                                << "请选择项目名称";
+    QTest::newRow("nothing filled in, av: the invoice is the gateway's") << false << ""
+                                                                         << "请选择项目名称";
+    QTest::newRow("a project and an expense, no invoice chosen") << true << "project;actual=12.5"
+                                                                 << "请选择发票情况";
+    QTest::newRow("no invoice needed leaves type and tax out") << true << "project;actual=12.5;none"
+                                                               << "";
+    QTest::newRow("the loan still loading") << true << "project;slowLoan;actual=1;none"
+                                            << "借款金额正在查询，请稍后提交";
     QTest::newRow("the loan failed") << true << "project;failLoan;actual=1;none"
-                                     << QStringList{"", "", "", "请先查询借款金额", "", "", "", ""} << "";
+                                     << "请先查询借款金额";
+    // The input holds no amount the check refuses: sixteen digits pasted are not taken at all.
     QTest::newRow("sixteen digits") << true << "project;actual=1234567890123456;none"
-                                    << QStringList{"", "实际支出最多 15 位有效数字", "", "", "", "", "", ""}
-                                    << "expense-actual-input";
+                                    << "请输入实际支出";
+    // What the input takes, the check reads: ".5" is 0.50.
+    QTest::newRow("a leading point") << true << "project;actual=.5;none"
+                                     << "";
 }
 
-void TestDesktopExpenseApplyPage::checksUnderTheirFields()
+// A refused save says the first failing check, in the checks' order, as the one notice above the form;
+// no field shows an error of its own, and the notice stays while that check fails.
+void TestDesktopExpenseApplyPage::refusesWithTheFirstFailingCheck()
 {
     QFETCH(bool, invoiceRequired);
     QFETCH(QString, setup);
-    QFETCH(QStringList, errors);
-    QFETCH(QString, focused);
+    QFETCH(QString, notice);
     ExpenseApplyPageWorld world;
     DesktopExpenseApplyPage *page = world.openTab(world.options(world.controller(invoiceRequired)));
     const QStringList steps = setup.split(';', Qt::SkipEmptyParts);
@@ -189,27 +185,27 @@ void TestDesktopExpenseApplyPage::checksUnderTheirFields()
     }
     page->requestSubmit();
     QTest::qWait(50);
-    const QStringList stems = {"project",        "actual",       "reimbursee", "loan",
-                               "invoice-status", "invoice-type", "tax-rate",   "attachments"};
-    const bool passes =
-        std::all_of(errors.cbegin(), errors.cend(), [](const QString &e) { return e.isEmpty(); });
-    if (passes) {
+    if (notice.isEmpty()) {
         QVERIFY(waitUntil([&] { return page->successNotice().has_value(); }));
         return;
     }
-    QStringList shown;
+    QCOMPARE(page->errorNotice(), std::optional<QString>(notice));
+    const QStringList stems{"project",        "actual",       "reimbursee", "loan",
+                            "invoice-status", "invoice-type", "tax-rate",   "attachments"};
     for (const QString &stem : stems) {
-        auto *field =
-            world.find<DesktopFormField>(QStringLiteral("expense-") + stem + QStringLiteral("-field"));
-        shown.append(field && field->isVisible() ? field->error() : QString());
+        QVERIFY2(fieldError(world, stem).isEmpty() || fieldError(world, stem) == QStringLiteral("<no field>"),
+                 qPrintable(stem));
     }
-    QCOMPARE(shown, errors);
-    QVERIFY(!page->errorNotice());
     QVERIFY(world.routes->created(false).empty());
-    if (!focused.isEmpty()) {
-        QWidget *focus = QApplication::focusWidget();
-        QWidget *expected = world.find<QWidget>(focused);
-        QVERIFY(focus && expected && (focus == expected || expected->isAncestorOf(focus)));
+    if (notice == QStringLiteral("请选择发票情况")) {
+        // Opening the select to choose mends nothing yet.
+        auto *status = world.find<QWidget>(QStringLiteral("expense-invoice-status-input"));
+        QVERIFY(status);
+        QTest::mouseClick(status, Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(page->errorNotice(), std::optional<QString>(notice));
+        page->chooseInvoiceStatus(ExpenseApplyPageWorld::option("not_required", "无需"));
+        QVERIFY(waitUntil([&] { return !page->errorNotice(); }));
     }
 }
 
@@ -241,6 +237,10 @@ void TestDesktopExpenseApplyPage::actualExpenseKeepsOnlyAnAmount_data()
                                       << "1";
     QTest::newRow("a sign is never taken") << "-5"
                                            << "5";
+    QTest::newRow("a leading point") << ".5"
+                                     << ".5";
+    QTest::newRow("no sixteenth digit") << "1234567890123456"
+                                        << "123456789012345";
 }
 
 void TestDesktopExpenseApplyPage::actualExpenseKeepsOnlyAnAmount()
@@ -366,10 +366,10 @@ void TestDesktopExpenseApplyPage::attachments()
     world.type(QStringLiteral("expense-actual-input"), QStringLiteral("1"));
     page->chooseInvoiceStatus(ExpenseApplyPageWorld::option("not_required", "无需"));
     page->requestSubmit();
-    QVERIFY(
-        waitUntil([&] { return fieldError(world, "attachments") == QStringLiteral("请等待附件上传完成"); }));
+    QVERIFY(waitUntil(
+        [&] { return page->errorNotice() == std::optional<QString>(QStringLiteral("请等待附件上传完成")); }));
     page->removeAttachment(list->rows().at(1).id);
-    QVERIFY(fieldError(world, "attachments").isEmpty());
+    QVERIFY(waitUntil([&] { return !page->errorNotice(); }));
     // A failed upload says so, with its retry.
     world.files->change([](FileSeed &seed) { seed.uploadReply = FileSeed::UploadReply::Refused; });
     page->removeAttachment(list->rows().at(0).id);
@@ -381,6 +381,40 @@ void TestDesktopExpenseApplyPage::attachments()
     world.files->change([](FileSeed &seed) { seed.uploadReply = FileSeed::UploadReply::Object; });
     page->retryAttachment(list->rows().last().id);
     QVERIFY(waitUntil([&] { return !list->isRunning() && list->rows().last().isReady(); }));
+}
+
+void TestDesktopExpenseApplyPage::attachmentsStayUsableWhileTheyUpload()
+{
+    ExpenseApplyPageWorld world;
+    auto outcome = std::make_shared<Outcome<bool>>();
+    DesktopExpenseApplyPage *page = world.openDialog(world.controller(), outcome);
+    QVERIFY(page);
+    QTemporaryDir folder;
+    QList<DesktopPickedLocalFile> picked;
+    for (const QString &name : {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+        picked.append({file.fileName(), name, 8, DesktopPickedFileStatus::ready, std::nullopt});
+    }
+    world.fixture.service.fault("POST", "/resource/oss/upload", Fault::delay(400));
+    AttachmentListModel *list = page->attachmentList();
+    page->addPickedFiles({picked.at(0)});
+    QVERIFY(list->isUploading());
+    // The dialog holds no lock meanwhile: a is removed, b added after it, waiting for its turn.
+    auto *queue = world.find<DesktopAttachmentQueue>(QStringLiteral("expense-attachments"));
+    QVERIFY(queue && queue->isQueueEnabled() && queue->isEnabled());
+    QVERIFY(!page->frame()->isBusy());
+    page->removeAttachment(list->rows().at(0).id);
+    page->addPickedFiles({picked.at(1)});
+    QCOMPARE(list->rows().size(), 1);
+    QCOMPARE(AttachmentListModel::statusText(list->rows().at(0)), QStringLiteral("待上传"));
+    QVERIFY(waitUntil([&] { return !list->isRunning(); }));
+    QCOMPARE(list->rows().size(), 1);
+    QCOMPARE(list->rows().at(0).name, QStringLiteral("b.pdf"));
+    QVERIFY(list->rows().at(0).isReady());
+    QCOMPARE(world.files->uploads().size(), std::size_t(2));
 }
 
 void TestDesktopExpenseApplyPage::dialogAsksBeforeDiscarding()

@@ -42,10 +42,12 @@ private slots:
     void labels_data();
     void labels();
     void totalAndDetailUnderTheirStamps();
+    void aFailedTotalKeepsTheOneBefore();
     void refusesAHalfRangeAndAnUnknownSort();
     void sortsThroughUnsorted();
     void resetGoesBackToThisYear();
     void oneDeleteAtATime();
+    void aBatchDeletePassesOverBlankIds();
 };
 
 void TestDesktopReimbursementList::sendsItsParametersInOrder_data()
@@ -231,6 +233,24 @@ void TestDesktopReimbursementList::totalAndDetailUnderTheirStamps()
     QCOMPARE(list->attachments().size(), 2);
 }
 
+// The personal total read last stays while the next one loads and after it failed, beside the failure.
+void TestDesktopReimbursementList::aFailedTotalKeepsTheOneBefore()
+{
+    ReimbursementWorld world;
+    std::unique_ptr<DesktopReimbursementController> list(world.controller());
+    QVERIFY(awaitOutcome(list->load()).done);
+    QVERIFY(waitUntil([&] { return !list->isSummaryLoading(); }));
+    QVERIFY(list->summaryAmount());
+    const QString before = list->summaryAmount()->toFixed2();
+    world.fixture.service.fault("GET", "/erp/reimbursement/summary", Fault::envelopeCode(500, "汇总维护"));
+    QVERIFY(awaitOutcome(list->load()).done);
+    QVERIFY(list->isSummaryLoading() || list->summaryError());
+    QCOMPARE(list->summaryAmount()->toFixed2(), before);
+    QVERIFY(waitUntil([&] { return !list->isSummaryLoading(); }));
+    QVERIFY(list->summaryError());
+    QCOMPARE(list->summaryAmount()->toFixed2(), before);
+}
+
 void TestDesktopReimbursementList::refusesAHalfRangeAndAnUnknownSort()
 {
     ReimbursementWorld world;
@@ -292,6 +312,23 @@ void TestDesktopReimbursementList::oneDeleteAtATime()
     const auto held = awaitOutcome(list->remove(QStringLiteral("7001")));
     QCOMPARE(failureMessage(held.error), QStringLiteral("审批中或已通过的单据不能删除"));
     QVERIFY(world.routes->record(false, "7001"));
+}
+
+void TestDesktopReimbursementList::aBatchDeletePassesOverBlankIds()
+{
+    ReimbursementWorld world;
+    const std::shared_ptr<DesktopReimbursementRepository> repository = world.repository();
+    const auto removed =
+        awaitOutcome(repository->removeMany({QStringLiteral(" "), QStringLiteral("7004"), QString()}));
+    QVERIFY2(!removed.error, qPrintable(failureMessage(removed.error)));
+    QCOMPARE(reimbursementTarget(world, "/erp/reimbursement/7004"),
+             QStringLiteral("/erp/reimbursement/7004"));
+    QVERIFY(!world.routes->record(false, "7004"));
+    // Nothing left to delete: refused before any request.
+    const std::size_t sent = world.fixture.service.requests().size();
+    const auto blank = awaitOutcome(repository->removeMany({QStringLiteral(" "), QString()}));
+    QCOMPARE(failureMessage(blank.error), QStringLiteral("报销身份无效"));
+    QCOMPARE(world.fixture.service.requests().size(), sent);
 }
 
 APP_TEST_GUILESS_MAIN(TestDesktopReimbursementList)

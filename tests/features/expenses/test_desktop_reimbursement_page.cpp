@@ -4,6 +4,7 @@
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_plain_button.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/list_page/desktop_list_detail_content.h"
 #include "kit/list_page/desktop_list_total_card.h"
 
@@ -16,6 +17,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QPlainTextEdit>
 
 class TestDesktopReimbursementPage final : public QObject
 {
@@ -29,6 +31,9 @@ private slots:
     void batchDeleteAsksAndKeepsAFailure();
     void filtersAreDraftsUntilSearched();
     void detailShowsFilesApprovalAndActions();
+    void detailAsksTheOpinionAlone_data();
+    void detailAsksTheOpinionAlone();
+    void detailRetriesItsFiles();
     void exportsEightOrNineColumns_data();
     void exportsEightOrNineColumns();
 };
@@ -186,6 +191,91 @@ void TestDesktopReimbursementPage::detailShowsFilesApprovalAndActions()
     edit->click();
     QVERIFY(waitUntil([&] { return !world.edited.isEmpty(); }));
     QCOMPARE(world.edited.first().reimbursementId, QStringLiteral("7001"));
+}
+
+void TestDesktopReimbursementPage::detailAsksTheOpinionAlone_data()
+{
+    QTest::addColumn<bool>("approve");
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("approve") << true << "desktop-approval-approve-dialog"
+                             << "同意报销申请"
+                             << "审批意见（可选）";
+    QTest::newRow("reject") << false << "desktop-approval-reject-dialog"
+                            << "驳回报销申请"
+                            << "请填写驳回原因";
+}
+
+// The detail's approve and reject ask one opinion, their hint saying what to write; a rejection
+// without a reason sends nothing and says nothing.
+void TestDesktopReimbursementPage::detailAsksTheOpinionAlone()
+{
+    QFETCH(bool, approve);
+    QFETCH(QString, dialogName);
+    QFETCH(QString, title);
+    QFETCH(QString, hint);
+    ReimbursementPageWorld world;
+    QVERIFY(world.open());
+    QVERIFY(openListDetail(world, QStringLiteral("7001")));
+    DesktopDetailDialog *dialog = world.page->detailDialog();
+    DesktopApprovalActionBar *bar = nullptr;
+    QVERIFY(waitUntil([&] {
+        bar = dialog->findChild<DesktopApprovalActionBar *>();
+        return bar && !bar->isEmpty() && bar->approveButton()->isVisible();
+    }));
+    (approve ? static_cast<QAbstractButton *>(bar->approveButton())
+             : static_cast<QAbstractButton *>(bar->rejectButton()))
+        ->click();
+    DesktopModalDialog *asked = nullptr;
+    QVERIFY(waitUntil([&] { return (asked = world.shownDialog(dialogName)); }));
+    QCOMPARE(asked->title(), title);
+    auto *opinion = asked->findChild<DesktopTextInput *>(QStringLiteral("desktop-approval-action-opinion"));
+    QVERIFY(opinion);
+    auto *editor = qobject_cast<QPlainTextEdit *>(opinion->editor());
+    QVERIFY(editor);
+    QCOMPARE(editor->placeholderText(), hint);
+    QVERIFY(waitUntil([&] { return editor->hasFocus(); }));
+    QVERIFY(!asked->findChild<QWidget *>(QStringLiteral("desktop-approval-action-attachment-field"))
+                 ->isVisible());
+    QVERIFY(!asked->findChild<QWidget *>(QStringLiteral("desktop-approval-action-hint"))->isVisible());
+    if (approve) {
+        asked->cancelButton()->click();
+        QVERIFY(waitUntil([&] { return !world.shownDialog(dialogName); }));
+        return;
+    }
+    const std::size_t sent = world.fixture.service.requestCount("POST", "/workflow/task/backProcess");
+    opinion->setText(QStringLiteral("   "));
+    asked->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return !world.shownDialog(dialogName); }));
+    QTest::qWait(100);
+    QCOMPARE(world.fixture.service.requestCount("POST", "/workflow/task/backProcess"), sent);
+    QVERIFY(
+        world.page->window()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics")).isEmpty());
+}
+
+// A failed read of the detail's files offers the refresh that reads them again.
+void TestDesktopReimbursementPage::detailRetriesItsFiles()
+{
+    ReimbursementPageWorld world;
+    QVERIFY(world.open());
+    world.fixture.service.fault("GET", "/resource/oss/listByIds/*",
+                                Fault::envelopeCode(500, "文件服务不可用"));
+    QVERIFY(openListDetail(world, QStringLiteral("7001")));
+    DesktopDetailDialog *dialog = world.page->detailDialog();
+    DesktopIconButton *retry = nullptr;
+    QVERIFY(waitUntil([&] {
+        retry = dialog->findChild<DesktopIconButton *>(QStringLiteral("list-detail-attachments-retry"));
+        return retry != nullptr;
+    }));
+    QCOMPARE(retry->toolTipText(), QStringLiteral("重试报销附件"));
+    QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("附件信息加载失败")); }));
+    world.fixture.service.clearFaults();
+    retry->click();
+    QVERIFY(waitUntil([&] {
+        auto *files = dialog->findChild<DesktopListDetailAttachments *>();
+        return files && files->fileNames() == QStringList{"发票.pdf", "小票.jpg"};
+    }));
 }
 
 void TestDesktopReimbursementPage::exportsEightOrNineColumns_data()

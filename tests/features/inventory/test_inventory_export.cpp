@@ -12,7 +12,6 @@
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -49,18 +48,12 @@ QStringList cellTypesOf(const QByteArray &bytes, const QTemporaryDir &dir)
         return {};
     }
     file.close();
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, openpyxl\n"
-                                 "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "for row in sheet.iter_rows(min_row=2):\n"
-                                 "    print(''.join(c.data_type for c in row if c.value is not None))\n"),
-                  path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        return {};
-    }
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    return openpyxlLines(
+        QStringLiteral("import sys, openpyxl\n"
+                       "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+                       "for row in sheet.iter_rows(min_row=2):\n"
+                       "    print(''.join(c.data_type for c in row if c.value is not None))\n"),
+        path);
 }
 
 } // namespace

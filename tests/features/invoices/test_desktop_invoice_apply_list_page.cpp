@@ -9,6 +9,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_metric_card.h"
+#include "kit/list_page/desktop_list_page_definition.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include "support/chosen_save_path.h"
@@ -767,23 +768,24 @@ void TestDesktopInvoiceApplyListPage::shortWindowScrollsThePage()
     InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     QWidget *table = world.page->findChild<QWidget *>(QStringLiteral("invoice-apply-list-table"));
-    QVERIFY(table);
-    // Tall enough, nothing scrolls; in the page's share of a 1600 × 1000 window the page scrolls and
-    // the table keeps room for six rows.
-    QScrollArea *scroll = world.scrollsKeepingRows(QStringLiteral("invoice-apply-list"), 6);
-    QVERIFY(scroll);
+    auto *scroll = world.page->findChild<QScrollArea *>(QStringLiteral("invoice-apply-list-page-scroll"));
+    auto *upper = world.page->findChild<QScrollArea *>(QStringLiteral("invoice-apply-list-upper-area"));
+    QVERIFY(table && scroll && upper);
     QTableView *body = world.page->table()->bodyView();
+    const int rowHeight = world.page->table()->rowHeight();
+    // In the page's share of a 1600 × 1000 window the page does not scroll: the filters and issuer
+    // cards scroll in their own area, at most half of the page, and the table keeps its rows in view.
+    world.page->resize(1600, 900);
+    QVERIFY(waitUntil([&] {
+        return scroll->verticalScrollBar()->maximum() == 0 &&
+               body->viewport()->height() >= DesktopListPageDefinition::leastRowsShown * rowHeight;
+    }));
+    QVERIFY2(upper->height() <= scroll->viewport()->height() / 2,
+             qPrintable(QStringLiteral("%1 of %2").arg(upper->height()).arg(scroll->viewport()->height())));
+    const QRect panel(table->mapTo(scroll->viewport(), QPoint()), table->size());
+    QVERIFY(panel.top() >= 0 && panel.bottom() < scroll->viewport()->height());
     QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("invoice_apply_list_1600x900.png")));
-    // Scrolled down to it, the table panel fills the view: a window's worth of rows, not the least six.
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    QVERIFY(waitUntil([&] {
-        const QRect panel(table->mapTo(scroll->viewport(), QPoint()), table->size());
-        return panel.top() >= 0 && panel.bottom() < scroll->viewport()->height() &&
-               body->viewport()->height() >= 10 * world.page->table()->rowHeight();
-    }));
-    QTest::qWait(100);
-    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("invoice_apply_list_1600x900_scrolled.png")));
     // On a short window the table keeps its room and the page scrolls to it.
     world.page->resize(1440, 640);
     QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));

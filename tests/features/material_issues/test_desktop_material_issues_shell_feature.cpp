@@ -7,10 +7,12 @@
 #include "features/material_issues/pages/desktop_material_issue_list_page.h"
 #include "features/material_issues/pages/desktop_warehouse_pages.h"
 #include "features/material_issues/shell/desktop_material_issues_shell_feature.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/feature_shell.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -75,7 +77,7 @@ struct MaterialIssueShell : FeatureShell
     {
         w.state()->openEditTab(
             DesktopNavigationEntry(materialIssueEditId(),
-                                   inbound ? QStringLiteral("编辑入库申请") : QStringLiteral("编辑出库申请"),
+                                   inbound ? QStringLiteral("修改入库申请") : QStringLiteral("修改出库申请"),
                                    inbound ? DesktopDestination::warehouseInbound
                                            : DesktopDestination::warehouseOutbound),
             QStringLiteral("6201"));
@@ -117,6 +119,7 @@ private slots:
     void completionClosesTheFormTabAndReturnsToTheList_data();
     void completionClosesTheFormTabAndReturnsToTheList();
     void completionOfAResubmissionReloadsTheList();
+    void completionTellsWhatTheClosedFormSaid();
     void completionOfAClosedTabDoesNothing();
     void completionRefreshesTheInventoryTheUserMayEnter_data();
     void completionRefreshesTheInventoryTheUserMayEnter();
@@ -187,9 +190,9 @@ void TestDesktopMaterialIssuesShellFeature::factoryEditOpensOneTabTitledByDirect
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("destination");
     QTest::newRow("inbound") << "inbound"
-                             << "编辑入库申请" << int(DesktopDestination::warehouseInbound);
+                             << "修改入库申请" << int(DesktopDestination::warehouseInbound);
     QTest::newRow("outbound") << "outbound"
-                              << "编辑出库申请" << int(DesktopDestination::warehouseOutbound);
+                              << "修改出库申请" << int(DesktopDestination::warehouseOutbound);
 }
 
 void TestDesktopMaterialIssuesShellFeature::factoryEditOpensOneTabTitledByDirection()
@@ -349,6 +352,24 @@ void TestDesktopMaterialIssuesShellFeature::completionOfAResubmissionReloadsTheL
     ShellPageWorld::settle();
     QVERIFY(!s.w.tabIds().contains(resubmitId));
     QVERIFY(!s.w.state()->resubmission(resubmitId));
+}
+
+// The edit tab closes once its form saved: the form's success text goes with it, so the shell tells it.
+void TestDesktopMaterialIssuesShellFeature::completionTellsWhatTheClosedFormSaid()
+{
+    MaterialIssueShell s(false);
+    s.openTab(materialIssueListId(false));
+    s.openEditTab();
+    auto *form = s.pageAt<DesktopWarehouseFormPage>(materialIssueEditId());
+    QVERIFY(form);
+    auto *frame = form->findChild<DesktopFormFrame *>();
+    QVERIFY(frame);
+    // As the save leaves it.
+    frame->setNotices(std::nullopt, QStringLiteral("出库申请已更新"));
+    s.feature()->completeSubmission(materialIssueEditId());
+    ShellPageWorld::settle();
+    QVERIFY(!s.w.tabIds().contains(materialIssueEditId()));
+    QVERIFY(toastEndingIn(s.page->window(), QStringLiteral("出库申请已更新")));
 }
 
 void TestDesktopMaterialIssuesShellFeature::completionOfAClosedTabDoesNothing()

@@ -243,13 +243,9 @@ void TestAvProjectPayableRepositories::refusesAfterTheSignInChanged()
     });
     const Outcome<DesktopProjectPayableListResult> page =
         awaitOutcome(world.av->repository()->loadPage(DesktopProjectPayableQuery()));
-    // The reply is not taken: the client cancels what it sent for the earlier sign-in, or the adapter
-    // refuses it as the session change.
-    QVERIFY(page.error);
-    const QString refusal = failureListText(page.error);
-    QVERIFY2(refusal.contains(QStringLiteral("登录状态已变化")) ||
-                 refusal.contains(QStringLiteral("请求已取消")),
-             qPrintable(refusal));
+    // The reply is not taken: whether the client cancels what it sent for the earlier sign-in or the
+    // reply comes first, the page is told of the session change.
+    QCOMPARE(failureListText(page.error), QStringLiteral("Bad state: 登录状态已变化，请重新进入挂账明细"));
     // Nothing is sent for a scope that is no longer the bound one.
     const std::size_t sent = world.fixture.service.requests().size();
     const Outcome<DesktopProjectPayableSummary> summary =

@@ -1,4 +1,5 @@
 #include "core/decimal.h"
+#include "features/approvals/todo/apis/todo_api.h"
 #include "features/payables_receivables/av_project_payable_repositories.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_payable_selection.h"
@@ -58,7 +59,8 @@ Decimal sumOf(const QList<DesktopProjectPayableRow> &rows, QString DesktopProjec
 } // namespace
 
 // The demo service gives both tenants a payable ledger whose totals match its rows, whose payments
-// move the amounts and hold their payables, reached from each tenant's menu.
+// hold their payables while in approval and move the amounts once approved, reached from each
+// tenant's menu.
 class TestDemoPayables final : public QObject
 {
     Q_OBJECT
@@ -142,14 +144,37 @@ void TestDemoPayables::totalsMatchTheRowsAndMoveWithAPayment()
     const auto done = awaitOutcome(payment.submit({{paid.recordKey, QStringLiteral("1000.00")}}));
     QVERIFY2(done.value.value_or(false), qPrintable(payment.error().value_or(QString())));
 
+    // The application holds the payable while its approval is under way; approved, the amounts move.
     const auto after = awaitOutcome(ledger.repository->loadPage(wholeYear()));
     QVERIFY(after.value);
+    QString applyId;
     for (const DesktopProjectPayableRow &row : after.value->rows) {
+        if (row.recordKey == paid.recordKey) {
+            QCOMPARE(Decimal::fromText(row.unpaidAmount), Decimal::fromText(paid.unpaidAmount));
+            QVERIFY(!row.paymentApplyId.isEmpty());
+            QVERIFY(!selection.isEligible(row));
+            applyId = row.paymentApplyId;
+        }
+    }
+    const TodoApi todo = TodoApi::of(*world.fixture.client, world.fixture.scope());
+    const auto waiting = awaitOutcome(todo.pageByTaskWait({}, 1, 100));
+    QVERIFY(waiting.value);
+    std::optional<QString> task;
+    for (const ApprovalTask &row : waiting.value->items) {
+        if (row.businessId == applyId) {
+            task = row.taskId;
+        }
+    }
+    QVERIFY(task);
+    QVERIFY(!awaitOutcome(todo.completeApprovalTask(*task, {})).error);
+    const auto approved = awaitOutcome(ledger.repository->loadPage(wholeYear()));
+    QVERIFY(approved.value);
+    for (const DesktopProjectPayableRow &row : approved.value->rows) {
         if (row.recordKey == paid.recordKey) {
             QCOMPARE(Decimal::fromText(row.unpaidAmount),
                      Decimal::fromText(paid.unpaidAmount) - Decimal::fromText(QStringLiteral("1000")));
-            QVERIFY(!row.paymentApplyId.isEmpty());
-            QVERIFY(!selection.isEligible(row));
+            QVERIFY(row.paymentApplyId.isEmpty());
+            QVERIFY(selection.isEligible(row));
         }
     }
     const auto moved = awaitOutcome(ledger.repository->loadSummary(wholeYear()));

@@ -137,6 +137,8 @@ private slots:
     void showsNoPayControlsWithoutThePayRight();
     void changesTheInvoiceStatus();
     void paysAfterAPricedPreview();
+    void locksTheAmountsOnlyWhileBusy_data();
+    void locksTheAmountsOnlyWhileBusy();
     void aFailedPreviewShowsOnlyItsFailureAndRetries();
     void showsThePaymentRecords();
     void showsTheInvoiceRecords();
@@ -309,6 +311,12 @@ void TestDesktopProjectPayablePage::paysAfterAPricedPreview()
         return (amount = world.find<DesktopTextInput>(QStringLiteral("payable-payment-amount-1002")));
     }));
     QCOMPARE(amount->text(), QStringLiteral("200.00"));
+    // Each amount of a row in the one money form the ledger shows ("300" and "0" as sent).
+    const QStringList amounts = shownTexts(dialog);
+    for (const char *shown : {"1200.50", "0.00", "300.00", "100.00"}) {
+        QVERIFY2(amounts.contains(QString::fromLatin1(shown)), shown);
+    }
+    QVERIFY(!amounts.contains(QStringLiteral("300")) && !amounts.contains(QStringLiteral("0")));
     // A refused amount is told in its row; nothing can be sent.
     amount->setText(QStringLiteral("250"));
     emit amount->textEdited(amount->text());
@@ -348,6 +356,54 @@ void TestDesktopProjectPayablePage::paysAfterAPricedPreview()
     }));
     QVERIFY(world.idle());
     QCOMPARE(world.service.routes->payments().size(), std::size_t(1));
+}
+
+void TestDesktopProjectPayablePage::locksTheAmountsOnlyWhileBusy_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("saved") << true << QStringLiteral("付款预览已导出");
+    QTest::newRow("save cancelled") << false << QStringLiteral("已取消保存");
+}
+
+// The amounts can be typed in the edit step whenever nothing runs: locked while the preview is
+// exported and in the confirm step, open again once either ends.
+void TestDesktopProjectPayablePage::locksTheAmountsOnlyWhileBusy()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, message);
+    PayablePageWorld world;
+    QVERIFY(world.open());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("preview.xlsx"));
+    std::optional<bool> enabledWhileExporting;
+    DesktopTextInput *amount = nullptr;
+    world.page->setPaymentSaveLocationChooser([&, save, path](DesktopSaveDialogRequest) {
+        enabledWhileExporting = amount && amount->isEnabled();
+        return chosenPath(save ? std::optional<QString>(path) : std::nullopt);
+    });
+    world.tick(QStringLiteral("1001"));
+    world.press(QStringLiteral("payable-pay"));
+    DesktopModalDialog *dialog = world.waitForDialog(QStringLiteral("payable-payment-dialog"));
+    QVERIFY(dialog);
+    QVERIFY(waitUntil([&] {
+        return (amount = world.find<DesktopTextInput>(QStringLiteral("payable-payment-amount-1001")));
+    }));
+    QVERIFY(amount->isEnabled());
+    world.press(QStringLiteral("payable-payment-export"));
+    QVERIFY(waitUntil([&] {
+        auto *shown = world.find<QLabel>(QStringLiteral("payable-payment-export-message"));
+        return shown && shown->text() == message;
+    }));
+    QCOMPARE(enabledWhileExporting, std::optional<bool>(false));
+    QVERIFY(amount->isEnabled());
+    QVERIFY(world.find<QAbstractButton>(QStringLiteral("payable-payment-export"))->isEnabled());
+    dialog->confirmButton()->click();
+    QVERIFY(!amount->isEnabled());
+    dialog->cancelButton()->click();
+    QVERIFY(amount->isEnabled());
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return !world.shownDialog(QStringLiteral("payable-payment-dialog")); }));
 }
 
 void TestDesktopProjectPayablePage::aFailedPreviewShowsOnlyItsFailureAndRetries()

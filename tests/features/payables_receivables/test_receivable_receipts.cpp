@@ -163,8 +163,11 @@ void TestReceivableReceipts::checksThePartialAmount_data()
     const QString key = QStringLiteral("k-1");
     QTest::newRow("three places") << QStringLiteral("12.345") << key
                                   << QStringLiteral("请输入最多两位小数的回款金额");
-    QTest::newRow("trailing point") << QStringLiteral("12.") << key
-                                    << QStringLiteral("请输入最多两位小数的回款金额");
+    // What the input holds while it is typed reads as the amount, as in every money field.
+    QTest::newRow("trailing point") << QStringLiteral("12.") << key << QStringLiteral("<accepted>");
+    QTest::newRow("leading point") << QStringLiteral(".5") << key << QStringLiteral("<accepted>");
+    QTest::newRow("grouped") << QStringLiteral("1,000") << key
+                             << QStringLiteral("部分回款金额不能超过当前未回款金额");
     QTest::newRow("negative") << QStringLiteral("-5") << key
                               << QStringLiteral("请输入最多两位小数的回款金额");
     QTest::newRow("zero") << QStringLiteral("0") << key << QStringLiteral("部分回款金额必须大于零");

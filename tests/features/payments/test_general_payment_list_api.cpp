@@ -281,7 +281,7 @@ void TestGeneralPaymentListApi::factoryReplies()
     QFETCH(QString, operation);
     QFETCH(QString, body);
     GeneralListApiWorld world;
-    world.reply(routeOf(operation, "/erp/admin/payment"), qPrintable(body));
+    world.reply(routeOf(operation, "/erp/admin/payment"), qUtf8Printable(body));
     const auto outcome = awaitOutcome(runFactory(world.api(), operation));
     QVERIFY(outcome.done);
     QTEST(failureOf(outcome.error), "failure");
@@ -411,7 +411,7 @@ void TestGeneralPaymentListApi::avReplies()
     QFETCH(QString, operation);
     QFETCH(QString, body);
     GeneralListApiWorld world(ManagementBusinessDomain::av);
-    world.reply(routeOf(operation, "/av/admin/payment"), qPrintable(body));
+    world.reply(routeOf(operation, "/av/admin/payment"), qUtf8Printable(body));
     const auto outcome = awaitOutcome(runAv(world.avApi(), operation));
     QVERIFY(outcome.done);
     QTEST(failureOf(outcome.error), "failure");

@@ -242,7 +242,7 @@ void TestProjectPaymentListApi::factoryReplies()
                               : operation == QLatin1String("summary")
                                   ? "GET /erp/project/payment/amount-summary"
                                   : "GET /erp/project/payment/15";
-    world.reply(route, qPrintable(body));
+    world.reply(route, qUtf8Printable(body));
     const auto outcome = awaitOutcome(runFactory(world.api(), operation));
     QVERIFY(outcome.done);
     QTEST(failureOf(outcome.error), "failure");
@@ -438,7 +438,7 @@ void TestProjectPaymentListApi::avReplies()
                               : operation == QLatin1String("summary")
                                   ? "GET /av/project/payment/amount-summary"
                                   : "GET /av/project/payment/15";
-    world.reply(route, qPrintable(body));
+    world.reply(route, qUtf8Printable(body));
     const auto outcome = awaitOutcome(runAv(world.avApi(), operation));
     QVERIFY(outcome.done);
     QTEST(failureOf(outcome.error), "failure");

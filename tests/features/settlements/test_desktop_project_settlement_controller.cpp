@@ -85,9 +85,13 @@ void TestDesktopProjectSettlementController::typedAmountRefusals_data()
     QTest::newRow("receivable negative") << "receivable"
                                          << "-5"
                                          << "最终应收金额必须大于 0";
+    // The form counts in cents: half a cent goes up, less than that to nothing.
     QTest::newRow("receivable three decimals") << "receivable"
                                                << "1.005"
-                                               << "最终应收金额最多保留 2 位小数";
+                                               << "";
+    QTest::newRow("receivable below half a cent") << "receivable"
+                                                  << "0.004"
+                                                  << "最终应收金额必须大于 0";
     QTest::newRow("receivable grouped") << "receivable"
                                         << "1,280.50"
                                         << "";

@@ -1,6 +1,7 @@
 #include "core/forms/attachment_list_model.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_section.h"
@@ -72,11 +73,14 @@ private slots:
     void checksTellTheFirstFault_data();
     void checksTellTheFirstFault();
     void submitConfirmsThenSaves();
+    void dialogTellsTheSubmittedSettlement();
+    void subCentAmountsCountAndGoRounded();
     void storedSettlementRefillsTheForm_data();
     void storedSettlementRefillsTheForm();
     void failedStoredLoadKeepsTheFormWithItsRetry();
     void resubmissionRecordsWhatWasSent();
     void evidenceFiles();
+    void evidenceStaysUsableWhileItUploads();
     void dialogRightsAndCloseGuard();
     void costDetailDialogStates_data();
     void costDetailDialogStates();
@@ -166,6 +170,19 @@ void TestDesktopProjectSettlementPage::workedExampleOnTheForm()
     QCOMPARE(world.readonlyText(QStringLiteral("profit-rate")), QStringLiteral("13.90%"));
     QCOMPARE(selectText(world, QStringLiteral("bonus-ratio")), QStringLiteral("项目奖金比例 (5.00%)"));
     QCOMPARE(world.readonlyText(QStringLiteral("bonus-total")), QStringLiteral("¥ 6.18"));
+
+    // The preview adds what the inputs read, as the form reads them: a negative cost lowers the
+    // total, text that is no number counts 0, half a cent counts the cent above (the checks of the
+    // submit still refuse what they refuse).
+    const QList<std::pair<QString, QString>> others{{QStringLiteral("-5"), QStringLiteral("¥ 750.37")},
+                                                    {QStringLiteral("abc"), QStringLiteral("¥ 755.37")},
+                                                    {QStringLiteral("1e1"), QStringLiteral("¥ 765.37")},
+                                                    {QStringLiteral("1,0.005"), QStringLiteral("¥ 765.38")},
+                                                    {QStringLiteral("10"), QStringLiteral("¥ 765.37")}};
+    for (const auto &[other, total] : others) {
+        page->type(Typed::other, other);
+        QCOMPARE(world.readonlyText(QStringLiteral("total-cost")), total);
+    }
 
     // A loss is told as such; no receivable leaves the rate to be worked out.
     page->type(Typed::receivable, QStringLiteral("500"));
@@ -322,8 +339,11 @@ void TestDesktopProjectSettlementPage::checksTellTheFirstFault_data()
                                   << "最终应收金额必须大于 0";
     QTest::newRow("receivable -5") << "receivable:-5"
                                    << "最终应收金额必须大于 0";
-    QTest::newRow("receivable with three places") << "receivable:888.885"
-                                                  << "最终应收金额最多保留 2 位小数";
+    // The form counts every amount in cents: what rounds to nothing is no receivable.
+    QTest::newRow("receivable below half a cent") << "receivable:0.004"
+                                                  << "最终应收金额必须大于 0";
+    QTest::newRow("other cost that is no amount") << "other:abc"
+                                                  << "成本金额须为数字";
     QTest::newRow("negative other cost") << "other:-1"
                                          << "成本金额不能小于 0";
     QTest::newRow("a line without a user") << "line:"
@@ -424,6 +444,41 @@ void TestDesktopProjectSettlementPage::submitConfirmsThenSaves()
     QCOMPARE(body["bonusItems"][0]["bonusAmount"].get<std::string>(), std::string("6.18"));
     QCOMPARE(body["bonusItems"][0]["deptName"].get<std::string>(), std::string("工程部"));
     QCOMPARE(body["bonusItems"][0]["userName"].get<std::string>(), std::string("张三"));
+}
+
+void TestDesktopProjectSettlementPage::subCentAmountsCountAndGoRounded()
+{
+    SettlementPageWorld world(settlementBonusTenant);
+    Page *page = world.openTab(world.options());
+    QVERIFY(fillWorkedExample(world, page));
+    awaitOutcome(page->controller()->loadUsers());
+    const DesktopSettlementUser user = page->controller()->users().at(0);
+    // Lines of 5.175 and 1.005 count 5.18 and 1.01: a cent over the bonus of 6.18.
+    page->addBonusLine();
+    page->chooseBonusUser(0, user);
+    page->typeBonusAmount(0, QStringLiteral("5.175"));
+    page->addBonusLine();
+    page->chooseBonusUser(1, user);
+    page->typeBonusAmount(1, QStringLiteral("1.005"));
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return page->errorNotice().has_value(); }));
+    QCOMPARE(*page->errorNotice(), QStringLiteral("已分配超过奖金总额，多出 0.01 元"));
+
+    // 1,000.005 goes as 1000.01: allocated 30.00, profit 231.31, bonus 11.57 (from 11.5655).
+    page->type(Typed::receivable, QStringLiteral("1,000.005"));
+    page->removeBonusLine(1);
+    page->typeBonusAmount(0, QStringLiteral("11.565"));
+    QCOMPARE(world.readonlyText(QStringLiteral("bonus-total")), QStringLiteral("¥ 11.57"));
+    page->requestSubmit();
+    QVERIFY(world.answerConfirmation(true));
+    QVERIFY(waitUntil([&] { return page->successNotice().has_value(); }));
+    const std::vector<nlohmann::ordered_json> created = world.service.routes->created(false);
+    QCOMPARE(created.size(), std::size_t(1));
+    const nlohmann::ordered_json &body = created.front();
+    QCOMPARE(body["finalReceivableAmount"].get<std::string>(), std::string("1000.01"));
+    QCOMPARE(body["allocatedCost"].get<std::string>(), std::string("30.00"));
+    QCOMPARE(body["bonusItems"].size(), std::size_t(1));
+    QCOMPARE(body["bonusItems"][0]["bonusAmount"].get<std::string>(), std::string("11.57"));
 }
 
 void TestDesktopProjectSettlementPage::storedSettlementRefillsTheForm_data()
@@ -623,6 +678,41 @@ void TestDesktopProjectSettlementPage::evidenceFiles()
     QVERIFY(body.contains("otherAttachmentUrl"));
 }
 
+void TestDesktopProjectSettlementPage::evidenceStaysUsableWhileItUploads()
+{
+    SettlementPageWorld world(settlementManualTenant);
+    Page *page = world.openTab(world.options());
+    QVERIFY(world.pickProject(page, QStringLiteral("1001")));
+    page->type(Typed::receivable, QStringLiteral("1000"));
+    AttachmentListModel *labor = page->evidence(Kind::labor);
+    auto *queue = world.find<DesktopAttachmentQueue>(QStringLiteral("project-settlement-evidence-labor"));
+    QVERIFY(queue);
+
+    world.service.fixture.service.fault("POST", "/resource/oss/upload", Fault::delay(400));
+    world.picks->answers = {{world.file(QStringLiteral("a.pdf"))}, {world.file(QStringLiteral("b.pdf"))}};
+    page->browseEvidence(Kind::labor);
+    QVERIFY(waitUntil([&] { return labor->rows().size() == 1 && labor->isUploading(); }));
+    // While a goes up the kind stays open: a is removed and b picked, which waits for its turn.
+    QVERIFY(queue->isQueueEnabled());
+    page->removeEvidence(Kind::labor, labor->rows().at(0).id);
+    QVERIFY(labor->rows().isEmpty());
+    page->browseEvidence(Kind::labor);
+    QVERIFY(waitUntil([&] { return labor->rows().size() == 1; }));
+    QCOMPARE(labor->rows().at(0).name, QStringLiteral("b.pdf"));
+    QCOMPARE(AttachmentListModel::statusText(labor->rows().at(0)), QStringLiteral("待上传"));
+    QVERIFY(waitUntil([&] { return !labor->isRunning(); }));
+    QCOMPARE(labor->rows().size(), 1);
+    QVERIFY(labor->allReady());
+    QCOMPARE(world.service.fixture.service.requestCount("POST", "/resource/oss/upload"), std::size_t(2));
+
+    page->requestSubmit();
+    QVERIFY(world.answerConfirmation(true));
+    QVERIFY(waitUntil([&] { return page->successNotice().has_value(); }));
+    const nlohmann::ordered_json body = world.service.routes->created(false).front();
+    QCOMPARE(QString::fromStdString(body["laborAttachmentUrl"].get<std::string>()),
+             labor->rows().at(0).ossId.value_or(QString()));
+}
+
 void TestDesktopProjectSettlementPage::dialogRightsAndCloseGuard()
 {
     SettlementPageWorld world(settlementBonusTenant);
@@ -653,6 +743,25 @@ void TestDesktopProjectSettlementPage::dialogRightsAndCloseGuard()
     discard->confirmButton()->click();
     QVERIFY(waitUntil([&] { return outcome->done; }));
     QCOMPARE(outcome->value, std::optional<bool>(false));
+}
+
+// The dialog closes once the settlement is submitted: its success text is told in a toast.
+void TestDesktopProjectSettlementPage::dialogTellsTheSubmittedSettlement()
+{
+    SettlementPageWorld world(settlementBonusTenant);
+    auto outcome = std::make_shared<Outcome<bool>>();
+    Page *page = world.openDialog(world.controller(), outcome, [] { return true; });
+    QVERIFY(page);
+    QVERIFY(fillWorkedExample(world, page));
+    awaitOutcome(page->controller()->loadUsers());
+    page->addBonusLine();
+    page->chooseBonusUser(0, page->controller()->users().at(0));
+    page->typeBonusAmount(0, QStringLiteral("6.18"));
+    page->requestSubmit();
+    QVERIFY(world.answerConfirmation(true));
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(outcome->value, std::optional<bool>(true));
+    QVERIFY(toastEndingIn(world.window.get(), QStringLiteral("项目结算已提交")));
 }
 
 void TestDesktopProjectSettlementPage::costDetailDialogStates_data()

@@ -234,10 +234,17 @@ void TestDesktopSystemConfigPage::newFormAndItsRefusals()
     QCOMPARE(world.fixture.service.requestCount("POST", "/system/config"), std::size_t(0));
     QCOMPARE(fields->textInput("name")->text(), QStringLiteral("新参数"));
     QCOMPARE(fields->textInput("value")->text(), QStringLiteral("   "));
+    // Once the fields are filled the refusal goes; the next "确定" checks them again.
+    QWidget *value = fields->textInput("value")->editor();
+    QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(value, QStringLiteral("1"));
+    QCOMPARE(fields->textInput("value")->text(), QStringLiteral("1"));
+    QVERIFY(waitUntil([&] {
+        return world.lineText(QStringLiteral("desktop-system-config-form-dialog-failure")).isEmpty();
+    }));
 
     // A refused save by the service stays in the dialog in its text form.
     fields->textInput("key")->setText(QStringLiteral("sys.index.skinName"));
-    fields->textInput("value")->setText(QStringLiteral("1"));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
         return world.lineText(QStringLiteral("desktop-system-config-form-dialog-failure"))

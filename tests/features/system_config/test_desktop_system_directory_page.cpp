@@ -8,6 +8,7 @@
 #include "kit/table/desktop_table_model.h"
 #include "system_directory_page_world.h"
 
+#include "support/row_actions.h"
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
@@ -25,6 +26,8 @@ bool toolShown(const SystemDirectoryPageWorld &world, const char *part)
 
 } // namespace
 
+Q_DECLARE_METATYPE(SystemDirectoryKind)
+
 // The directory pages: what each kind shows by its rights, the departments' tree, the posts' sidebar,
 // dictionary tags, notice labels, the drafts kept, exports and the dictionary page's coupling.
 class TestDesktopSystemDirectoryPage final : public QObject
@@ -40,6 +43,8 @@ private slots:
     void draftsComeBackAndSearchApplies();
     void dictionaryPageCouplesItsPanels();
     void newDepartmentUnderARow();
+    void aRowDeleteClosesItsQuestion_data();
+    void aRowDeleteClosesItsQuestion();
 };
 
 void TestDesktopSystemDirectoryPage::readOnlyPostsOfferNothingToChange()
@@ -211,6 +216,87 @@ void TestDesktopSystemDirectoryPage::newDepartmentUnderARow()
     // Changed: closing asks in place.
     dialog->cancelButton()->click();
     QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("放弃未保存修改？"); }));
+}
+
+void TestDesktopSystemDirectoryPage::aRowDeleteClosesItsQuestion_data()
+{
+    QTest::addColumn<PageKind>("kind");
+    QTest::addColumn<QString>("id");
+    // The list route answered with a failure once the delete was sent; empty for none.
+    QTest::addColumn<QString>("failingList");
+    // What the question shows after a refused delete; empty when the delete goes through.
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("departments") << PageKind::departments << QStringLiteral("105") << QString() << QString();
+    QTest::newRow("posts") << PageKind::posts << QStringLiteral("4") << QString() << QString();
+    QTest::newRow("dictionary data") << PageKind::dictionaryData << QStringLiteral("2") << QString()
+                                     << QString();
+    QTest::newRow("notices") << PageKind::notices << QStringLiteral("3") << QString() << QString();
+    QTest::newRow("dictionary types: refused") << PageKind::dictionaryTypes << QStringLiteral("3")
+                                               << QString() << QStringLiteral("付款方式已分配,不能删除");
+    QTest::newRow("departments: reload fails") << PageKind::departments << QStringLiteral("105")
+                                               << QStringLiteral("GET /system/dept/list") << QString();
+    QTest::newRow("posts: reload fails")
+        << PageKind::posts << QStringLiteral("4") << QStringLiteral("GET /system/post/list") << QString();
+    QTest::newRow("dictionary data: reload fails")
+        << PageKind::dictionaryData << QStringLiteral("2") << QStringLiteral("GET /system/dict/data/list")
+        << QString();
+}
+
+// The delete icon of a row asks, and once the delete went through the question closes and the list
+// shows the rows without it, also when that reload failed; a refused delete keeps the question, its
+// reason shown, to be cancelled.
+void TestDesktopSystemDirectoryPage::aRowDeleteClosesItsQuestion()
+{
+    QFETCH(PageKind, kind);
+    QFETCH(QString, id);
+    QFETCH(QString, failingList);
+    QFETCH(QString, refusal);
+    SystemDirectoryPageWorld world;
+    if (kind == PageKind::dictionaryData) {
+        QVERIFY(world.openDictionary());
+    } else {
+        QVERIFY(world.open(kind));
+    }
+    DesktopSystemDirectoryPage *page =
+        kind == PageKind::dictionaryData ? world.dictionary->dataPanel() : world.page.get();
+    QVERIFY(world.rows(page).join(QLatin1Char(',')).contains(id));
+    QVERIFY(pressRowAction(page->table(), id, QStringLiteral("删除")));
+    QPointer<DesktopModalDialog> question =
+        world.dialog(DesktopSystemDirectoryPage::nameOf(kind) + QStringLiteral("-delete-dialog"));
+    QVERIFY(question);
+    // The question names the record it deletes.
+    const QString asked = shownTexts(question).join(QLatin1Char(' '));
+    QVERIFY2(
+        asked.contains(QStringLiteral("确定删除选中的 1 条记录吗？")) &&
+            asked.contains(QStringLiteral("“") + page->list()->recordOf(id)->name() + QStringLiteral("”")),
+        qPrintable(asked));
+    if (!failingList.isEmpty()) {
+        world.reply(failingList.toStdString(), R"({"code":500,"msg":"列表暂不可用"})");
+    }
+    question->confirmButton()->click();
+    if (!refusal.isEmpty()) {
+        QVERIFY(waitUntil([&] { return question && !question->isBusy(); }));
+        QVERIFY2(shownTexts(question).join(QLatin1Char(' ')).contains(refusal),
+                 qPrintable(shownTexts(question).join(QLatin1Char('|'))));
+        QVERIFY(world.rows(page).join(QLatin1Char(',')).contains(id));
+        question->cancelButton()->click();
+        QVERIFY(waitUntil([&] { return !question || !question->isVisible(); }));
+        QVERIFY(waitUntil([&] { return !page->isDialogOpen(); }));
+        return;
+    }
+    QVERIFY(waitUntil([&] { return !question || !question->isVisible(); }));
+    QVERIFY(waitUntil([&] { return !page->isDialogOpen() && !page->list()->isLoading(); }));
+    if (failingList.isEmpty()) {
+        QVERIFY2(!world.rows(page).join(QLatin1Char(',')).split(QLatin1Char(',')).contains(id) &&
+                     !world.rows(page).isEmpty(),
+                 qPrintable(world.rows(page).join(QLatin1Char(','))));
+    } else {
+        QVERIFY(waitUntil([&] {
+            return shownTexts(page).join(QLatin1Char(' ')).contains(QStringLiteral("列表暂不可用"));
+        }));
+    }
+    // Nothing is left holding the page.
+    QVERIFY(!page->isLocked());
 }
 
 APP_TEST_MAIN(TestDesktopSystemDirectoryPage)

@@ -4,6 +4,7 @@
 #include "kit/select/desktop_multi_option_select.h"
 #include "system_tools_world.h"
 
+#include "support/row_actions.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 
@@ -43,6 +44,8 @@ private slots:
     void details_data();
     void details();
     void confirmations();
+    void aRowDeleteClosesItsQuestion_data();
+    void aRowDeleteClosesItsQuestion();
     void clientEditor();
     void upload();
     void uploadLimitAndDiscard();
@@ -199,6 +202,59 @@ void TestDesktopSystemToolsPage::confirmations()
     QVERIFY(waitUntil([&] { return world.routes->seed().loginLogs.empty(); }));
     QVERIFY(world.idle());
     QVERIFY(world.controller->records().isEmpty());
+}
+
+void TestDesktopSystemToolsPage::aRowDeleteClosesItsQuestion_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("reloadFails");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("deleted") << QStringLiteral("2") << false << QString();
+    QTest::newRow("deleted, the reload failed") << QStringLiteral("2") << true << QString();
+    QTest::newRow("refused") << QStringLiteral("2") << false << QStringLiteral("日志已归档");
+}
+
+// A row's delete asks, and once the delete went through the question closes and the list reloads, also
+// when that reload failed; a refused delete keeps the question with its reason, to be cancelled.
+void TestDesktopSystemToolsPage::aRowDeleteClosesItsQuestion()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, reloadFails);
+    QFETCH(QString, refusal);
+    SystemToolsWorld world(SystemToolsKind::operationLogs);
+    QVERIFY(world.open());
+    QVERIFY(pressRowAction(world.page->table(), id, QStringLiteral("删除")));
+    QPointer<DesktopModalDialog> question = world.dialog(QStringLiteral("system-operlog-page-confirm"));
+    QVERIFY(question);
+    QVERIFY(toolsShows(question, QStringLiteral("确认删除这条")));
+    world.routes->change([&](SystemToolsRoutesSeed &seed) {
+        if (reloadFails) {
+            seed.replies["GET /monitor/operlog/list"] = {{"code", 500}, {"msg", "列表暂不可用"}};
+        }
+        if (!refusal.isEmpty()) {
+            seed.replies["DELETE /monitor/operlog/" + id.toStdString()] = {{"code", 500},
+                                                                           {"msg", refusal.toStdString()}};
+        }
+    });
+    question->confirmButton()->click();
+    if (!refusal.isEmpty()) {
+        QVERIFY(waitUntil([&] { return question && !question->isBusy(); }));
+        QVERIFY(toolsShows(question, refusal));
+        QVERIFY(world.record(id));
+        question->cancelButton()->click();
+        QVERIFY(waitUntil([&] { return !question || !question->isVisible(); }));
+        QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
+        return;
+    }
+    QVERIFY(waitUntil([&] { return !question || !question->isVisible(); }));
+    QVERIFY(world.idle());
+    QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
+    if (reloadFails) {
+        QVERIFY(waitUntil([&] { return toolsShows(world.page.get(), QStringLiteral("列表暂不可用")); }));
+    } else {
+        QVERIFY(!world.record(id));
+        QCOMPARE(world.controller->records().size(), 2);
+    }
 }
 
 void TestDesktopSystemToolsPage::clientEditor()

@@ -107,6 +107,12 @@ void TestDemoWarningRules::eachTenantReadsAndKeepsItsRules()
     QCOMPARE(awaitOutcome(controller->save()).value, std::optional<bool>(true));
     QCOMPARE(controller->tenantState().drafts.at(1).threshold(), QStringLiteral("12"));
     QCOMPARE(controller->tenantState().drafts.at(1).rule().sourceType, QStringLiteral("tenant_config"));
+    // The page sends every rule; only the one changed becomes the tenant's own.
+    for (int index = 0; index < controller->tenantState().drafts.size(); ++index) {
+        if (index != 1) {
+            QCOMPARE(controller->tenantState().drafts.at(index).rule().sourceType, sources.at(index));
+        }
+    }
 
     QVERIFY(awaitOutcome(controller->selectTab(true)).done);
     QVERIFY2(!controller->packagesError(), qPrintable(controller->packagesError().value_or(QString())));

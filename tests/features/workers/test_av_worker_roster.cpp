@@ -211,12 +211,17 @@ void TestAvWorkerRoster::validationInRuleOrder_data()
                                           << "secret2" << false << "confirmPassword=两次输入的密码不一致";
     QTest::newRow("no employment type") << "employmentType"
                                         << "" << false << "employmentType=请选择用工类型";
-    for (const char *price : {"0", "0.00", "1.234", "-1", "1e3", "", "1.", "１2"}) {
+    for (const char *price : {"0", "0.00", "1.234", "-1", "1e3", "", "１2"}) {
         QTest::newRow(qPrintable(QStringLiteral("price %1").arg(QString::fromUtf8(price))))
             << "price" << QString::fromUtf8(price) << false << "price=班单价须大于0，最多两位小数";
     }
     QTest::newRow("price 0.01") << "price"
                                 << "0.01" << false << "";
+    // What an input holds while a price is typed reads as that price, as in every money field.
+    QTest::newRow("price 1.") << "price"
+                              << "1." << false << "";
+    QTest::newRow("price .5") << "price"
+                              << ".5" << false << "";
     QTest::newRow("price 15 digits") << "price"
                                      << "1234567890123.45" << false << "";
     QTest::newRow("price 16 digits") << "price"

@@ -6,6 +6,7 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/list/desktop_list_tool_button.h"
 #include "kit/table/desktop_data_table.h"
 
 #include "service/workflow_admin_routes.h"
@@ -171,6 +172,7 @@ class TestDesktopWorkflowCategoryPage final : public QObject
 
 private slots:
     void treeOpensAndFolds();
+    void filterToggleHasOneName();
     void expandAllFlips();
     void childFormSavesUnderItsParent();
     void refusedOrderKeepsTheForm();
@@ -201,6 +203,19 @@ void TestDesktopWorkflowCategoryPage::treeOpensAndFolds()
     QVERIFY(fold);
     world.page->collapseAllRows();
     QCOMPARE(world.rowIds(), (QStringList{"100", "200"}));
+}
+
+// The filter toggle has one name, whatever the filters' state.
+void TestDesktopWorkflowCategoryPage::filterToggleHasOneName()
+{
+    CategoryPageWorld world;
+    QVERIFY(world.open());
+    auto *toggle =
+        world.page->findChild<DesktopListToolButton *>(QStringLiteral("workflow-category-toggle-filters"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->tooltipText(), QStringLiteral("显示/隐藏搜索"));
+    toggle->click();
+    QCOMPARE(toggle->tooltipText(), QStringLiteral("显示/隐藏搜索"));
 }
 
 void TestDesktopWorkflowCategoryPage::expandAllFlips()
@@ -247,6 +262,9 @@ void TestDesktopWorkflowCategoryPage::childFormSavesUnderItsParent()
     QVERIFY(world.formReady());
     QCOMPARE(world.parentShown(), QStringLiteral("行政审批"));
     QCOMPARE(world.input(QStringLiteral("category-order"))->text(), QStringLiteral("0"));
+    // This dialog puts its confirm button before the cancel button, unlike the others.
+    QVERIFY(dialog->confirmButton()->mapTo(dialog, QPoint()).x() <
+            dialog->cancelButton()->mapTo(dialog, QPoint()).x());
     world.type(QStringLiteral("category-name"), QStringLiteral("财务"));
     world.type(QStringLiteral("category-order"), QStringLiteral("1.5"));
     QVERIFY(saveCategoryScreen(dialog, QStringLiteral("workflow-category-form")));

@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/list/desktop_list_tool_button.h"
 
 #include "service/workflow_admin_routes.h"
 #include "support/api_fixture.h"
@@ -96,6 +97,7 @@ private slots:
     void refusedNameKeepsTheDraft();
     void deleteQuestion();
     void withoutAccess();
+    void filterToggleComesBackFocused();
 };
 
 void TestDesktopWorkflowSpelPage::listsEveryStatus()
@@ -182,6 +184,31 @@ void TestDesktopWorkflowSpelPage::withoutAccess()
         return world.labels(world.page.get()).contains(QStringLiteral("当前没有流程表达式访问权限"));
     }));
     QCOMPARE(world.fixture.service.requestCount("GET", "/workflow/spel/list"), std::size_t(0));
+}
+
+// The filter toggle reads "显示/隐藏搜索" whatever the filters' state, and a tab left with the focus on
+// it comes back with the focus there.
+void TestDesktopWorkflowSpelPage::filterToggleComesBackFocused()
+{
+    SpelPageWorld world;
+    QVERIFY(world.open());
+    const QString name = DesktopWorkflowSpelPage::objectStem + QStringLiteral("-toggle-filters");
+    auto *toggle = world.page->findChild<DesktopListToolButton *>(name);
+    QVERIFY(toggle);
+    QCOMPARE(toggle->tooltipText(), QStringLiteral("显示/隐藏搜索"));
+    toggle->click();
+    QCOMPARE(toggle->tooltipText(), QStringLiteral("显示/隐藏搜索"));
+    toggle->click();
+    world.page->activateWindow();
+    toggle->setFocus(Qt::TabFocusReason);
+    QVERIFY(waitUntil([&] {
+        return world.context.snapshot().focusedElementKey() ==
+               std::optional<QString>(QStringLiteral("toggleSearch"));
+    }));
+    world.page.reset();
+    QVERIFY(world.open());
+    toggle = world.page->findChild<DesktopListToolButton *>(name);
+    QVERIFY(waitUntil([&] { return toggle && toggle->hasFocus(); }));
 }
 
 APP_TEST_MAIN(TestDesktopWorkflowSpelPage)

@@ -413,13 +413,19 @@ void TestDesktopFormFrame::refusedSubmitBringsItsReasonIntoView()
     for (int attempt = 0; attempt < 2; ++attempt) {
         world.scrollToBottom();
         QVERIFY(world.scroll->verticalScrollBar()->value() > 0);
-        if (!focusField) {
+        // On a tab the notice stands at the top, out of view down here; in a dialog it stands under
+        // the fields.
+        if (!focusField && !asDialog) {
             QVERIFY(!world.inView(world.notices) || attempt == 0);
         }
         world.submit();
         QTRY_VERIFY2(world.inView(reason), qPrintable(QString::number(attempt)));
     }
     QCOMPARE(world.last.field->error(), QStringLiteral("请输入备注信息"));
+    if (!focusField) {
+        // Above the fields on a tab; under them in a dialog, which so grows downwards only.
+        QCOMPARE(world.notices->y() > world.form->y(), asDialog);
+    }
 }
 
 void TestDesktopFormFrame::tipsAreGreyAndErrorsRed()

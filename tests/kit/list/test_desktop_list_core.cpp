@@ -1,8 +1,10 @@
 #include "core/errors.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/detail/desktop_detail_dialog.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_core.h"
+#include "kit/list/desktop_list_question.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
@@ -12,6 +14,7 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QCoro/QCoroTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -75,7 +78,37 @@ QCoro::Task<Exported> exportEnding(Exported outcome, bool throws)
     co_return outcome;
 }
 
+enum class ChangeEnd
+{
+    done,
+    doneAndClosed,
+    refused,
+    threw,
+};
+
+// A change of a question that ends as told, after a turn of the event loop; `route` is the question's.
+QCoro::Task<std::optional<QString>> changeEnding(ChangeEnd end, QPointer<DesktopModalRoute> route)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    switch (end) {
+    case ChangeEnd::done:
+        co_return std::nullopt;
+    case ChangeEnd::doneAndClosed:
+        if (route) {
+            route->close();
+        }
+        co_return std::nullopt;
+    case ChangeEnd::refused:
+        co_return QStringLiteral("工具仍在借出");
+    case ChangeEnd::threw:
+        throw StateError(QStringLiteral("工具库房已关闭"));
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ChangeEnd)
 
 // The list core: what every list page keeps of its view and how its detail dialog comes and goes.
 class TestDesktopListCore final : public QObject
@@ -95,6 +128,8 @@ private slots:
     void storedSelectionRoundTrips();
     void failureTextOfNamesTheFailure();
     void aRefusedRemovalKeepsTheQuestionAndRunsNothingAfter();
+    void aQuestionIsNeverLeftBusyOnceItsChangeEnded_data();
+    void aQuestionIsNeverLeftBusyOnceItsChangeEnded();
     void anExportTellsItsEndAsAToast();
 };
 
@@ -382,6 +417,59 @@ void TestDesktopListCore::aRefusedRemovalKeepsTheQuestionAndRunsNothingAfter()
     QVERIFY(removed.done);
     QCOMPARE(*removed.value, std::nullopt);
     QCOMPARE(done, 1);
+}
+
+void TestDesktopListCore::aQuestionIsNeverLeftBusyOnceItsChangeEnded_data()
+{
+    QTest::addColumn<ChangeEnd>("end");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("done without closing") << ChangeEnd::done << QString();
+    QTest::newRow("done and closed by the change") << ChangeEnd::doneAndClosed << QString();
+    QTest::newRow("refused") << ChangeEnd::refused << QStringLiteral("工具仍在借出");
+    QTest::newRow("threw") << ChangeEnd::threw << QStringLiteral("Bad state: 工具库房已关闭");
+}
+
+// Whatever the change did, the question ends its busy state: a change that went through closes it, a
+// refused or thrown one shows its text and can be cancelled or confirmed again.
+void TestDesktopListCore::aQuestionIsNeverLeftBusyOnceItsChangeEnded()
+{
+    QFETCH(ChangeEnd, end);
+    QFETCH(QString, shown);
+    Fixture fixture;
+    auto route = std::make_shared<QPointer<DesktopModalRoute>>();
+    int runs = 0;
+    const DesktopListQuestion question = DesktopListQuestion::ofDelete(
+        QStringLiteral("tool-delete-dialog"), QStringLiteral("删除工具"), QStringLiteral("确定删除扳手吗？"),
+        QStringLiteral("当前没有删除权限"), [] { return true; },
+        [end, route, &runs] {
+            ++runs;
+            return changeEnding(end, *route);
+        },
+        false);
+    QCoro::Task<void> asked = DesktopListCore::ask(&fixture.page, question,
+                                                   [route](DesktopModalRoute *opened) { *route = opened; });
+    QVERIFY(*route);
+    auto *dialog =
+        fixture.page.window()->findChild<DesktopModalDialog *>(QStringLiteral("tool-delete-dialog"));
+    QVERIFY(dialog);
+    QPointer<DesktopModalDialog> guarded(dialog);
+    dialog->confirmButton()->click();
+    QVERIFY(dialog->isBusy());
+    QCOMPARE(runs, 1);
+    if (shown.isEmpty()) {
+        QVERIFY(waitUntil([&] { return asked.isReady(); }, std::chrono::seconds(2)));
+        QVERIFY(!*route || !(*route)->isOpen());
+        return;
+    }
+    QVERIFY(waitUntil([&] { return guarded && !guarded->isBusy(); }, std::chrono::seconds(2)));
+    QVERIFY2(shownTexts(dialog).contains(shown), qPrintable(shownTexts(dialog).join(QLatin1Char('|'))));
+    QVERIFY((*route)->isOpen());
+    // Usable again: confirming retries, cancelling closes.
+    dialog->confirmButton()->click();
+    QCOMPARE(runs, 2);
+    QVERIFY(waitUntil([&] { return guarded && !guarded->isBusy(); }, std::chrono::seconds(2)));
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return asked.isReady(); }, std::chrono::seconds(2)));
 }
 
 APP_TEST_MAIN(TestDesktopListCore)

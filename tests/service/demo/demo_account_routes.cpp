@@ -7,6 +7,9 @@
 #include "service/service_reply.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +64,42 @@ const OrderedJson *menuRecordOf(const DemoTenantUser &user, const std::string &p
         }
     }
     return nullptr;
+}
+
+// The menu a session is sent, made of the tenant's menu table: its enabled directories and their
+// enabled pages, each level in the table's order, under the table's names, a hidden one marked so.
+OrderedJson routersOfMenuTable(const std::vector<OrderedJson> &table)
+{
+    const auto ordered = [&table](const std::string &parentId, const char *type) {
+        std::vector<OrderedJson> kept;
+        std::copy_if(table.begin(), table.end(), std::back_inserter(kept), [&](const OrderedJson &record) {
+            return RouteFields::fieldText(record, "parentId") == parentId &&
+                   RouteFields::fieldText(record, "menuType") == type &&
+                   RouteFields::fieldText(record, "status") != "1";
+        });
+        std::stable_sort(kept.begin(), kept.end(), [](const OrderedJson &a, const OrderedJson &b) {
+            return std::stoll("0" + RouteFields::fieldText(a, "orderNum")) <
+                   std::stoll("0" + RouteFields::fieldText(b, "orderNum"));
+        });
+        return kept;
+    };
+    const auto routeOf = [](const OrderedJson &record, const std::string &path,
+                            const std::string &component) {
+        OrderedJson route = demoMenu(path, RouteFields::fieldText(record, "menuName"), component);
+        route["hidden"] = RouteFields::fieldText(record, "visible") == "1";
+        return route;
+    };
+    OrderedJson routers = OrderedJson::array();
+    for (const OrderedJson &directory : ordered("0", "M")) {
+        OrderedJson section = routeOf(directory, "/" + RouteFields::fieldText(directory, "path"), "Layout");
+        section["children"] = OrderedJson::array();
+        for (const OrderedJson &page : ordered(RouteFields::fieldText(directory, "menuId"), "C")) {
+            section["children"].push_back(routeOf(page, RouteFields::fieldText(page, "path"),
+                                                  RouteFields::fieldText(page, "component")));
+        }
+        routers.push_back(std::move(section));
+    }
+    return routers;
 }
 
 // A tenant user's menu: the sections and pages its roles were given in 角色管理 (every one for the
@@ -209,8 +248,18 @@ const DemoRouteRegistration accountRoutesRegistration("account", [](DemoContext 
             }
             return pick(request)->put(request);
         });
+    LocalService *own = &context.service;
+    for (const auto &state : {factory, av}) {
+        state->change([own, prefix = context.prefix](ProfileSeed &seed) {
+            seed.serviceAddress = [own, prefix] { return own->baseAddress() + prefix; };
+        });
+    }
     context.service.on("POST", profile + "/avatar",
                        [pick](const ServiceRequest &request) { return pick(request)->avatar(request); });
+    const std::string avatars = profile + "/avatar/";
+    context.service.on("GET", avatars + "*", [pick, avatars](const ServiceRequest &request) {
+        return pick(request)->avatarFile(request.path.substr(avatars.size()));
+    });
 
     // The session's user information names the same person, tenant and department.
     auto tenant = context.tenant;
@@ -241,7 +290,11 @@ const DemoRouteRegistration accountRoutesRegistration("account", [](DemoContext 
     context.service.on(
         "GET", context.prefix + "/system/menu/getRouters",
         [tenant, tokens, shared = context.shared](const ServiceRequest &request) -> ServiceReply {
-            const OrderedJson routers = tenantRoutersOf(tenant->seed(), tokens->isAv(request));
+            const bool av = tokens->isAv(request);
+            const std::vector<OrderedJson> table =
+                shared->menuTable ? shared->menuTable(av) : std::vector<OrderedJson>();
+            const OrderedJson routers =
+                table.empty() ? tenantRoutersOf(tenant->seed(), av) : routersOfMenuTable(table);
             if (const auto session = shared->tenantSessions->of(request)) {
                 if (const auto user =
                         shared->tenantUserNamed ? shared->tenantUserNamed(session->userName) : std::nullopt) {

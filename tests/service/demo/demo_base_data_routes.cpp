@@ -4,6 +4,7 @@
 #include "service/cost_entry_routes.h"
 #include "service/route_fields.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -159,3 +160,19 @@ const DemoRouteRegistration baseDataRoutesRegistration("base_data", [](DemoConte
 });
 
 } // namespace
+
+std::string demoMaterialPrice(const std::string &materialId, const std::string &otherwise)
+{
+    static const std::map<std::string, std::string> prices = [] {
+        std::map<std::string, std::string> made;
+        for (const auto &materials : {factoryMaterials(), avMaterials()}) {
+            for (const OrderedJson &material : materials) {
+                made[RouteFields::fieldText(material, "materialId")] = RouteFields::centsText(
+                    RouteFields::centsOf(RouteFields::fieldText(material, "standardPrice")));
+            }
+        }
+        return made;
+    }();
+    const auto found = prices.find(materialId);
+    return found == prices.end() ? otherwise : found->second;
+}

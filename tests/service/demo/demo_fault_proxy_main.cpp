@@ -5,7 +5,7 @@
 
 #include "demo_process.h"
 
-#include <httplib.h>
+#include "../http_library.h"
 
 #include <nlohmann/json.hpp>
 
@@ -188,7 +188,7 @@ int main(int argc, char *argv[])
         return usage();
     }
 
-    const sigset_t stopSignals = DemoProcess::blockStopSignals();
+    const DemoProcess::StopSignals stopSignals = DemoProcess::blockStopSignals();
 
     try {
         LocalService proxy(DemoProcess::httpsOn(port, certificate, key));

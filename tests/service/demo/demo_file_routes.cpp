@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 #include "service/file_routes.h"
 #include "service/route_fields.h"
+#include "service/sample_files.h"
 #include "service/workflow_routes.h"
 
 #include <string>
@@ -17,39 +18,18 @@ OrderedJson dataRows(const ServiceReply &reply)
                                                                                 : OrderedJson::array();
 }
 
-bool demoFileNameEndsWith(const std::string &text, const std::string &suffix)
-{
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// The bytes of a file the approvals were seeded with, made from its name: a one-page PDF, a one-pixel
-// picture, or a short text, so that downloading and previewing it work as for an upload.
+// The bytes of a file the approvals were seeded with, made from its name as the service's own sample
+// of its kind, so that downloading and previewing it work as for an upload.
 ServiceReply seededDemoFileBytes(const OrderedJson &file)
 {
-    const std::string name = RouteFields::fieldText(file, "originalName");
+    std::string name = RouteFields::fieldText(file, "originalName");
     const std::string suffix = RouteFields::fieldText(file, "fileSuffix");
-    const auto is = [&](const char *ending) {
-        return suffix == ending || demoFileNameEndsWith(name, ending);
-    };
-    if (is(".pdf")) {
-        static const std::string pdf = "%PDF-1.4\n"
-                                       "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
-                                       "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-                                       "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]>>endobj\n"
-                                       "trailer<</Root 1 0 R>>\n%%EOF\n";
-        return ServiceReply::raw(pdf, 200, "application/pdf");
+    if (!suffix.empty() && (name.size() < suffix.size() ||
+                            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)) {
+        name += suffix;
     }
-    if (is(".jpg") || is(".jpeg") || is(".png")) {
-        static const std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
-                                     "\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4"
-                                     "\x89\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x04\x00"
-                                     "\x09\xfb\x03\xfd\xfb\x5e\x6b\x2b\x00\x00\x00\x00\x49\x45\x4e\x44"
-                                     "\xae\x42\x60\x82",
-                                     68);
-        return ServiceReply::raw(png, 200, "image/png");
-    }
-    return ServiceReply::raw("演示附件：" + name + "\n", 200, "application/octet-stream");
+    const SampleFile sample = sampleFileNamed(name);
+    return ServiceReply::raw(sample.content, 200, sample.contentType);
 }
 
 // The object storage as the real service answers it: uploads are kept and can be listed and
@@ -107,6 +87,7 @@ const DemoRouteRegistration fileRoutesRegistration("files", [](DemoContext &cont
         });
     // The approvals leave the listing to this module.
     shared->recordKindsServedElsewhere.push_back("/resource/oss/listByIds/");
+    shared->recordKindsServedElsewhere.push_back("/resource/oss/download/");
 });
 
 } // namespace

@@ -211,6 +211,56 @@ const DemoRouteRegistration financeReportRoutesRegistration("finance_reports", [
             payDemoBonuses(*held, av, approvals);
         }
     });
+    // A payment application is read from the approvals; a bonus line no application took yet, asked
+    // for by its own id (个人绩效's approval of an unpaid bonus), is answered as that line alone,
+    // unpaid and not applied for, so the approval section shows no approval rather than a failure.
+    context.shared->recordKindsServedElsewhere.push_back("finance/batch-payment/");
+    auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
+    for (const std::string domain : {"/erp", "/av"}) {
+        const std::string path = context.prefix + domain + "/finance/batch-payment/";
+        context.service.on(
+            "GET", path + "*",
+            [world, kept, tokens, path,
+             prefix = context.prefix](const ServiceRequest &request) -> ServiceReply {
+                const std::shared_ptr<const DemoShared> shared = world.lock();
+                if (!shared) {
+                    return ServiceBody::envelope(500, "数据不存在");
+                }
+                const bool av = tokens->isAv(request);
+                const std::shared_ptr<WorkflowRoutesState> workflow =
+                    av ? shared->avWorkflow : shared->factoryWorkflow;
+                const ServiceReply reply = workflow
+                                               ? workflow->answer(request, request.path.substr(prefix.size()))
+                                               : ServiceReply(ServiceBody::envelope(500, "数据不存在"));
+                const OrderedJson body = OrderedJson::parse(reply.body, nullptr, false);
+                if (body.is_object() && RouteFields::fieldText(body, "code") == "200") {
+                    return reply;
+                }
+                const std::string id = request.path.substr(path.size());
+                const auto held = kept.lock();
+                for (const OrderedJson &bonus :
+                     held ? (av ? held->seed().av.bonusItems : held->seed().factory.bonusItems)
+                          : std::vector<OrderedJson>()) {
+                    if (RouteFields::fieldText(bonus, "bonusItemId") != id ||
+                        !RouteFields::fieldText(bonus, "paymentApplyId").empty()) {
+                        continue;
+                    }
+                    OrderedJson record = {
+                        {"paymentApplyId", id},       {"billNo", nullptr}, {"businessType", "performance"},
+                        {"businessName", "绩效付款"}, {"status", nullptr}, {"approveStatus", nullptr},
+                        {"paymentStatus", "unpaid"},  {"remark", nullptr}, {"createTime", nullptr}};
+                    OrderedJson one = OrderedJson::object();
+                    one["paymentApplyId"] = id;
+                    one["bonusAmount"] = bonus["bonusAmount"];
+                    one["userName"] = bonus["userName"];
+                    one["projectNameSnapshot"] = bonus["projectNameSnapshot"];
+                    one["settlementDate"] = bonus["settlementDate"];
+                    tellPaidBonuses(record, id, {one});
+                    return ServiceBody::ok(record);
+                }
+                return reply;
+            });
+    }
 });
 
 } // namespace

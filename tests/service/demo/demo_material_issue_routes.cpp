@@ -23,9 +23,15 @@ OrderedJson demoIssueLine(const std::string &itemId, const std::string &material
                           const std::string &type, const std::string &unit, double quantity,
                           const std::string &price, const std::string &amount)
 {
-    return {{"issueItemId", itemId}, {"materialId", materialId}, {"materialName", name},
-            {"materialType", type},  {"unitName", unit},         {"quantity", quantity},
-            {"unitPrice", price},    {"totalAmount", amount},    {"remark", nullptr}};
+    // One price per material in the world: the line is priced at its material's standard.
+    const std::string unitPrice = demoMaterialPrice(materialId, price);
+    const std::string total =
+        unitPrice == price
+            ? amount
+            : RouteFields::centsText(std::llround(quantity * double(RouteFields::centsOf(unitPrice))));
+    return {{"issueItemId", itemId},  {"materialId", materialId}, {"materialName", name},
+            {"materialType", type},   {"unitName", unit},         {"quantity", quantity},
+            {"unitPrice", unitPrice}, {"totalAmount", total},     {"remark", nullptr}};
 }
 
 // What a stored application names besides its lines.

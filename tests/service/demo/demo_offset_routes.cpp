@@ -6,6 +6,7 @@
 #include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/sample_names.h"
+#include "service/settlement_routes.h"
 
 #include <map>
 #include <memory>
@@ -74,8 +75,20 @@ void boardOverTheWorld(const DemoShared &shared, OffsetDashboardRoutesSeed &seed
                                                   held ? "offset" : "unoffset", !held);
             row["projectName"] = fieldText(project, "projectName");
             row["projectManagerName"] = fieldText(project, "projectManagerName");
+            // The day of the project's settlement as the settlement list has it, else its exit.
+            std::string settled;
+            if (shared.settlements) {
+                for (const OrderedJson &settlement : shared.settlements->seed(true).settlements) {
+                    if (fieldText(settlement, "projectId") == id &&
+                        fieldText(settlement, "approveStatus") == "approved") {
+                        settled = fieldText(settlement, "settlementDate");
+                    }
+                }
+            }
             const std::string exit = fieldText(project, "exitDate");
-            row["settlementDate"] = offsetDayOf(exit.empty() ? fieldText(project, "establishDate") : exit);
+            row["settlementDate"] = offsetDayOf(!settled.empty() ? settled
+                                                : exit.empty()   ? fieldText(project, "establishDate")
+                                                                 : exit);
             projects.push_back(std::move(row));
         }
     }

@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/cost_entry_routes.h"
@@ -5,12 +6,15 @@
 #include "service/payable_routes.h"
 #include "service/project_payment_routes.h"
 #include "service/route_fields.h"
+#include "service/workflow_routes.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,6 +65,83 @@ OrderedJson payableOf(const std::string &sourceType, const OrderedJson &record, 
     return payable;
 }
 
+// The payment application under way that the tenant starts with: the clerk's, waiting for the
+// demo user's approval.
+std::string heldApplicationId(bool av)
+{
+    return av ? "8450" : "7450";
+}
+
+// The record of a payment application of payables as the approvals read it ("/erp/finance/batch-payment/"
+// and the id): its payables with the amounts applied for, its payee, projects and total.
+OrderedJson payableApplicationRecord(bool av, const std::string &applyId,
+                                     const std::vector<std::pair<OrderedJson, std::string>> &lines,
+                                     const std::string &createTime)
+{
+    OrderedJson details = OrderedJson::array();
+    std::string payees;
+    std::string projects;
+    long long total = 0;
+    for (const auto &[payable, amount] : lines) {
+        const std::string payee = fieldText(payable, "payeeName");
+        const std::string project = fieldText(payable, "projectNameSnapshot");
+        if (payees.find(payee) == std::string::npos) {
+            payees += (payees.empty() ? "" : "、") + payee;
+        }
+        if (!project.empty() && projects.find(project) == std::string::npos) {
+            projects += (projects.empty() ? "" : "、") + project;
+        }
+        total += RouteFields::centsOf(amount);
+        details.push_back(
+            {{"sourceKey", fieldText(payable, "recordKey")},
+             {"payeeName", payee},
+             {"supplierName", fieldText(payable, "supplierName")},
+             {"payableType", fieldText(payable, "payableType")},
+             {"payableTypeText", fieldText(payable, "payableType") == "project" ? "项目挂账" : "综合挂账"},
+             {"bankName", fieldText(payable, "bankName")},
+             {"bankAccount", fieldText(payable, "bankAccount")},
+             {"projectNameSnapshot", project},
+             {"amount", fieldText(payable, "unpaidAmount")},
+             {"paymentAmount", amount},
+             {"businessDate", fieldText(payable, "businessDate")},
+             {"remark", fieldText(payable, "remark")}});
+    }
+    return {{"paymentApplyId", applyId},
+            {"billNo", (av ? "AVFK" : "FK") + applyId},
+            {"businessType", "payable"},
+            {"businessName", "挂账付款"},
+            {"payeeNames", payees},
+            {"projectNames", projects},
+            {"totalAmount", RouteFields::centsText(total)},
+            {"itemCount", lines.size()},
+            {"status", "submitted"},
+            {"approveStatus", av ? "pending" : "approving"},
+            {"paymentStatus", "unpaid"},
+            {"remark", nullptr},
+            {"createTime", createTime},
+            {"detailList", details}};
+}
+
+// The approval of a payment application of payables: at the finance node, its card naming the payee
+// and the total.
+WorkflowFlow payableApplicationFlow(bool av, const OrderedJson &record)
+{
+    WorkflowFlow flow;
+    flow.businessId = fieldText(record, "paymentApplyId");
+    flow.flowCode = av ? "av_batch_payment" : "erp_batch_payment";
+    flow.businessKey = "batch_payment";
+    flow.type = "batch_payment";
+    flow.flowName = "批量付款审批";
+    flow.nodeName = "财务审批";
+    flow.createTime = fieldText(record, "createTime");
+    flow.card = workflowCard("挂账付款-" + fieldText(record, "payeeNames"), flow.applicantName,
+                             flow.createTime, "批量付款", flow.flowCode,
+                             {{"业务名称", "挂账付款"},
+                              {"收款人", fieldText(record, "payeeNames")},
+                              {"合计金额", fieldText(record, "totalAmount")}});
+    return flow;
+}
+
 bool approvedOnCredit(const OrderedJson &record)
 {
     return fieldText(record, "approveStatus") == "approved" && fieldText(record, "paymentMethod") == "credit";
@@ -98,6 +179,7 @@ PayableSeed demoPayables(bool av, const DemoShared &shared)
     const std::string clerk = av ? "黄涛" : "李娜";
     PayableSeed seed;
     seed.operatorName = "演示管理员";
+    seed.paymentsAwaitApproval = true;
     // The payables owed to peers, which offsets settle rather than payments.
     std::set<std::string> peers;
     if (shared.costEntries) {
@@ -162,7 +244,8 @@ PayableSeed demoPayables(bool av, const DemoShared &shared)
             seed.paymentRecords[key] = {demoPaymentRecord(part, day + " 09:10:00", day + " 16:00:00", clerk)};
             partlyPaid = true;
         } else if (open(payable) && !held) {
-            payable["paymentApplyId"] = av ? "8450" : "7450";
+            // Held by the clerk's application under way (heldPayableApplication).
+            payable["paymentApplyId"] = heldApplicationId(av);
             held = true;
         }
         const std::string invoice = fieldText(payable, "invoiceStatus");
@@ -197,10 +280,42 @@ const DemoRouteRegistration payableRoutesRegistration("payables", [](DemoContext
         context.service,
         [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },
         context.prefix);
-    context.shared->payableBatchPayment = [tokens, factory, av](bool avDomain, bool save,
-                                                                const ServiceRequest &request) {
-        const std::shared_ptr<PayableRouteState> state = tokens->isAv(request) ? av : factory;
-        return save ? state->pay(avDomain, request) : state->preview(avDomain, request);
+    // A payment goes into approval: the flow waits for the demo user, the tenant's finance approver,
+    // and its application holds its payables until the flow ends.
+    const std::weak_ptr<const DemoShared> world = context.shared;
+    context.shared->payableBatchPayment = [tokens, factory, av, world](bool avDomain, bool save,
+                                                                       const ServiceRequest &request) {
+        const bool avTenant = tokens->isAv(request);
+        const std::shared_ptr<PayableRouteState> state = avTenant ? av : factory;
+        if (!save) {
+            return state->preview(avDomain, request);
+        }
+        const std::size_t before = state->payments().size();
+        ServiceReply reply = state->pay(avDomain, request);
+        const std::vector<PayablePaymentSaved> payments = state->payments();
+        const std::shared_ptr<const DemoShared> shared = world.lock();
+        if (payments.size() == before || !shared) {
+            return reply;
+        }
+        const PayablePaymentSaved &saved = payments.back();
+        std::vector<std::pair<OrderedJson, std::string>> lines;
+        for (const OrderedJson &item : saved.body.value("payableItems", OrderedJson::array())) {
+            if (const std::optional<OrderedJson> payable = state->payable(fieldText(item, "sourceKey"))) {
+                lines.emplace_back(
+                    *payable, RouteFields::centsText(RouteFields::centsOf(fieldText(item, "paymentAmount"))));
+            }
+        }
+        const OrderedJson record = payableApplicationRecord(avTenant, saved.paymentApplyId, lines, demoNow());
+        const std::shared_ptr<WorkflowRoutesState> workflow =
+            avTenant ? shared->avWorkflow : shared->factoryWorkflow;
+        if (workflow) {
+            workflow->change([&](WorkflowSeed &seed) {
+                seed.records[std::string(avTenant ? "/av" : "/erp") + "/finance/batch-payment/" +
+                             saved.paymentApplyId] = record;
+            });
+        }
+        shared->startFlow(avTenant, payableApplicationFlow(avTenant, record), request, true);
+        return reply;
     };
 });
 
@@ -216,6 +331,59 @@ const DemoRouteRegistration payableLedgerRegistration(
         }
         factory->change([&](PayableRoutesSeed &seed) { seed = demoPayables(false, *context.shared); });
         av->change([&](PayableRoutesSeed &seed) { seed = demoPayables(true, *context.shared); });
+        // Every application a payable starts held by (the clerk's, and those its source record names)
+        // is under way: it holds its payables for what is unpaid, and its flow waits for the demo user.
+        for (const bool avTenant : {false, true}) {
+            const std::shared_ptr<PayableRouteState> &state = avTenant ? av : factory;
+            std::map<std::string, std::vector<OrderedJson>> held;
+            for (const OrderedJson &payable : state->seed().payables) {
+                const std::string applyId = fieldText(payable, "paymentApplyId");
+                if (!applyId.empty() && fieldText(payable, "paymentStatus") != "paid") {
+                    held[applyId].push_back(payable);
+                }
+            }
+            const std::string clerk = avTenant ? "黄涛" : "李娜";
+            int flowNumber = 0;
+            for (const auto &[applyId, payables] : held) {
+                std::vector<std::pair<OrderedJson, std::string>> lines;
+                std::string appliedAt;
+                for (const OrderedJson &payable : payables) {
+                    const std::string day = fieldText(payable, "businessDate").substr(0, 10) + " 14:30:00";
+                    appliedAt = std::max(appliedAt, day);
+                    lines.emplace_back(payable, fieldText(payable, "unpaidAmount"));
+                }
+                for (const auto &[payable, amount] : lines) {
+                    state->holdUnderApplication(applyId, fieldText(payable, "recordKey"), amount, clerk,
+                                                appliedAt);
+                }
+                const OrderedJson record = payableApplicationRecord(avTenant, applyId, lines, appliedAt);
+                const std::string number = std::to_string(++flowNumber);
+                context.shared->seededFlows.push_back(
+                    [record, avTenant, clerk, number](bool flowsAv, WorkflowSeed &seed) {
+                        if (flowsAv != avTenant) {
+                            return;
+                        }
+                        WorkflowFlow flow = payableApplicationFlow(avTenant, record);
+                        flow.instanceId = (avTenant ? "286400000000000" : "186400000000000") + number;
+                        flow.taskId = (avTenant ? "286410000000000" : "186410000000000") + number;
+                        flow.applicantName = clerk;
+                        flow.approverName = demoPeople(avTenant).signedIn().nickName;
+                        flow.card["initiatorName"] = clerk;
+                        flow.wait = true;
+                        addWorkflowFlow(seed, flow);
+                        seed.records[std::string(avTenant ? "/av" : "/erp") + "/finance/batch-payment/" +
+                                     fieldText(record, "paymentApplyId")] = record;
+                    });
+            }
+        }
+        // An application's approval that ends releases its payables, and an approved one pays them.
+        context.shared->recordSettlers["batch_payment"] = [factory, av](bool avTenant, const std::string &id,
+                                                                        const std::string &ending) {
+            if (ending != "resubmitted") {
+                (avTenant ? av : factory)->endApplication(id, ending == "approved");
+            }
+            return std::optional<std::string>();
+        };
         DemoShared::RecordSettler settleEntry = context.shared->recordSettlers["project_cost_entry"];
         const std::weak_ptr<DemoShared> world = context.shared;
         context.shared->recordSettlers["project_cost_entry"] = [settleEntry, world, factory,

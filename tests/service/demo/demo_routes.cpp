@@ -79,7 +79,8 @@ std::optional<std::string> DemoShared::refusalToStart(bool av, const std::string
     return flowStartRefusal ? flowStartRefusal(av, flowName) : std::nullopt;
 }
 
-void DemoShared::startFlow(bool av, WorkflowFlow flow, const ServiceRequest &request) const
+void DemoShared::startFlow(bool av, WorkflowFlow flow, const ServiceRequest &request,
+                           bool applicantApproves) const
 {
     const std::shared_ptr<WorkflowRoutesState> workflow = av ? avWorkflow : factoryWorkflow;
     if (!workflow) {
@@ -90,7 +91,10 @@ void DemoShared::startFlow(bool av, WorkflowFlow flow, const ServiceRequest &req
     flow.applicantName = request.sessionNickName(me.nickName);
     flow.createTime = demoNow();
     flow.mine = "waiting";
-    flow.wait = false;
+    flow.wait = applicantApproves;
+    if (applicantApproves) {
+        flow.approverName = flow.applicantName;
+    }
     flow.done = false;
     flow.copy = false;
     workflow->change([&flow](WorkflowSeed &seed) {
@@ -108,6 +112,9 @@ void DemoShared::startFlow(bool av, WorkflowFlow flow, const ServiceRequest &req
         // The lists hold the newest first.
         if (!seed.mine.empty()) {
             std::rotate(seed.mine.begin(), seed.mine.end() - 1, seed.mine.end());
+        }
+        if (flow.wait && !seed.wait.empty()) {
+            std::rotate(seed.wait.begin(), seed.wait.end() - 1, seed.wait.end());
         }
     });
 }
@@ -377,7 +384,7 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
     for (auto &[key, module] : registeredModules()) {
         module(context);
     }
-    return {auth, tenant};
+    return {auth, tenant, shared};
 }
 
 void DemoTenantSessions::add(const std::string &token, Session session)

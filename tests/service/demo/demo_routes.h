@@ -72,6 +72,10 @@ void addDemoPerformancePayments(WorkflowSeed &seed, bool av);
 // (returned, approved, in approval), so that the lists and the details agree.
 void alignDemoRecordsWithFlows(WorkflowSeed &seed);
 
+// The standard price of a material of either tenant (its id is the tenant's own) with two places, as
+// every record that prices the material names it; `otherwise` for a material no tenant lists.
+std::string demoMaterialPrice(const std::string &materialId, const std::string &otherwise);
+
 // The moment as the service writes times ("2026-12-18 09:30:05", local time): what a request creates
 // or changes carries it.
 std::string demoNow();
@@ -143,7 +147,10 @@ struct DemoShared
     // Starts the approval of a record the request's session user just submitted, as the service does
     // on submission: the flow waits at its first node and shows among the user's own applications
     // (我发起的), its applicant and time the user's and the moment's. Fills the flow's ids.
-    void startFlow(bool av, WorkflowFlow flow, const ServiceRequest &request) const;
+    // With `applicantApproves` the flow waits for the user too (a payment the tenant's finance
+    // approver applied for), so that it can be approved in 我的待办.
+    void startFlow(bool av, WorkflowFlow flow, const ServiceRequest &request,
+                   bool applicantApproves = false) const;
     // The business record kinds ("project/cost-entry/") whose records a module of their own serves,
     // so the approvals read them there; filled before the workflow module runs.
     std::vector<std::string> recordKindsServedElsewhere;
@@ -155,6 +162,9 @@ struct DemoShared
     // directory module edits too.
     std::shared_ptr<SystemAccessRouteState> factoryAccess;
     std::shared_ptr<SystemAccessRouteState> avAccess;
+    // The tenant's menu table (菜单管理's records): the menu its sessions are sent is made of it, so an
+    // edit there reaches the sidebar once the menu is loaded again. The users and roles module sets it.
+    std::function<std::vector<nlohmann::ordered_json>(bool av)> menuTable;
     // Each tenant's dictionaries and notices (通知公告), whose published notices the message centre
     // lists as announcements.
     std::shared_ptr<SystemDirectoryRouteState> factoryDirectory;
@@ -339,6 +349,8 @@ struct DemoRoutes
 {
     std::shared_ptr<AuthRoutesState> auth;
     std::shared_ptr<TenantRoutesState> tenant;
+    // What the modules lend one another: a test reads the world's records through it.
+    std::shared_ptr<DemoShared> shared;
 };
 
 // The sign-in routes for every demo account, the tenant routes with their seed, and every

@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     if (port <= 0 || certificate.empty() || key.empty() || rsaKey.empty()) {
         return usage();
     }
-    const sigset_t stopSignals = DemoProcess::blockStopSignals();
+    const DemoProcess::StopSignals stopSignals = DemoProcess::blockStopSignals();
 
     try {
         LocalService service(DemoProcess::httpsOn(port, certificate, key));

@@ -358,6 +358,7 @@ const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](D
         });
         return state;
     };
+    context.shared->menuTable = [stateOf](bool isAv) { return stateOf(isAv)->seed().menuRecords; };
     const SystemAccessStatePicker pick = [tokens, stateOf](const ServiceRequest &request) {
         return stateOf(tokens->isAv(request));
     };

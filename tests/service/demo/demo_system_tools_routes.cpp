@@ -4,6 +4,7 @@
 #include "demo_routes.h"
 
 #include "service/file_routes.h"
+#include "service/sample_files.h"
 #include "service/service_workbook.h"
 #include "service/system_tools_routes.h"
 
@@ -27,8 +28,9 @@ std::string toolsTwoDigits(int value)
 // A moment of December, day by day back from the 18th, spread over the working hours.
 std::string toolsMoment(int index)
 {
+    // Later indexes are earlier: three moments a day, the latest first, as the lists show them.
     const int day = 18 - index / 3;
-    const int hour = 8 + (index * 5) % 10;
+    const int hour = 17 - (index % 3) * 4;
     const int minute = (index * 17) % 60;
     return "2026-" + std::string(day >= 1 ? "12-" + toolsTwoDigits(day) : "11-" + toolsTwoDigits(30 + day)) +
            " " + toolsTwoDigits(hour) + ":" + toolsTwoDigits(minute) + ":" +
@@ -438,18 +440,8 @@ void addToolsPushRecords(SystemToolsRoutesSeed &seed, const DemoTenantPeople &pe
 void addToolsFiles(SystemToolsRoutesSeed &seed, FileRoutesState &files, const DemoTenantPeople &people,
                    bool av)
 {
-    static const std::string pdf = "%PDF-1.4\n"
-                                   "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
-                                   "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-                                   "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 595 842]>>endobj\n"
-                                   "trailer<</Root 1 0 R>>\n%%EOF\n";
-    static const std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
-                                 "\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f\x15\xc4"
-                                 "\x89\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x04\x00"
-                                 "\x09\xfb\x03\xfd\xfb\x5e\x6b\x2b\x00\x00\x00\x00\x49\x45\x4e\x44"
-                                 "\xae\x42\x60\x82",
-                                 68);
     const std::string sheet = ServiceWorkbook::of({"物料", "数量"}, {{"钢筋", "12"}, {"水泥", "40"}});
+    const auto sample = [](const std::string &name) { return sampleFileNamed(name); };
     struct Entry
     {
         std::string name;
@@ -457,18 +449,18 @@ void addToolsFiles(SystemToolsRoutesSeed &seed, FileRoutesState &files, const De
         std::string content;
     };
     const std::vector<Entry> entries = av ? std::vector<Entry>{
-        {"跨年演唱会舞台图.png", "image/png", png},
-        {"设备租赁合同.pdf", "application/pdf", pdf},
+        {"跨年演唱会舞台图.png", sample("跨年演唱会舞台图.png").contentType, sample("跨年演唱会舞台图.png").content},
+        {"设备租赁合同.pdf", "application/pdf", sample("设备租赁合同.pdf").content},
         {"巡演报价单.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", sheet},
         {"灯光点位说明.txt", "text/plain", "主舞台灯光 24 点位，侧台 8 点位。\n"},
-        {"现场照片.jpg", "image/png", png},
+        {"现场照片.jpg", sample("现场照片.jpg").contentType, sample("现场照片.jpg").content},
         {"人员名单.csv", "text/csv", "姓名,岗位\n陈明,灯光\n"},
     } : std::vector<Entry>{
-        {"二号厂房平面图.png", "image/png", png},
-        {"施工合同.pdf", "application/pdf", pdf},
+        {"二号厂房平面图.png", sample("二号厂房平面图.png").contentType, sample("二号厂房平面图.png").content},
+        {"施工合同.pdf", "application/pdf", sample("施工合同.pdf").content},
         {"材料清单.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", sheet},
         {"验收说明.txt", "text/plain", "二号厂房基础验收合格。\n"},
-        {"现场照片.jpg", "image/png", png},
+        {"现场照片.jpg", sample("现场照片.jpg").contentType, sample("现场照片.jpg").content},
         {"班组名单.csv", "text/csv", "姓名,班组\n王强,钢筋班\n"},
     };
     const std::string base = av ? "1799200000000000" : "1799100000000000";

@@ -15,6 +15,7 @@ using OrderedJson = nlohmann::ordered_json;
 WorkflowAdminRoutesSeed demoWorkflowAdmin(bool av)
 {
     WorkflowAdminRoutesSeed seed;
+    seed.categoriesByOrder = true;
     const std::string domain = av ? "智慧中台" : "工厂";
     seed.categories = {
         workflowCategoryRecord(100, 0, "业务审批", 1, "2026-01-06 09:00:00"),

@@ -213,7 +213,7 @@ WorkflowSeed demoAvWorkflowSeed()
                       {"fileName", "2862200000000000001_到货签收单.pdf"},
                       {"originalName", "到货签收单.pdf"},
                       {"fileSuffix", ".pdf"},
-                      {"url", "https://oss.example.com/files/2862200000000000001.pdf"}}};
+                      {"url", "/resource/oss/download/2862200000000000001"}}};
 
     auto &records = seed.records;
     records["/av/finance/batch-payment/8901"] = {
@@ -345,7 +345,7 @@ void addDemoProjectFiles(WorkflowSeed &seed)
                                  {"fileName", ossId + "_合同扫描件.pdf"},
                                  {"originalName", "合同扫描件-" + ossId + ".pdf"},
                                  {"fileSuffix", ".pdf"},
-                                 {"url", "https://oss.example.com/files/" + ossId + ".pdf"}});
+                                 {"url", "/resource/oss/download/" + ossId}});
     }
 }
 
@@ -563,6 +563,26 @@ const DemoRouteRegistration workflowRoutesRegistration(
                                    ? std::nullopt
                                    : settler->second(av, RouteFields::fieldText(row, "businessId"),
                                                      approveStatus);
+                    };
+                    // A record sent again is told by its card as it now stands.
+                    seed.cardOf = [world, av](const OrderedJson &row) -> OrderedJson {
+                        const std::shared_ptr<const DemoShared> shared = world.lock();
+                        if (!shared) {
+                            return OrderedJson();
+                        }
+                        const auto kind =
+                            shared->approvalKinds.find(RouteFields::fieldText(row, "businessKey"));
+                        if (kind == shared->approvalKinds.end() || !kind->second.records ||
+                            !kind->second.flowOf) {
+                            return OrderedJson();
+                        }
+                        const std::string id = RouteFields::fieldText(row, "businessId");
+                        for (const OrderedJson &record : kind->second.records(av)) {
+                            if (RouteFields::hasTrimmedId(record, kind->second.idKey.c_str(), id)) {
+                                return kind->second.flowOf(av, record).card;
+                            }
+                        }
+                        return OrderedJson();
                     };
                 });
         }

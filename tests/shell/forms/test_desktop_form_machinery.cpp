@@ -3,12 +3,14 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_business_form_dialog.h"
 #include "shell/forms/desktop_create_dialog_run.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_destination_pages.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -89,6 +91,8 @@ private slots:
     void dialogEndsAsItsPageAnswers_data();
     void dialogEndsAsItsPageAnswers();
     void dialogAsksBeforeDiscarding();
+    void dialogTellsWhatItsFormSaid_data();
+    void dialogTellsWhatItsFormSaid();
 };
 
 void TestDesktopFormMachinery::completion_data()
@@ -124,7 +128,7 @@ void TestDesktopFormMachinery::completion()
     QFETCH(QStringList, log);
     QFETCH(QString, active);
     const DesktopFormEditTab tab = projectEditTab(QStringLiteral("501"));
-    QCOMPARE(tab.title, QStringLiteral("编辑项目"));
+    QCOMPARE(tab.title, QStringLiteral("修改项目"));
     FakeShell shell;
     shell.tabs = {QStringLiteral("other"), tab.id};
     if (listOpen) {
@@ -264,6 +268,8 @@ namespace {
 struct DialogProbe
 {
     QPointer<QWidget> page;
+    // The page's form frame, whose notices the probe sets as a save would.
+    QPointer<DesktopFormFrame> frame;
     std::function<void()> cancel;
     std::function<void()> submitted;
     bool submitting = false;
@@ -278,6 +284,12 @@ DesktopBusinessFormDialogSpec probeSpec(std::shared_ptr<DialogProbe> probe)
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("probe-page"));
         page->setMinimumSize(300, 200);
+        auto *layout = new QVBoxLayout(page);
+        DesktopFormFrameSpec frame;
+        frame.names = DesktopFormFrameNames::of(QStringLiteral("probe-form"));
+        frame.form = new QWidget;
+        probe->frame = new DesktopFormFrame(std::move(frame));
+        layout->addWidget(probe->frame);
         probe->page = page;
         probe->cancel = std::move(onCancel);
         probe->submitted = std::move(onSubmitted);
@@ -301,11 +313,13 @@ DesktopModalDialog *discardQuestion(QWidget *window)
 // The form dialog shown over a window of its own, with the probe's page, until the dialog ends.
 struct ProbedDialog
 {
-    ProbedDialog()
+    explicit ProbedDialog(std::function<QString()> savedToast = {})
     {
         window.resize(1200, 800);
         window.show();
-        runner.emplace(recordOutcome(showDesktopBusinessFormDialog(&window, probeSpec(probe)), outcome));
+        DesktopBusinessFormDialogSpec spec = probeSpec(probe);
+        spec.savedToast = std::move(savedToast);
+        runner.emplace(recordOutcome(showDesktopBusinessFormDialog(&window, std::move(spec)), outcome));
     }
 
     bool waitForPage() const
@@ -380,6 +394,43 @@ void TestDesktopFormMachinery::dialogAsksBeforeDiscarding()
     discardQuestion(&dialog.window)->confirmButton()->click();
     QVERIFY(dialog.waitForEnd());
     QCOMPARE(dialog.outcome->value, std::optional<bool>(false));
+}
+
+void TestDesktopFormMachinery::dialogTellsWhatItsFormSaid_data()
+{
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("ownToast");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("the form's success notice") << "项目结算已提交" << QString() << "项目结算已提交";
+    QTest::newRow("a form without a success text") << QString() << QString() << QString();
+    QTest::newRow("the dialog's own text") << "出库申请已提交"
+                                           << "入库已提交"
+                                           << "入库已提交";
+}
+
+// A form dialog closes as soon as its form saved, and its success notice would go with it: the dialog
+// tells it in a toast once closed, and tells nothing for a form that says nothing.
+void TestDesktopFormMachinery::dialogTellsWhatItsFormSaid()
+{
+    QFETCH(QString, said);
+    QFETCH(QString, ownToast);
+    QFETCH(QString, toast);
+    ProbedDialog dialog(ownToast.isEmpty() ? std::function<QString()>() : [ownToast] { return ownToast; });
+    QVERIFY(dialog.waitForPage());
+    QVERIFY(dialog.probe->frame);
+    dialog.probe->frame->setNotices(std::nullopt,
+                                    said.isEmpty() ? std::nullopt : std::optional<QString>(said));
+    dialog.probe->submitted();
+    QVERIFY(dialog.waitForEnd());
+    QCOMPARE(dialog.outcome->value, std::optional<bool>(true));
+    const QList<QWidget *> toasts =
+        dialog.window.findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"));
+    if (toast.isEmpty()) {
+        QVERIFY(toasts.isEmpty());
+    } else {
+        QCOMPARE(toasts.size(), qsizetype(1));
+        QVERIFY(toastEndingIn(&dialog.window, toast));
+    }
 }
 
 APP_TEST_MAIN(TestDesktopFormMachinery)

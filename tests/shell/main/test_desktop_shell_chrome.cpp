@@ -1,5 +1,6 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_elided_label.h"
+#include "shell/main/desktop_shell_banner_card.h"
 #include "shell/main/desktop_shell_brand.h"
 #include "shell/main/desktop_shell_company_badge.h"
 #include "shell/main/desktop_shell_sidebar_group.h"
@@ -115,6 +116,8 @@ private slots:
     void tabStripKeepsItsPlaceWhenTabsChange();
     void tabStripShowsTheActiveTabWhole_data();
     void tabStripShowsTheActiveTabWhole();
+    void bannerSizesToItsText_data();
+    void bannerSizesToItsText();
 };
 
 void TestDesktopShellChrome::badgeTexts_data()
@@ -767,6 +770,60 @@ void TestDesktopShellChrome::tabStripShowsTheActiveTabWhole()
     name.remove(QLatin1Char(','));
     QVERIFY(
         saveScreenArtifact(&strip, QStringLiteral("workspace-tabs-active-") + name + QStringLiteral(".png")));
+}
+
+void TestDesktopShellChrome::bannerSizesToItsText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("bodyLines");
+    QTest::addColumn<bool>("elided");
+    QTest::addColumn<QString>("artifact");
+    const QString sentence = QStringLiteral("上海金桥水务有限公司的开票申请待审批");
+    QTest::newRow("one line") << QStringLiteral("发票申请审批") << sentence.left(10) << 1 << false
+                              << "banner-one-line.png";
+    QTest::newRow("three lines") << QStringLiteral("发票申请审批") << sentence + sentence + sentence.left(8)
+                                 << 3 << false << "banner-three-lines.png";
+    QTest::newRow("more than three: elided")
+        << QStringLiteral("发票申请审批，金额较大请尽快处理并回复财务部门") << sentence.repeated(5) << 3
+        << true << "banner-elided.png";
+    QTest::newRow("no body") << QString() << QString() << 0 << false << "banner-title-only.png";
+}
+
+// The new-notice card is as high as its lines: the title on one line, the text on up to three, every
+// line whole; what does not fit ends in an ellipsis and shows whole in the tooltip.
+void TestDesktopShellChrome::bannerSizesToItsText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, body);
+    QFETCH(int, bodyLines);
+    QFETCH(bool, elided);
+    QFETCH(QString, artifact);
+    QWidget window;
+    window.resize(600, 400);
+    auto *card = new DesktopShellBannerCard(&window);
+    card->setBanner(DesktopShellBanner{title, body, {}, {}});
+    card->move(20, 20);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(card->title(), title.isEmpty() ? QStringLiteral("收到新消息") : title);
+    DesktopElidedLabel *text = card->bodyLabel();
+    QCOMPARE(text->isVisible(), bodyLines > 0);
+    const int line = QFontMetrics(text->font()).lineSpacing();
+    if (bodyLines > 0) {
+        // Every line the text takes stands whole in its label, and the label whole in the card.
+        QVERIFY2(text->height() >= bodyLines * line && text->height() < (bodyLines + 1) * line,
+                 qPrintable(QString::number(text->height())));
+        QVERIFY(
+            card->rect().contains(text->geometry().translated(text->parentWidget()->mapTo(card, QPoint()))));
+        QCOMPARE(text->isElided(), elided);
+        QCOMPARE(text->toolTip().contains(body.left(20)), true);
+    }
+    DesktopElidedLabel *heading = card->titleLabel();
+    QVERIFY(heading->height() >= QFontMetrics(heading->font()).lineSpacing());
+    QVERIFY(heading->height() < 2 * QFontMetrics(heading->font()).lineSpacing());
+    QCOMPARE(heading->isElided(), elided);
+    QVERIFY(saveScreenArtifact(&window, artifact));
 }
 
 APP_TEST_MAIN(TestDesktopShellChrome)

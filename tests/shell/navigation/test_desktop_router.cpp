@@ -139,6 +139,9 @@ void TestDesktopRouter::titles_data()
     QTest::newRow("payment list") << D::projectPaymentList << QStringLiteral("项目付款");
     QTest::newRow("labor accounting form") << D::laborAccounting << QStringLiteral("用工核算");
     QTest::newRow("labor accounting list") << D::laborAccountingList << QStringLiteral("用工核算");
+    // The reimbursement list page calls itself by the form's name.
+    QTest::newRow("expense application form") << D::expenseApply << QStringLiteral("报销申请");
+    QTest::newRow("reimbursement list") << D::reimbursementManagement << QStringLiteral("报销申请");
     QTest::newRow("messages") << D::messages << QStringLiteral("消息");
     QTest::newRow("clock sites") << D::workerClockSites << QStringLiteral("打卡规则 / 打卡点");
     QTest::newRow("outbound") << D::warehouseOutbound << QStringLiteral("出库申请");

@@ -559,6 +559,11 @@ bool DesktopApprovalDetailController::canStartResubmit() const
            supportsResubmitTarget(resubmitRoute(), m_managementDomain);
 }
 
+bool DesktopApprovalDetailController::resubmitsInItsDomain() const
+{
+    return m_supportsResubmit && m_managementDomain != ManagementBusinessDomain::av;
+}
+
 bool DesktopApprovalDetailController::supportsResubmitTarget(
     const std::optional<QString> &route, const std::optional<ManagementBusinessDomain> &domain)
 {

@@ -253,6 +253,9 @@ public:
     std::optional<QString> workflowHistoryError() const;
     std::optional<QString> resubmitRoute() const;
     bool canStartResubmit() const;
+    // Whether any returned record may be resubmitted from here: never in the av domain, nor where the
+    // host turned resubmission off.
+    bool resubmitsInItsDomain() const;
     static bool supportsResubmitTarget(const std::optional<QString> &route,
                                        const std::optional<ManagementBusinessDomain> &domain);
 

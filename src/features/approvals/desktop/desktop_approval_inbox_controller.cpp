@@ -169,6 +169,14 @@ qint64 DesktopApprovalInboxController::totalOf(const QString &tab) const
     return m_controller ? m_controller->totalOf(tab) : 0;
 }
 
+qint64 DesktopApprovalInboxController::waitingCount() const
+{
+    if (m_waitingPaged && m_waitingCount) {
+        return *m_waitingCount;
+    }
+    return m_controller ? m_controller->totalOf(waitKey) : 0;
+}
+
 std::optional<QString> DesktopApprovalInboxController::errorOf(const QString &tab) const
 {
     if (isPaged(tab)) {
@@ -363,6 +371,10 @@ QCoro::Task<void> DesktopApprovalInboxController::pagedLoad(QPointer<DesktopAppr
         co_return;
     }
     target.total = reply->total;
+    const bool filtered = !(target.filter == DesktopApprovalFilter());
+    if (key == waitKey && !filtered) {
+        self->m_waitingCount = reply->total;
+    }
     const qint64 pageCount = reply->total == 0 ? 1 : (reply->total + pageSize - 1) / pageSize;
     if (target.page > pageCount) {
         target.page = int(pageCount);
@@ -378,6 +390,24 @@ QCoro::Task<void> DesktopApprovalInboxController::pagedLoad(QPointer<DesktopAppr
     }
     target.loading = false;
     self->notifyListeners();
+    if (key == waitKey && filtered) {
+        // A search narrows the list, not the user's count: that is read apart, one row long.
+        if (!controller) {
+            co_return;
+        }
+        std::optional<ApprovalTaskPage> all;
+        try {
+            QCoro::Task<ApprovalTaskPage> counting = controller->queryWaiting(TodoFilter(), 1, 1);
+            all = co_await std::move(counting);
+        } catch (...) {
+            // The count read before stands.
+        }
+        if (all && current()) {
+            self->m_waitingCount = all->total;
+            self->notifyListeners();
+        }
+        co_return;
+    }
     if (key != mineKey) {
         co_return;
     }

@@ -106,6 +106,8 @@ public:
 
     QList<DesktopApprovalTask> tasksOf(const QString &tab) const;
     qint64 totalOf(const QString &tab) const;
+    // The user's waiting tasks, whatever the waiting list is filtered by (the sidebar's count).
+    qint64 waitingCount() const;
     std::optional<QString> errorOf(const QString &tab) const;
     bool isLoadingOf(const QString &tab) const;
     bool isLoaded(const QString &tab) const { return m_loadedTabs.contains(tab); }
@@ -174,4 +176,6 @@ private:
     QHash<QString, PagedList> m_lists;
     bool m_waitingPaged = false;
     bool m_changingMine = false;
+    // The total of the unfiltered waiting list as last read by the paged list.
+    std::optional<qint64> m_waitingCount;
 };

@@ -154,6 +154,7 @@ QCoro::Task<void> DesktopApprovalActionBar::runAction(QPointer<DesktopApprovalAc
         options.taskId = self->m_inputs.task->id;
     }
     options.title = approve ? self->m_inputs.approveTitle : self->m_inputs.rejectTitle;
+    options.opinionOnly = self->m_inputs.opinionOnly;
     const QString acceptedToast = approve ? self->m_inputs.approvedToast : self->m_inputs.rejectedToast;
     QCoro::Task<bool> dialog =
         DesktopApprovalActionDialog::show(self, self->m_facade, approve, std::move(options));

@@ -41,6 +41,8 @@ struct DesktopApprovalActionBarInputs
     QString rejectTitle = {};
     QString approvedToast = {};
     QString rejectedToast = {};
+    // The dialogs ask the opinion alone (DesktopApprovalActionDialogOptions::opinionOnly).
+    bool opinionOnly = false;
 };
 
 // The approval actions the loaded detail and the task allow, right-aligned in a wrapping row:

@@ -11,6 +11,8 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -76,15 +78,28 @@ DesktopApprovalActionDialog::DesktopApprovalActionDialog(DesktopModalRoute *rout
     hintPalette.setColor(QPalette::WindowText, DesktopPalette::secondaryText);
     hint->setPalette(hintPalette);
     layout->addWidget(hint);
+    if (m_options.opinionOnly) {
+        hint->hide();
+    }
 
     m_opinion->setObjectName(QStringLiteral("desktop-approval-action-opinion"));
     m_opinion->setFieldKey(QStringLiteral("desktop-approval-action-opinion-editor"));
     DesktopFormField::Options opinionOptions;
-    opinionOptions.required = !approve;
+    opinionOptions.required = !approve && !m_options.opinionOnly;
     opinionOptions.labelPosition = DesktopFormLabelPosition::Top;
-    m_opinionField = new DesktopFormField(QStringLiteral("审批意见"), m_opinion, opinionOptions);
+    m_opinionField = new DesktopFormField(m_options.opinionOnly ? QString() : QStringLiteral("审批意见"),
+                                          m_opinion, opinionOptions);
     m_opinionField->setObjectName(QStringLiteral("desktop-approval-action-opinion-field"));
     layout->addWidget(m_opinionField);
+    if (m_options.opinionOnly) {
+        m_opinion->setHint(approve ? QStringLiteral("审批意见（可选）") : rejectReasonMissing());
+        // The one field is what the user came to write in.
+        QTimer::singleShot(0, m_opinion, [input = QPointer<DesktopTextInput>(m_opinion)] {
+            if (input && input->editor()) {
+                input->editor()->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    }
     // Typing takes the refusal away and touches nothing else: rebuilding the dialog's controls
     // between two key presses lost the characters typed meanwhile.
     connect(m_opinion, &DesktopTextInput::textEdited, this, [this] {
@@ -102,6 +117,9 @@ DesktopApprovalActionDialog::DesktopApprovalActionDialog(DesktopModalRoute *rout
     m_attachmentField = new DesktopFormField(QStringLiteral("附件"), m_queue, attachmentOptions);
     m_attachmentField->setObjectName(QStringLiteral("desktop-approval-action-attachment-field"));
     layout->addWidget(m_attachmentField);
+    if (m_options.opinionOnly) {
+        m_attachmentField->hide();
+    }
 
     frame->setObjectName(approve ? QStringLiteral("desktop-approval-approve-dialog")
                                  : QStringLiteral("desktop-approval-reject-dialog"));
@@ -159,7 +177,7 @@ void DesktopApprovalActionDialog::refresh()
     m_frame->setBusy(m_submitting);
     m_opinion->setEnabled(!m_submitting);
     m_opinionField->setError(m_opinionError.value_or(QString()));
-    m_opinionField->setTip(m_approve ? QStringLiteral("可选") : QString());
+    m_opinionField->setTip(m_approve && !m_options.opinionOnly ? QStringLiteral("可选") : QString());
     QList<DesktopAttachmentItem> items;
     for (const DesktopApprovalActionAttachment &attachment : std::as_const(m_attachments)) {
         items.append({attachment.id, attachment.upload.name, statusLabel(attachment.upload)});
@@ -243,6 +261,10 @@ void DesktopApprovalActionDialog::submit()
         return;
     }
     const QString opinion = m_opinion->text().trimmed();
+    if (!m_approve && opinion.isEmpty() && m_options.opinionOnly) {
+        m_route->closeWith(false);
+        return;
+    }
     if (!m_approve && opinion.isEmpty()) {
         m_opinionError = rejectReasonMissing();
         refresh();

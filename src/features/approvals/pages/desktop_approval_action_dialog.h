@@ -35,6 +35,10 @@ struct DesktopApprovalActionDialogOptions
     std::optional<QString> taskId;
     // The frame's title, when the host names what is approved ("同意报销申请"); the dialog's own otherwise.
     QString title = {};
+    // The opinion alone, for a host whose dialog asks nothing more: one field whose hint says what to
+    // write ("审批意见（可选）", "请填写驳回原因"), no attachments and no note above it; a rejection
+    // without a reason closes the dialog and sends nothing.
+    bool opinionOnly = false;
 };
 
 // Approves or rejects the task the facade has loaded, with an opinion and attachments that are

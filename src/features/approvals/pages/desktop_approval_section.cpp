@@ -85,6 +85,12 @@ void DesktopApprovalSection::setHistoryRetryLabel(const QString &label)
     sync();
 }
 
+void DesktopApprovalSection::setNoApprovalText(const QString &text)
+{
+    m_noApprovalText = text;
+    sync();
+}
+
 void DesktopApprovalSection::setStandsFor(QString businessId, QString businessKey)
 {
     m_businessId = std::move(businessId);
@@ -105,7 +111,10 @@ bool DesktopApprovalSection::holdsOtherRecord() const
 void DesktopApprovalSection::sync()
 {
     State next = State::Nothing;
-    if (m_controller && !holdsOtherRecord()) {
+    if (m_controller && holdsOtherRecord() && !m_noApprovalText.isEmpty()) {
+        // The record's own approval is still to be read.
+        next = State::Loading;
+    } else if (m_controller && !holdsOtherRecord()) {
         const bool detail = m_controller->detail().has_value();
         if (m_controller->isLoading() && !detail) {
             next = State::Loading;
@@ -170,6 +179,14 @@ QWidget *DesktopApprovalSection::buildBody()
     }
     case State::Nothing:
         break;
+    }
+    if (!m_noApprovalText.isEmpty() && m_controller) {
+        QLabel *said = plainLabel(m_noApprovalText);
+        said->setObjectName(QStringLiteral("desktop-approval-section-empty"));
+        QPalette palette = said->palette();
+        palette.setColor(QPalette::WindowText, DesktopPalette::secondaryText);
+        said->setPalette(palette);
+        return said;
     }
     auto *nothing = new QWidget;
     nothing->setObjectName(QStringLiteral("desktop-approval-section-empty"));

@@ -46,6 +46,10 @@ public:
     // The record the section stands for: the facade's state shows only while its current entry is
     // that record's, so a detail still held for another record never shows here.
     void setStandsFor(QString businessId, QString businessKey);
+    // What the section says once its record's approval is read and there is none ("暂无审批上下文"),
+    // for a host whose records may have none; until the record's approval is read it then shows
+    // progress rather than nothing.
+    void setNoApprovalText(const QString &text);
 
 private:
     void sync();
@@ -58,6 +62,7 @@ private:
     std::function<void()> m_reload;
     DesktopApprovalCommentComposerServices m_composerServices;
     QString m_historyRetryLabel = QStringLiteral("重试");
+    QString m_noApprovalText;
     std::optional<QString> m_businessId;
     QString m_businessKey;
     State m_state = State::Nothing;

@@ -101,7 +101,9 @@ void DesktopApprovalWorkspace::buildPage()
     } else if (m_pageKey == DesktopApprovalInboxController::mineKey) {
         DesktopInitiatedTasksPageActions actions;
         actions.open = [open](const DesktopApprovalTask &task) { open(task, false); };
-        actions.edit = [open](const DesktopApprovalTask &task) { open(task, true); };
+        if (!m_inputs.detail || m_inputs.detail->resubmitsInItsDomain()) {
+            actions.edit = [open](const DesktopApprovalTask &task) { open(task, true); };
+        }
         actions.urge = [self](const DesktopApprovalTask &task) {
             if (self) {
                 ignoringFailure(self->urgeMine(task));

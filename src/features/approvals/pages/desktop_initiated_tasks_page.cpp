@@ -284,7 +284,7 @@ QWidget *DesktopInitiatedTasksPage::actionRow(const DesktopApprovalTask &task, b
     };
     const DesktopInitiatedTasksPageActions actions = m_actions;
     const bool deletable = m_inbox->canDeleteMine(task);
-    if (deletable) {
+    if (deletable && actions.edit) {
         button(QStringLiteral("修改"), DesktopPlainButtonTone::Primary, QStringLiteral("edit"),
                QStringLiteral("initiated-card-edit"), [actions, task] {
                    if (actions.edit) {

@@ -24,7 +24,8 @@ class QLabel;
 struct DesktopInitiatedTasksPageActions
 {
     std::function<void(const DesktopApprovalTask &task)> open;
-    // Opens the task and goes straight on to edit and resubmit it.
+    // Opens the task and goes straight on to edit and resubmit it; none where nothing can be
+    // resubmitted (the av domain), and "修改" is then not offered.
     std::function<void(const DesktopApprovalTask &task)> edit;
     std::function<void(const DesktopApprovalTask &task)> urge;
 };

@@ -73,7 +73,12 @@ void DesktopListApproval::attach(DesktopListPageDefinition::Detail &detail) cons
 
 DesktopApprovalSection *DesktopListApproval::section(DesktopListPage &page) const
 {
-    return buildDesktopListApprovalSection(page, controller, businessKey, heading, taskIdOf);
+    DesktopApprovalSection *shown =
+        buildDesktopListApprovalSection(page, controller, businessKey, heading, taskIdOf);
+    if (!noApprovalText.isEmpty()) {
+        shown->setNoApprovalText(noApprovalText);
+    }
+    return shown;
 }
 
 QWidget *DesktopListApproval::sectionWithActions(DesktopListPage &page, const QString &subject,
@@ -92,6 +97,7 @@ QWidget *DesktopListApproval::sectionWithActions(DesktopListPage &page, const QS
     inputs.rejectTitle = QStringLiteral("驳回") + subject;
     inputs.approvedToast = QStringLiteral("审批已同意");
     inputs.rejectedToast = QStringLiteral("审批已驳回");
+    inputs.opinionOnly = opinionOnly;
     auto *actions = new DesktopApprovalActionBar(std::move(inputs));
     layout->addWidget(actions);
     layout->addWidget(section(page));

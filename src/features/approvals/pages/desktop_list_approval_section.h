@@ -42,6 +42,10 @@ struct DesktopListApproval
     // The workflow task of the shown record, where the list knows it: the approval is then read as that
     // task's; none or empty, as the business record's.
     std::function<QString(const QString &id)> taskIdOf = {};
+    // What the section says once the record's approval is read and there is none; nothing when empty.
+    QString noApprovalText = {};
+    // The approve and reject dialogs ask the opinion alone.
+    bool opinionOnly = false;
 
     // Sets what runs after a detail loaded.
     void attach(DesktopListPageDefinition::Detail &detail) const;

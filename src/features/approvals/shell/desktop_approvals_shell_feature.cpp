@@ -156,7 +156,7 @@ std::optional<int> DesktopApprovalsShellFeature::entryBadgeCount(const QString &
     if (m_disposed || entryId != QLatin1String("todo_wait") || !m_inbox) {
         return std::nullopt;
     }
-    return int(m_inbox->totalOf(DesktopApprovalInboxController::waitKey));
+    return int(m_inbox->waitingCount());
 }
 
 void DesktopApprovalsShellFeature::resubmissionFinished(const QString &)

@@ -177,7 +177,7 @@ DesktopListPageDefinition costEntryListDefinition(const Bound &binding)
     definition.refreshLabel = QStringLiteral("刷新成本录入列表");
     definition.rowHeight = avLayout ? 41 : 65;
     definition.rowNumberWidth = Columns::rowNumberWidth;
-    definition.minimumTableWidth = Columns::scrollingWidth;
+    definition.minimumTableWidth = Columns::minimumTableWidth;
     definition.emptyLabel = QStringLiteral("暂无成本录入");
     definition.refreshFailedPrefix = QStringLiteral("列表刷新失败：");
     if (avLayout) {

@@ -464,7 +464,9 @@ void DesktopProjectCostEntryPage::bind()
         m_bankName.control->setReadOnly(!shown.bankFieldsEditable);
         m_bankAccount.control->setReadOnly(!shown.bankFieldsEditable);
     });
-    binding.show([this, submitting] { return !submitting() && !isUploading(); },
+    // On the tab files may be removed and more picked while an upload runs (they queue behind it);
+    // the dialog holds still until it ends.
+    binding.show([this, submitting, dialog] { return !submitting() && !(dialog && isUploading()); },
                  [this](bool enabled) { m_queue.control->setQueueEnabled(enabled); });
     if (!dialog) {
         binding.show(submitting, [this](bool busy) {

@@ -449,6 +449,7 @@ DesktopListFilterSpec boardFilters(const BoardBound &bound)
     amount.minimumFocusKey = QStringLiteral("beginExpenseAmount");
     amount.maximumFocusKey = QStringLiteral("endExpenseAmount");
     amount.check = &DesktopExpenditurePage::amountRefusal;
+    amount.refusal = DesktopListFilterSpec::NumberRange::Refusal::toast;
     filters.numberRange = amount;
     filters.order = {QStringLiteral("supplierName"),
                      QStringLiteral("projectNameSnapshot"),
@@ -527,12 +528,12 @@ DesktopListPageDefinition boardDefinition(const BoardBound &bound)
     definition.rowNumberWidth = 70;
     definition.actionsColumn = DesktopListPageDefinition::ActionsColumn::none;
     definition.kept.filtersShown = true;
+    // The cards and the filters take at most 55 % of the height and scroll on their own; at the least
+    // window three rows leave them a whole row of cards.
     definition.summaryBeforeFilters = true;
-    // The cards and the filters take at most 55 % of the height and scroll on their own.
-    definition.upperAreaCap = 0.55;
+    definition.useBoardLayout(0.55, 3);
     definition.columnStorage = DesktopColumnStorage::HiddenColumns;
     definition.summary = [bound](DesktopListPage &) -> QWidget * { return new ExpenditureCards(bound); };
-    definition.minimumBodyHeight = definition.bodyHeightShowing(5);
     definition.noAccess = DesktopListPageDefinition::NoAccess{QStringLiteral("expenditure-no-access"),
                                                               QStringLiteral("当前不可读取支出看板"),
                                                               [bound] { return !bound->inputs.mayRead; }};

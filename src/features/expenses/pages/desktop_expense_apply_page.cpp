@@ -18,7 +18,6 @@
 #include "shell/forms/desktop_form_page_dialog.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
-#include <QtCore/QRegularExpression>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -144,12 +143,7 @@ QString DesktopExpenseApplyPage::reimbursee() const
 
 std::optional<Decimal> DesktopExpenseApplyPage::actualExpense() const
 {
-    const QString text = m_actualExpense.trimmed();
-    static const QRegularExpression cents(QStringLiteral("^\\d*\\.?\\d{0,2}$"));
-    if (!cents.match(text).hasMatch()) {
-        return std::nullopt;
-    }
-    return Decimal::parsePlain(text);
+    return NumberRule::read(m_actualExpense, DesktopExpenseApplyController::actualExpenseRule()).value;
 }
 
 QString DesktopExpenseApplyPage::reimbursementAmountText() const
@@ -173,17 +167,10 @@ ExpenseApplyValidation DesktopExpenseApplyPage::validation() const
     if (!m_project) {
         put(Check::project, QStringLiteral("请选择项目名称"));
     }
-    const QString actual = m_actualExpense.trimmed();
-    const std::optional<Decimal> parsed = Decimal::parsePlain(actual);
-    if (actual.isEmpty()) {
-        put(Check::actualExpense, QStringLiteral("请输入实际支出"));
-    } else if (!parsed || !actualExpense()) {
-        put(Check::actualExpense, QStringLiteral("实际支出格式不正确"));
-    } else if (parsed->isNegative()) {
-        put(Check::actualExpense, QStringLiteral("实际支出不能小于0"));
-    } else if (parsed->significantDigits() > 15) {
-        // A double, the service's number, holds no more: the amount saved would not be the one typed.
-        put(Check::actualExpense, QStringLiteral("实际支出最多 15 位有效数字"));
+    if (const NumberRule::Reading actual =
+            NumberRule::read(m_actualExpense, DesktopExpenseApplyController::actualExpenseRule());
+        !actual.ok()) {
+        put(Check::actualExpense, actual.message);
     }
     if (reimbursee().trimmed().isEmpty()) {
         put(Check::reimbursee, QStringLiteral("报销人信息加载失败，请稍后重试"));
@@ -229,11 +216,13 @@ QWidget *DesktopExpenseApplyPage::buildForm()
                                      {}, QStringLiteral("加载中..."));
     m_loan = m_layout.readonly(prefix + QStringLiteral("loan"), QStringLiteral("借款金额"), false, {},
                                QStringLiteral("选择项目后带出"));
-    m_actualInput = m_layout.amount(prefix + QStringLiteral("actual"), QStringLiteral("实际支出"),
-                                    QStringLiteral("请输入实际支出"), true, [this](const QString &text) {
-                                        m_actualExpense = text;
-                                        m_binding.update();
-                                    });
+    m_actualInput = m_layout.amount(
+        prefix + QStringLiteral("actual"), QStringLiteral("实际支出"), QStringLiteral("请输入实际支出"), true,
+        [this](const QString &text) {
+            m_actualExpense = text;
+            m_binding.update();
+        },
+        DesktopExpenseApplyController::actualExpenseRule());
     m_amount = m_layout.readonly(prefix + QStringLiteral("amount"), QStringLiteral("报销金额"), false);
     m_statusSelect = m_layout.select<Option>(
         this, prefix + QStringLiteral("invoice-status"), QStringLiteral("发票情况"), true, &optionLabel,
@@ -255,15 +244,6 @@ QWidget *DesktopExpenseApplyPage::buildForm()
     m_remarkInput = m_layout.text(
         prefix + QStringLiteral("remark"), QStringLiteral("备注"), QStringLiteral("请输入备注"), false,
         [this](const QString &text) { m_remark = text; }, 2, true);
-
-    m_fieldErrors.bind(Check::project, m_projectPicker.field, m_projectPicker.control);
-    m_fieldErrors.bind(Check::actualExpense, m_actualInput.field, m_actualInput.control);
-    m_fieldErrors.bind(Check::reimbursee, m_reimbursee.field);
-    m_fieldErrors.bind(Check::loan, m_loan.field);
-    m_fieldErrors.bind(Check::invoiceStatus, m_statusSelect.field, m_statusSelect.control->input());
-    m_fieldErrors.bind(Check::invoiceType, m_typeSelect.field, m_typeSelect.control->input());
-    m_fieldErrors.bind(Check::taxRate, m_taxSelect.field, m_taxSelect.control->input());
-    m_fieldErrors.bind(Check::attachments, m_queue.field, m_queue.control);
 
     auto *project =
         m_layout.section(QStringLiteral("项目基础信息"), {m_projectPicker.field, m_clientName.field,
@@ -322,7 +302,7 @@ void DesktopExpenseApplyPage::bind()
         [this, controller, editing] {
             const bool loading = !m_opened || controller().isLoadingProjects() ||
                                  (editing && !m_editDraft && !m_record.error());
-            const bool busy = isSaving() || (m_options.asDialog && m_attachments->isRunning());
+            const bool busy = isSaving();
             const bool usable = permitted() && !(m_options.resubmit && m_options.resubmit->isBusy()) &&
                                 (!editing || m_editDraft.has_value());
             return DesktopFormFrameState{loading, m_record.error(), busy, usable};
@@ -375,13 +355,11 @@ void DesktopExpenseApplyPage::bind()
                      m_taxSelect.field->setRequired(required);
                  });
     binding.value(m_remarkInput.control, [this] { return m_remark; });
+    // Files may be removed and more picked while an upload runs: they queue behind it.
+    binding.show([saving] { return !saving(); },
+                 [this](bool enabled) { m_queue.control->setQueueEnabled(enabled); });
     binding.show([this, saving] { return !saving() && !m_attachments->isRunning(); },
-                 [this](bool enabled) {
-                     m_queue.control->setQueueEnabled(enabled);
-                     m_projectPicker.control->setChoiceEnabled(enabled);
-                 });
-    binding.show([this] { return m_showsChecks ? validation() : ExpenseApplyValidation(); },
-                 [this](const ExpenseApplyValidation &checks) { m_fieldErrors.show(checks); });
+                 [this](bool enabled) { m_projectPicker.control->setChoiceEnabled(enabled); });
     if (m_closeButton) {
         binding.show([this] { return !(m_options.resubmit && m_options.resubmit->isBusy()); },
                      [this](bool active) { m_closeButton->setActive(active); });
@@ -577,12 +555,11 @@ DesktopExpenseDraftValues DesktopExpenseApplyPage::draftValues() const
 QCoro::Task<DesktopFormSaveOutcome> DesktopExpenseApplyPage::save(Mode current)
 {
     QPointer<DesktopExpenseApplyPage> self(this);
+    // The press was refused while any check fails; the values cannot change before the save starts.
     const ExpenseApplyValidation checks = validation();
-    if (!checks.isValid()) {
-        m_showsChecks = true;
-        co_return DesktopFormSaveOutcome{false, QString(), true};
+    if (const std::optional<QString> failing = checks.firstMessage()) {
+        co_return DesktopFormSaveOutcome{false, *failing};
     }
-    m_showsChecks = false;
     const DesktopExpenseDraft draft = m_controller->buildDraft(draftValues());
     const QList<DesktopExpenseAttachment> rows = m_attachments->rows();
     DesktopFormResubmission::Snapshot snapshot =
@@ -604,17 +581,18 @@ void DesktopExpenseApplyPage::requestSubmit()
         return m_controller && m_opened && !isSaving() &&
                (current == Mode::create || m_editDraft.has_value());
     };
+    // The right, then the first check that fails, as the one notice above the form: it stands until
+    // that check holds (choosing in a select's popup mends nothing by opening it).
     submit.refusal = [this, current]() -> std::optional<QString> {
-        if (permitted()) {
-            return std::nullopt;
+        if (!permitted()) {
+            return current == Mode::create ? QStringLiteral("当前无新增报销申请权限")
+                                           : QStringLiteral("当前无修改报销申请权限");
         }
-        return current == Mode::create ? QStringLiteral("当前无新增报销申请权限")
-                                       : QStringLiteral("当前无修改报销申请权限");
+        return validation().firstMessage();
     };
     submit.saving = desktopFormSavingMark(this, m_frame);
     submit.save = [this, current] { return save(current); };
     submit.refresh = [this] { m_binding.update(); };
-    submit.fieldsRefused = [this] { m_fieldErrors.focusFirst(validation()); };
     submit.onSubmitted = m_options.onSubmitted;
     submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));

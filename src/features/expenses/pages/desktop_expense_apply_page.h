@@ -132,7 +132,6 @@ private:
     DesktopLatestLoad<DesktopExpenseApplyEditData> m_record;
     bool m_opened = false;
     // Set by a refused save: the fields show their checks as the values change, until a save passes.
-    bool m_showsChecks = false;
 
     std::optional<Project> m_project;
     std::optional<Option> m_invoiceStatus;
@@ -146,7 +145,6 @@ private:
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;
     DesktopIconButton *m_closeButton = nullptr;
-    DesktopFormFieldErrors<ExpenseApplyField> m_fieldErrors;
     Field<DesktopSelectInput> m_projectPicker;
     Field<DesktopReadonlyInput> m_clientName;
     Field<DesktopReadonlyInput> m_clientPrincipal;

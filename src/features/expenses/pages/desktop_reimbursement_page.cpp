@@ -168,7 +168,7 @@ QList<DesktopListDetailSection> reimbursementDetailSections(const Json &detail, 
            desktopReimbursementApproveStatusLabel(code("approveStatus", row.approveStatus))},
           {QStringLiteral("付款状态"), desktopPaymentStatusLabel(code("paymentStatus"))}}},
         {QStringLiteral("附件与备注"),
-         {DesktopListDetailField::attachmentsField(),
+         {DesktopListDetailField::attachmentsField(QStringLiteral("附件"), QStringLiteral("重试报销附件")),
           {QStringLiteral("备注"), remark.isEmpty() ? QStringLiteral("-") : remark, true}}},
     };
 }
@@ -206,11 +206,13 @@ DesktopListPageDefinition reimbursementDefinition(const Bound &binding)
     definition.pageCheckbox = false;
     definition.actionsTooltip = QStringLiteral("查看报销申请");
 
-    const DesktopListApproval approval{
+    DesktopListApproval approval{
         approvalDetail, reimbursementBusinessKey, QStringLiteral("审批流程"), [controller](const QString &) {
             return controller && controller->detail() ? desktopReimbursementTaskIdOf(*controller->detail())
                                                       : QString();
         }};
+    approval.noApprovalText = QStringLiteral("暂无审批上下文");
+    approval.opinionOnly = true;
     DesktopListPageDefinition::Detail &detail = definition.detail;
     detail.title = QStringLiteral("报销申请详情");
     detail.objectName = QStringLiteral("reimbursement-detail-dialog");

@@ -286,7 +286,6 @@ QCoro::Task<bool> showDesktopInventoryOperationDialog(QWidget *context,
     DesktopBusinessFormDialogSpec spec;
     spec.discardTitle = DesktopInventoryOperationKinds::discardTitle(kind);
     spec.isSubmitting = [used] { return used && used->isSubmitting(); };
-    spec.savedToast = [kind] { return DesktopInventoryOperationKinds::submittedText(kind); };
     spec.buildPage = [used, kind, material](QWidget *, std::function<void()> onCancel,
                                             std::function<void()> onSubmitted) -> QWidget * {
         DesktopInventoryOperationPageOptions options;

@@ -213,9 +213,9 @@ DesktopListPageDefinition invoiceApplyListDefinition(const InvoiceApplyBound &bi
         return issuers;
     };
 
-    // The totals, the filters and the issuer cards stand above the table: on a window that would leave
-    // the table fewer than six rows (three at 1600 × 1000) the page scrolls instead.
-    definition.minimumBodyHeight = definition.bodyHeightShowing(6);
+    // The filters and the issuer cards scroll in an area of their own under the totals, so the table
+    // below keeps its rows in view instead of the page scrolling to them.
+    definition.useBoardLayout(0.5);
 
     DesktopListFilterSpec &filters = definition.filters;
     DesktopListFilterSpec::TimeScope scope;

@@ -129,7 +129,7 @@ InvoiceProjectSelect *DesktopInvoiceApplyPage::projectSelect(int row) const
 
 QString DesktopInvoiceApplyPage::amountPrefix(const QString &text)
 {
-    return desktopAmountPrefix(text);
+    return NumberRule::typedPrefix(text, DesktopInvoiceApplyController::amountRule());
 }
 
 DesktopInvoiceApplyPage::RelationRow DesktopInvoiceApplyPage::emptyRow()
@@ -154,8 +154,9 @@ QWidget *DesktopInvoiceApplyPage::buildItemsTable()
     m_itemSelect = desktopOptionSelect<Item>(
         QStringLiteral("invoice-item-select"), [](const Item &item) { return item.name; },
         QStringLiteral("请选择开票项目"), [this](const Item &item) { chooseInvoiceItem(item); }, true);
-    m_amountInput = desktopAmountInput(QStringLiteral("invoice-amount"), QStringLiteral("请输入金额"),
-                                       [this](const QString &text) { editAmount(text); });
+    m_amountInput = desktopAmountInput(
+        QStringLiteral("invoice-amount"), QStringLiteral("请输入金额"),
+        [this](const QString &text) { editAmount(text); }, DesktopInvoiceApplyController::amountRule());
     m_categorySelect = desktopOptionSelect<Option>(
         QStringLiteral("invoice-category"), &optionLabel, QStringLiteral("请选择"),
         [this](const Option &option) { chooseInvoiceType(option); });

@@ -124,7 +124,6 @@ DesktopListPageDefinition materialIssueListDefinition(const Bound &binding)
     definition.remove = DesktopListPageDefinition::Delete::of(
         QStringLiteral("material-issue-delete-dialog"), Columns::recordNoun, Columns::recordMeasure,
         DesktopListPageDefinition::Delete::Name::afterNoun);
-    definition.remove.removedToast = QStringLiteral("删除成功");
 
     definition.runExport = DesktopListPageDefinition::exportOver(
         binding->controller, inputs.exporter,

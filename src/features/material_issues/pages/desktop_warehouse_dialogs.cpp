@@ -21,10 +21,7 @@ DesktopBusinessFormDialogSpec warehouseFormDialogSpec(QString discardTitle, std:
     DesktopBusinessFormDialogSpec spec;
     spec.discardTitle = std::move(discardTitle);
     spec.isSubmitting = [shown] { return *shown && (*shown)->isBusy(); };
-    // The page's own success text, taken when it saved: the dialog closes at once and shows it no more.
-    auto said = std::make_shared<QString>();
-    spec.savedToast = [said] { return *said; };
-    spec.buildPage = [shown, said, used, canSubmit = std::move(canSubmit),
+    spec.buildPage = [shown, used, canSubmit = std::move(canSubmit),
                       editIssueId = std::move(editIssueId)](QWidget *, std::function<void()> onCancel,
                                                             std::function<void()> onSubmitted) -> QWidget * {
         Options options;
@@ -33,10 +30,7 @@ DesktopBusinessFormDialogSpec warehouseFormDialogSpec(QString discardTitle, std:
         options.canSubmit = canSubmit;
         options.editBusinessId = editIssueId;
         options.onCancel = std::move(onCancel);
-        options.onSubmitted = [shown, said, onSubmitted = std::move(onSubmitted)] {
-            *said = *shown ? (*shown)->successNotice().value_or(QString()) : QString();
-            onSubmitted();
-        };
+        options.onSubmitted = std::move(onSubmitted);
         auto *page = new Page(std::move(options));
         *shown = page;
         return page;

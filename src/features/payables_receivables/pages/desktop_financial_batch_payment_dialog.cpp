@@ -143,7 +143,7 @@ public:
             return owner->exportPreview();
         };
         QPointer<BatchPaymentView> self(this);
-        spec.stepChanged = [self](bool) {
+        spec.changed = [self] {
             if (self) {
                 self->sync();
             }

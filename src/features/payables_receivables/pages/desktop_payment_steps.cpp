@@ -116,8 +116,17 @@ void DesktopPaymentSteps::setConfirming(bool confirming)
         return;
     }
     m_confirming = confirming;
-    if (m_spec.stepChanged) {
-        m_spec.stepChanged(confirming);
+    if (m_spec.changed) {
+        m_spec.changed();
+    }
+    sync();
+}
+
+void DesktopPaymentSteps::setExporting(bool exporting)
+{
+    m_exporting = exporting;
+    if (m_spec.changed) {
+        m_spec.changed();
     }
     sync();
 }
@@ -172,10 +181,9 @@ void DesktopPaymentSteps::startExport()
 
 QCoro::Task<void> DesktopPaymentSteps::runExport(QPointer<DesktopPaymentSteps> self)
 {
-    self->m_exporting = true;
     self->m_exportMessage->hide();
     self->m_exportMessage->clear();
-    self->sync();
+    self->setExporting(true);
     std::optional<QString> message;
     bool failed = false;
     try {
@@ -199,11 +207,10 @@ QCoro::Task<void> DesktopPaymentSteps::runExport(QPointer<DesktopPaymentSteps> s
     if (failed) {
         message = previewSaveFailed;
     }
-    self->m_exporting = false;
     if (message) {
         self->m_exportMessage->setText(*message);
         self->m_exportMessage->setStyleSheet(exportMessageStyle(failed));
         self->m_exportMessage->show();
     }
-    self->sync();
+    self->setExporting(false);
 }

@@ -63,8 +63,9 @@ struct DesktopPaymentStepsSpec
     std::function<QCoro::Task<bool>()> submit;
     // The preview workbook, none when refused (the controller keeps why).
     std::function<QCoro::Task<std::optional<QByteArray>>()> exportBytes;
-    // The step changed (the amounts lock in the confirm step, say).
-    std::function<void(bool confirming)> stepChanged = {};
+    // The step changed or the dialog's own export started or ended: what the body locks follows
+    // (the amounts lock in the confirm step and while the preview is exported).
+    std::function<void()> changed = {};
     DesktopSaveLocationChooser chooser = systemSaveLocationChooser();
 };
 
@@ -107,6 +108,7 @@ private:
     static QCoro::Task<void> runSubmit(QPointer<DesktopPaymentSteps> self);
     static QCoro::Task<void> runExport(QPointer<DesktopPaymentSteps> self);
     void setConfirming(bool confirming);
+    void setExporting(bool exporting);
 
     DesktopPaymentStepsSpec m_spec;
     QPointer<DesktopModalRoute> m_route;

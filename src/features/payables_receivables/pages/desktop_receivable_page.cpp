@@ -332,12 +332,13 @@ DesktopListPageDefinition receivableDefinition(const ReceivableBound &bound)
     definition.rowNumberWidth = 70;
     definition.rowHeight = 65;
     definition.kept.filtersShown = true;
+    // The totals and filters take at most half of the height and scroll on their own.
     definition.summaryBeforeFilters = true;
+    definition.useBoardLayout(0.5);
     definition.summary = [controller](DesktopListPage &page) -> QWidget * {
         return new ReceivableTotalsPanel(controller, static_cast<DesktopReceivablePage &>(page));
     };
     definition.paginated = [controller] { return controller && controller->total() > 0; };
-    definition.minimumBodyHeight = 220 + 5 * 65;
     definition.actionsTitle = QStringLiteral("详情");
     definition.actionsWidth = 100;
     definition.actionsTooltip = QStringLiteral("查看应收明细");

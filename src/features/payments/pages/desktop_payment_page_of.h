@@ -73,7 +73,8 @@ public:
     const std::optional<QString> &successNotice() const { return m_frame->successNotice(); }
     // The option lists (and, when editing, the stored payment) have been read.
     bool isOpened() const { return m_opened; }
-    // Picking or uploading attachments: nothing is added, removed or saved meanwhile.
+    // Picking or uploading attachments: nothing is added, removed or saved meanwhile, as the payment
+    // forms have it.
     bool isAttachmentWorkRunning() const { return m_attachments->isRunning(); }
     // Attachment work, a save or a resubmission runs: a dialog refuses to close.
     bool isBusy() const
@@ -116,10 +117,26 @@ public:
         });
     }
     void openSuppliers() { ignoringFailure(runSuppliers(this)); }
-    void browseAttachments() { ignoringFailure(m_attachments->pick(m_picker)); }
-    // Refused while a save or another attachment run goes on.
-    void removeAttachment(const QString &id) { m_attachments->remove(id); }
-    void retryAttachment(const QString &id) { m_attachments->retry(id); }
+    // The payment forms take no attachment work while some runs (a pick, its upload or a retry), nor
+    // while a save goes on.
+    void browseAttachments()
+    {
+        if (!isAttachmentWorkRunning()) {
+            ignoringFailure(m_attachments->pick(m_picker));
+        }
+    }
+    void removeAttachment(const QString &id)
+    {
+        if (!isAttachmentWorkRunning()) {
+            m_attachments->remove(id);
+        }
+    }
+    void retryAttachment(const QString &id)
+    {
+        if (!isAttachmentWorkRunning()) {
+            m_attachments->retry(id);
+        }
+    }
     void requestSubmit() { ignoringFailure(submit(this)); }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/files/path_segments.h"
+#include "core/net/session_bound_request.h"
 #include "core/session/session_registry.h"
 #include "features/av/av_form_transport.h"
 #include "features/project_management/av_project_form_transport.h"
@@ -67,8 +68,13 @@ QCoro::Task<AvProjectRecord> AvProjectReadApi::detail(QString projectId) const
     }
     ensureCurrent();
     const std::shared_ptr<AvFormRequester> client = m_client;
-    const Json body =
-        co_await client->getRawMap(QStringLiteral("/av/project/") + encodePathSegment(id), {}, m_scope);
+    const SessionRegistry *registry = m_registry;
+    const ManagementDomainScope scope = m_scope;
+    const std::function<void()> ensureCurrent = [registry, scope] { ensureScope(registry, scope); };
+    QCoro::Task<Json> reading =
+        awaitInSession(client->getRawMap(QStringLiteral("/av/project/") + encodePathSegment(id), {}, m_scope),
+                       ensureCurrent);
+    const Json body = co_await std::move(reading);
     ensureCurrent();
     const std::optional<int> code = avProjectBodyCode(body);
     if (!code || (*code != 0 && *code != 200)) {

@@ -148,7 +148,7 @@ DesktopListPageDefinition settlementListDefinition(const Bound &binding)
     // The whole table, its pinned 操作 included, is at least that wide: the part that scrolls beside it
     // is narrower by the pinned column, so a 1600-wide window shows every column without a sideways
     // scroll.
-    definition.minimumTableWidth = Columns::minimumTableWidth - definition.actionsWidth;
+    definition.minimumTableWidth = Columns::minimumTableWidth;
     definition.actionsTooltip = QStringLiteral("查看项目结算");
 
     DesktopListPageDefinition::Detail &detail = definition.detail;

@@ -3,7 +3,6 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/forms/attachment_list_model.h"
-#include "core/money_amount.h"
 #include "core/number_rule.h"
 #include "features/settlements/pages/settlement_choosers.h"
 #include "features/settlements/settlement_amount_capitals.h"
@@ -43,11 +42,6 @@ QString stemmed(const QString &part)
     return stem + QLatin1Char('-') + part;
 }
 
-std::optional<Decimal> amountOf(const QString &text)
-{
-    return MoneyAmount::parse(text);
-}
-
 QString userLabel(const DesktopSettlementUser &user)
 {
     const QString department = user.deptName.value_or(QString()).trimmed();
@@ -58,16 +52,6 @@ QString userLabel(const DesktopSettlementUser &user)
 QString ratioKey(const std::optional<DesktopSettlementRatio> &ratio)
 {
     return ratio ? ratio->id : QString();
-}
-
-NumberRule::Rule bonusAmountRule()
-{
-    const QString notPositive = QStringLiteral("奖金分配金额必须大于 0");
-    NumberRule::Rule rule = NumberRule::money(QStringLiteral("奖金分配金额"));
-    rule.texts = {{NumberRule::Fault::Empty, notPositive},
-                  {NumberRule::Fault::Negative, notPositive},
-                  {NumberRule::Fault::Zero, notPositive}};
-    return rule;
 }
 
 QString evidenceName(Kind kind)
@@ -252,10 +236,10 @@ SettlementFigures DesktopProjectSettlementPage::figures() const
 {
     SettlementFigureInputs inputs;
     inputs.capability = capability();
-    inputs.receivable = amountOf(*m_receivable);
-    inputs.laborTyped = amountOf(*m_labor);
-    inputs.materialTyped = amountOf(*m_material);
-    inputs.otherTyped = amountOf(*m_other);
+    inputs.receivable = settlementAmount(*m_receivable);
+    inputs.laborTyped = settlementAmount(*m_labor);
+    inputs.materialTyped = settlementAmount(*m_material);
+    inputs.otherTyped = settlementAmount(*m_other);
     if (m_controller) {
         inputs.laborService = m_controller->laborCost();
         inputs.materialService = m_controller->materialCost();
@@ -270,7 +254,7 @@ SettlementFigures DesktopProjectSettlementPage::figures() const
         inputs.bonusRatio = m_bonusRatio->value().value;
     }
     for (const DesktopSettlementBonusLine &line : m_bonusRows.values()) {
-        inputs.bonusLines.append(amountOf(line.amount));
+        inputs.bonusLines.append(settlementAmount(line.amount));
     }
     return SettlementFigures::of(inputs);
 }
@@ -308,7 +292,7 @@ std::optional<QString> DesktopProjectSettlementPage::validate() const
         return m_controller->bonusRateError().value_or(QStringLiteral("请选择奖金比例"));
     }
     if (shown.performanceBonus && figured.hasBonus()) {
-        const NumberRule::Rule amountRule = bonusAmountRule();
+        const NumberRule::Rule amountRule = DesktopProjectSettlementController::bonusAmountRule();
         for (const DesktopSettlementBonusLine &line : m_bonusRows.values()) {
             if (!line.user) {
                 return QStringLiteral("请选择奖金分配人员");
@@ -559,7 +543,8 @@ QWidget *DesktopProjectSettlementPage::buildSettlementSection()
     m_binding.value(receivable.control, [this] { return *m_receivable; });
     const auto capitals = form.readonly(stemmed(QStringLiteral("capitals")), QStringLiteral("结算金额大写"),
                                         false, {}, QStringLiteral("待填写"));
-    m_binding.value(capitals.control, [this] { return settlementAmountInCapitals(amountOf(*m_receivable)); });
+    m_binding.value(capitals.control,
+                    [this] { return settlementAmountInCapitals(settlementAmount(*m_receivable)); });
 
     const auto allocated = form.picker(stemmed(QStringLiteral("allocated")), QStringLiteral("待摊费用"), true,
                                        QStringLiteral("请选择比例"), [this] { openAllocatedRatios(); });
@@ -760,7 +745,8 @@ QWidget *DesktopProjectSettlementPage::buildEvidenceSection()
             evidence(kind), [this, kind] { browseEvidence(kind); }, evidenceTip);
         m_binding.show(
             [this, kind] {
-                return std::pair(takesEvidence(kind), !isBusy() && !evidence(kind)->isRunning());
+                // Files may be removed and more picked while a kind's upload runs: they queue behind it.
+                return std::pair(takesEvidence(kind), !isBusy());
             },
             [made](const std::pair<bool, bool> &shown) {
                 made.field->setVisible(shown.first);
@@ -1296,10 +1282,10 @@ void DesktopProjectSettlementPage::requestSubmit()
         QList<DesktopSettlementBonusItem> items;
         if (figured.hasBonus()) {
             for (const DesktopSettlementBonusLine &line : m_bonusRows.values()) {
-                const std::optional<Decimal> amount = amountOf(line.amount);
-                if (line.user && amount && *amount > Decimal()) {
+                const Decimal amount = settlementAmount(line.amount);
+                if (line.user && amount > Decimal()) {
                     items.append({std::nullopt, line.user->deptId, line.user->deptName.value_or(QString()),
-                                  line.user->userId, line.user->displayName, *amount});
+                                  line.user->userId, line.user->displayName, amount});
                 }
             }
         }

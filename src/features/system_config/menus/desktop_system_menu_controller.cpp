@@ -173,7 +173,7 @@ QCoro::Task<void> DesktopSystemMenuController::mutate(QPointer<Controller> self,
     steps.current = [self, stamp] { return !self->m_disposed && self->m_mutationGeneration == stamp; };
     steps.reload = [self] {
         self->closeForm();
-        self->m_records.clear();
+        // The tree stays shown while it is read again, so it keeps its place.
         return runLoad(self);
     };
     steps.end = [self] {

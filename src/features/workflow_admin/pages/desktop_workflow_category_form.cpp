@@ -22,6 +22,10 @@
 
 namespace {
 
+// The order field at the least width that keeps its label beside the input (50 + 12 + 120); the
+// name takes the rest of the row.
+constexpr int orderFieldWidth = 182;
+
 // A refusal of the form itself, shown as its text alone.
 class FormRefusal final : public std::exception
 {
@@ -162,15 +166,17 @@ QWidget *categoryFormBody(const Draft &draft, QPointer<DesktopWorkflowCategoryCo
                              });
     order.control->setText(draft->order);
     order.control->setInputMethodHints(Qt::ImhFormattedNumbersOnly | Qt::ImhNoPredictiveText);
-    // The order's short label keeps both fields on one line in the dialog's width.
+    // The order's short label and input keep both fields on one line in the dialog's width, the name
+    // taking the rest.
     name.field->setLabelWidth(104);
     order.field->setLabelWidth(50);
+    order.field->setFixedWidth(orderFieldWidth);
     auto *row = new QWidget(body);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    line->addWidget(name.field, 5);
-    line->addWidget(order.field, 4);
+    line->addWidget(name.field, 1);
+    line->addWidget(order.field);
     column->addWidget(row);
     return body;
 }

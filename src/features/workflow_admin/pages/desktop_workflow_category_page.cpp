@@ -165,6 +165,7 @@ DesktopListPageDefinition categoryDefinition(const Bound &bound)
     const DesktopBaseDataAccess &flags = bound->inputs.access;
     DesktopListPageDefinition definition;
     definition.name = QStringLiteral("workflow-category");
+    definition.filterToggleTip = QStringLiteral("显示/隐藏搜索");
     definition.listTitle = QStringLiteral("流程分类");
     definition.refreshLabel = QStringLiteral("刷新");
     definition.rowNumberWidth = 0;

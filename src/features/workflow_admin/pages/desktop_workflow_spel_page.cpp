@@ -109,8 +109,10 @@ DesktopWorkflowSpelPage::definitionOf(const DesktopWorkflowSpelPageInputs &input
     QPointer<DesktopWorkflowSpelController> controller = inputs.controller;
     DesktopBaseDataPageDefinition definition;
     definition.name = objectStem;
+    definition.filterToggleFocusKey = QStringLiteral("toggleSearch");
     definition.texts = DesktopBaseDataPageTexts::of(QStringLiteral("流程表达式"));
     definition.texts.formLoading = QStringLiteral("加载表达式表单");
+    definition.texts.filterToggleTool = QStringLiteral("显示/隐藏搜索");
     definition.texts.noSaveRight = QStringLiteral("当前没有保存权限");
     definition.filters = {
         textFilter(QStringLiteral("组件名称"), QStringLiteral("componentName"), QStringLiteral("Component"),

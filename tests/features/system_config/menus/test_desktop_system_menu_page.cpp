@@ -25,6 +25,8 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 #include <memory>
 #include <set>
@@ -471,6 +473,14 @@ void TestDesktopSystemMenuPage::singleDeletion()
     QVERIFY(dialog->isVisible());
     dialog->cancelButton()->click();
     QVERIFY(w.dialogGone(QStringLiteral("menu-delete-dialog")));
+    // Scrolled down the open tree, a delete leaves it where it was.
+    w.tool("expand")->click();
+    QVERIFY(waitUntil([&] { return w.shownRows().size() > 6; }));
+    w.page->resize(1400, 460);
+    QScrollBar *bar = w.page->table()->bodyView()->verticalScrollBar();
+    QVERIFY(waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    const int offset = bar->value();
     w.runRowAction(QStringLiteral("1001"), QStringLiteral("删除"));
     dialog = w.dialog(QStringLiteral("menu-delete-dialog"));
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
@@ -479,6 +489,9 @@ void TestDesktopSystemMenuPage::singleDeletion()
     QVERIFY(w.idle());
     QCOMPARE(w.f.service.requestCount("DELETE", "/system/menu/1001"), 1u);
     QCOMPARE(w.controller->records().size(), 8);
+    QVERIFY2(
+        bar->value() > 0 && bar->value() == std::min(offset, bar->maximum()),
+        qPrintable(QStringLiteral("%1 of %2, was %3").arg(bar->value()).arg(bar->maximum()).arg(offset)));
 }
 
 void TestDesktopSystemMenuPage::cascadeDeletionInTwoSteps()

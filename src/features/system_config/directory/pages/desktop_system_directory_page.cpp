@@ -662,6 +662,11 @@ void DesktopSystemDirectoryPage::remove(const QStringList &ids)
     QPointer<DesktopSystemDirectoryController> guarded(controller);
     QString question =
         QStringLiteral("确定删除选中的 ") + QString::number(ids.size()) + QStringLiteral(" 条记录吗？");
+    // One record is named, as every list names what it deletes.
+    const SystemDirectoryRecord *record = ids.size() == 1 ? list()->recordOf(ids.front()) : nullptr;
+    if (record && !record->name().trimmed().isEmpty()) {
+        question += QStringLiteral("\n“") + record->name().trimmed() + QStringLiteral("”");
+    }
     if (kind() == K::departments) {
         question += QStringLiteral("\n存在子部门或关联用户时，删除结果以服务端校验为准。");
     }
