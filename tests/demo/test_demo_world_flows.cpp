@@ -13,7 +13,6 @@
 #include "features/cost_entries/project_cost_entry_repository.h"
 #include "features/dashboards/av_customer_ranking_repository.h"
 #include "features/dashboards/offset/av_offset_dashboard_repository.h"
-#include "features/expenses/expense_apply_api.h"
 #include "features/inventory/inventory_api.h"
 #include "features/inventory/inventory_consume_submit_bo.h"
 #include "features/inventory/inventory_repository.h"
@@ -44,6 +43,7 @@
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_repository.h"
+#include "features/projects/project_selector.h"
 #include "features/system_records/desktop_system_access_api.h"
 #include "features/system_records/system_access_forms.h"
 #include "features/workers/av_worker_roster_api.h"
@@ -403,7 +403,7 @@ struct WarehouseOutForm
         const ApiOperations operations = world.operations();
         factory = std::make_unique<WarehouseInController>(
             std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
-            std::make_shared<ExpenseApplyApi>(operations));
+            std::make_shared<ProjectOptionSource>(operations));
         user = std::make_unique<UserWarehouseProfileLoader>(nullptr, world.fixture.client.get());
         controller = std::make_unique<DesktopWarehouseOutController>(factory.get(), user.get());
     }
