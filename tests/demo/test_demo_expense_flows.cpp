@@ -8,7 +8,7 @@
 #include "features/expenses/desktop_reimbursement_repository.h"
 #include "features/expenses/expense_apply_controller.h"
 #include "features/expenses/expense_apply_repository.h"
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/av_project_management_repositories.h"
 

@@ -1,6 +1,5 @@
 #include "core/net/api_operations.h"
 #include "core/profile/user_api.h"
-#include "features/access_control/desktop_system_access_api.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/dashboards/av_calendar_repository.h"
 #include "features/dashboards/business_dashboard_api.h"
@@ -25,6 +24,7 @@
 #include "features/projects/desktop_project_list_api.h"
 #include "features/projects/desktop_project_list_repository.h"
 #include "features/projects/establish/project_establish_repository.h"
+#include "features/system_records/desktop_system_access_api.h"
 #include "shell/company/desktop_company_api.h"
 
 #include "service/demo/demo_people.h"

@@ -1,4 +1,4 @@
-#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 
 #include "payable_world.h"
 #include "support/failure_text.h"

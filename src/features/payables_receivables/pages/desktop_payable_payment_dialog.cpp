@@ -1,9 +1,9 @@
 #include "features/payables_receivables/pages/desktop_payable_payment_dialog.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "features/finance_actions/pages/desktop_payment_steps.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_payable_selection.h"
-#include "features/payables_receivables/pages/desktop_payment_steps.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/forms/desktop_button.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/access_control/system_access_records.h"
+#include "features/system_records/system_access_records.h"
 
 #include <QtCore/QStringList>
 

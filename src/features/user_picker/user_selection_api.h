@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/net/api_operations.h"
-#include "features/access_control/user_picker/selectable_user.h"
+#include "features/user_picker/selectable_user.h"
 
 #include <QCoro/QCoroTask>
 

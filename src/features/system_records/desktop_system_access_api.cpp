@@ -1,4 +1,4 @@
-#include "features/access_control/desktop_system_access_api.h"
+#include "features/system_records/desktop_system_access_api.h"
 
 #include "core/errors.h"
 #include "core/files/desktop_excel_download.h"

@@ -2,7 +2,7 @@
 
 #include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
-#include "features/access_control/department_scope/desktop_department_scope_api.h"
+#include "features/system_records/department_scope/desktop_department_scope_api.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>

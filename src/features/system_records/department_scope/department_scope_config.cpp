@@ -1,4 +1,4 @@
-#include "features/access_control/department_scope/department_scope_config.h"
+#include "features/system_records/department_scope/department_scope_config.h"
 
 #include "core/errors.h"
 

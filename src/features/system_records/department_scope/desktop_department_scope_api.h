@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/access_control/department_scope/department_scope_config.h"
-#include "features/access_control/desktop_system_access_api.h"
+#include "features/system_records/department_scope/department_scope_config.h"
+#include "features/system_records/desktop_system_access_api.h"
 
 #include <QCoro/QCoroTask>
 

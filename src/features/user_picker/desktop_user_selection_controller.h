@@ -2,7 +2,7 @@
 
 #include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
-#include "features/access_control/user_picker/user_selection_api.h"
+#include "features/user_picker/user_selection_api.h"
 
 #include <memory>
 #include <optional>

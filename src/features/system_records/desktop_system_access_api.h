@@ -3,7 +3,7 @@
 #include "core/api_response.h"
 #include "core/net/http_types.h"
 #include "core/session/management_domain_scope.h"
-#include "features/access_control/system_access_forms.h"
+#include "features/system_records/system_access_forms.h"
 #include "shell/navigation/system_access_vocabulary.h"
 
 #include <QCoro/QCoroTask>

@@ -1,4 +1,4 @@
-#include "features/access_control/user_picker/user_selection_api.h"
+#include "features/user_picker/user_selection_api.h"
 
 #include "core/errors.h"
 

@@ -1,7 +1,7 @@
-#include "features/access_control/user_picker/desktop_user_selection_dialog.h"
+#include "features/user_picker/desktop_user_selection_dialog.h"
 
 #include "core/async/ignoring_failure.h"
-#include "features/access_control/user_picker/desktop_user_selection_controller.h"
+#include "features/user_picker/desktop_user_selection_controller.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/feedback/desktop_loading_mask.h"

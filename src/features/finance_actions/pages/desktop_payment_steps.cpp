@@ -1,4 +1,4 @@
-#include "features/payables_receivables/pages/desktop_payment_steps.h"
+#include "features/finance_actions/pages/desktop_payment_steps.h"
 
 #include "core/files/desktop_file_savers.h"
 #include "kit/dialogs/desktop_modal_dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/access_control/department_scope/desktop_department_scope_controller.h"
+#include "features/system_records/department_scope/desktop_department_scope_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>

@@ -1,9 +1,9 @@
-#include "features/payables_receivables/pages/desktop_financial_batch_payment_dialog.h"
+#include "features/finance_actions/pages/desktop_financial_batch_payment_dialog.h"
 
 #include "core/async/ignoring_failure.h"
 #include "core/decimal.h"
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
-#include "features/payables_receivables/pages/desktop_payment_steps.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
+#include "features/finance_actions/pages/desktop_payment_steps.h"
 #include "kit/detail/desktop_detail_items_table.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"

@@ -1,9 +1,10 @@
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
 
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/files/desktop_excel_download.h"
 #include "core/json_fields.h"
+#include "core/net/api_client.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>

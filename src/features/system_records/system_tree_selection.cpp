@@ -1,6 +1,6 @@
-#include "features/access_control/system_tree_selection.h"
+#include "features/system_records/system_tree_selection.h"
 
-#include "features/access_control/system_access_forms.h"
+#include "features/system_records/system_access_forms.h"
 
 SystemTreeSelection::SystemTreeSelection(QList<SystemTreeNode> roots, const QStringList &checked,
                                          bool cascade)

@@ -1,4 +1,4 @@
-#include "features/access_control/system_access_forms.h"
+#include "features/system_records/system_access_forms.h"
 
 #include "core/config/build_environment.h"
 #include "core/errors.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/access_control/user_picker/selectable_user.h"
+#include "features/user_picker/selectable_user.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>

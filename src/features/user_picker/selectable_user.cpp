@@ -1,4 +1,4 @@
-#include "features/access_control/user_picker/selectable_user.h"
+#include "features/user_picker/selectable_user.h"
 
 #include "core/api_response.h"
 #include "core/json_fields.h"

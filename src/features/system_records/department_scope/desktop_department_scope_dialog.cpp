@@ -1,4 +1,4 @@
-#include "features/access_control/department_scope/desktop_department_scope_dialog.h"
+#include "features/system_records/department_scope/desktop_department_scope_dialog.h"
 
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"

@@ -1,4 +1,4 @@
-#include "features/access_control/user_picker/desktop_user_selection_controller.h"
+#include "features/user_picker/desktop_user_selection_controller.h"
 
 #include "core/errors.h"
 

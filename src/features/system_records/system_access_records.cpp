@@ -1,4 +1,4 @@
-#include "features/access_control/system_access_records.h"
+#include "features/system_records/system_access_records.h"
 
 #include "core/errors.h"
 #include "core/files/path_segments.h"
