@@ -128,7 +128,7 @@ void TestDesktopExpensesShellFeature::editOpensOneTabPerApplication()
     ExpenseShell s(av);
     DesktopExpensesShellFeature *feature = s.feature();
     s.verifyOneEditTab([feature](const QString &id) { feature->openExpenseApplyEdit(id); },
-                       QStringLiteral("6602"), expenseEditIdOf(), QStringLiteral("修改报销申请"),
+                       QStringLiteral("6602"), expenseEditIdOf(), QStringLiteral("编辑报销申请"),
                        DesktopDestination::expenseApply);
     QVERIFY(s.w.state()->globalTabIds().contains(expenseEditIdOf()));
 }
@@ -183,7 +183,7 @@ void TestDesktopExpensesShellFeature::submitCheckFollowsTheTabsRight()
     QFETCH(QStringList, permissions);
     QFETCH(bool, allowed);
     ExpenseShell s(av, permissions);
-    s.w.state()->openEditTab(DesktopNavigationEntry(expenseEditIdOf(), QStringLiteral("修改报销申请"),
+    s.w.state()->openEditTab(DesktopNavigationEntry(expenseEditIdOf(), QStringLiteral("编辑报销申请"),
                                                     DesktopDestination::expenseApply),
                              QStringLiteral("6602"));
     ShellPageWorld::settle();

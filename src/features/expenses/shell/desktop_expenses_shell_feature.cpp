@@ -237,7 +237,7 @@ void DesktopExpensesShellFeature::openExpenseApplyForm(QWidget *context)
 void DesktopExpensesShellFeature::openExpenseApplyEdit(const QString &reimbursementId)
 {
     // The edit tab's id carries no domain prefix.
-    openEditTab(editTabPrefix + reimbursementId, QStringLiteral("修改报销申请"),
+    openEditTab(editTabPrefix + reimbursementId, QStringLiteral("编辑报销申请"),
                 DesktopDestination::expenseApply, reimbursementId, expenseApplyCode);
 }
 
