@@ -6,9 +6,12 @@
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/settlements/av_project_settlement_repository.h"
+#include "features/settlements/desktop_project_settlement_list_columns.h"
+#include "features/settlements/desktop_project_settlement_list_export.h"
 #include "features/settlements/project_settlement_repository.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -34,6 +37,8 @@ private slots:
     void theListFiltersAndRefusesHeldDeletes_data();
     void theListFiltersAndRefusesHeldDeletes();
     void aSavedSettlementKeepsItsProjectsFigures();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
     void aSavedReturnedSettlementWaitsForItsResubmission_data();
     void aSavedReturnedSettlementWaitsForItsResubmission();
 };
@@ -412,6 +417,47 @@ void TestDemoSettlements::aSavedSettlementKeepsItsProjectsFigures()
     }
     QCOMPARE(data.at("totalCostAmount"), row.at("totalCostAmount"));
     QCOMPARE(data.at("profitAmount"), row.at("profitAmount"));
+}
+
+void TestDemoSettlements::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<bool>("allAmounts");
+    // The workbook's own cell: the settlement date as sent.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("settlementDate")};
+    QTest::newRow("factory") << false << true << own;
+    QTest::newRow("av") << true << true << own;
+    QTest::newRow("amounts not offered") << false << false << own;
+}
+
+void TestDemoSettlements::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(bool, allAmounts);
+    QFETCH(QStringList, ownCells);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const QString list =
+        av ? QStringLiteral("/av/project/settlement/list") : QStringLiteral("/erp/project/settlement/list");
+    const auto page =
+        awaitOutcome(world.operations().rawGet(list, {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                      {QStringLiteral("pageSize"), QStringLiteral("50")}}));
+    QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+    QList<DesktopProjectSettlementListRow> rows;
+    for (const Json &row : page.value->at("rows")) {
+        rows.append(DesktopProjectSettlementListRow::fromJson(row));
+    }
+    QVERIFY(!rows.isEmpty());
+    DesktopProjectSettlementColumnPolicy policy;
+    policy.showPaymentAmount = allAmounts;
+    policy.showReimbursementAmount = allAmounts;
+    policy.showBonusAmount = allAmounts;
+    compareExportWithTable(
+        DesktopProjectSettlementListColumns::columnTable(policy),
+        DesktopProjectSettlementListExport(policy, std::make_shared<DesktopProjectSettlementListRepository>(
+                                                       DesktopProjectSettlementListApi(world.operations()))),
+        rows, ownCells);
 }
 
 void TestDemoSettlements::aSavedReturnedSettlementWaitsForItsResubmission_data()
