@@ -70,6 +70,10 @@ public:
 
     ~DesktopAdminListController() override;
 
+    static QString idOf(const Row &row) { return Traits::idOf(row); }
+    // False while the list may not load at all (a kind waiting for a choice).
+    virtual bool mayLoad() const { return true; }
+
     const Query &query() const { return m_query; }
     const QList<Row> &rows() const { return m_rows; }
     // The loaded row with the id; none when the page has no such row.
@@ -114,8 +118,6 @@ protected:
     // What one load of `query` reads; `stamp` is the load's, for a read in steps that stops once the
     // load no longer counts (`loadCounts`).
     virtual QCoro::Task<Loaded> read(Query query, quint64 stamp) = 0;
-    // False while the list may not load at all (a kind waiting for a choice).
-    virtual bool mayLoad() const { return true; }
     // Throws the refusal of a query before it is adopted.
     virtual void check(const Query &) const {}
     // A load that counted, before its rows are taken (what else it read is the kind's).

@@ -40,6 +40,7 @@ public:
     QString dictionaryType() const;
     // False only for dictionary data without a chosen type: it then loads nothing.
     bool isAvailable() const;
+    bool mayLoad() const override { return isAvailable(); }
     int epoch() const { return generation(); }
 
     QCoro::Task<void> remove(QStringList ids);
@@ -50,7 +51,6 @@ public:
 
 protected:
     QCoro::Task<Loaded> read(Query query, quint64 stamp) override;
-    bool mayLoad() const override { return isAvailable(); }
     // The query's own refusal.
     void check(const Query &query) const override;
 
