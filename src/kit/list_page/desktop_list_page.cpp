@@ -66,7 +66,10 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
            [this](const QString &id) { m_delete.ask({id}, true, m_definition.detail.shownName()); },
            [this] { closeDetail(); }})
     , m_delete(this, m_definition.remove, controller,
-               {[this] { return m_actions.mayDelete; }, [this] { return busy(); }, [this] { deleted(); },
+               {[this] {
+                    return m_definition.remove.allowed ? m_definition.remove.allowed() : m_actions.mayDelete;
+                },
+                [this] { return busy(); }, [this] { deleted(); },
                 [this] {
                     // A successful delete of the shown record clears the controller's detail.
                     if (m_controller && !m_controller->detailId()) {
@@ -966,6 +969,11 @@ void DesktopListPage::deleted()
     save();
     m_context->setSelectedRow(std::nullopt);
     rebuild();
+}
+
+void DesktopListPage::askDelete(QStringList ids, bool single, QString name)
+{
+    m_delete.ask(std::move(ids), single, std::move(name));
 }
 
 void DesktopListPage::deleteSelected()

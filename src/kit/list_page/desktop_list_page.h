@@ -135,6 +135,12 @@ public:
     void search();
     void reset();
     void deleteSelected();
+    // Asks the definition's delete question over `ids`: the single one of the row called `name`, else
+    // the batch one (a page that asks from its own actions).
+    void askDelete(QStringList ids, bool single, QString name);
+    // Whether a delete question is open; closes it (its right went).
+    bool isDeleteAsked() const { return m_delete.isAsking(); }
+    void dismissDelete() { m_delete.dismiss(); }
     // What Ctrl+F does on a page with a find shortcut: shows the filters, focuses the definition's
     // text filter and keeps the page state.
     void find();

@@ -818,6 +818,11 @@ struct DesktopListPageDefinition
         std::function<QString(int count)> batchButtonText = {};
         // The question's message once the right is gone.
         QString noRight = QStringLiteral("当前无删除权限");
+        // The question's confirm button, in the danger tone.
+        QString confirmLabel = QStringLiteral("删除");
+        // The delete right as the page asks it itself (an administration page's rights, which its
+        // actions do not carry); the page's actions' without it.
+        std::function<bool()> allowed = {};
         // True: a question asked before the delete right went stays refused, also once the right is
         // back (the user asks again under the rights as they are now).
         bool staysDeniedOnceRevoked = false;

@@ -11,7 +11,6 @@
 #include "kit/feedback/desktop_toast.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_one_dialog.h"
-#include "kit/list/desktop_list_question.h"
 #include "kit/table/desktop_table_column.h"
 
 #include <QtCore/QTimer>
@@ -403,6 +402,24 @@ DesktopListPageDefinition DesktopSystemDirectoryPage::definitionOf(const Bound &
                                   [](Page &page, const QString &id) { page.remove({id}); }));
     d.actionsWidth = departments ? 120 : 90;
 
+    // The delete question: the same count for one row or several, the one record named.
+    const QString warning =
+        departments ? QStringLiteral("\n存在子部门或关联用户时，删除结果以服务端校验为准。") : QString();
+    const auto asked = [warning](int count) {
+        return QStringLiteral("确定删除选中的 ") + QString::number(count) + QStringLiteral(" 条记录吗？");
+    };
+    d.remove.dialogName = name + QStringLiteral("-delete-dialog");
+    d.remove.singleTitle = d.remove.batchTitle = QStringLiteral("删除") + SystemDirectoryKinds::title(kind);
+    d.remove.singleText = [asked, warning](const QString &record) {
+        const QString named = record.trimmed();
+        return asked(1) +
+               (named.isEmpty() ? QString() : QStringLiteral("\n“") + named + QStringLiteral("”")) + warning;
+    };
+    d.remove.batchText = [asked, warning](int count) { return asked(count) + warning; };
+    d.remove.removedToast.clear();
+    d.remove.noRight = QStringLiteral("当前没有删除权限");
+    d.remove.allowed = [parts] { return directoryMay(parts, A::delete_); };
+
     // Tool-bar actions in their tones, each only with its right.
     using T = DesktopPlainButtonTone;
     const auto tool = [parts, name](QString label, QString part, T tone, std::function<bool()> allowed,
@@ -551,7 +568,7 @@ bool DesktopSystemDirectoryPage::isReady() const
 
 bool DesktopSystemDirectoryPage::isDialogOpen() const
 {
-    return state().dialogs && state().dialogs->isOpen();
+    return (state().dialogs && state().dialogs->isOpen()) || isDeleteAsked();
 }
 
 void DesktopSystemDirectoryPage::setInputs(DesktopSystemDirectoryPageInputs inputs)
@@ -583,6 +600,9 @@ void DesktopSystemDirectoryPage::rightsChanged()
     }
     if (const std::optional<int> right = state().dialogs->right(); right && !can(A(*right))) {
         state().dialogs->dismiss();
+    }
+    if (!can(A::delete_)) {
+        dismissDelete();
     }
     if (can(A::read)) {
         loadBeside();
@@ -654,40 +674,11 @@ void DesktopSystemDirectoryPage::edit(const QString &id, const QString &parent)
 
 void DesktopSystemDirectoryPage::remove(const QStringList &ids)
 {
-    DesktopSystemDirectoryController *controller = inputs().controller;
-    if (!controller || !isReady() || !can(A::delete_) || ids.isEmpty() || isDialogOpen()) {
+    if (!inputs().controller || !isReady() || !can(A::delete_) || ids.isEmpty() || isDialogOpen()) {
         return;
     }
-    QPointer<Page> self(this);
-    QPointer<DesktopSystemDirectoryController> guarded(controller);
-    QString question =
-        QStringLiteral("确定删除选中的 ") + QString::number(ids.size()) + QStringLiteral(" 条记录吗？");
-    // One record is named, as every list names what it deletes.
     const SystemDirectoryRecord *record = ids.size() == 1 ? list()->recordOf(ids.front()) : nullptr;
-    if (record && !record->name().trimmed().isEmpty()) {
-        question += QStringLiteral("\n“") + record->name().trimmed() + QStringLiteral("”");
-    }
-    if (kind() == K::departments) {
-        question += QStringLiteral("\n存在子部门或关联用户时，删除结果以服务端校验为准。");
-    }
-    const DesktopListQuestion asked = DesktopListQuestion::ofDelete(
-        nameOf(kind()) + QStringLiteral("-delete-dialog"),
-        QStringLiteral("删除") + SystemDirectoryKinds::title(kind()), question,
-        QStringLiteral("当前没有删除权限"), [self] { return self && self->can(A::delete_); },
-        [guarded, ids]() -> QCoro::Task<std::optional<QString>> {
-            return DesktopListCore::failureTextOf([guarded, ids]() -> QCoro::Task<void> {
-                return guarded ? guarded->remove(ids) : refusedTask(QStringLiteral("请重新选择当前记录"));
-            });
-        },
-        false);
-    const DesktopListOneDialog::Show show = [self, asked](std::function<void(DesktopModalRoute *)> opened) {
-        return DesktopListCore::ask(self, asked, std::move(opened));
-    };
-    DesktopListOneDialog::showThen(state().dialogs, int(A::delete_), show, [self] {
-        if (self) {
-            self->changed();
-        }
-    });
+    askDelete(ids, ids.size() == 1, record ? record->name() : QString());
 }
 
 void DesktopSystemDirectoryPage::openDepartmentScope()
