@@ -883,6 +883,13 @@ struct DesktopListPageDefinition
         runPageExport = {};
     // The name of the exported list in the success toast ("<name>已导出").
     QString exportName;
+    // The success toast in place of "<name>已导出"; none when empty.
+    std::optional<QString> exportSavedText = std::nullopt;
+    // Put before a failed export's text in its toast ("导出失败：").
+    QString exportFailurePrefix;
+    // The export right as the page asks it itself (an administration page's rights, which its actions
+    // do not carry); the page's actions' without it.
+    std::function<bool()> exportAllowed = {};
     // Whether the export may start now (what its cells read has loaded); always without it. The
     // export button stays shown and does nothing while not.
     std::function<bool()> exportReady = {};

@@ -3,9 +3,11 @@
 #include "core/async/completed_task.h"
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
+#include "core/export/desktop_list_export_run.h"
 #include "core/files/desktop_file_savers.h"
 #include "core/tree/desktop_forest.h"
 #include "features/access_control/department_scope/desktop_department_scope_dialog.h"
+#include "features/access_control/system_workbook_export.h"
 #include "features/system_config/directory/pages/desktop_system_directory_form.h"
 #include "features/system_config/directory/system_directory_kind_table.h"
 #include "kit/feedback/desktop_toast.h"
@@ -470,6 +472,28 @@ DesktopListPageDefinition DesktopSystemDirectoryPage::definitionOf(const Bound &
             const Page *page = directoryPageOf(parts);
             return page && page->isExporting() ? QStringLiteral("正在导出") : QStringLiteral("导出");
         };
+        // The service's workbook of the applied query; a suspended controller or a lost right ends it
+        // without a word.
+        d.runExport = [parts, kind](QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+                                    DesktopSaveLocationChooser) {
+            QPointer<DesktopSystemDirectoryController> controller = parts->inputs.controller;
+            const int epoch = controller ? controller->epoch() : 0;
+            const DesktopSaveLocationChooser chooser =
+                parts->inputs.saveLocation ? parts->inputs.saveLocation : systemSaveLocationChooser();
+            return runSystemWorkbookExport(
+                std::move(run),
+                [controller, epoch, mayExport] {
+                    return controller && controller->epoch() == epoch && mayExport();
+                },
+                [controller, kind] {
+                    return controller ? controller->repository().api().exportList(kind, controller->query())
+                                      : refusedTask<QByteArray>(QStringLiteral("请重新选择当前记录"));
+                },
+                SystemDirectoryKinds::title(kind), chooser);
+        };
+        d.exportAllowed = [parts] { return directoryMay(parts, A::export_); };
+        d.exportSavedText = QString();
+        d.exportFailurePrefix = QStringLiteral("导出失败：");
     }
     if (kind == K::dictionaryTypes) {
         d.toolbarActions.append(tool(QStringLiteral("刷新缓存"), QStringLiteral("refresh-cache"), T::Primary,
@@ -540,6 +564,7 @@ DesktopSystemDirectoryPage::DesktopSystemDirectoryPage(DesktopSystemDirectoryPag
         connect(departmentScope(), &ChangeNotifier::changed, this, &Page::changed);
     }
     connect(list(), &ChangeNotifier::changed, this, &Page::reportBusy);
+    connect(exportRun(), &ChangeNotifier::changed, this, &Page::changed);
     changed();
 }
 
@@ -557,7 +582,7 @@ bool DesktopSystemDirectoryPage::can(SystemDirectoryAction action) const
 bool DesktopSystemDirectoryPage::isLocked() const
 {
     const DesktopSystemDirectoryController *c = inputs().controller;
-    return (c && c->isBusy()) || state().exporting || (inputs().locked && inputs().locked());
+    return (c && c->isBusy()) || isExporting() || (inputs().locked && inputs().locked());
 }
 
 bool DesktopSystemDirectoryPage::isReady() const
@@ -629,7 +654,7 @@ void DesktopSystemDirectoryPage::reportBusy()
 {
     const DesktopSystemDirectoryPageState &own = state();
     const DesktopSystemDirectoryController *c = inputs().controller;
-    reportBusyState((c && c->isBusy()) || own.exporting ||
+    reportBusyState((c && c->isBusy()) || isExporting() ||
                     (own.departmentScope && own.departmentScope->submitting()));
 }
 
@@ -704,45 +729,8 @@ void DesktopSystemDirectoryPage::openDepartmentScope()
 void DesktopSystemDirectoryPage::exportList()
 {
     if (isReady() && can(A::export_) && SystemDirectoryKindTable::exportable(kind())) {
-        runExport(this);
+        startExport();
     }
-}
-
-QCoro::Task<void> DesktopSystemDirectoryPage::runExport(QPointer<DesktopSystemDirectoryPage> self)
-{
-    QPointer<DesktopSystemDirectoryController> controller = self->inputs().controller;
-    const int epoch = controller->epoch();
-    const K kind = self->kind();
-    const DesktopSaveLocationChooser chooser =
-        self->inputs().saveLocation ? self->inputs().saveLocation : systemSaveLocationChooser();
-    self->state().exporting = true;
-    self->changed();
-    // A page gone, a suspended controller or a lost right ends the export without a word.
-    const std::function<bool()> current = [self, controller, epoch] {
-        return self && controller && controller->epoch() == epoch && self->can(A::export_);
-    };
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QByteArray> reading =
-            controller->repository().api().exportList(kind, controller->query());
-        const QByteArray bytes = co_await std::move(reading);
-        if (current()) {
-            const DesktopCancelQuery cancelled = [current] { return !current(); };
-            QCoro::Task<bool> saving =
-                saveDesktopExcelExport(bytes, SystemDirectoryKinds::title(kind), cancelled, chooser);
-            co_await std::move(saving);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure && current()) {
-        DesktopToast::showError(self, QStringLiteral("导出失败：") + failureListText(failure));
-    }
-    self->state().exporting = false;
-    self->changed();
 }
 
 void DesktopSystemDirectoryPage::refreshCache()
