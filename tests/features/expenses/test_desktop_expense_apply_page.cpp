@@ -150,7 +150,8 @@ void TestDesktopExpenseApplyPage::refusesWithTheFirstFailingCheck_data()
     QTest::newRow("sixteen digits") << true << "project;actual=1234567890123456;none"
                                     << "请输入实际支出";
     // What the input takes, the check reads: ".5" is 0.50.
-    QTest::newRow("a leading point") << true << "project;actual=.5;none" << "";
+    QTest::newRow("a leading point") << true << "project;actual=.5;none"
+                                     << "";
 }
 
 // A refused save says the first failing check, in the checks' order, as the one notice above the form;
