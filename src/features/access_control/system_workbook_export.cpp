@@ -8,7 +8,7 @@ QCoro::Task<DesktopListExportOutcome> runSystemWorkbookExport(QPointer<DesktopLi
                                                               QString name,
                                                               DesktopSaveLocationChooser chooser)
 {
-    if (!run || !run->begin()) {
+    if (!run || !current() || !run->begin()) {
         co_return DesktopListExportOutcome::stopped;
     }
     const std::function<bool()> holds = [run, current] { return run && current(); };

@@ -158,23 +158,15 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(const Bound &par
     };
     // The service's workbook of the applied query; a suspended controller or a lost right ends it
     // without a word.
-    d.runExport = [parts, users](QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
-                                 DesktopSaveLocationChooser) {
-        QPointer<DesktopSystemAccessController> controller = parts->inputs.controller;
-        const int generation = controller ? controller->generation() : 0;
-        const DesktopSaveLocationChooser chooser =
-            parts->inputs.saveLocation ? parts->inputs.saveLocation : systemSaveLocationChooser();
-        return runSystemWorkbookExport(
-            std::move(run),
-            [controller, generation, mayExport] {
-                return controller && controller->generation() == generation && mayExport();
-            },
-            [controller] {
-                return controller ? controller->repository().exportList(controller->query())
-                                  : refusedTask<QByteArray>(DesktopSystemAccessController::reselect);
-            },
-            users ? QStringLiteral("用户管理") : QStringLiteral("角色管理"), chooser);
-    };
+    d.runExport = systemWorkbookRunner(
+        QPointer<DesktopSystemAccessController>(parts->inputs.controller),
+        [](const DesktopSystemAccessController &controller) {
+            return controller.repository().exportList(controller.query());
+        },
+        users ? QStringLiteral("用户管理") : QStringLiteral("角色管理"),
+        [parts] {
+            return parts->inputs.saveLocation ? parts->inputs.saveLocation : systemSaveLocationChooser();
+        });
     d.exportAllowed = [parts] { return mayDo(parts, A::export_); };
     d.exportSavedText = QStringLiteral("导出成功");
     d.exportFailurePrefix = QStringLiteral("导出失败：");

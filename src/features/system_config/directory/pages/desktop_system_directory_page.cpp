@@ -474,23 +474,15 @@ DesktopListPageDefinition DesktopSystemDirectoryPage::definitionOf(const Bound &
         };
         // The service's workbook of the applied query; a suspended controller or a lost right ends it
         // without a word.
-        d.runExport = [parts, kind](QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
-                                    DesktopSaveLocationChooser) {
-            QPointer<DesktopSystemDirectoryController> controller = parts->inputs.controller;
-            const int epoch = controller ? controller->epoch() : 0;
-            const DesktopSaveLocationChooser chooser =
-                parts->inputs.saveLocation ? parts->inputs.saveLocation : systemSaveLocationChooser();
-            return runSystemWorkbookExport(
-                std::move(run),
-                [controller, epoch, mayExport] {
-                    return controller && controller->epoch() == epoch && mayExport();
-                },
-                [controller, kind] {
-                    return controller ? controller->repository().api().exportList(kind, controller->query())
-                                      : refusedTask<QByteArray>(QStringLiteral("请重新选择当前记录"));
-                },
-                SystemDirectoryKinds::title(kind), chooser);
-        };
+        d.runExport = systemWorkbookRunner(
+            QPointer<DesktopSystemDirectoryController>(parts->inputs.controller),
+            [kind](const DesktopSystemDirectoryController &controller) {
+                return controller.repository().api().exportList(kind, controller.query());
+            },
+            SystemDirectoryKinds::title(kind),
+            [parts] {
+                return parts->inputs.saveLocation ? parts->inputs.saveLocation : systemSaveLocationChooser();
+            });
         d.exportAllowed = [parts] { return directoryMay(parts, A::export_); };
         d.exportSavedText = QString();
         d.exportFailurePrefix = QStringLiteral("导出失败：");
