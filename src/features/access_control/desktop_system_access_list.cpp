@@ -17,13 +17,6 @@ QStringList systemFilterKeys(SystemAccessKind kind)
     return keys;
 }
 
-std::optional<QString> systemRangeValue(const DesktopSystemAccessController *controller, const QString &key)
-{
-    const QString value =
-        controller ? SystemAccessFilterMap::valueOf(controller->query().filters(), key) : QString();
-    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-}
-
 } // namespace
 
 QStringList DesktopSystemAccessList::textKeys(SystemAccessKind kind)
@@ -34,54 +27,32 @@ QStringList DesktopSystemAccessList::textKeys(SystemAccessKind kind)
                : QStringList{QStringLiteral("roleName"), QStringLiteral("roleKey")};
 }
 
-DesktopQueryList::Source DesktopSystemAccessList::sourceOf(DesktopSystemAccessController *controller,
-                                                           std::function<bool()> mayRead, Ticks ticks)
+SystemAdminList<DesktopSystemAccessController>::Keys
+DesktopSystemAccessList::keysOf(DesktopSystemAccessController *controller)
 {
     QPointer<DesktopSystemAccessController> guarded(controller);
-    const SystemAccessKind kind = controller ? controller->kind() : SystemAccessKind::users;
-    Source source;
-    source.controller = controller;
-    source.filterKeys = systemFilterKeys(kind);
-    source.rowIds = [guarded] {
-        QStringList ids;
-        for (const SystemAccessRecordPtr &row : guarded->rows()) {
-            ids.append(row->id());
-        }
-        return ids;
-    };
-    source.filterValue = [guarded](const QString &key) {
-        return SystemAccessFilterMap::valueOf(guarded->query().filters(), key);
-    };
-    source.pageNum = [guarded] { return guarded->query().pageNum(); };
-    source.pageSize = [guarded] { return guarded->query().size(); };
-    source.state = [guarded] {
-        return State{guarded->total(), guarded->isLoading(), guarded->error(), guarded->isBusy()};
-    };
-    source.load = [guarded, mayRead] { return mayRead() ? guarded->load() : completedTask(); };
-    source.loadQuery = [guarded, mayRead, ticks, kind](StoredFilters filters, int page,
-                                                       int pageSize) -> QCoro::Task<void> {
-        if (!mayRead()) {
-            return completedTask();
-        }
+    Keys keys;
+    keys.filters = systemFilterKeys(controller->kind());
+    keys.range = std::pair(systemRangeBegin, systemRangeEnd);
+    keys.refusal = DesktopSystemAccessController::reselect;
+    keys.removes = [guarded](QStringList ids) { return guarded->remove(std::move(ids)); };
+    keys.tickable = [](const SystemAccessRecordPtr &row) { return !row->isProtected(); };
+    return keys;
+}
+
+void DesktopSystemAccessList::amend(Source &source, QPointer<DesktopSystemAccessController> controller,
+                                    Ticks ticks)
+{
+    // A new query forgets the ticks.
+    source.loadQuery = [ticks, query = std::move(source.loadQuery)](StoredFilters filters, int page,
+                                                                    int pageSize) {
         ticks->clear();
-        const SystemAccessFilters &current = guarded->query().filters();
-        SystemAccessFilters next;
-        for (const QString &key : systemFilterKeys(kind)) {
-            next.append({key, filters.value(key, SystemAccessFilterMap::valueOf(current, key))});
-        }
-        next.append({systemRangeBegin, filters.value(rangeBeginKey, SystemAccessFilterMap::valueOf(
-                                                                        current, systemRangeBegin))});
-        next.append({systemRangeEnd,
-                     filters.value(rangeEndKey, SystemAccessFilterMap::valueOf(current, systemRangeEnd))});
-        return guarded->apply(guarded->query().copyWith(page, pageSize, std::move(next)));
+        return query(std::move(filters), page, pageSize);
     };
-    source.refusal = DesktopSystemAccessController::reselect;
-    source.rangeBegin = [guarded] { return systemRangeValue(guarded, systemRangeBegin); };
-    source.rangeEnd = [guarded] { return systemRangeValue(guarded, systemRangeEnd); };
-    source.ticked = [guarded, ticks] {
-        if (!guarded->isLoading()) {
+    source.ticked = [controller, ticks] {
+        if (!controller->isLoading()) {
             QSet<QString> kept;
-            for (const SystemAccessRecordPtr &row : guarded->rows()) {
+            for (const SystemAccessRecordPtr &row : controller->rows()) {
                 if (ticks->contains(row->id()) && !row->isProtected()) {
                     kept.insert(row->id());
                 }
@@ -90,7 +61,6 @@ DesktopQueryList::Source DesktopSystemAccessList::sourceOf(DesktopSystemAccessCo
         }
         return *ticks;
     };
-    return source;
 }
 
 DesktopSystemAccessList::DesktopSystemAccessList(DesktopSystemAccessController *controller,
@@ -104,8 +74,9 @@ DesktopSystemAccessList::DesktopSystemAccessList(DesktopSystemAccessController *
                                                  std::function<bool()> mayRead,
                                                  std::function<void()> refreshing, Ticks ticks,
                                                  QObject *parent)
-    : DesktopQueryList(sourceOf(controller, mayRead, ticks), parent)
-    , m_accessController(controller)
+    : SystemAdminList(
+          controller, mayRead, keysOf(controller),
+          [controller, ticks](Source &source) { amend(source, controller, ticks); }, parent)
     , m_kind(controller->kind())
     , m_mayRead(std::move(mayRead))
     , m_refreshing(std::move(refreshing))
@@ -114,30 +85,10 @@ DesktopSystemAccessList::DesktopSystemAccessList(DesktopSystemAccessController *
 
 DesktopSystemAccessList::~DesktopSystemAccessList() = default;
 
-QList<SystemAccessRecordPtr> DesktopSystemAccessList::records() const
-{
-    return m_accessController ? m_accessController->rows() : QList<SystemAccessRecordPtr>();
-}
-
 SystemAccessRecordPtr DesktopSystemAccessList::recordOf(const QString &id) const
 {
-    for (const SystemAccessRecordPtr &row : records()) {
-        if (row->id() == id) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
-QList<SystemAccessRecordPtr> DesktopSystemAccessList::selectedRecords() const
-{
-    QList<SystemAccessRecordPtr> chosen;
-    for (const SystemAccessRecordPtr &row : records()) {
-        if (selectedIds().contains(row->id()) && !row->isProtected()) {
-            chosen.append(row);
-        }
-    }
-    return chosen;
+    const SystemAccessRecordPtr *row = rowOf(id);
+    return row ? *row : nullptr;
 }
 
 const QList<SystemTreeNode> &DesktopSystemAccessList::departments() const
@@ -148,14 +99,14 @@ const QList<SystemTreeNode> &DesktopSystemAccessList::departments() const
 
 void DesktopSystemAccessList::loadDepartments()
 {
-    if (m_accessController && m_mayRead()) {
+    if (controller() && m_mayRead()) {
         runDepartments(this);
     }
 }
 
 QCoro::Task<void> DesktopSystemAccessList::runDepartments(QPointer<DesktopSystemAccessList> self)
 {
-    QPointer<DesktopSystemAccessController> controller = self->m_accessController;
+    QPointer<DesktopSystemAccessController> controller = self->controller();
     const int generation = controller->generation();
     const DesktopSystemAccessApi api = controller->repository().api();
     const quint64 stamp = self->m_departments.start(true);

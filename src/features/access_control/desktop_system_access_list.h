@@ -1,22 +1,19 @@
 #pragma once
 
 #include "core/async/desktop_latest_load.h"
-#include "core/list/desktop_query_list.h"
 #include "features/access_control/desktop_system_access_controller.h"
-
-#include <QtCore/QPointer>
+#include "features/system_records/system_admin_list.h"
 
 #include <functional>
 #include <memory>
 
-// The users or roles list as the shared list page reads and drives it: a query list over the
-// controller of its kind, whose guarded change counts as the list's change in progress. Its filters
-// are the query's, by their request names ("userName", …, "status", "deptId"), and the creation time's
-// range travels as "params[beginTime]" and "params[endTime]". Nothing loads without the read right.
-// The ticked rows are the records an edit or a delete acts on: a new query forgets them, a reload of
-// the same page keeps those still loaded (never the super administrator's). Beside the users list it
-// keeps the department tree whose choice filters it.
-class DesktopSystemAccessList final : public DesktopQueryList
+// The users or roles list as the shared list page reads and drives it: the administration list over
+// the controller of its kind. Its filters are the query's, by their request names ("userName", …,
+// "status", "deptId"), and the creation time's range travels as "params[beginTime]" and
+// "params[endTime]". The ticked rows are the records an edit or a delete acts on: a new query forgets them, a
+// reload of the same page keeps those still loaded (never the super administrator's). Beside the users list
+// it keeps the department tree whose choice filters it.
+class DesktopSystemAccessList final : public SystemAdminList<DesktopSystemAccessController>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemAccessList)
@@ -36,11 +33,8 @@ public:
     static QStringList textKeys(SystemAccessKind kind);
 
     SystemAccessKind kind() const { return m_kind; }
-    QList<SystemAccessRecordPtr> records() const;
     // The loaded record with the id; none when the page has no such row.
     SystemAccessRecordPtr recordOf(const QString &id) const;
-    // The loaded, unprotected records that are ticked, in page order.
-    QList<SystemAccessRecordPtr> selectedRecords() const;
 
     // The department tree: kept over a failed reload, whose failure's text is `departmentsError`.
     const QList<SystemTreeNode> &departments() const;
@@ -58,11 +52,10 @@ private:
 
     DesktopSystemAccessList(DesktopSystemAccessController *controller, std::function<bool()> mayRead,
                             std::function<void()> refreshing, Ticks ticks, QObject *parent);
-    static Source sourceOf(DesktopSystemAccessController *controller, std::function<bool()> mayRead,
-                           Ticks ticks);
+    static Keys keysOf(DesktopSystemAccessController *controller);
+    static void amend(Source &source, QPointer<DesktopSystemAccessController> controller, Ticks ticks);
     static QCoro::Task<void> runDepartments(QPointer<DesktopSystemAccessList> self);
 
-    QPointer<DesktopSystemAccessController> m_accessController;
     SystemAccessKind m_kind;
     std::function<bool()> m_mayRead;
     std::function<void()> m_refreshing;

@@ -1,10 +1,12 @@
 #include "kit/list_page/desktop_list_page.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/errors.h"
 #include "core/export/desktop_list_export_run.h"
 #include "core/list/desktop_list_controller_base.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/feedback/desktop_loading_mask.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/list/desktop_list_access_gate.h"
 #include "kit/list/desktop_list_select_filter.h"
 #include "kit/list/desktop_list_side_choice.h"
@@ -66,7 +68,10 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
            [this](const QString &id) { m_delete.ask({id}, true, m_definition.detail.shownName()); },
            [this] { closeDetail(); }})
     , m_delete(this, m_definition.remove, controller,
-               {[this] { return m_actions.mayDelete; }, [this] { return busy(); }, [this] { deleted(); },
+               {[this] {
+                    return m_definition.remove.allowed ? m_definition.remove.allowed() : m_actions.mayDelete;
+                },
+                [this] { return busy(); }, [this] { deleted(); },
                 [this] {
                     // A successful delete of the shown record clears the controller's detail.
                     if (m_controller && !m_controller->detailId()) {
@@ -835,7 +840,7 @@ bool DesktopListPage::exportReady() const
 
 void DesktopListPage::startExport()
 {
-    if (m_exportRun->isRunning() || !m_actions.mayExport || !exportReady() ||
+    if (m_exportRun->isRunning() || !mayExport() || !exportReady() ||
         (!m_definition.runExport && !m_definition.runPageExport)) {
         return;
     }
@@ -847,12 +852,45 @@ QCoro::Task<void> DesktopListPage::runExport(QPointer<DesktopListPage> self)
     QPointer<DesktopListExportRun> run = self->m_exportRun;
     const DesktopSaveLocationChooser chooser = self->m_chooser;
     const auto runner = self->m_definition.runExport;
-    const std::function<bool()> mayExport = [self] { return self && self->m_actions.mayExport; };
+    const std::function<bool()> mayExport = [self] { return self && self->mayExport(); };
     const auto pageRunner = self->m_definition.runPageExport;
     QCoro::Task<DesktopListExportOutcome> exported =
         pageRunner ? pageRunner(*self, run, mayExport, chooser) : runner(run, mayExport, chooser);
-    return DesktopListCore::tellExport(self.data(), std::move(exported), DesktopListExportOutcome::saved,
-                                       self->m_definition.exportName);
+    const DesktopListPageDefinition &definition = self->m_definition;
+    if (!definition.exportSavedText && definition.exportFailurePrefix.isEmpty()) {
+        return DesktopListCore::tellExport(self.data(), std::move(exported), DesktopListExportOutcome::saved,
+                                           definition.exportName);
+    }
+    return tellOwnExport(
+        self.data(), std::move(exported),
+        definition.exportSavedText.value_or(definition.exportName + QStringLiteral("已导出")),
+        definition.exportFailurePrefix);
+}
+
+bool DesktopListPage::mayExport() const
+{
+    return m_definition.exportAllowed ? m_definition.exportAllowed() : m_actions.mayExport;
+}
+
+QCoro::Task<void> DesktopListPage::tellOwnExport(QPointer<QWidget> page,
+                                                 QCoro::Task<DesktopListExportOutcome> exported,
+                                                 QString savedText, QString failurePrefix)
+{
+    bool saved = false;
+    std::optional<QString> failure;
+    try {
+        saved = co_await std::move(exported) == DesktopListExportOutcome::saved;
+    } catch (...) {
+        failure = failurePrefix + failureListText(std::current_exception());
+    }
+    if (!page) {
+        co_return;
+    }
+    if (saved && !savedText.isEmpty()) {
+        DesktopToast::showSuccess(page, savedText);
+    } else if (failure) {
+        DesktopToast::showError(page, *failure);
+    }
 }
 
 // ---- the detail dialog ----
@@ -966,6 +1004,11 @@ void DesktopListPage::deleted()
     save();
     m_context->setSelectedRow(std::nullopt);
     rebuild();
+}
+
+void DesktopListPage::askDelete(QStringList ids, bool single, QString name)
+{
+    m_delete.ask(std::move(ids), single, std::move(name));
 }
 
 void DesktopListPage::deleteSelected()

@@ -98,6 +98,10 @@ public:
     // may stay refused.
     int deleteRevocations() const { return m_deleteRevocations; }
     bool isExporting() const;
+    // The export of the definition, as its button starts it (a page whose own action starts it).
+    void startExport();
+    // The page's export run: its changes tell when an export starts and ends.
+    DesktopListExportRun *exportRun() const { return m_exportRun; }
     // True once the first load after the page was built has finished and its view state is back.
     bool isRestored() const { return m_core.isRestored(); }
 
@@ -135,6 +139,12 @@ public:
     void search();
     void reset();
     void deleteSelected();
+    // Asks the definition's delete question over `ids`: the single one of the row called `name`, else
+    // the batch one (a page that asks from its own actions).
+    void askDelete(QStringList ids, bool single, QString name);
+    // Whether a delete question is open; closes it (its right went).
+    bool isDeleteAsked() const { return m_delete.isAsking(); }
+    void dismissDelete() { m_delete.dismiss(); }
     // What Ctrl+F does on a page with a find shortcut: shows the filters, focuses the definition's
     // text filter and keeps the page state.
     void find();
@@ -210,8 +220,12 @@ private:
     QString currentValue(const QString &query) const;
     void changePage(int page, int pageSize);
     void sortBy(const QString &key);
-    void startExport();
     bool exportReady() const;
+    bool mayExport() const;
+    // An export's end told with the definition's own texts.
+    static QCoro::Task<void> tellOwnExport(QPointer<QWidget> page,
+                                           QCoro::Task<DesktopListExportOutcome> exported, QString savedText,
+                                           QString failurePrefix);
     void toggleFilters();
     // The user's create and edit, each on its own copy of the callback (it may rebuild the page); an
     // edit from the detail closes the dialog first.

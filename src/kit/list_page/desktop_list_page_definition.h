@@ -817,6 +817,11 @@ struct DesktopListPageDefinition
         std::function<QString(int count)> batchButtonText = {};
         // The question's message once the right is gone.
         QString noRight = QStringLiteral("当前无删除权限");
+        // The question's confirm button, in the danger tone.
+        QString confirmLabel = QStringLiteral("删除");
+        // The delete right as the page asks it itself (an administration page's rights, which its
+        // actions do not carry); the page's actions' without it.
+        std::function<bool()> allowed = {};
         // True: a question asked before the delete right went stays refused, also once the right is
         // back (the user asks again under the rights as they are now).
         bool staysDeniedOnceRevoked = false;
@@ -877,6 +882,13 @@ struct DesktopListPageDefinition
         runPageExport = {};
     // The name of the exported list in the success toast ("<name>已导出").
     QString exportName;
+    // The success toast in place of "<name>已导出"; none when empty.
+    std::optional<QString> exportSavedText = std::nullopt;
+    // Put before a failed export's text in its toast ("导出失败：").
+    QString exportFailurePrefix;
+    // The export right as the page asks it itself (an administration page's rights, which its actions
+    // do not carry); the page's actions' without it.
+    std::function<bool()> exportAllowed = {};
     // Whether the export may start now (what its cells read has loaded); always without it. The
     // export button stays shown and does nothing while not.
     std::function<bool()> exportReady = {};

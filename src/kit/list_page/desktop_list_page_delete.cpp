@@ -29,6 +29,13 @@ void DesktopListPageDelete::ask(QStringList ids, bool single, QString name)
     run(m_page, this, std::move(ids), single, std::move(name));
 }
 
+void DesktopListPageDelete::dismiss()
+{
+    if (m_route) {
+        m_route->close();
+    }
+}
+
 // The part lives as long as its page: while `page` is there, so is `self`.
 QCoro::Task<void> DesktopListPageDelete::run(QPointer<QWidget> page, DesktopListPageDelete *self,
                                              QStringList ids, bool single, QString name)
@@ -39,13 +46,14 @@ QCoro::Task<void> DesktopListPageDelete::run(QPointer<QWidget> page, DesktopList
     const std::function<int()> revocations = self->m_calls.revocations;
     const std::optional<int> askedAt =
         spec.staysDeniedOnceRevoked ? std::optional<int>(revocations()) : std::nullopt;
-    const DesktopListQuestion question = DesktopListQuestion::ofDelete(
+    DesktopListQuestion question = DesktopListQuestion::ofDelete(
         spec.dialogName, single ? spec.singleTitle : spec.batchTitle,
         single ? spec.singleText(name) : spec.batchText(int(ids.size())), spec.noRight,
         [page, mayDelete, revocations, askedAt] {
             return page && mayDelete() && (!askedAt || *askedAt == revocations());
         },
         [page, self, ids, single] { return self->remove(page, ids, single); }, true);
+    question.confirmLabel = spec.confirmLabel;
     QCoro::Task<void> asked =
         DesktopListCore::ask(page, question, [self](DesktopModalRoute *route) { self->m_route = route; });
     co_await std::move(asked);

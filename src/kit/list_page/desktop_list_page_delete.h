@@ -43,6 +43,9 @@ public:
     // Asks before deleting `ids`: one row called `name` (`single`), else a batch. Nothing while a
     // question is open, the page is busy, there is nothing to delete or no right to.
     void ask(QStringList ids, bool single, QString name);
+    bool isAsking() const { return m_open; }
+    // Closes an open question (its right went); a removal already running ends as it would.
+    void dismiss();
 
 private:
     static QCoro::Task<void> run(QPointer<QWidget> page, DesktopListPageDelete *self, QStringList ids,

@@ -1,3 +1,4 @@
+#include "core/async/completed_task.h"
 #include "features/system_config/directory/pages/desktop_system_directory_form.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_text_filter.h"
@@ -11,6 +12,7 @@
 #include "support/row_actions.h"
 #include "support/test_main.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 namespace {
@@ -45,6 +47,7 @@ private slots:
     void newDepartmentUnderARow();
     void aRowDeleteClosesItsQuestion_data();
     void aRowDeleteClosesItsQuestion();
+    void exportSavesWithoutAWordOrTellsItsFailure();
 };
 
 void TestDesktopSystemDirectoryPage::readOnlyPostsOfferNothingToChange()
@@ -297,6 +300,51 @@ void TestDesktopSystemDirectoryPage::aRowDeleteClosesItsQuestion()
     }
     // Nothing is left holding the page.
     QVERIFY(!page->isLocked());
+}
+
+// The posts' workbook goes where the user chose and nothing is said after it; a refused export tells
+// its failure after "导出失败：", and the page is free again either way.
+void TestDesktopSystemDirectoryPage::exportSavesWithoutAWordOrTellsItsFailure()
+{
+    SystemDirectoryPageWorld world;
+    QTemporaryDir saves;
+    const QString path = saves.filePath(QStringLiteral("posts.xlsx"));
+    auto proposed = std::make_shared<QStringList>();
+    DesktopSystemDirectoryPageInputs given = world.inputs(PageKind::posts);
+    given.saveLocation = [proposed, path](DesktopSaveDialogRequest request) {
+        proposed->append(request.proposedName);
+        return completedTask(std::optional<QString>(path));
+    };
+    world.page = std::make_unique<DesktopSystemDirectoryPage>(std::move(given));
+    world.page->resize(1500, 860);
+    world.page->show();
+    QVERIFY(waitUntil([&] { return world.page->isRestored() && !world.page->list()->isLoading(); }));
+    const auto toasts = [&] {
+        QStringList texts;
+        for (QWidget *toast :
+             world.root()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
+            texts << toast->accessibleName();
+        }
+        return texts.join(QLatin1Char('|'));
+    };
+
+    world.page->exportList();
+    QVERIFY(world.page->isExporting() && world.page->isLocked());
+    QCOMPARE(world.tool(QStringLiteral("export"))->text(), QStringLiteral("正在导出"));
+    QVERIFY(waitUntil([&] { return !world.page->isExporting(); }));
+    QVERIFY(QFileInfo(path).size() > 0);
+    QCOMPARE(proposed->size(), 1);
+    QVERIFY(proposed->first().startsWith(QStringLiteral("岗位管理_")));
+    QCOMPARE(world.tool(QStringLiteral("export"))->text(), QStringLiteral("导出"));
+    QVERIFY2(toasts().isEmpty(), qPrintable(toasts()));
+    QVERIFY(world.busyReports.contains(true) && !world.busyReports.last());
+
+    world.reply("POST /system/post/export", R"({"code":500,"msg":"导出服务异常"})");
+    world.page->exportList();
+    QVERIFY(waitUntil([&] { return toasts().contains(QStringLiteral("导出失败：")); }));
+    QVERIFY2(toasts().contains(QStringLiteral("导出服务异常")), qPrintable(toasts()));
+    QVERIFY(waitUntil([&] { return !world.page->isExporting() && !world.page->isLocked(); }));
+    QCOMPARE(proposed->size(), 1);
 }
 
 APP_TEST_MAIN(TestDesktopSystemDirectoryPage)

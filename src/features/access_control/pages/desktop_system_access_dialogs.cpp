@@ -295,40 +295,6 @@ QCoro::Task<void> downloadSystemImportTemplate(SystemAccessControllerRef control
     co_await std::move(saving);
 }
 
-QCoro::Task<void> exportSystemAccessList(QPointer<QWidget> context, SystemAccessControllerRef controller,
-                                         std::function<bool()> allowed, DesktopSaveLocationChooser chooser)
-{
-    if (!controller) {
-        co_return;
-    }
-    const int generation = controller->generation();
-    const auto cancelled = [context, controller, generation, allowed] {
-        return !context || !controller || controller->generation() != generation || !allowed();
-    };
-    const QString name = controller->kind() == SystemAccessKind::users ? QStringLiteral("用户管理")
-                                                                       : QStringLiteral("角色管理");
-    std::exception_ptr failure;
-    bool saved = false;
-    try {
-        QCoro::Task<QByteArray> exporting = controller->repository().exportList(controller->query());
-        const QByteArray bytes = co_await std::move(exporting);
-        if (!cancelled()) {
-            QCoro::Task<bool> saving = saveDesktopExcelExport(bytes, name, cancelled, std::move(chooser));
-            saved = co_await std::move(saving);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (cancelled()) {
-        co_return;
-    }
-    if (failure) {
-        DesktopToast::showError(context, QStringLiteral("导出失败：") + failureListText(failure));
-    } else if (saved) {
-        DesktopToast::showSuccess(context, QStringLiteral("导出成功"));
-    }
-}
-
 } // namespace
 
 DesktopSystemAccessDialogs::DesktopSystemAccessDialogs(QWidget *page, Context context)
@@ -367,7 +333,7 @@ std::function<bool()> DesktopSystemAccessDialogs::liveCheck(SystemAccessAction a
 bool DesktopSystemAccessDialogs::mayOpen(SystemAccessAction action) const
 {
     const DesktopSystemAccessController *c = m_context.controller;
-    return !m_dialog->isOpen() && c && m_context.can(action) && !c->isBusy() && !m_exporting;
+    return !m_dialog->isOpen() && c && m_context.can(action) && !c->isBusy() && !isExporting();
 }
 
 void DesktopSystemAccessDialogs::open(SystemAccessAction action, DesktopListOneDialog::Show show)
@@ -505,22 +471,8 @@ QCoro::Task<void> DesktopSystemAccessDialogs::runImport(QPointer<DesktopSystemAc
 void DesktopSystemAccessDialogs::exportList()
 {
     const DesktopSystemAccessController *c = m_context.controller;
-    if (c && m_context.can(SystemAccessAction::export_) && !m_exporting && !c->isBusy() &&
+    if (c && m_context.can(SystemAccessAction::export_) && !isExporting() && !c->isBusy() &&
         !m_dialog->isOpen()) {
-        runExport(this);
-    }
-}
-
-QCoro::Task<void> DesktopSystemAccessDialogs::runExport(QPointer<DesktopSystemAccessDialogs> self)
-{
-    self->m_exporting = true;
-    self->m_context.changed();
-    QCoro::Task<void> exporting =
-        exportSystemAccessList(self->m_page, self->m_context.controller,
-                               self->liveCheck(SystemAccessAction::export_), self->m_context.chooser());
-    co_await std::move(exporting);
-    if (self) {
-        self->m_exporting = false;
-        self->m_context.changed();
+        m_context.startExport();
     }
 }

@@ -32,15 +32,18 @@ public:
         // How the import picks its file and where workbooks are saved, as the page's inputs say now.
         std::function<std::function<QCoro::Task<QList<DesktopPickedLocalFile>>()>()> picker;
         std::function<DesktopSaveLocationChooser()> chooser;
-        // Runs when a dialog has closed and when an export starts or ends.
+        // Runs when a dialog has closed.
         std::function<void()> changed;
+        // The page's export of the applied list, and whether it runs.
+        std::function<void()> startExport;
+        std::function<bool()> exporting;
     };
 
     // Dialogs and toasts stand over `page`, which owns this.
     DesktopSystemAccessDialogs(QWidget *page, Context context);
     ~DesktopSystemAccessDialogs() override;
 
-    bool isExporting() const { return m_exporting; }
+    bool isExporting() const { return m_context.exporting && m_context.exporting(); }
     DesktopModalRoute *openDialog() const { return m_dialog->route(); }
     std::optional<SystemAccessAction> openAction() const;
     // Closes the open dialog once the right it was opened under is gone.
@@ -66,10 +69,8 @@ private:
     static QCoro::Task<void> run(QPointer<DesktopSystemAccessDialogs> self, SystemAccessAction action,
                                  DesktopListOneDialog::Show show);
     static QCoro::Task<void> runImport(QPointer<DesktopSystemAccessDialogs> self);
-    static QCoro::Task<void> runExport(QPointer<DesktopSystemAccessDialogs> self);
 
     QPointer<QWidget> m_page;
     Context m_context;
     DesktopListOneDialog *m_dialog;
-    bool m_exporting = false;
 };

@@ -2,7 +2,9 @@
 
 #include "core/async/completed_task.h"
 #include "core/async/ignoring_failure.h"
+#include "core/export/desktop_list_export_run.h"
 #include "features/access_control/pages/desktop_system_access_table.h"
+#include "features/system_records/system_workbook_export.h"
 
 #include <QtCore/QTimer>
 
@@ -34,7 +36,7 @@ bool readyIn(const Bound &bound)
 bool exportingIn(const Bound &bound)
 {
     const Page *page = accessPageOf(bound);
-    return page && page->dialogs() && page->dialogs()->isExporting();
+    return page && page->isExporting();
 }
 
 void openDialog(const Bound &bound, const std::function<void(Dialogs &dialogs)> &run)
@@ -154,6 +156,20 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(const Bound &par
     d.toolbarActions.last().labelNow = [parts] {
         return exportingIn(parts) ? QStringLiteral("正在导出") : QStringLiteral("导出");
     };
+    // The service's workbook of the applied query; a suspended controller or a lost right ends it
+    // without a word.
+    d.runExport = systemWorkbookRunner(
+        QPointer<DesktopSystemAccessController>(parts->inputs.controller),
+        [](const DesktopSystemAccessController &controller) {
+            return controller.repository().exportList(controller.query());
+        },
+        users ? QStringLiteral("用户管理") : QStringLiteral("角色管理"),
+        [parts] {
+            return parts->inputs.saveLocation ? parts->inputs.saveLocation : systemSaveLocationChooser();
+        });
+    d.exportAllowed = [parts] { return mayDo(parts, A::export_); };
+    d.exportSavedText = QStringLiteral("导出成功");
+    d.exportFailurePrefix = QStringLiteral("导出失败：");
     if (!users) {
         const auto scope = [parts]() -> DesktopDepartmentScopeController * {
             const Page *page = accessPageOf(parts);
@@ -203,7 +219,14 @@ DesktopSystemAccessPage::DesktopSystemAccessPage(DesktopSystemAccessPageInputs i
                    if (self) {
                        self->changed();
                    }
-               }});
+               },
+               [self] {
+                   if (self) {
+                       self->startExport();
+                   }
+               },
+               [self] { return self && self->isExporting(); }});
+    connect(exportRun(), &ChangeNotifier::changed, this, &Page::changed);
     if (!isUsers() && this->inputs().departmentScopeRepository) {
         state().departmentScope =
             new DesktopDepartmentScopeController(this->inputs().departmentScopeRepository, this);
@@ -246,7 +269,7 @@ bool DesktopSystemAccessPage::isReady() const
 bool DesktopSystemAccessPage::isBusy() const
 {
     const DesktopSystemAccessController *c = inputs().controller;
-    return (c && c->isBusy()) || (dialogs() && dialogs()->isExporting());
+    return (c && c->isBusy()) || isExporting();
 }
 
 void DesktopSystemAccessPage::setInputs(DesktopSystemAccessPageInputs inputs)

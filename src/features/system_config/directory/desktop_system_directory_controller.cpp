@@ -1,9 +1,8 @@
 #include "features/system_config/directory/desktop_system_directory_controller.h"
 
 #include "core/async/completed_task.h"
-#include "core/async/desktop_reloading_write.h"
-#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
+#include "core/list/desktop_admin_list_controller_bodies.h"
 
 namespace {
 
@@ -11,27 +10,22 @@ using K = SystemDirectoryKind;
 
 } // namespace
 
+template class DesktopAdminListController<DesktopSystemDirectoryListTraits>;
+
 DesktopSystemDirectoryController::DesktopSystemDirectoryController(
     DesktopSystemDirectoryRepository repository, QObject *parent)
-    : ChangeNotifier(parent)
+    : DesktopAdminListController(SystemAccessQuery(),
+                                 {.busyRefusal = QStringLiteral("当前有操作正在进行"),
+                                  .stepsBack = repository.kind() != K::departments},
+                                 parent)
     , m_repository(std::move(repository))
 {}
 
 DesktopSystemDirectoryController::~DesktopSystemDirectoryController() = default;
 
-const SystemDirectoryRecord *DesktopSystemDirectoryController::rowWithId(const QString &id) const
-{
-    for (const SystemDirectoryRecord &row : m_rows) {
-        if (row.id() == id) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
 QString DesktopSystemDirectoryController::dictionaryType() const
 {
-    return SystemAccessFilterMap::valueOf(m_query.filters(), QStringLiteral("dictType"));
+    return SystemAccessFilterMap::valueOf(query().filters(), QStringLiteral("dictType"));
 }
 
 bool DesktopSystemDirectoryController::isAvailable() const
@@ -39,56 +33,15 @@ bool DesktopSystemDirectoryController::isAvailable() const
     return kind() != K::dictionaryData || !dictionaryType().isEmpty();
 }
 
-bool DesktopSystemDirectoryController::isIdleAndEmpty() const
+QCoro::Task<DesktopSystemDirectoryController::Loaded> DesktopSystemDirectoryController::read(Query query,
+                                                                                             quint64)
 {
-    return m_rows.isEmpty() && !m_list.isLoading() && !m_editor.isLoading() && !m_editor.value() &&
-           !m_formOpen && !m_list.error();
+    return m_repository.list(std::move(query));
 }
 
-QCoro::Task<void> DesktopSystemDirectoryController::load()
+void DesktopSystemDirectoryController::check(const Query &query) const
 {
-    if (m_busy) {
-        return completedTask();
-    }
-    return runLoad(this);
-}
-
-QCoro::Task<void> DesktopSystemDirectoryController::runLoad(QPointer<DesktopSystemDirectoryController> self)
-{
-    if (self->m_disposed || !self->isAvailable()) {
-        co_return;
-    }
-    const quint64 stamp = self->m_list.start();
-    self->notifyListeners();
-    const DesktopSystemDirectoryRepository repository = self->m_repository;
-    const SystemAccessQuery query = self->m_query;
-    QCoro::Task<bool> read = self->m_list.await(
-        self.data(), stamp, [repository, query] { return repository.list(query); },
-        [self] { return !self->m_disposed; });
-    if (!co_await std::move(read)) {
-        co_return;
-    }
-    if (std::optional<SystemDirectoryPage> page = self->m_list.take()) {
-        self->m_rows = std::move(page->rows);
-        self->m_total = page->total;
-    }
-    self->notifyListeners();
-}
-
-QCoro::Task<void> DesktopSystemDirectoryController::apply(SystemAccessQuery query)
-{
-    if (m_disposed || m_busy) {
-        return completedTask();
-    }
-    try {
-        DesktopSystemDirectoryApi::query(kind(), query);
-    } catch (...) {
-        return failedTask(std::current_exception());
-    }
-    m_query = std::move(query);
-    m_rows.clear();
-    m_total = 0;
-    return load();
+    DesktopSystemDirectoryApi::query(kind(), query);
 }
 
 QCoro::Task<void> DesktopSystemDirectoryController::remove(QStringList ids)
@@ -98,55 +51,20 @@ QCoro::Task<void> DesktopSystemDirectoryController::remove(QStringList ids)
     for (const QString &id : wanted) {
         known = known && rowWithId(id);
     }
-    if (m_list.isLoading() || m_list.error() || !known) {
+    if (isLoading() || error() || !known) {
         return refusedTask(QStringLiteral("请重新选择当前记录"));
     }
     const DesktopSystemDirectoryRepository repository = m_repository;
     return mutate([repository, wanted] { return repository.remove(wanted); }, wanted);
 }
 
-QCoro::Task<void> DesktopSystemDirectoryController::mutate(Change change, QStringList deleted)
-{
-    if (m_disposed || m_busy) {
-        return refusedTask(QStringLiteral("当前有操作正在进行"));
-    }
-    return runMutate(this, std::move(change), std::move(deleted));
-}
-
-QCoro::Task<void> DesktopSystemDirectoryController::runMutate(QPointer<DesktopSystemDirectoryController> self,
-                                                              Change change, QStringList deleted)
-{
-    const int epoch = self->m_epoch;
-    DesktopReloadingWrite steps;
-    steps.opensBy(self->m_busy, self->m_list, [self] { self->notifyListeners(); });
-    steps.current = [self, epoch] { return !self->m_disposed && epoch == self->m_epoch; };
-    steps.reload = [self, deleted] {
-        self->closeForm();
-        if (self->kind() != K::departments && self->m_query.pageNum() > 1 &&
-            desktopPageEmptiedBy(self->m_rows, deleted,
-                                 [](const SystemDirectoryRecord &row) { return row.id(); })) {
-            self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
-        }
-        self->m_rows.clear();
-        self->m_total = 0;
-        return runLoad(self);
-    };
-    steps.end = [self] {
-        self->m_busy = false;
-        if (!self->m_disposed) {
-            self->notifyListeners();
-        }
-    };
-    return runDesktopReloadingWrite(self.data(), std::move(change), std::move(steps));
-}
-
 QCoro::Task<void> DesktopSystemDirectoryController::selectDictionary(QString dictType)
 {
-    if (m_busy && !dictType.isEmpty()) {
+    if (isBusy() && !dictType.isEmpty()) {
         return refusedTask(QStringLiteral("请等待当前操作完成"));
     }
     suspend();
-    m_query = SystemAccessQuery(1, m_query.size(), {{QStringLiteral("dictType"), dictType}});
+    setQuery(SystemAccessQuery(1, query().size(), {{QStringLiteral("dictType"), dictType}}));
     if (dictType.isEmpty()) {
         return completedTask();
     }
@@ -164,37 +82,17 @@ QCoro::Task<void> DesktopSystemDirectoryController::refreshCache()
 
 QCoro::Task<void> DesktopSystemDirectoryController::prepare(QString id, QString parent)
 {
-    if (m_disposed || m_busy) {
-        return completedTask();
+    if (kind() == K::dictionaryData) {
+        parent = dictionaryType();
     }
-    return runPrepare(this, std::move(id), std::move(parent));
-}
-
-QCoro::Task<void>
-DesktopSystemDirectoryController::runPrepare(QPointer<DesktopSystemDirectoryController> self, QString id,
-                                             QString parent)
-{
-    const quint64 stamp = self->m_editor.start();
-    self->m_formOpen = true;
-    self->m_openId = id;
-    self->notifyListeners();
-    if (self->kind() == K::dictionaryData) {
-        parent = self->dictionaryType();
-    }
-    const DesktopSystemDirectoryRepository repository = self->m_repository;
-    QCoro::Task<bool> read = self->m_editor.await(
-        self.data(), stamp, [repository, id, parent] { return repository.editor(id, parent); },
-        [self] { return !self->m_disposed; });
-    if (co_await std::move(read)) {
-        self->notifyListeners();
-    }
+    const DesktopSystemDirectoryRepository repository = m_repository;
+    return prepareWith(id, [repository, id, parent] { return repository.editor(id, parent); });
 }
 
 QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm form)
 {
     try {
-        if (!m_formOpen || m_editor.isLoading() || !m_editor.value() || form.id() != m_openId ||
-            form.kind() != kind()) {
+        if (!isFormOpen() || isFormLoading() || !editor() || form.id() != formId() || form.kind() != kind()) {
             throw StateError(QStringLiteral("请重新加载表单"));
         }
         form.toJson();
@@ -204,7 +102,7 @@ QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm for
         }
         if (kind() == K::notices) {
             const auto has = [this](const QString &type, const QString &value) {
-                for (const auto &[key, label] : m_editor.value()->dictionaries.value(type)) {
+                for (const auto &[key, label] : editor()->dictionaries.value(type)) {
                     if (key == value) {
                         return true;
                     }
@@ -219,11 +117,11 @@ QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm for
         if (kind() == K::departments) {
             const QString parent = form.text(QStringLiteral("parentId"));
             if ((form.id().isEmpty() || parent != QStringLiteral("0")) &&
-                !SystemDirectoryChoices::enabledNode(m_editor.value()->departments, parent)) {
+                !SystemDirectoryChoices::enabledNode(editor()->departments, parent)) {
                 throw ArgumentError(QStringLiteral("parentId"), QStringLiteral("请选择有效上级部门"));
             }
         }
-        if (kind() == K::posts && !SystemDirectoryChoices::enabledNode(m_editor.value()->departments,
+        if (kind() == K::posts && !SystemDirectoryChoices::enabledNode(editor()->departments,
                                                                        form.text(QStringLiteral("deptId")))) {
             throw ArgumentError(QStringLiteral("deptId"), QStringLiteral("请选择有效归属部门"));
         }
@@ -232,33 +130,4 @@ QCoro::Task<void> DesktopSystemDirectoryController::save(SystemDirectoryForm for
     }
     const DesktopSystemDirectoryRepository repository = m_repository;
     return mutate([repository, form] { return repository.save(form); });
-}
-
-void DesktopSystemDirectoryController::closeForm()
-{
-    m_editor.clear();
-    m_formOpen = false;
-}
-
-void DesktopSystemDirectoryController::suspend()
-{
-    if (m_disposed) {
-        return;
-    }
-    ++m_epoch;
-    m_list.clear();
-    closeForm();
-    m_rows.clear();
-    m_total = 0;
-    notifyListeners();
-}
-
-void DesktopSystemDirectoryController::dispose()
-{
-    if (m_disposed) {
-        return;
-    }
-    m_disposed = true;
-    ++m_epoch;
-    ChangeNotifier::dispose();
 }

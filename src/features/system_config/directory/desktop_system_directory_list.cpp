@@ -19,86 +19,38 @@ QStringList directoryListKeys(K kind)
     return keys;
 }
 
-std::optional<QString> directoryRangeValue(const DesktopSystemDirectoryController *controller,
-                                           const QString &key)
-{
-    const QString value =
-        controller ? SystemAccessFilterMap::valueOf(controller->query().filters(), key) : QString();
-    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-}
-
 } // namespace
 
-DesktopQueryList::Source DesktopSystemDirectoryList::sourceOf(DesktopSystemDirectoryController *controller,
-                                                              std::function<bool()> mayRead)
+SystemAdminList<DesktopSystemDirectoryController>::Keys
+DesktopSystemDirectoryList::keysOf(DesktopSystemDirectoryController *controller)
 {
     QPointer<DesktopSystemDirectoryController> guarded(controller);
     const K kind = controller->kind();
-    Source source;
-    source.controller = controller;
-    source.filterKeys = directoryListKeys(kind);
-    source.rowIds = [guarded] {
-        QStringList ids;
-        for (const SystemDirectoryRecord &row : guarded->rows()) {
-            ids.append(row.id());
-        }
-        return ids;
-    };
-    source.filterValue = [guarded](const QString &key) {
-        return SystemAccessFilterMap::valueOf(guarded->query().filters(), key);
-    };
-    source.pageNum = [guarded] { return guarded->query().pageNum(); };
-    source.pageSize = [guarded] { return guarded->query().size(); };
-    source.state = [guarded] {
-        return State{guarded->total(), guarded->isLoading(), guarded->error(), guarded->isBusy()};
-    };
-    source.load = [guarded, mayRead] {
-        return mayRead() && guarded->isAvailable() ? guarded->load() : completedTask();
-    };
-    source.loadQuery = [guarded, mayRead, kind](StoredFilters filters, int page,
-                                                int pageSize) -> QCoro::Task<void> {
-        if (!mayRead() || !guarded->isAvailable()) {
-            return completedTask();
-        }
-        const SystemAccessFilters &current = guarded->query().filters();
-        SystemAccessFilters next;
-        for (const QString &key : directoryListKeys(kind)) {
-            // Dictionary data stay with their type.
-            const bool kept = kind == K::dictionaryData && key == QLatin1String("dictType");
-            next.append({key, kept ? guarded->dictionaryType()
-                                   : filters.value(key, SystemAccessFilterMap::valueOf(current, key))});
-        }
-        if (kind == K::dictionaryTypes) {
-            next.append(
-                {directoryRangeBegin,
-                 filters.value(rangeBeginKey, SystemAccessFilterMap::valueOf(current, directoryRangeBegin))});
-            next.append({directoryRangeEnd, filters.value(rangeEndKey, SystemAccessFilterMap::valueOf(
-                                                                           current, directoryRangeEnd))});
-        }
-        return guarded->apply(guarded->query().copyWith(page, pageSize, std::move(next)));
-    };
-    source.refusal = QStringLiteral("请重新选择当前记录");
+    Keys keys;
+    keys.filters = directoryListKeys(kind);
     if (kind == K::dictionaryTypes) {
-        source.rangeBegin = [guarded] { return directoryRangeValue(guarded, directoryRangeBegin); };
-        source.rangeEnd = [guarded] { return directoryRangeValue(guarded, directoryRangeEnd); };
+        keys.range = std::pair(directoryRangeBegin, directoryRangeEnd);
     }
-    return source;
+    // Dictionary data stay with their type.
+    if (kind == K::dictionaryData) {
+        keys.pinned = [guarded](const QString &key) {
+            return key == QLatin1String("dictType") ? std::optional<QString>(guarded->dictionaryType())
+                                                    : std::nullopt;
+        };
+    }
+    keys.refusal = QStringLiteral("请重新选择当前记录");
+    keys.removes = [guarded](QStringList ids) { return guarded->remove(std::move(ids)); };
+    return keys;
 }
 
 DesktopSystemDirectoryList::DesktopSystemDirectoryList(DesktopSystemDirectoryController *controller,
                                                        std::function<bool()> mayRead, QObject *parent)
-    : DesktopQueryList(sourceOf(controller, mayRead), parent)
-    , m_directory(controller)
+    : SystemAdminList(controller, mayRead, keysOf(controller), {}, parent)
     , m_kind(controller->kind())
     , m_mayRead(std::move(mayRead))
 {}
 
 DesktopSystemDirectoryList::~DesktopSystemDirectoryList() = default;
-
-const SystemDirectoryRecord *DesktopSystemDirectoryList::recordOf(const QString &id) const
-{
-    return m_directory ? m_directory->rowWithId(id) : nullptr;
-}
 
 void DesktopSystemDirectoryList::loadDepartments()
 {
@@ -111,7 +63,7 @@ QCoro::Task<void> DesktopSystemDirectoryList::runDepartments(QPointer<DesktopSys
 {
     const quint64 stamp = self->m_departments.start(true);
     self->notifyListeners();
-    const DesktopSystemDirectoryApi api = self->m_directory->repository().api();
+    const DesktopSystemDirectoryApi api = self->controller()->repository().api();
     std::function<QCoro::Task<QList<SystemTreeNode>>()> fetch = [api] { return api.departments(K::posts); };
     const std::function<bool()> readable = [self] { return self->m_mayRead(); };
     if (co_await self->m_departments.await(self.data(), stamp, std::move(fetch), readable) && self) {
@@ -130,7 +82,7 @@ QCoro::Task<void> DesktopSystemDirectoryList::runChoices(QPointer<DesktopSystemD
 {
     const quint64 stamp = self->m_choices.start(true);
     self->notifyListeners();
-    const DesktopSystemDirectoryApi api = self->m_directory->repository().api();
+    const DesktopSystemDirectoryApi api = self->controller()->repository().api();
     std::function<QCoro::Task<Choices>()> fetch = [api] { return api.noticeChoices(); };
     const std::function<bool()> readable = [self] { return self->m_mayRead(); };
     if (co_await self->m_choices.await(self.data(), stamp, std::move(fetch), readable) && self) {

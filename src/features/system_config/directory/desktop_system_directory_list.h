@@ -1,20 +1,17 @@
 #pragma once
 
 #include "core/async/desktop_latest_load.h"
-#include "core/list/desktop_query_list.h"
+#include "features/system_records/system_admin_list.h"
 #include "features/system_config/directory/desktop_system_directory_controller.h"
-
-#include <QtCore/QPointer>
 
 #include <functional>
 
-// One directory kind's list as the shared list page reads and drives it: a query list over the kind's
-// controller, whose writes count as the list's change in progress. Its filters are the kind's query
-// keys; the dictionary types' creation time travels as "params[beginTime]" and "params[endTime]", and
-// dictionary data keep their type whatever the page searches. Nothing loads without the read right or
-// while the controller is not available. Beside the list it keeps what the posts' sidebar and the
+// One directory kind's list as the shared list page reads and drives it: the administration list over
+// the kind's controller. Its filters are the kind's query keys; the dictionary types' creation time
+// travels as "params[beginTime]" and "params[endTime]", and dictionary data keep their type whatever the
+// page searches. Beside the list it keeps what the posts' sidebar and the
 // notices' columns read: the department tree and the two notice dictionaries.
-class DesktopSystemDirectoryList final : public DesktopQueryList
+class DesktopSystemDirectoryList final : public SystemAdminList<DesktopSystemDirectoryController>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemDirectoryList)
@@ -27,8 +24,8 @@ public:
     ~DesktopSystemDirectoryList() override;
 
     SystemDirectoryKind kind() const { return m_kind; }
-    DesktopSystemDirectoryController *directory() const { return m_directory; }
-    const SystemDirectoryRecord *recordOf(const QString &id) const;
+    DesktopSystemDirectoryController *directory() const { return controller(); }
+    const SystemDirectoryRecord *recordOf(const QString &id) const { return rowOf(id); }
 
     // The posts' department tree, kept over a failed reload.
     const DesktopLatestLoad<QList<SystemTreeNode>> &departments() const { return m_departments; }
@@ -40,11 +37,10 @@ public:
     void forgetBeside();
 
 private:
-    static Source sourceOf(DesktopSystemDirectoryController *controller, std::function<bool()> mayRead);
+    static Keys keysOf(DesktopSystemDirectoryController *controller);
     static QCoro::Task<void> runDepartments(QPointer<DesktopSystemDirectoryList> self);
     static QCoro::Task<void> runChoices(QPointer<DesktopSystemDirectoryList> self);
 
-    QPointer<DesktopSystemDirectoryController> m_directory;
     SystemDirectoryKind m_kind;
     std::function<bool()> m_mayRead;
     DesktopLatestLoad<QList<SystemTreeNode>> m_departments;

@@ -1,8 +1,8 @@
 #include "features/system_config/menus/desktop_system_menu_controller.h"
 
 #include "core/async/completed_task.h"
-#include "core/async/desktop_reloading_write.h"
 #include "core/errors.h"
+#include "core/list/desktop_admin_list_controller_bodies.h"
 
 #include <QtCore/QSet>
 
@@ -11,9 +11,13 @@
 
 using Controller = DesktopSystemMenuController;
 
+template class DesktopAdminListController<DesktopSystemMenuListTraits>;
+
 DesktopSystemMenuController::DesktopSystemMenuController(DesktopSystemMenuRepository repository,
                                                          QObject *parent)
-    : ChangeNotifier(parent)
+    : DesktopAdminListController(
+          SystemMenuQuery(), {.busyRefusal = reloadForm, .stepsBack = false, .keepsRowsWhileReloading = true},
+          parent)
     , m_repository(std::move(repository))
 {}
 
@@ -21,86 +25,42 @@ DesktopSystemMenuController::~DesktopSystemMenuController() = default;
 
 bool DesktopSystemMenuController::hasState() const
 {
-    return !m_records.isEmpty() || m_list.isLoading() || m_editor.isLoading() || m_deletionTree.isLoading() ||
-           m_editor.value() || m_deletionTree.value();
+    return !rows().isEmpty() || isLoading() || isFormLoading() || m_deletionTree.isLoading() || editor() ||
+           m_deletionTree.value();
 }
 
-void DesktopSystemMenuController::notify()
+QCoro::Task<DesktopSystemMenuController::Loaded>
+DesktopSystemMenuController::listed(QCoro::Task<QList<SystemMenuRecord>> reading)
 {
-    if (!m_disposed) {
-        notifyListeners();
-    }
+    SystemMenuList list;
+    list.rows = co_await std::move(reading);
+    list.total = list.rows.size();
+    co_return list;
 }
 
-QCoro::Task<void> DesktopSystemMenuController::load()
+QCoro::Task<DesktopSystemMenuController::Loaded> DesktopSystemMenuController::read(Query query, quint64)
 {
-    if (m_busy) {
-        return completedTask();
-    }
-    return runLoad(this);
-}
-
-QCoro::Task<void> DesktopSystemMenuController::runLoad(QPointer<Controller> self)
-{
-    if (!self || self->m_disposed) {
-        co_return;
-    }
-    const quint64 stamp = self->m_list.start();
-    self->notify();
-    const DesktopSystemMenuRepository repository = self->m_repository;
-    const QString name = self->m_appliedName;
-    const QString status = self->m_appliedStatus;
-    QCoro::Task<bool> read = self->m_list.await(
-        self.data(), stamp, [repository, name, status] { return repository.list(name, status); });
-    if (!co_await std::move(read)) {
-        co_return;
-    }
-    if (std::optional<QList<SystemMenuRecord>> records = self->m_list.take()) {
-        self->m_records = std::move(*records);
-    }
-    self->notify();
+    return listed(m_repository.list(query.name, query.status));
 }
 
 QCoro::Task<void> DesktopSystemMenuController::apply(QString name, QString status)
 {
-    if (m_disposed || m_busy) {
-        return completedTask();
-    }
-    m_appliedName = std::move(name);
-    m_appliedStatus = std::move(status);
-    m_records.clear();
-    return load();
+    return apply(SystemMenuQuery{std::move(name), std::move(status)});
 }
 
 QCoro::Task<void> DesktopSystemMenuController::prepare(QString id, QString parentId)
 {
-    if (m_disposed || m_busy) {
-        return completedTask();
-    }
-    return runPrepare(this, std::move(id), std::move(parentId));
-}
-
-QCoro::Task<void> DesktopSystemMenuController::runPrepare(QPointer<Controller> self, QString id,
-                                                          QString parentId)
-{
-    const quint64 stamp = self->m_editor.start();
-    self->m_formOpen = true;
-    self->notify();
-    const DesktopSystemMenuRepository repository = self->m_repository;
-    QCoro::Task<bool> read = self->m_editor.await(
-        self.data(), stamp, [repository, id, parentId] { return repository.editor(id, parentId); });
-    if (co_await std::move(read)) {
-        self->notify();
-    }
+    const DesktopSystemMenuRepository repository = m_repository;
+    return prepareWith(id, [repository, id, parentId] { return repository.editor(id, parentId); });
 }
 
 QCoro::Task<void> DesktopSystemMenuController::save(SystemMenuForm form)
 {
-    if (m_disposed || m_busy || !m_formOpen || m_editor.isLoading() || !m_editor.value() ||
-        form.id() != m_editor.value()->form.id()) {
+    if (isDisposed() || isBusy() || !isFormOpen() || isFormLoading() || !editor() ||
+        form.id() != editor()->form.id()) {
         throw StateError(reloadForm);
     }
-    if (!systemMenuTreeHas(m_editor.value()->parents, form.text("parentId"))) {
+    if (!systemMenuTreeHas(editor()->parents, form.text("parentId"))) {
         throw ArgumentError(QStringLiteral("parentId"), SystemMenuTexts::invalidParent);
     }
     form.toJson();
@@ -109,13 +69,13 @@ QCoro::Task<void> DesktopSystemMenuController::save(SystemMenuForm form)
     std::function<QCoro::Task<void>()> write = [repository, form = std::move(form)] {
         return repository.save(form);
     };
-    QCoro::Task<void> writing = mutate(this, std::move(write));
+    QCoro::Task<void> writing = mutate(std::move(write));
     co_await std::move(writing);
 }
 
 QCoro::Task<void> DesktopSystemMenuController::prepareDeletion()
 {
-    if (m_disposed || m_busy) {
+    if (isDisposed() || isBusy()) {
         return completedTask();
     }
     return runDeletion(this);
@@ -124,12 +84,12 @@ QCoro::Task<void> DesktopSystemMenuController::prepareDeletion()
 QCoro::Task<void> DesktopSystemMenuController::runDeletion(QPointer<Controller> self)
 {
     const quint64 stamp = self->m_deletionTree.start();
-    self->notify();
+    self->notifyListeners();
     const DesktopSystemMenuRepository repository = self->m_repository;
     QCoro::Task<bool> read =
         self->m_deletionTree.await(self.data(), stamp, [repository] { return repository.deletionTree(); });
     if (co_await std::move(read)) {
-        self->notify();
+        self->notifyListeners();
     }
 }
 
@@ -143,7 +103,7 @@ QCoro::Task<void> DesktopSystemMenuController::remove(QStringList ids, bool casc
             }
         }
     } else if (!cascade) {
-        for (const SystemMenuRecord &record : m_records) {
+        for (const SystemMenuRecord &record : rows()) {
             known.insert(record.id());
         }
     }
@@ -151,8 +111,8 @@ QCoro::Task<void> DesktopSystemMenuController::remove(QStringList ids, bool casc
     for (const QString &id : ids) {
         everyKnown = everyKnown && known.contains(id);
     }
-    const bool ready = !m_disposed && !m_busy && !m_list.isLoading() &&
-                       (cascade ? !m_deletionTree.isLoading() && !m_deletionTree.error() : !m_list.error());
+    const bool ready = !isDisposed() && !isBusy() && !isLoading() &&
+                       (cascade ? !m_deletionTree.isLoading() && !m_deletionTree.error() : !error());
     if (!ready || ids.isEmpty() || known.isEmpty() || !everyKnown) {
         throw StateError(reselect);
     }
@@ -160,52 +120,6 @@ QCoro::Task<void> DesktopSystemMenuController::remove(QStringList ids, bool casc
     std::function<QCoro::Task<void>()> write = [repository, ids = std::move(ids), cascade] {
         return repository.remove(ids, cascade);
     };
-    QCoro::Task<void> writing = mutate(this, std::move(write));
+    QCoro::Task<void> writing = mutate(std::move(write));
     co_await std::move(writing);
-}
-
-QCoro::Task<void> DesktopSystemMenuController::mutate(QPointer<Controller> self,
-                                                      std::function<QCoro::Task<void>()> write)
-{
-    const quint64 stamp = self->m_mutationGeneration;
-    DesktopReloadingWrite steps;
-    steps.opensBy(self->m_busy, self->m_list, [self] { self->notify(); });
-    steps.current = [self, stamp] { return !self->m_disposed && self->m_mutationGeneration == stamp; };
-    steps.reload = [self] {
-        self->closeForm();
-        // The tree stays shown while it is read again, so it keeps its place.
-        return runLoad(self);
-    };
-    steps.end = [self] {
-        self->m_busy = false;
-        self->notify();
-    };
-    return runDesktopReloadingWrite(self.data(), std::move(write), std::move(steps));
-}
-
-void DesktopSystemMenuController::closeForm()
-{
-    m_formOpen = false;
-    m_editor.clear();
-    m_deletionTree.clear();
-}
-
-void DesktopSystemMenuController::suspend()
-{
-    if (m_disposed) {
-        return;
-    }
-    ++m_mutationGeneration;
-    m_list.clear();
-    closeForm();
-    m_records.clear();
-    notify();
-}
-
-void DesktopSystemMenuController::dispose()
-{
-    m_disposed = true;
-    ++m_mutationGeneration;
-    closeForm();
-    ChangeNotifier::dispose();
 }

@@ -1,120 +1,62 @@
 #include "features/system_config/tools/desktop_system_tools_controller.h"
 
 #include "core/async/completed_task.h"
-#include "core/async/desktop_reloading_write.h"
 #include "core/errors.h"
+#include "core/list/desktop_admin_list_controller_bodies.h"
 
 #include <QtCore/QSet>
 
-namespace {} // namespace
+template class DesktopAdminListController<DesktopSystemToolsListTraits>;
 
 DesktopSystemToolsController::DesktopSystemToolsController(SystemToolsKind kind,
                                                            DesktopSystemToolsRepository repository,
                                                            QObject *parent)
-    : ChangeNotifier(parent)
+    : DesktopAdminListController(
+          SystemAccessQuery(),
+          {.busyRefusal = runningText, .stepsBack = false, .keepsTotalWhileLoading = true}, parent)
     , m_kind(kind)
     , m_repository(std::move(repository))
 {}
 
 DesktopSystemToolsController::~DesktopSystemToolsController() = default;
 
+const SystemToolsRecordPtr &DesktopSystemToolsController::form() const
+{
+    static const SystemToolsRecordPtr none;
+    return editor() ? *editor() : none;
+}
+
 bool DesktopSystemToolsController::holdsAnything() const
 {
-    return !m_records.isEmpty() || !m_choices.isEmpty() || m_list.isLoading() || m_form.isLoading() ||
-           form() || m_formOpen;
+    return !rows().isEmpty() || !m_choices.isEmpty() || isLoading() || isFormLoading() || form() ||
+           isFormOpen();
 }
 
-void DesktopSystemToolsController::notifyUnlessDisposed()
+QCoro::Task<DesktopSystemToolsController::Loaded> DesktopSystemToolsController::read(Query query,
+                                                                                     quint64 stamp)
 {
-    if (!isDisposed()) {
-        notifyListeners();
-    }
-}
-
-QCoro::Task<void> DesktopSystemToolsController::load()
-{
-    if (m_busy || isDisposed()) {
-        return completedTask();
-    }
-    return runLoad(this);
-}
-
-QCoro::Task<void> DesktopSystemToolsController::apply(SystemAccessQuery query)
-{
-    if (isDisposed() || m_busy) {
-        return completedTask();
-    }
-    m_query = SystemAccessQuery(query.pageNum(), query.size(), query.filters());
-    m_records.clear();
-    return load();
-}
-
-QCoro::Task<void> DesktopSystemToolsController::runLoad(QPointer<DesktopSystemToolsController> self)
-{
-    if (!self || self->isDisposed()) {
-        co_return;
-    }
-    const quint64 stamp = self->m_list.start();
-    self->notifyListeners();
-    QCoro::Task<bool> read =
-        self->m_list.await(self.data(), stamp, [self, stamp] { return fetch(self, stamp); });
-    if (!co_await std::move(read)) {
-        co_return;
-    }
-    if (std::optional<Loaded> loaded = self->m_list.take()) {
-        self->m_records = loaded->page.rows;
-        self->m_total = loaded->page.total;
-        self->m_choices = loaded->choices;
-    }
-    self->notifyListeners();
+    return fetch(this, std::move(query), stamp);
 }
 
 QCoro::Task<DesktopSystemToolsController::Loaded>
-DesktopSystemToolsController::fetch(QPointer<DesktopSystemToolsController> self, quint64 stamp)
+DesktopSystemToolsController::fetch(QPointer<DesktopSystemToolsController> self, Query query, quint64 stamp)
 {
     const DesktopSystemToolsRepository repository = self->m_repository;
     const SystemToolsKind kind = self->m_kind;
-    const SystemAccessQuery query = self->m_query;
     Loaded loaded;
-    loaded.page = co_await repository.list(kind, query);
-    // The labels only for a page that still counts.
-    if (self && self->m_list.counts(self.data(), stamp)) {
+    static_cast<SystemToolsPage &>(loaded) = co_await repository.list(kind, query);
+    if (self && self->loadCounts(stamp)) {
         loaded.choices = co_await repository.choices(kind);
     }
     co_return loaded;
 }
 
-QCoro::Task<void> DesktopSystemToolsController::runMutate(QPointer<DesktopSystemToolsController> self,
-                                                          Write write)
-{
-    if (!self || self->isDisposed() || self->m_busy) {
-        return refusedTask(runningText);
-    }
-    const int generation = self->m_mutationGeneration;
-    DesktopReloadingWrite steps;
-    steps.opensBy(self->m_busy, self->m_list, [self] { self->notifyListeners(); });
-    steps.current = [self, generation] {
-        return !self->isDisposed() && generation == self->m_mutationGeneration;
-    };
-    steps.reload = [self] {
-        self->closeForm();
-        self->m_records.clear();
-        return runLoad(self);
-    };
-    steps.end = [self] {
-        self->m_busy = false;
-        self->notifyUnlessDisposed();
-    };
-    return runDesktopReloadingWrite(self.data(), std::move(write), std::move(steps));
-}
-
 void DesktopSystemToolsController::selected(const QList<SystemToolsRecordPtr> &records) const
 {
-    bool acceptable =
-        !isDisposed() && !m_busy && !m_list.isLoading() && !m_list.error() && !records.isEmpty();
+    bool acceptable = !isDisposed() && !isBusy() && !isLoading() && !error() && !records.isEmpty();
     QSet<QString> ids;
     for (const SystemToolsRecordPtr &record : records) {
-        acceptable = acceptable && record && m_records.contains(record) && !ids.contains(record->id());
+        acceptable = acceptable && record && rows().contains(record) && !ids.contains(record->id());
         if (record) {
             ids.insert(record->id());
         }
@@ -137,17 +79,17 @@ QCoro::Task<void> DesktopSystemToolsController::remove(QList<SystemToolsRecordPt
     }
     const DesktopSystemToolsRepository repository = m_repository;
     const SystemToolsKind kind = m_kind;
-    return runMutate(this, [repository, kind, ids] { return repository.remove(kind, ids); });
+    return mutate([repository, kind, ids] { return repository.remove(kind, ids); });
 }
 
 QCoro::Task<void> DesktopSystemToolsController::clean()
 {
-    if (isDisposed() || m_busy || m_list.isLoading() || m_list.error()) {
+    if (isDisposed() || isBusy() || isLoading() || error()) {
         return refusedTask(QStringLiteral("请先刷新列表"));
     }
     const DesktopSystemToolsRepository repository = m_repository;
     const SystemToolsKind kind = m_kind;
-    return runMutate(this, [repository, kind] { return repository.clean(kind); });
+    return mutate([repository, kind] { return repository.clean(kind); });
 }
 
 QCoro::Task<void> DesktopSystemToolsController::unlock(SystemToolsRecordPtr record)
@@ -163,7 +105,7 @@ QCoro::Task<void> DesktopSystemToolsController::unlock(SystemToolsRecordPtr reco
         return failedTask(std::current_exception());
     }
     const DesktopSystemToolsRepository repository = m_repository;
-    return runMutate(this, [repository, userName] { return repository.unlock(userName); });
+    return mutate([repository, userName] { return repository.unlock(userName); });
 }
 
 QCoro::Task<void> DesktopSystemToolsController::status(SystemToolsRecordPtr record)
@@ -180,7 +122,7 @@ QCoro::Task<void> DesktopSystemToolsController::status(SystemToolsRecordPtr reco
         return failedTask(std::current_exception());
     }
     const DesktopSystemToolsRepository repository = m_repository;
-    return runMutate(this, [repository, record, next] { return repository.status(record, next); });
+    return mutate([repository, record, next] { return repository.status(record, next); });
 }
 
 QCoro::Task<QByteArray> DesktopSystemToolsController::download(SystemToolsRecordPtr record)
@@ -195,48 +137,27 @@ QCoro::Task<QByteArray> DesktopSystemToolsController::download(SystemToolsRecord
 
 QCoro::Task<QByteArray> DesktopSystemToolsController::exportList()
 {
-    return m_repository.exportList(m_kind, m_query);
+    return m_repository.exportList(m_kind, query());
 }
 
 QCoro::Task<void> DesktopSystemToolsController::prepare(SystemToolsRecordPtr record)
 {
-    if (isDisposed() || m_busy) {
-        return completedTask();
-    }
-    return runPrepare(this, std::move(record));
-}
-
-QCoro::Task<void> DesktopSystemToolsController::runPrepare(QPointer<DesktopSystemToolsController> self,
-                                                           SystemToolsRecordPtr record)
-{
-    const quint64 stamp = self->m_form.start();
-    self->m_formOpen = true;
-    self->notifyListeners();
-    const DesktopSystemToolsRepository repository = self->m_repository;
-    const SystemToolsKind kind = self->m_kind;
-    QCoro::Task<bool> read = self->m_form.await(self.data(), stamp, [repository, kind, record] {
+    const DesktopSystemToolsRepository repository = m_repository;
+    const SystemToolsKind kind = m_kind;
+    return prepareWith(record ? record->id() : QString(), [repository, kind, record] {
         // A log's row is the whole record; a new client has none.
         if (!record || kind == SystemToolsKind::operationLogs) {
             return completedTask(record);
         }
         return repository.detail(kind, record->id());
     });
-    if (co_await std::move(read)) {
-        self->notifyListeners();
-    }
-}
-
-void DesktopSystemToolsController::closeForm()
-{
-    m_form.clear();
-    m_formOpen = false;
 }
 
 QCoro::Task<void> DesktopSystemToolsController::saveClient(SystemClientForm form)
 {
     try {
         const QString reopen = QStringLiteral("请重新打开客户端表单");
-        if (isDisposed() || m_busy || !m_formOpen || m_form.isLoading() || m_form.error()) {
+        if (isDisposed() || isBusy() || !isFormOpen() || isFormLoading() || formError()) {
             throw StateError(reopen);
         }
         const QString id = form.text(QStringLiteral("id"));
@@ -254,7 +175,7 @@ QCoro::Task<void> DesktopSystemToolsController::saveClient(SystemClientForm form
         return failedTask(std::current_exception());
     }
     const DesktopSystemToolsRepository repository = m_repository;
-    return runMutate(this, [repository, form] { return repository.saveClient(form); });
+    return mutate([repository, form] { return repository.saveClient(form); });
 }
 
 namespace {
@@ -271,32 +192,13 @@ QCoro::Task<void> DesktopSystemToolsController::upload(QList<UploadResult> entri
                                                        AttachmentsChanged onChanged)
 {
     const DesktopSystemToolsRepository repository = m_repository;
-    return runMutate(this, [repository, entries, images, onChanged] {
+    return mutate([repository, entries, images, onChanged] {
         return toolsUploadAll(repository, entries, images, onChanged);
     });
 }
 
-void DesktopSystemToolsController::suspend()
+void DesktopSystemToolsController::suspended()
 {
-    if (isDisposed()) {
-        return;
-    }
-    ++m_mutationGeneration;
-    m_list.clear();
-    closeForm();
-    m_records.clear();
     m_choices.clear();
-    m_query = SystemAccessQuery();
-    m_total = 0;
-    notifyListeners();
-}
-
-void DesktopSystemToolsController::dispose()
-{
-    if (isDisposed()) {
-        return;
-    }
-    ++m_mutationGeneration;
-    closeForm();
-    ChangeNotifier::dispose();
+    setQuery(SystemAccessQuery());
 }

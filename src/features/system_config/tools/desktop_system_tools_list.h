@@ -1,18 +1,16 @@
 #pragma once
 
-#include "core/list/desktop_query_list.h"
+#include "features/system_records/system_admin_list.h"
 #include "features/system_config/tools/desktop_system_tools_controller.h"
-
-#include <QtCore/QPointer>
 
 #include <functional>
 
-// One system tools kind's list as the shared list page reads and drives it: a query list over the
-// kind's controller, whose writes count as the list's change in progress. Its filters are the kind's
-// text and select filters and, for a kind with sort fields, "orderByColumn" and "isAsc"; the date range
-// travels under the kind's keys ("params[beginTime]", "params[beginCreateTime]", …). Nothing loads
-// without the read right. The detail it shows is the controller's prepared record.
-class DesktopSystemToolsList final : public DesktopQueryList
+// One system tools kind's list as the shared list page reads and drives it: the administration list
+// over the kind's controller. Its filters are the kind's text and select filters and, for a kind with
+// sort fields, "orderByColumn" and "isAsc"; the date range travels under the kind's keys
+// ("params[beginTime]", "params[beginCreateTime]", …). The detail it shows is the controller's prepared
+// record.
+class DesktopSystemToolsList final : public SystemAdminList<DesktopSystemToolsController>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemToolsList)
@@ -26,17 +24,14 @@ public:
     static QStringList listKeys(SystemToolsKind kind);
 
     SystemToolsKind kind() const { return m_kind; }
-    DesktopSystemToolsController *tools() const { return m_tools; }
-    QList<SystemToolsRecordPtr> records() const;
+    DesktopSystemToolsController *tools() const { return controller(); }
     // The loaded record with the id; none when the page has no such row.
     SystemToolsRecordPtr recordOf(const QString &id) const;
-    // The ticked records, in page order.
-    QList<SystemToolsRecordPtr> selectedRecords() const;
 
 private:
-    static Source sourceOf(DesktopSystemToolsController *controller, std::function<bool()> mayRead,
-                           std::function<void(const QString &id)> showDetail);
+    static Keys keysOf(DesktopSystemToolsController *controller);
+    static void amend(Source &source, QPointer<DesktopSystemToolsController> controller,
+                      std::function<void(const QString &id)> showDetail);
 
-    QPointer<DesktopSystemToolsController> m_tools;
     SystemToolsKind m_kind;
 };

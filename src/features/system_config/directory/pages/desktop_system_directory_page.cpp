@@ -3,15 +3,16 @@
 #include "core/async/completed_task.h"
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
+#include "core/export/desktop_list_export_run.h"
 #include "core/files/desktop_file_savers.h"
 #include "core/tree/desktop_forest.h"
 #include "features/system_config/directory/pages/desktop_system_directory_form.h"
 #include "features/system_config/directory/system_directory_kind_table.h"
 #include "features/system_records/department_scope/desktop_department_scope_dialog.h"
+#include "features/system_records/system_workbook_export.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_one_dialog.h"
-#include "kit/list/desktop_list_question.h"
 #include "kit/table/desktop_table_column.h"
 
 #include <QtCore/QTimer>
@@ -403,6 +404,24 @@ DesktopListPageDefinition DesktopSystemDirectoryPage::definitionOf(const Bound &
                                   [](Page &page, const QString &id) { page.remove({id}); }));
     d.actionsWidth = departments ? 120 : 90;
 
+    // The delete question: the same count for one row or several, the one record named.
+    const QString warning =
+        departments ? QStringLiteral("\n存在子部门或关联用户时，删除结果以服务端校验为准。") : QString();
+    const auto asked = [warning](int count) {
+        return QStringLiteral("确定删除选中的 ") + QString::number(count) + QStringLiteral(" 条记录吗？");
+    };
+    d.remove.dialogName = name + QStringLiteral("-delete-dialog");
+    d.remove.singleTitle = d.remove.batchTitle = QStringLiteral("删除") + SystemDirectoryKinds::title(kind);
+    d.remove.singleText = [asked, warning](const QString &record) {
+        const QString named = record.trimmed();
+        return asked(1) +
+               (named.isEmpty() ? QString() : QStringLiteral("\n“") + named + QStringLiteral("”")) + warning;
+    };
+    d.remove.batchText = [asked, warning](int count) { return asked(count) + warning; };
+    d.remove.removedToast.clear();
+    d.remove.noRight = QStringLiteral("当前没有删除权限");
+    d.remove.allowed = [parts] { return directoryMay(parts, A::delete_); };
+
     // Tool-bar actions in their tones, each only with its right.
     using T = DesktopPlainButtonTone;
     const auto tool = [parts, name](QString label, QString part, T tone, std::function<bool()> allowed,
@@ -453,6 +472,20 @@ DesktopListPageDefinition DesktopSystemDirectoryPage::definitionOf(const Bound &
             const Page *page = directoryPageOf(parts);
             return page && page->isExporting() ? QStringLiteral("正在导出") : QStringLiteral("导出");
         };
+        // The service's workbook of the applied query; a suspended controller or a lost right ends it
+        // without a word.
+        d.runExport = systemWorkbookRunner(
+            QPointer<DesktopSystemDirectoryController>(parts->inputs.controller),
+            [kind](const DesktopSystemDirectoryController &controller) {
+                return controller.repository().api().exportList(kind, controller.query());
+            },
+            SystemDirectoryKinds::title(kind),
+            [parts] {
+                return parts->inputs.saveLocation ? parts->inputs.saveLocation : systemSaveLocationChooser();
+            });
+        d.exportAllowed = [parts] { return directoryMay(parts, A::export_); };
+        d.exportSavedText = QString();
+        d.exportFailurePrefix = QStringLiteral("导出失败：");
     }
     if (kind == K::dictionaryTypes) {
         d.toolbarActions.append(tool(QStringLiteral("刷新缓存"), QStringLiteral("refresh-cache"), T::Primary,
@@ -523,6 +556,7 @@ DesktopSystemDirectoryPage::DesktopSystemDirectoryPage(DesktopSystemDirectoryPag
         connect(departmentScope(), &ChangeNotifier::changed, this, &Page::changed);
     }
     connect(list(), &ChangeNotifier::changed, this, &Page::reportBusy);
+    connect(exportRun(), &ChangeNotifier::changed, this, &Page::changed);
     changed();
 }
 
@@ -540,7 +574,7 @@ bool DesktopSystemDirectoryPage::can(SystemDirectoryAction action) const
 bool DesktopSystemDirectoryPage::isLocked() const
 {
     const DesktopSystemDirectoryController *c = inputs().controller;
-    return (c && c->isBusy()) || state().exporting || (inputs().locked && inputs().locked());
+    return (c && c->isBusy()) || isExporting() || (inputs().locked && inputs().locked());
 }
 
 bool DesktopSystemDirectoryPage::isReady() const
@@ -551,7 +585,7 @@ bool DesktopSystemDirectoryPage::isReady() const
 
 bool DesktopSystemDirectoryPage::isDialogOpen() const
 {
-    return state().dialogs && state().dialogs->isOpen();
+    return (state().dialogs && state().dialogs->isOpen()) || isDeleteAsked();
 }
 
 void DesktopSystemDirectoryPage::setInputs(DesktopSystemDirectoryPageInputs inputs)
@@ -584,6 +618,9 @@ void DesktopSystemDirectoryPage::rightsChanged()
     if (const std::optional<int> right = state().dialogs->right(); right && !can(A(*right))) {
         state().dialogs->dismiss();
     }
+    if (!can(A::delete_)) {
+        dismissDelete();
+    }
     if (can(A::read)) {
         loadBeside();
         if (inputs().controller) {
@@ -609,7 +646,7 @@ void DesktopSystemDirectoryPage::reportBusy()
 {
     const DesktopSystemDirectoryPageState &own = state();
     const DesktopSystemDirectoryController *c = inputs().controller;
-    reportBusyState((c && c->isBusy()) || own.exporting ||
+    reportBusyState((c && c->isBusy()) || isExporting() ||
                     (own.departmentScope && own.departmentScope->submitting()));
 }
 
@@ -654,40 +691,11 @@ void DesktopSystemDirectoryPage::edit(const QString &id, const QString &parent)
 
 void DesktopSystemDirectoryPage::remove(const QStringList &ids)
 {
-    DesktopSystemDirectoryController *controller = inputs().controller;
-    if (!controller || !isReady() || !can(A::delete_) || ids.isEmpty() || isDialogOpen()) {
+    if (!inputs().controller || !isReady() || !can(A::delete_) || ids.isEmpty() || isDialogOpen()) {
         return;
     }
-    QPointer<Page> self(this);
-    QPointer<DesktopSystemDirectoryController> guarded(controller);
-    QString question =
-        QStringLiteral("确定删除选中的 ") + QString::number(ids.size()) + QStringLiteral(" 条记录吗？");
-    // One record is named, as every list names what it deletes.
     const SystemDirectoryRecord *record = ids.size() == 1 ? list()->recordOf(ids.front()) : nullptr;
-    if (record && !record->name().trimmed().isEmpty()) {
-        question += QStringLiteral("\n“") + record->name().trimmed() + QStringLiteral("”");
-    }
-    if (kind() == K::departments) {
-        question += QStringLiteral("\n存在子部门或关联用户时，删除结果以服务端校验为准。");
-    }
-    const DesktopListQuestion asked = DesktopListQuestion::ofDelete(
-        nameOf(kind()) + QStringLiteral("-delete-dialog"),
-        QStringLiteral("删除") + SystemDirectoryKinds::title(kind()), question,
-        QStringLiteral("当前没有删除权限"), [self] { return self && self->can(A::delete_); },
-        [guarded, ids]() -> QCoro::Task<std::optional<QString>> {
-            return DesktopListCore::failureTextOf([guarded, ids]() -> QCoro::Task<void> {
-                return guarded ? guarded->remove(ids) : refusedTask(QStringLiteral("请重新选择当前记录"));
-            });
-        },
-        false);
-    const DesktopListOneDialog::Show show = [self, asked](std::function<void(DesktopModalRoute *)> opened) {
-        return DesktopListCore::ask(self, asked, std::move(opened));
-    };
-    DesktopListOneDialog::showThen(state().dialogs, int(A::delete_), show, [self] {
-        if (self) {
-            self->changed();
-        }
-    });
+    askDelete(ids, ids.size() == 1, record ? record->name() : QString());
 }
 
 void DesktopSystemDirectoryPage::openDepartmentScope()
@@ -713,45 +721,8 @@ void DesktopSystemDirectoryPage::openDepartmentScope()
 void DesktopSystemDirectoryPage::exportList()
 {
     if (isReady() && can(A::export_) && SystemDirectoryKindTable::exportable(kind())) {
-        runExport(this);
+        startExport();
     }
-}
-
-QCoro::Task<void> DesktopSystemDirectoryPage::runExport(QPointer<DesktopSystemDirectoryPage> self)
-{
-    QPointer<DesktopSystemDirectoryController> controller = self->inputs().controller;
-    const int epoch = controller->epoch();
-    const K kind = self->kind();
-    const DesktopSaveLocationChooser chooser =
-        self->inputs().saveLocation ? self->inputs().saveLocation : systemSaveLocationChooser();
-    self->state().exporting = true;
-    self->changed();
-    // A page gone, a suspended controller or a lost right ends the export without a word.
-    const std::function<bool()> current = [self, controller, epoch] {
-        return self && controller && controller->epoch() == epoch && self->can(A::export_);
-    };
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QByteArray> reading =
-            controller->repository().api().exportList(kind, controller->query());
-        const QByteArray bytes = co_await std::move(reading);
-        if (current()) {
-            const DesktopCancelQuery cancelled = [current] { return !current(); };
-            QCoro::Task<bool> saving =
-                saveDesktopExcelExport(bytes, SystemDirectoryKinds::title(kind), cancelled, chooser);
-            co_await std::move(saving);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure && current()) {
-        DesktopToast::showError(self, QStringLiteral("导出失败：") + failureListText(failure));
-    }
-    self->state().exporting = false;
-    self->changed();
 }
 
 void DesktopSystemDirectoryPage::refreshCache()

@@ -41,7 +41,6 @@ struct DesktopSystemDirectoryPageState
     QPointer<DesktopListOneDialog> dialogs;
     QPointer<DesktopDepartmentScopeController> departmentScope;
     QPointer<OwnedNotifier> revision;
-    bool exporting = false;
     DesktopListBusyReport busy;
 };
 
@@ -77,7 +76,6 @@ public:
     bool isLocked() const;
     // Loaded without a failure and not locked.
     bool isReady() const;
-    bool isExporting() const { return state().exporting; }
     bool isDialogOpen() const;
     DesktopDepartmentScopeController *departmentScope() const { return state().departmentScope; }
 
@@ -92,7 +90,6 @@ public:
 
 private:
     static DesktopListPageDefinition definitionOf(const Bound &bound);
-    static QCoro::Task<void> runExport(QPointer<DesktopSystemDirectoryPage> self);
     static QCoro::Task<void> runRefresh(QPointer<DesktopSystemDirectoryPage> self);
     void reportBusy();
     void changed();

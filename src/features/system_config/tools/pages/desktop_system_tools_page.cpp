@@ -275,17 +275,23 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const ToolsBound 
                                 [](ToolsPage &page, SystemToolsRecordPtr record) { page.download(record); }));
     }
     if (SystemToolsKinds::supports(kind, SystemToolsAction::delete_)) {
-        d.rowActions.append(row(
-            QStringLiteral("delete_outline"), QStringLiteral("删除"), SystemToolsAction::delete_,
-            [label](ToolsPage &page, SystemToolsRecordPtr record) {
-                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                page.confirm(SystemToolsAction::delete_, QStringLiteral("删除记录？"),
-                             QStringLiteral("确认删除这条") + label + QStringLiteral("记录？"),
-                             [controller, record] {
-                                 return controller ? controller->remove({record})
-                                                   : refusedTask(DesktopSystemToolsController::reselectText);
-                             });
-            }));
+        d.rowActions.append(
+            row(QStringLiteral("delete_outline"), QStringLiteral("删除"), SystemToolsAction::delete_,
+                [](ToolsPage &page, SystemToolsRecordPtr record) { page.remove({record->id()}, true); }));
+        // The questions of one row and of the ticked rows, confirmed as every tools question is.
+        d.remove.dialogName = name + QStringLiteral("-confirm");
+        d.remove.singleTitle = QStringLiteral("删除记录？");
+        d.remove.singleText = [label](const QString &) {
+            return QStringLiteral("确认删除这条") + label + QStringLiteral("记录？");
+        };
+        d.remove.batchTitle = QStringLiteral("删除选中记录？");
+        d.remove.batchText = [](int count) {
+            return QStringLiteral("将删除选中的 ") + QString::number(count) + QStringLiteral(" 条记录。");
+        };
+        d.remove.confirmLabel = QStringLiteral("确定");
+        d.remove.removedToast.clear();
+        d.remove.noRight = QStringLiteral("当前没有操作权限");
+        d.remove.allowed = [parts] { return toolsMay(parts, SystemToolsAction::delete_); };
     }
 
     // Tool-bar actions in their tones, each only where the kind offers it and the user may.
@@ -336,19 +342,14 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const ToolsBound 
                                      [](ToolsPage &page) { page.upload(true); }));
     }
     if (SystemToolsKinds::supports(kind, SystemToolsAction::delete_)) {
-        d.toolbarActions.append(tool(
-            QStringLiteral("删除"), QStringLiteral("delete"), ToolsTone::Danger, SystemToolsAction::delete_,
-            ticked(false), [selected](ToolsPage &page) {
-                const QList<SystemToolsRecordPtr> records = selected();
-                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                page.confirm(SystemToolsAction::delete_, QStringLiteral("删除选中记录？"),
-                             QStringLiteral("将删除选中的 ") + QString::number(records.size()) +
-                                 QStringLiteral(" 条记录。"),
-                             [controller, records] {
-                                 return controller ? controller->remove(records)
-                                                   : refusedTask(DesktopSystemToolsController::reselectText);
-                             });
-            }));
+        d.toolbarActions.append(tool(QStringLiteral("删除"), QStringLiteral("delete"), ToolsTone::Danger,
+                                     SystemToolsAction::delete_, ticked(false), [selected](ToolsPage &page) {
+                                         QStringList ids;
+                                         for (const SystemToolsRecordPtr &record : selected()) {
+                                             ids.append(record->id());
+                                         }
+                                         page.remove(ids, false);
+                                     }));
     }
     if (SystemToolsKinds::supports(kind, SystemToolsAction::clean)) {
         d.toolbarActions.append(tool(
@@ -453,7 +454,7 @@ bool DesktopSystemToolsPage::isReady() const
 
 bool DesktopSystemToolsPage::isDialogOpen() const
 {
-    return (state().dialogs && state().dialogs->isOpen()) || isDetailOpen();
+    return (state().dialogs && state().dialogs->isOpen()) || isDetailOpen() || isDeleteAsked();
 }
 
 DesktopSaveLocationChooser DesktopSystemToolsPage::chooser() const
@@ -485,6 +486,9 @@ void DesktopSystemToolsPage::rightsChanged()
         if (controller) {
             controller->closeForm();
         }
+    }
+    if (!can(SystemToolsAction::delete_)) {
+        dismissDelete();
     }
     if (can(SystemToolsAction::read)) {
         if (controller) {
@@ -543,6 +547,13 @@ void DesktopSystemToolsPage::confirm(SystemToolsAction action, QString title, QS
             self->changed();
         }
     });
+}
+
+void DesktopSystemToolsPage::remove(const QStringList &ids, bool single)
+{
+    if (isReady() && can(SystemToolsAction::delete_) && !isDialogOpen()) {
+        askDelete(ids, single, QString());
+    }
 }
 
 void DesktopSystemToolsPage::detail(SystemToolsRecordPtr record)

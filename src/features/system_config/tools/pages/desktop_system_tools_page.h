@@ -78,6 +78,8 @@ public:
     void detail(SystemToolsRecordPtr record);
     void confirm(SystemToolsAction action, QString title, QString message,
                  std::function<QCoro::Task<void>()> run);
+    // The delete question of one row or of the ticked ones, through the list.
+    void remove(const QStringList &ids, bool single);
     void exportList();
     void download(SystemToolsRecordPtr record);
 
