@@ -76,6 +76,7 @@ int main(int argc, char *argv[])
 {
 #ifdef Q_OS_WIN
     runner_windows::setUpConsole();
+    runner_windows::keepRegularExpressionsOffTheJit();
     // Declared before the application, so the apartment is released after it.
     const runner_windows::ComApartment apartment;
     const std::vector<std::string> arguments = runner_windows::commandLineArguments();

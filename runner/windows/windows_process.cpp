@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace runner_windows {
@@ -43,6 +44,13 @@ void reopenOnConsole(FILE *stream, int descriptor)
     }
 }
 } // namespace
+
+void keepRegularExpressionsOffTheJit()
+{
+    if (std::getenv("QT_ENABLE_REGEXP_JIT") == nullptr) {
+        _putenv_s("QT_ENABLE_REGEXP_JIT", "0");
+    }
+}
 
 void setUpConsole()
 {

@@ -14,6 +14,11 @@ namespace runner_windows {
 // console of its own for standard output and error. Runs before anything is written.
 void setUpConsole();
 
+// Keeps Qt's regular expressions off the PCRE JIT unless QT_ENABLE_REGEXP_JIT says otherwise: the
+// JIT's stack is a thread_local of Qt Core whose destructor, in a mingw build, may run after its
+// thread's storage is gone and crash the thread as it ends. Runs before Qt compiles a pattern.
+void keepRegularExpressionsOffTheJit();
+
 // The main thread's single-threaded COM apartment, for as long as the object lives.
 class ComApartment final
 {

@@ -19,7 +19,9 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#ifdef APP_HAS_QTPDF
 #include <QtPdf/QPdfDocument>
+#endif
 #include <QtTest/QtTest>
 
 #include <map>
@@ -373,12 +375,17 @@ void TestDemoOneWorld::everySeededFileOpensAsItsKind()
         QVERIFY2(bytes.value, qPrintable(name + u' ' + failureOf(bytes.error)));
         const QByteArray content = *bytes.value;
         if (name.endsWith(u".pdf")) {
+#ifdef APP_HAS_QTPDF
             QBuffer buffer;
             buffer.setData(content);
             buffer.open(QIODevice::ReadOnly);
             QPdfDocument pdf;
             pdf.load(&buffer);
             QVERIFY2(pdf.status() == QPdfDocument::Status::Ready && pdf.pageCount() >= 1, qPrintable(name));
+#else
+            // Without the PDF reader (a mingw build) the file is at least a whole PDF.
+            QVERIFY2(content.startsWith("%PDF-") && content.trimmed().endsWith("%%EOF"), qPrintable(name));
+#endif
         } else if (name.endsWith(u".png") || name.endsWith(u".jpg")) {
             const QImage image = QImage::fromData(content);
             QVERIFY2(!image.isNull() && image.width() >= 16, qPrintable(name));

@@ -1271,9 +1271,6 @@ void TestDemoWorldFlows::theCaptchaFollowsTheTenantsParameter_data()
 // right one; "/auth/code" still asks for one as long as a tenant does; on again, the answer counts.
 void TestDemoWorldFlows::theCaptchaFollowsTheTenantsParameter()
 {
-    if (runningUnderWine()) {
-        QSKIP("crashes now and then under wine, in a thread inside Qt6Core.dll (open)");
-    }
     QFETCH(bool, av);
     DemoFlowWorld world(av);
     QVERIFY(world.signedIn);

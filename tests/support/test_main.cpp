@@ -35,6 +35,13 @@ TestClassRegistration::TestClassRegistration(TestClassEntry entry)
 
 int runRegisteredTestClass(int argc, char **argv)
 {
+#ifdef Q_OS_WIN
+    // As the shipped runner does, before Qt compiles a pattern: the PCRE JIT's thread_local stack of a
+    // mingw Qt Core can crash a thread as it ends.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT")) {
+        qputenv("QT_ENABLE_REGEXP_JIT", "0");
+    }
+#endif
     const TestClassEntry *entry = argc > 1 ? entryNamed(argv[1]) : nullptr;
     if (entry == nullptr) {
         std::fprintf(stderr, "usage: %s <test class> [Qt Test arguments]\ntest classes:\n",
