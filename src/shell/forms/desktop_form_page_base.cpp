@@ -102,6 +102,15 @@ desktop_form_page_detail::resubmit(std::shared_ptr<DesktopFormResubmission> resu
     }
 }
 
+std::optional<QString> desktopFormRightRefusal(bool permitted, DesktopFormMode mode, const QString &subject)
+{
+    if (permitted) {
+        return std::nullopt;
+    }
+    return (mode == DesktopFormMode::create ? QStringLiteral("当前无新增") : QStringLiteral("当前无修改")) +
+           subject + QStringLiteral("权限");
+}
+
 QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmit submit)
 {
     if (!page || (submit.ready && !submit.ready())) {
@@ -194,11 +203,12 @@ void showDesktopFormAttachmentWork(QWidget *page, DesktopFormFrame *frame, Attac
         model, &AttachmentListModel::runStarted, page,
         [frame](const std::optional<QString> &limitNotice) { frame->setNotices(limitNotice, std::nullopt); });
     QObject::connect(model, &AttachmentListModel::failed, page,
-                     [frame, shows = work.showsEmptyFailure, after = work.afterFailure](const QString &text) {
+                     [frame, shows = work.showsEmptyFailure, notice = work.failureNotice,
+                      after = work.afterFailure](const QString &text) {
                          if (!shows && text.isEmpty()) {
                              return;
                          }
-                         frame->setErrorNotice(text);
+                         frame->setErrorNotice(notice.value_or(text));
                          if (after) {
                              after();
                          }

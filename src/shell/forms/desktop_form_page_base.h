@@ -106,6 +106,8 @@ struct DesktopFormAttachmentWork
 {
     // A failed pick or upload with an empty text still replaces the error notice.
     bool showsEmptyFailure = false;
+    // The error notice of every failure in place of the list's own text (one that asks for a retry).
+    std::optional<QString> failureNotice;
     // Picked files mark the page changed.
     bool marksChanged = false;
     // A run of a list with one run at a time marks the page busy.
@@ -264,26 +266,57 @@ struct DesktopFormSubmit
     std::function<void()> onMaybeSaved;
 };
 
+// What every form page's press fills alike: the page's mode, the subject, the frame, the saving mark,
+// the refresh through the page's binding and the caller's callbacks of its options. The page adds its
+// readiness, refusal and save (and a confirmation where it asks one).
+template <typename Controller>
+DesktopFormSubmit desktopFormSubmitOf(QWidget *page, DesktopFormFrame *frame, DesktopFormBinding &binding,
+                                      const DesktopFormPageOptions<Controller> &options, QString subject)
+{
+    DesktopFormSubmit submit;
+    submit.mode = desktopFormMode(options);
+    submit.subject = std::move(subject);
+    submit.frame = frame;
+    submit.saving = desktopFormSavingMark(page, frame);
+    submit.refresh = [&binding] { binding.update(); };
+    submit.onSubmitted = options.onSubmitted;
+    submit.onMaybeSaved = options.onMaybeSaved;
+    return submit;
+}
+
+// The refusal of a form without the right its mode needs ("当前无新增报销申请权限", "当前无修改报销申请权限"
+// for a stored record); none when permitted.
+std::optional<QString> desktopFormRightRefusal(bool permitted, DesktopFormMode mode, const QString &subject);
+
 // The save the primary button asks for: passed over unless ready, refused with its text, else saved
 // while the page shows its saving state; the outcome shows in the frame's notices (the mode's success
 // text, or `desktopFormFailureText`), and a success marks the page saved and tells the caller.
 QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmit submit);
 
-// Loads the stored record a page edits or resubmits (`loadForEdit`) into `record`, a member of
-// `page`: only the load started last counts, and its failure stays as the record's error. True when
-// this load's answer was kept.
+// Loads the stored record a page edits or resubmits through `fetch` (which may read more than the
+// record, as a settlement with its project's figures) into `record`, a member of `page`: only the load
+// started last counts, and its failure stays as the record's error. True when this load's answer was
+// kept.
+template <typename Record>
+QCoro::Task<bool> loadDesktopFormRecord(QPointer<QObject> page, DesktopLatestLoad<Record> &record,
+                                        std::function<QCoro::Task<Record>()> fetch)
+{
+    const quint64 stamp = record.start();
+    co_return co_await record.await(std::move(page), stamp, std::move(fetch));
+}
+
+// The same over the controller's `loadForEdit` of the record's id.
 template <typename Record, typename Controller>
 QCoro::Task<bool> loadDesktopFormRecord(QPointer<QObject> page, DesktopLatestLoad<Record> &record,
                                         QPointer<Controller> controller, QString id)
 {
-    const quint64 stamp = record.start();
     std::function<QCoro::Task<Record>()> fetch = [controller, id]() -> QCoro::Task<Record> {
         if (!controller) {
             throw StateError(QStringLiteral("页面已关闭"));
         }
         return controller->loadForEdit(id);
     };
-    co_return co_await record.await(std::move(page), stamp, std::move(fetch));
+    return loadDesktopFormRecord(std::move(page), record, std::move(fetch));
 }
 
 // Loads a value the form shows (a search's answer, its options) into `load`, a member of `page`,

@@ -8,17 +8,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QWidget;
 
-// The new-record dialog of a form page: the page in dialog presentation over the given controller, or
-// over a factory one the dialog makes and disposes when it ends (also when it fails). `Page` takes
-// `PageOptions` (asDialog, controller, canSubmit, onCancel, onSubmitted) and answers isBusy(); its busy
-// flag and the controller's save hold the dialog open.
+// The dialog of a form page: the page in dialog presentation over the given controller, or over a
+// factory one the dialog makes and disposes when it ends (also when it fails), for a new record or the
+// stored one `editBusinessId` names. `Page` takes `PageOptions` (asDialog, controller, canSubmit,
+// editBusinessId, onCancel, onSubmitted); its busy flag (where it answers isBusy()) and the controller's
+// save hold the dialog open.
 template <typename Page, typename PageOptions, typename Controller>
 QCoro::Task<bool> showDesktopFormPageDialog(std::function<bool()> canSubmit, QWidget *context,
-                                            Controller *controller, QString discardTitle)
+                                            Controller *controller, QString discardTitle,
+                                            std::optional<QString> editBusinessId = std::nullopt)
 {
     struct MadeController
     {
@@ -42,15 +45,23 @@ QCoro::Task<bool> showDesktopFormPageDialog(std::function<bool()> canSubmit, QWi
     DesktopBusinessFormDialogSpec spec;
     spec.discardTitle = std::move(discardTitle);
     spec.isSubmitting = [used, page] {
-        return (used && used->isSubmitting()) || (*page && (*page)->isBusy());
+        if (used && used->isSubmitting()) {
+            return true;
+        }
+        if constexpr (requires(const Page &shown) { shown.isBusy(); }) {
+            return *page && (*page)->isBusy();
+        } else {
+            return false;
+        }
     };
-    spec.buildPage = [used, page,
-                      canSubmit = std::move(canSubmit)](QWidget *, std::function<void()> onCancel,
-                                                        std::function<void()> onSubmitted) -> QWidget * {
+    spec.buildPage =
+        [used, page, canSubmit = std::move(canSubmit), editBusinessId = std::move(editBusinessId)](
+            QWidget *, std::function<void()> onCancel, std::function<void()> onSubmitted) -> QWidget * {
         PageOptions options;
         options.asDialog = true;
         options.controller = used;
         options.canSubmit = canSubmit;
+        options.editBusinessId = editBusinessId;
         options.onCancel = std::move(onCancel);
         options.onSubmitted = std::move(onSubmitted);
         auto *built = new Page(std::move(options));

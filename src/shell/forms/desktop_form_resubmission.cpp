@@ -22,3 +22,18 @@ DesktopFormResubmission::Snapshot desktopFormResubmitSnapshot(Json body, const Q
     snapshot["attachments"] = std::move(ids);
     return [snapshot] { return snapshot; };
 }
+
+DesktopFormResubmission::Snapshot desktopFormResubmitSnapshot(Json body,
+                                                              const QList<DesktopFormAttachmentGroup> &groups)
+{
+    Json snapshot = Json::object();
+    snapshot["body"] = std::move(body);
+    for (const DesktopFormAttachmentGroup &group : groups) {
+        Json ids = Json::array();
+        for (const QString &id : group.ids) {
+            ids.push_back(JsonText::toStd(id));
+        }
+        snapshot[JsonText::toStd(group.key)] = std::move(ids);
+    }
+    return [snapshot] { return snapshot; };
+}

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <optional>
@@ -47,3 +48,15 @@ enum class DesktopResubmitRowWithoutId
 // What a resubmission records of a form: `{"body": body, "attachments": [ids in order]}`.
 DesktopFormResubmission::Snapshot desktopFormResubmitSnapshot(Json body, const QList<AttachmentRow> &rows,
                                                               DesktopResubmitRowWithoutId withoutId);
+
+// One named group of a form's attachments as a resubmission records it: the ids sent, in order.
+struct DesktopFormAttachmentGroup
+{
+    QString key;
+    QStringList ids;
+};
+
+// What a resubmission records of a form with several attachment lists: `{"body": body, key: [ids],
+// ...}`, the groups in their order.
+DesktopFormResubmission::Snapshot
+desktopFormResubmitSnapshot(Json body, const QList<DesktopFormAttachmentGroup> &groups);

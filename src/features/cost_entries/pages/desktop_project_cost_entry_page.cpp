@@ -31,6 +31,7 @@ using Choice = DesktopChoiceBar::Choice;
 namespace {
 
 const QString noWriteRightText = QStringLiteral("当前无成本录入写入权限");
+const QString attachmentsName = QStringLiteral("attachments");
 
 // The values with their labels, keyed by their number.
 template <typename Value>
@@ -77,13 +78,19 @@ DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntry
                                                          QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
+    , m_files(DesktopFormAttachmentsSpec{
+          this,
+          DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser()),
+          {},
+          [this](const std::optional<QString> &error) { m_frame->setErrorNotice(error); },
+          {}})
     , m_binding(this, [this] { return m_controller != nullptr; })
     , m_layout(m_options.asDialog)
 {
     setObjectName(QStringLiteral("desktop-project-cost-entry-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
     m_attachments = m_controller->makeAttachmentList(this);
+    m_files.add(attachmentsName, m_attachments);
     build();
     DesktopFormAttachmentWork work;
     work.marksBusy = true;
@@ -654,62 +661,29 @@ void DesktopProjectCostEntryPage::chooseDate(const QDate &date)
 
 void DesktopProjectCostEntryPage::browseAttachments()
 {
-    ignoringFailure(runBrowse());
-}
-
-QCoro::Task<void> DesktopProjectCostEntryPage::runBrowse()
-{
-    QPointer<DesktopProjectCostEntryPage> self(this);
-    if (m_attachments->isRefused()) {
-        co_return;
-    }
-    // A full list is told before the picker opens.
-    if (m_attachments->isFull()) {
-        m_frame->setErrorNotice(m_attachments->fullMessage());
-        co_return;
-    }
-    const DesktopFilePickOutcome picked = co_await m_filePicker.pickFilesForForm();
-    if (!self) {
-        co_return;
-    }
-    if (picked.failure) {
-        m_frame->setErrorNotice(*picked.failure);
-        co_return;
-    }
-    addPickedFiles(picked.files);
+    ignoringFailure(m_files.browse(attachmentsName));
 }
 
 void DesktopProjectCostEntryPage::addPickedFiles(const QList<DesktopPickedLocalFile> &files)
 {
-    if (files.isEmpty() || m_attachments->isRefused()) {
-        return;
-    }
-    DesktopWorkspaceEditScope::markChanged(this);
-    m_attachments->add(files);
+    m_files.addFiles(attachmentsName, files);
 }
 
 void DesktopProjectCostEntryPage::retryAttachments()
 {
-    for (const DesktopCostEntryAttachment &row : m_attachments->rows()) {
-        if (row.status == UploadStatus::pending || row.status == UploadStatus::failed) {
-            m_attachments->retry(row.id);
-            return;
-        }
-    }
+    m_files.retry(attachmentsName);
 }
 
 void DesktopProjectCostEntryPage::removeAttachment(const QString &id)
 {
-    m_attachments->remove(id);
+    m_files.remove(attachmentsName, id);
 }
 
 void DesktopProjectCostEntryPage::requestSubmit()
 {
     const Mode current = mode();
-    DesktopFormSubmit submit;
-    submit.mode = current;
-    submit.subject = QStringLiteral("成本录入");
-    submit.frame = m_frame;
+    DesktopFormSubmit submit =
+        desktopFormSubmitOf(this, m_frame, m_binding, m_options, QStringLiteral("成本录入"));
     submit.ready = [this] {
         DesktopProjectCostEntryController *controller = m_controller;
         return controller && !isUploading() && !controller->isLoading() && !controller->errorMessage() &&
@@ -719,7 +693,6 @@ void DesktopProjectCostEntryPage::requestSubmit()
     submit.refusal = [this]() -> std::optional<QString> {
         return permitted() ? std::nullopt : std::optional(noWriteRightText);
     };
-    submit.saving = desktopFormSavingMark(this, m_frame);
     // The rule the save is about to refuse, if any: its notice goes once the form no longer breaks it,
     // while what the service refused stays until the next press.
     auto refusedRule = std::make_shared<std::optional<QString>>();
@@ -744,9 +717,6 @@ void DesktopProjectCostEntryPage::requestSubmit()
                                   std::move(snapshot));
     };
     submit.keptFailure = [this] { return m_controller ? m_controller->formErrorMessage() : std::nullopt; };
-    submit.refresh = [this] { m_binding.update(); };
-    submit.onSubmitted = m_options.onSubmitted;
-    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 

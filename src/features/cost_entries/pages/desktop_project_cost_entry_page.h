@@ -6,6 +6,7 @@
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/select/desktop_option_select.h"
+#include "shell/forms/desktop_form_attachments.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -107,12 +108,12 @@ private:
     QCoro::Task<void> showFormErrorAfter(QCoro::Task<void> choice);
     // Opens the select's menu once the list it offers has been read.
     QCoro::Task<void> openAfter(QCoro::Task<void> load, DesktopOptionSelectView *select);
-    QCoro::Task<void> runBrowse();
 
     DesktopProjectCostEntryPageOptions m_options;
     QPointer<DesktopProjectCostEntryController> m_controller;
     bool m_ownsController = false;
-    DesktopFilePicker m_filePicker;
+    // The entry's one attachment list.
+    DesktopFormAttachments m_files;
     AttachmentListModel *m_attachments = nullptr;
     DesktopFormBinding m_binding;
 

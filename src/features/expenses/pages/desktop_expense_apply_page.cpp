@@ -576,10 +576,7 @@ QCoro::Task<DesktopFormSaveOutcome> DesktopExpenseApplyPage::save(Mode current)
 void DesktopExpenseApplyPage::requestSubmit()
 {
     const Mode current = mode();
-    DesktopFormSubmit submit;
-    submit.mode = current;
-    submit.subject = subject;
-    submit.frame = m_frame;
+    DesktopFormSubmit submit = desktopFormSubmitOf(this, m_frame, m_binding, m_options, subject);
     submit.ready = [this, current] {
         return m_controller && m_opened && !isSaving() &&
                (current == Mode::create || m_editDraft.has_value());
@@ -587,17 +584,12 @@ void DesktopExpenseApplyPage::requestSubmit()
     // The right, then the first check that fails, as the one notice above the form: it stands until
     // that check holds (choosing in a select's popup mends nothing by opening it).
     submit.refusal = [this, current]() -> std::optional<QString> {
-        if (!permitted()) {
-            return current == Mode::create ? QStringLiteral("当前无新增报销申请权限")
-                                           : QStringLiteral("当前无修改报销申请权限");
+        if (std::optional<QString> refused = desktopFormRightRefusal(permitted(), current, subject)) {
+            return refused;
         }
         return validation().firstMessage();
     };
-    submit.saving = desktopFormSavingMark(this, m_frame);
     submit.save = [this, current] { return save(current); };
-    submit.refresh = [this] { m_binding.update(); };
-    submit.onSubmitted = m_options.onSubmitted;
-    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 

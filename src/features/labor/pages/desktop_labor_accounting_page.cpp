@@ -457,22 +457,17 @@ DesktopDatePickerOptions DesktopLaborAccountingPage::datePickerOptions() const
 void DesktopLaborAccountingPage::requestSubmit()
 {
     const Mode current = mode();
-    DesktopFormSubmit submit;
-    submit.mode = current;
-    submit.subject = subject;
-    submit.frame = m_frame;
+    DesktopFormSubmit submit = desktopFormSubmitOf(this, m_frame, m_binding, m_options, subject);
     submit.ready = [this, current] {
         return m_controller && !isBusy() && !isLoadingView() && !failureView() &&
                (current == Mode::create || m_stored);
     };
     submit.refusal = [this, current]() -> std::optional<QString> {
-        if (!permitted()) {
-            return current == Mode::create ? QStringLiteral("当前无新增用工核算权限")
-                                           : QStringLiteral("当前无修改用工核算权限");
+        if (std::optional<QString> refused = desktopFormRightRefusal(permitted(), current, subject)) {
+            return refused;
         }
         return m_controller->validate(*m_project, *m_workDate, *m_scene, lines()).firstMessage();
     };
-    submit.saving = desktopFormSavingMark(this, m_frame);
     submit.save = [this, current] {
         const DesktopLaborAccountingDraft draft =
             m_controller->buildDraft(**m_workDate, lines(), m_stored, **m_project, *m_remark, **m_scene);
@@ -480,9 +475,6 @@ void DesktopLaborAccountingPage::requestSubmit()
         return runDesktopFormSave(
             current, m_controller, m_options.resubmit, m_options.canSubmit, [sent] { return sent; }, draft);
     };
-    submit.refresh = [this] { m_binding.update(); };
-    submit.onSubmitted = m_options.onSubmitted;
-    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 

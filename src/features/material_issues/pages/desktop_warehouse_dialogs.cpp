@@ -3,42 +3,7 @@
 #include "core/json_fields.h"
 #include "features/material_issues/pages/desktop_warehouse_pages.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
-#include "shell/forms/desktop_business_form_dialog.h"
-
-#include <QtCore/QPointer>
-
-#include <memory>
-
-namespace {
-
-template <typename Page, typename Options, typename Controller>
-DesktopBusinessFormDialogSpec warehouseFormDialogSpec(QString discardTitle, std::function<bool()> canSubmit,
-                                                      Controller *controller,
-                                                      std::optional<QString> editIssueId)
-{
-    auto shown = std::make_shared<QPointer<Page>>();
-    QPointer<Controller> used = controller;
-    DesktopBusinessFormDialogSpec spec;
-    spec.discardTitle = std::move(discardTitle);
-    spec.isSubmitting = [shown] { return *shown && (*shown)->isBusy(); };
-    spec.buildPage = [shown, used, canSubmit = std::move(canSubmit),
-                      editIssueId = std::move(editIssueId)](QWidget *, std::function<void()> onCancel,
-                                                            std::function<void()> onSubmitted) -> QWidget * {
-        Options options;
-        options.asDialog = true;
-        options.controller = used;
-        options.canSubmit = canSubmit;
-        options.editBusinessId = editIssueId;
-        options.onCancel = std::move(onCancel);
-        options.onSubmitted = std::move(onSubmitted);
-        auto *page = new Page(std::move(options));
-        *shown = page;
-        return page;
-    };
-    return spec;
-}
-
-} // namespace
+#include "shell/forms/desktop_form_page_dialog.h"
 
 QCoro::Task<bool> showDesktopWarehouseOutDialog(std::function<bool()> canSubmit, QWidget *context,
                                                 DesktopWarehouseOutController *controller,
@@ -46,10 +11,8 @@ QCoro::Task<bool> showDesktopWarehouseOutDialog(std::function<bool()> canSubmit,
 {
     const QString title =
         editIssueId ? QStringLiteral("放弃修改出库申请？") : QStringLiteral("放弃新增出库？");
-    DesktopBusinessFormDialogSpec spec =
-        warehouseFormDialogSpec<DesktopWarehouseOutPage, DesktopWarehouseOutPageOptions>(
-            title, std::move(canSubmit), controller, editIssueId);
-    co_return co_await showDesktopBusinessFormDialog(context, std::move(spec));
+    return showDesktopFormPageDialog<DesktopWarehouseOutPage, DesktopWarehouseOutPageOptions>(
+        std::move(canSubmit), context, controller, title, std::move(editIssueId));
 }
 
 QCoro::Task<bool> showDesktopWarehouseInDialog(std::function<bool()> canSubmit, QWidget *context,
@@ -58,10 +21,8 @@ QCoro::Task<bool> showDesktopWarehouseInDialog(std::function<bool()> canSubmit, 
 {
     const QString title =
         editIssueId ? QStringLiteral("放弃修改入库申请？") : QStringLiteral("放弃新增入库？");
-    DesktopBusinessFormDialogSpec spec =
-        warehouseFormDialogSpec<DesktopWarehouseInPage, DesktopWarehouseInPageOptions>(
-            title, std::move(canSubmit), controller, editIssueId);
-    co_return co_await showDesktopBusinessFormDialog(context, std::move(spec));
+    return showDesktopFormPageDialog<DesktopWarehouseInPage, DesktopWarehouseInPageOptions>(
+        std::move(canSubmit), context, controller, title, std::move(editIssueId));
 }
 
 QString desktopSafetyStockText(const QList<MaterialStockPreviewItemVo> &rows)

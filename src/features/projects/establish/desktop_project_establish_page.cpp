@@ -25,6 +25,7 @@ namespace {
 
 const QString customerKind = QStringLiteral("customer");
 const QString peerKind = QStringLiteral("peer");
+const QString attachmentsName = QStringLiteral("attachments");
 
 // The form's own look in the dialog and on the tab: labels beside their controls where there is room,
 // grey section titles over two columns from 600 pixels up.
@@ -63,7 +64,7 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
                                                          QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
+    , m_files(filesSpec())
     , m_binding(this, [this] { return m_controller != nullptr; })
     , m_values(m_binding)
     , m_layout(m_options.asDialog, projectFormLook())
@@ -79,6 +80,7 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
     }
     m_attachments =
         new AttachmentListModel(m_controller->attachmentUploader(), AttachmentListModel::defaultLimit, this);
+    m_files.add(attachmentsName, m_attachments);
     DesktopProjectEstablishDraft values;
     values.establishDate = ErpDateTime::localMidnight(QDate::currentDate());
     m_values.load(std::move(values));
@@ -258,7 +260,7 @@ QWidget *DesktopProjectEstablishPage::buildForm()
     times.append(m_amount.field);
     m_queue = m_layout.attachments(
         prefix + QStringLiteral("attachments"), QStringLiteral("附件"), true, m_attachments,
-        [this] { ignoringFailure(browseAttachments()); },
+        [this] { browseAttachments(); },
         QStringLiteral("选择后自动上传；最多 5 个文件，单个文件不超过 20MB"));
     m_errorFields.bind(Key::attachment, m_queue.field);
     times.append(m_queue.field);
@@ -583,36 +585,35 @@ QCoro::Task<void> DesktopProjectEstablishPage::loadEditData()
     }
 }
 
+DesktopFormAttachmentsSpec DesktopProjectEstablishPage::filesSpec()
+{
+    DesktopFormAttachmentsSpec spec;
+    spec.page = this;
+    spec.picker = DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser());
+    // The page keeps its notices as its own state, shown as it updates.
+    spec.errorNotice = [this](const std::optional<QString> &error) {
+        m_formError = error;
+        m_binding.update();
+    };
+    spec.clearNotices = [this] {
+        m_formSuccess.reset();
+        m_fieldErrors = m_fieldErrors.without(DesktopProjectEstablishField::attachment);
+    };
+    return spec;
+}
+
 void DesktopProjectEstablishPage::addPickedFiles(const QList<DesktopPickedLocalFile> &files)
 {
     if (files.isEmpty()) {
         return;
     }
-    DesktopWorkspaceEditScope::markChanged(this);
-    m_formError = m_attachments->add(files);
-    m_formSuccess.reset();
-    m_fieldErrors = m_fieldErrors.without(DesktopProjectEstablishField::attachment);
+    m_formError = m_files.addFiles(attachmentsName, files);
     m_binding.update();
 }
 
-QCoro::Task<void> DesktopProjectEstablishPage::browseAttachments()
+void DesktopProjectEstablishPage::browseAttachments()
 {
-    if (m_attachments->isFull()) {
-        m_formError = m_attachments->fullMessage();
-        m_binding.update();
-        co_return;
-    }
-    QPointer<DesktopProjectEstablishPage> self(this);
-    const DesktopFilePickOutcome picked = co_await m_filePicker.pickFilesForForm();
-    if (!self) {
-        co_return;
-    }
-    if (picked.failure) {
-        m_formError = picked.failure;
-        m_binding.update();
-        co_return;
-    }
-    addPickedFiles(picked.files);
+    ignoringFailure(m_files.browse(attachmentsName));
 }
 
 void DesktopProjectEstablishPage::retryAttachment(const QString &id)
@@ -622,7 +623,7 @@ void DesktopProjectEstablishPage::retryAttachment(const QString &id)
 
 void DesktopProjectEstablishPage::removeAttachment(const QString &id)
 {
-    m_attachments->remove(id);
+    m_files.remove(attachmentsName, id);
 }
 
 DesktopProjectEstablishDraft DesktopProjectEstablishPage::draft() const

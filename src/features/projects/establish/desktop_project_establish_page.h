@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/files/desktop_file_choosers.h"
 #include "features/projects/establish/desktop_project_establish_controller.h"
 #include "kit/forms/desktop_form_binding.h"
 #include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/select/desktop_option_select.h"
+#include "shell/forms/desktop_form_attachments.h"
 #include "shell/forms/desktop_form_page_base.h"
 #include "shell/forms/desktop_form_page_options.h"
 
@@ -119,7 +119,8 @@ private:
     QCoro::Task<void> loadEditData();
     QCoro::Task<void> refreshBaseData();
     QCoro::Task<void> pickProjectManager();
-    QCoro::Task<void> browseAttachments();
+    void browseAttachments();
+    DesktopFormAttachmentsSpec filesSpec();
     // Saves the draft in the page's mode; the fields' errors the save answers stay on the page.
     static QCoro::Task<DesktopFormSaveOutcome> save(QPointer<DesktopProjectEstablishPage> self,
                                                     DesktopFormMode mode, DesktopProjectEstablishDraft values,
@@ -129,7 +130,8 @@ private:
     DesktopProjectEstablishPageOptions m_options;
     QPointer<DesktopProjectEstablishController> m_controller;
     bool m_ownsController = false;
-    DesktopFilePicker m_filePicker;
+    // The project's one attachment list.
+    DesktopFormAttachments m_files;
     AttachmentListModel *m_attachments = nullptr;
     DesktopProjectEstablishValidation m_fieldErrors;
     DesktopFormFieldErrors<DesktopProjectEstablishField> m_errorFields;

@@ -18,6 +18,7 @@
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/time/desktop_date_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_chooser.h"
 #include "shell/forms/desktop_form_page_base.h"
 
 #include <QtCore/QHash>
@@ -125,7 +126,6 @@ DesktopProjectSettlementPage::DesktopProjectSettlementPage(DesktopProjectSettlem
                                                            QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
     , m_binding(this, [this] { return m_frame && m_controller; })
     , m_receivable(m_binding)
     , m_labor(m_binding)
@@ -141,14 +141,21 @@ DesktopProjectSettlementPage::DesktopProjectSettlementPage(DesktopProjectSettlem
     , m_allocatedRatio(m_binding, &ratioKey)
     , m_bonusRows(m_binding, false)
     , m_stored(&failureListText)
+    , m_evidence(evidenceSpec())
     , m_layout(m_options.asDialog)
 {
     setObjectName(stemmed(QStringLiteral("page")));
     m_controller = desktopFormPageController(m_options, m_ownsController);
     for (const Kind kind : evidenceKinds) {
-        m_evidence[std::size_t(kind)] = makeEvidence(kind);
+        m_evidence.add(evidenceName(kind), makeEvidence(kind));
     }
     build();
+    DesktopFormAttachmentWork work;
+    work.showsEmptyFailure = true;
+    work.failureNotice = QStringLiteral("附件上传失败，请重试");
+    for (AttachmentListModel *model : m_evidence.lists()) {
+        showDesktopFormAttachmentWork(this, m_frame, model, work);
+    }
     connect(m_controller, &ChangeNotifier::changed, this, [this] { followController(); });
     watchDesktopFormPage(this, m_options, m_controller.data(), [this] { m_binding.update(); });
     m_binding.update();
@@ -188,6 +195,11 @@ bool DesktopProjectSettlementPage::permitted() const
 DesktopSettlementCapability DesktopProjectSettlementPage::capability() const
 {
     return m_controller ? m_controller->capability() : DesktopSettlementCapability();
+}
+
+AttachmentListModel *DesktopProjectSettlementPage::evidence(Kind kind) const
+{
+    return m_evidence.list(evidenceName(kind));
 }
 
 bool DesktopProjectSettlementPage::takesEvidence(Kind kind) const
@@ -313,19 +325,18 @@ std::optional<QString> DesktopProjectSettlementPage::validate() const
             return difference;
         }
     }
-    for (const Kind kind : evidenceKinds) {
-        const QList<AttachmentRow> &rows = evidence(kind)->rows();
-        for (const AttachmentRow &row : rows) {
-            if (row.status == UploadStatus::overLimit) {
-                const QString own = row.errorText.value_or(QString()).trimmed();
-                return own.isEmpty() ? QStringLiteral("附件大小超过 20MB 限制") : own;
-            }
-        }
-        if (std::optional<QString> waiting = attachmentsNotUploadedReason(uploadsOf(rows))) {
-            return waiting;
-        }
-    }
-    return std::nullopt;
+    return m_evidence.notSavableReason(QStringLiteral("附件大小超过 20MB 限制"));
+}
+
+DesktopFormAttachmentsSpec DesktopProjectSettlementPage::evidenceSpec()
+{
+    DesktopFormAttachmentsSpec spec;
+    spec.page = this;
+    spec.picker = DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser());
+    spec.refused = [this] { return isBusy(); };
+    spec.errorNotice = [this](const std::optional<QString> &error) { m_frame->setErrorNotice(error); };
+    spec.clearNotices = [this] { m_frame->setNotices(std::nullopt, std::nullopt); };
+    return spec;
 }
 
 AttachmentListModel *DesktopProjectSettlementPage::makeEvidence(Kind kind)
@@ -344,11 +355,6 @@ AttachmentListModel *DesktopProjectSettlementPage::makeEvidence(Kind kind)
     };
     auto *model = new AttachmentListModel(std::move(uploader), options, this);
     model->setObjectName(stemmed(QStringLiteral("evidence-")) + evidenceName(kind));
-    connect(model, &AttachmentListModel::runStarted, this, [this](const std::optional<QString> &limitNotice) {
-        m_frame->setNotices(limitNotice, std::nullopt);
-    });
-    connect(model, &AttachmentListModel::failed, this,
-            [this](const QString &) { m_frame->setErrorNotice(QStringLiteral("附件上传失败，请重试")); });
     connect(model, &ChangeNotifier::changed, this, [this] { m_binding.update(); });
     return model;
 }
@@ -862,9 +868,9 @@ QCoro::Task<void> DesktopProjectSettlementPage::loadStored(QString id)
     std::function<QCoro::Task<DesktopSettlementEditData>()> fetch = [controller, id] {
         return fetchStored(controller, id);
     };
-    const quint64 stamp = m_stored.start();
+    QCoro::Task<bool> loading = loadDesktopFormRecord(QPointer<QObject>(this), m_stored, std::move(fetch));
     m_binding.update();
-    const bool kept = co_await m_stored.await(QPointer<QObject>(this), stamp, std::move(fetch));
+    const bool kept = co_await std::move(loading);
     if (!self) {
         co_return;
     }
@@ -905,6 +911,18 @@ void DesktopProjectSettlementPage::fill(const DesktopSettlementEditData &data)
     m_bonusRows.load(lines);
 }
 
+template <typename Option>
+DesktopFormChooser<Option> DesktopProjectSettlementPage::makeChooser()
+{
+    QPointer<DesktopProjectSettlementController> controller = m_controller;
+    DesktopFormChooser<Option> chooser;
+    chooser.page = this;
+    chooser.available = [controller] { return !controller.isNull(); };
+    chooser.errorNotice = [this](const QString &error) { m_frame->setErrorNotice(error); };
+    chooser.picking = [this](bool picking) { m_picking = picking; };
+    return chooser;
+}
+
 void DesktopProjectSettlementPage::openProjectPicker()
 {
     ignoringFailure(pickProject());
@@ -917,31 +935,17 @@ QCoro::Task<void> DesktopProjectSettlementPage::pickProject()
     if (!canChoose() || controller->isLoadingProjects() || controller->isLoadingDetail()) {
         co_return;
     }
-    m_picking = true;
-    if (controller->projects().isEmpty() || controller->projectError()) {
-        co_await controller->loadProjects(controller->projectError().has_value());
-    }
-    if (!self) {
-        co_return;
-    }
-    if (!controller) {
-        m_picking = false;
-        co_return;
-    }
-    if (controller->projects().isEmpty()) {
-        m_picking = false;
-        m_frame->setErrorNotice(controller->projectError().value_or(QStringLiteral("暂无可选项目")));
-        co_return;
-    }
+    DesktopFormChooser<DesktopSettlementProject> chooser = makeChooser<DesktopSettlementProject>();
+    chooser.offered = [controller] { return controller->projects(); };
+    chooser.failure = [controller] { return controller->projectError(); };
+    chooser.load = [controller](bool force) { return controller->loadProjects(force); };
+    chooser.emptyText = QStringLiteral("暂无可选项目");
     const QString selected = *m_project ? m_project->value().projectId : QString();
-    QCoro::Task<std::optional<DesktopSettlementProject>> picking =
-        pickSettlementProject(this, controller->projects(), selected);
-    const std::optional<DesktopSettlementProject> chosen = co_await std::move(picking);
-    if (!self) {
-        co_return;
-    }
-    m_picking = false;
-    if (chosen) {
+    chooser.choose = [this, selected](QList<DesktopSettlementProject> projects) {
+        return pickSettlementProject(this, std::move(projects), selected);
+    };
+    const std::optional<DesktopSettlementProject> chosen = co_await runDesktopFormChooser(std::move(chooser));
+    if (self && chosen) {
         chooseProject(*chosen);
     }
 }
@@ -957,9 +961,7 @@ void DesktopProjectSettlementPage::chooseProject(const DesktopSettlementProject 
     m_labor.type(QString());
     m_material.type(QString());
     m_other.type(QString());
-    for (const Kind kind : evidenceKinds) {
-        evidence(kind)->setRows({});
-    }
+    m_evidence.clear();
     clearBonusLines();
     m_frame->setNotices(std::nullopt, std::nullopt);
     ignoringFailure(selectChosen(project));
@@ -1003,51 +1005,36 @@ QCoro::Task<void> DesktopProjectSettlementPage::pickRatio(bool bonus)
     if (bonus ? !shown.performanceBonus || !figures().hasProfit() : shown.allocatedCost == CostMode::hidden) {
         co_return;
     }
-    m_picking = true;
-    const auto offered = [controller, bonus] {
+    DesktopFormChooser<DesktopSettlementRatio> chooser = makeChooser<DesktopSettlementRatio>();
+    chooser.offered = [controller, bonus] {
         return bonus ? controller->bonusRates() : controller->allocatedRates();
     };
-    const auto failure = [controller, bonus] {
+    chooser.failure = [controller, bonus] {
         return bonus ? controller->bonusRateError() : controller->allocatedRateError();
     };
-    if (offered().isEmpty() || failure()) {
-        const bool force = failure().has_value();
-        // Not a conditional inside co_await: GCC 12 destroys the temporaries of both branches.
+    chooser.load = [controller, bonus](bool force) {
         if (bonus) {
-            co_await controller->loadBonusRates(force);
-        } else {
-            co_await controller->loadAllocatedRates(force);
+            return controller->loadBonusRates(force);
         }
-    }
-    if (!self) {
-        co_return;
-    }
-    if (!controller) {
-        m_picking = false;
-        co_return;
-    }
-    const QList<DesktopSettlementRatio> ratios = offered();
-    if (ratios.isEmpty()) {
-        m_picking = false;
-        m_frame->setErrorNotice(failure().value_or(bonus ? QStringLiteral("暂无可选奖金比例")
-                                                         : QStringLiteral("暂无可选待摊费用比例")));
-        co_return;
-    }
-    QList<SettlementOption> options;
-    for (const DesktopSettlementRatio &ratio : ratios) {
-        options.append({ratio.id, settlementRatioLabel(ratio.name, ratio.value)});
-    }
-    const std::optional<DesktopSettlementRatio> &current = bonus ? *m_bonusRatio : *m_allocatedRatio;
-    QCoro::Task<std::optional<int>> picking = pickSettlementOption(
-        this, stemmed(bonus ? QStringLiteral("bonus-ratio-picker") : QStringLiteral("allocated-picker")),
-        bonus ? QStringLiteral("奖金比例") : QStringLiteral("待摊费用比例"), options, ratioKey(current));
-    const std::optional<int> chosen = co_await std::move(picking);
-    if (!self) {
-        co_return;
-    }
-    m_picking = false;
-    if (chosen) {
-        bonus ? chooseBonusRatio(ratios.at(*chosen)) : chooseAllocatedRatio(ratios.at(*chosen));
+        return controller->loadAllocatedRates(force);
+    };
+    chooser.emptyText = bonus ? QStringLiteral("暂无可选奖金比例") : QStringLiteral("暂无可选待摊费用比例");
+    const QString current = ratioKey(bonus ? *m_bonusRatio : *m_allocatedRatio);
+    chooser.choose = [this, bonus, current](QList<DesktopSettlementRatio> ratios) {
+        QList<SettlementOption> options;
+        for (const DesktopSettlementRatio &ratio : ratios) {
+            options.append({ratio.id, settlementRatioLabel(ratio.name, ratio.value)});
+        }
+        return desktopFormOptionAt(
+            pickSettlementOption(
+                this,
+                stemmed(bonus ? QStringLiteral("bonus-ratio-picker") : QStringLiteral("allocated-picker")),
+                bonus ? QStringLiteral("奖金比例") : QStringLiteral("待摊费用比例"), options, current),
+            std::move(ratios));
+    };
+    const std::optional<DesktopSettlementRatio> chosen = co_await runDesktopFormChooser(std::move(chooser));
+    if (self && chosen) {
+        bonus ? chooseBonusRatio(*chosen) : chooseAllocatedRatio(*chosen);
     }
 }
 
@@ -1100,41 +1087,28 @@ QCoro::Task<void> DesktopProjectSettlementPage::pickBonusUser(int key)
     if (!canChoose() || !capability().performanceBonus) {
         co_return;
     }
-    m_picking = true;
-    if (controller->users().isEmpty() || controller->userError()) {
-        co_await controller->loadUsers(controller->userError().has_value());
-    }
-    if (!self) {
-        co_return;
-    }
-    if (!controller) {
-        m_picking = false;
-        co_return;
-    }
-    const QList<DesktopSettlementUser> users = controller->users();
-    if (users.isEmpty()) {
-        m_picking = false;
-        m_frame->setErrorNotice(controller->userError().value_or(QStringLiteral("暂无可选人员")));
-        co_return;
-    }
-    QList<SettlementOption> options;
-    for (const DesktopSettlementUser &user : users) {
-        const QString department = user.deptName.value_or(QString()).trimmed();
-        options.append({user.userId, department.isEmpty()
-                                         ? user.displayName
-                                         : user.displayName + QStringLiteral(" · ") + department});
-    }
+    DesktopFormChooser<DesktopSettlementUser> chooser = makeChooser<DesktopSettlementUser>();
+    chooser.offered = [controller] { return controller->users(); };
+    chooser.failure = [controller] { return controller->userError(); };
+    chooser.load = [controller](bool force) { return controller->loadUsers(force); };
+    chooser.emptyText = QStringLiteral("暂无可选人员");
     const std::optional<DesktopSettlementUser> current = m_bonusRows.valuesOf(key).user;
-    QCoro::Task<std::optional<int>> picking = pickSettlementOption(
-        this, stemmed(QStringLiteral("bonus-user-picker")), QStringLiteral("选择奖金分配人员"), options,
-        current ? current->userId : QString());
-    const std::optional<int> chosen = co_await std::move(picking);
-    if (!self) {
-        co_return;
-    }
-    m_picking = false;
-    if (chosen) {
-        chooseBonusUser(m_bonusRows.indexOf(key), users.at(*chosen));
+    chooser.choose = [this, current](QList<DesktopSettlementUser> users) {
+        QList<SettlementOption> options;
+        for (const DesktopSettlementUser &user : users) {
+            const QString department = user.deptName.value_or(QString()).trimmed();
+            options.append({user.userId, department.isEmpty()
+                                             ? user.displayName
+                                             : user.displayName + QStringLiteral(" · ") + department});
+        }
+        return desktopFormOptionAt(pickSettlementOption(this, stemmed(QStringLiteral("bonus-user-picker")),
+                                                        QStringLiteral("选择奖金分配人员"), options,
+                                                        current ? current->userId : QString()),
+                                   std::move(users));
+    };
+    const std::optional<DesktopSettlementUser> chosen = co_await runDesktopFormChooser(std::move(chooser));
+    if (self && chosen) {
+        chooseBonusUser(m_bonusRows.indexOf(key), *chosen);
     }
 }
 
@@ -1162,63 +1136,22 @@ void DesktopProjectSettlementPage::openCostDetail(const QString &costType)
 
 void DesktopProjectSettlementPage::browseEvidence(Kind kind)
 {
-    ignoringFailure(runBrowse(kind));
-}
-
-QCoro::Task<void> DesktopProjectSettlementPage::runBrowse(Kind kind)
-{
-    QPointer<DesktopProjectSettlementPage> self(this);
-    AttachmentListModel *model = evidence(kind);
-    if (isBusy() || model->isRefused()) {
-        co_return;
-    }
-    // A full kind is told before the picker opens.
-    if (model->isFull()) {
-        m_frame->setErrorNotice(model->fullMessage());
-        co_return;
-    }
-    const DesktopFilePickOutcome picked = co_await m_filePicker.pickFilesForForm();
-    if (!self) {
-        co_return;
-    }
-    if (picked.failure) {
-        m_frame->setErrorNotice(*picked.failure);
-        co_return;
-    }
-    addEvidence(kind, picked.files);
+    ignoringFailure(m_evidence.browse(evidenceName(kind)));
 }
 
 void DesktopProjectSettlementPage::addEvidence(Kind kind, const QList<DesktopPickedLocalFile> &files)
 {
-    AttachmentListModel *model = evidence(kind);
-    if (files.isEmpty() || isBusy() || model->isRefused()) {
-        return;
-    }
-    DesktopWorkspaceEditScope::markChanged(this);
-    m_frame->setNotices(std::nullopt, std::nullopt);
-    model->add(files);
+    m_evidence.addFiles(evidenceName(kind), files);
 }
 
 void DesktopProjectSettlementPage::retryEvidence(Kind kind)
 {
-    AttachmentListModel *model = evidence(kind);
-    if (isBusy() || model->isRefused()) {
-        return;
-    }
-    m_frame->setErrorNotice(std::nullopt);
-    for (const AttachmentRow &row : model->rows()) {
-        if (row.status == UploadStatus::pending || row.status == UploadStatus::failed) {
-            model->retry(row.id);
-            return;
-        }
-    }
+    m_evidence.retry(evidenceName(kind));
 }
 
 void DesktopProjectSettlementPage::removeEvidence(Kind kind, const QString &id)
 {
-    if (!isBusy()) {
-        evidence(kind)->remove(id);
-    }
+    m_evidence.remove(evidenceName(kind), id);
 }
 
 QCoro::Task<bool> DesktopProjectSettlementPage::confirmSubmission()
@@ -1259,25 +1192,19 @@ QCoro::Task<bool> DesktopProjectSettlementPage::confirmSubmission()
 
 void DesktopProjectSettlementPage::requestSubmit()
 {
-    const Mode current = mode();
-    DesktopFormSubmit submit;
-    submit.mode = current;
-    submit.subject = subject;
-    submit.frame = m_frame;
+    DesktopFormSubmit submit = desktopFormSubmitOf(this, m_frame, m_binding, m_options, subject);
     submit.ready = [this] {
         return m_controller && !isBusy() && !m_controller->isInitializing() &&
                !m_controller->initializationError() && hasStoredRecord();
     };
     submit.refusal = [this]() -> std::optional<QString> {
-        if (!permitted()) {
-            return mode() == Mode::create ? QStringLiteral("当前无新增项目结算权限")
-                                          : QStringLiteral("当前无修改项目结算权限");
+        if (std::optional<QString> refused = desktopFormRightRefusal(permitted(), mode(), subject)) {
+            return refused;
         }
         return validate();
     };
     submit.confirm = [this] { return confirmSubmission(); };
-    submit.saving = desktopFormSavingMark(this, m_frame);
-    submit.save = [this, current] {
+    submit.save = [this, current = submit.mode] {
         const SettlementFigures figured = figures();
         QList<DesktopSettlementBonusItem> items;
         if (figured.hasBonus()) {
@@ -1295,42 +1222,19 @@ void DesktopProjectSettlementPage::requestSubmit()
             m_project->value().projectId, remark.isEmpty() ? std::nullopt : std::optional(remark), *m_date,
             figured.allocatedCost, figured.bonusTotal, figured.receivable, figured.displayLaborCost,
             figured.displayMaterialCost, figured.manualOtherCost);
-        const QList<AttachmentRow> labor = evidence(Kind::labor)->rows();
-        const QList<AttachmentRow> material = evidence(Kind::material)->rows();
-        const QList<AttachmentRow> other = evidence(Kind::other)->rows();
         // What a resubmission records as sent: the payload with its files, and each kind's ids.
-        const auto ids = [](const QList<AttachmentRow> &rows) {
-            QStringList kept;
-            for (const AttachmentRow &row : rows) {
-                if (row.ossId && !row.ossId->trimmed().isEmpty()) {
-                    kept.append(row.ossId->trimmed());
-                }
-            }
-            return kept;
-        };
-        const auto joined = [](const QStringList &kept) {
+        const auto joined = [this](Kind kind) {
+            const QStringList kept = m_evidence.ossIds(evidenceName(kind));
             return kept.isEmpty() ? std::nullopt : std::optional(kept.join(QLatin1Char(',')));
         };
-        Json sent = Json::object();
-        sent["body"] =
-            draft.bo.copyWith(joined(ids(labor)), joined(ids(material)), joined(ids(other))).toJson();
-        const auto idArray = [](const QStringList &kept) {
-            Json array = Json::array();
-            for (const QString &id : kept) {
-                array.push_back(id.toStdString());
-            }
-            return array;
-        };
-        sent["laborAttachments"] = idArray(ids(labor));
-        sent["materialAttachments"] = idArray(ids(material));
-        sent["otherAttachments"] = idArray(ids(other));
+        Json body =
+            draft.bo.copyWith(joined(Kind::labor), joined(Kind::material), joined(Kind::other)).toJson();
         return runDesktopFormSave(
-            current, m_controller, m_options.resubmit, m_options.canSubmit, [sent] { return sent; }, draft,
-            labor, material, other);
+            current, m_controller, m_options.resubmit, m_options.canSubmit,
+            desktopFormResubmitSnapshot(std::move(body), m_evidence.groups(QStringLiteral("Attachments"))),
+            draft, evidence(Kind::labor)->rows(), evidence(Kind::material)->rows(),
+            evidence(Kind::other)->rows());
     };
-    submit.refresh = [this] { m_binding.update(); };
-    submit.onSubmitted = m_options.onSubmitted;
-    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/async/desktop_latest_load.h"
-#include "core/files/desktop_file_choosers.h"
 #include "features/settlements/desktop_project_settlement_controller.h"
 #include "features/settlements/settlement_figures.h"
 #include "kit/forms/desktop_form_binding.h"
@@ -9,6 +8,7 @@
 #include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_form_line_items.h"
+#include "shell/forms/desktop_form_attachments.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -16,11 +16,12 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
 
 class AttachmentListModel;
+template <typename Option>
+struct DesktopFormChooser;
 class DesktopModalDialog;
 class DesktopSelectInput;
 class DesktopTextInput;
@@ -88,7 +89,7 @@ public:
     bool isPicking() const { return m_picking; }
     // The stored record an edit or a resubmission shows has loaded (always for a new one).
     bool hasStoredRecord() const;
-    AttachmentListModel *evidence(EvidenceKind kind) const { return m_evidence[std::size_t(kind)]; }
+    AttachmentListModel *evidence(EvidenceKind kind) const;
     // Whether the kind takes files for the tenant, and whether any kind does.
     bool takesEvidence(EvidenceKind kind) const;
     bool hasEvidenceSection() const;
@@ -150,6 +151,7 @@ private:
     QWidget *buildRemarkSection();
     BonusCells makeBonusCells(int key);
     void bindFrame();
+    DesktopFormAttachmentsSpec evidenceSpec();
     AttachmentListModel *makeEvidence(EvidenceKind kind);
 
     DesktopSettlementCapability capability() const;
@@ -164,17 +166,18 @@ private:
     void fill(const DesktopSettlementEditData &data);
     QCoro::Task<void> load(bool force);
     QCoro::Task<void> loadStored(QString id);
+    // A chooser step over the page's controller, its notices and picking mark.
+    template <typename Option>
+    DesktopFormChooser<Option> makeChooser();
     QCoro::Task<void> pickProject();
     QCoro::Task<void> selectChosen(DesktopSettlementProject project);
     QCoro::Task<void> pickRatio(bool bonus);
     QCoro::Task<void> pickBonusUser(int key);
-    QCoro::Task<void> runBrowse(EvidenceKind kind);
     QCoro::Task<bool> confirmSubmission();
 
     DesktopProjectSettlementPageOptions m_options;
     QPointer<DesktopProjectSettlementController> m_controller;
     bool m_ownsController = false;
-    DesktopFilePicker m_filePicker;
     DesktopFormBinding m_binding;
     DesktopFormValue<QString> m_receivable;
     DesktopFormValue<QString> m_labor;
@@ -187,7 +190,8 @@ private:
     DesktopFormValue<std::optional<DesktopSettlementRatio>> m_allocatedRatio;
     BonusRows m_bonusRows;
     DesktopLatestLoad<DesktopSettlementEditData> m_stored;
-    std::array<AttachmentListModel *, 3> m_evidence{};
+    // The evidence files under their kinds' names.
+    DesktopFormAttachments m_evidence;
     // The project picker, a ratio picker or a user picker is open.
     bool m_picking = false;
 

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// One chooser step of a form page: the options are loaded when there are none yet or their last load
+// failed, then the chooser opens over them; without options the failure, else the empty text, is the
+// page's error notice. The page is marked picking from the start until the chooser closes.
+template <typename Option>
+struct DesktopFormChooser
+{
+    QPointer<QWidget> page;
+    // Whether what offers the options (the page's controller) is still there.
+    std::function<bool()> available;
+    std::function<QList<Option>()> offered;
+    // The failure of the options' last load.
+    std::function<std::optional<QString>()> failure;
+    // Loads the options, afresh (`force`) after a failure.
+    std::function<QCoro::Task<void>(bool force)> load;
+    // "暂无可选项目".
+    QString emptyText;
+    std::function<void(const QString &error)> errorNotice;
+    std::function<void(bool picking)> picking;
+    // Opens the chooser over the options: the chosen one, none when cancelled.
+    std::function<QCoro::Task<std::optional<Option>>(QList<Option> options)> choose;
+};
+
+// Runs the step: the chosen option, none when the chooser was cancelled, had nothing to offer or the
+// page closed meanwhile.
+template <typename Option>
+QCoro::Task<std::optional<Option>> runDesktopFormChooser(DesktopFormChooser<Option> chooser)
+{
+    chooser.picking(true);
+    if (chooser.offered().isEmpty() || chooser.failure()) {
+        QCoro::Task<void> loading = chooser.load(chooser.failure().has_value());
+        co_await std::move(loading);
+    }
+    if (!chooser.page) {
+        co_return std::nullopt;
+    }
+    if (!chooser.available()) {
+        chooser.picking(false);
+        co_return std::nullopt;
+    }
+    const QList<Option> options = chooser.offered();
+    if (options.isEmpty()) {
+        chooser.picking(false);
+        chooser.errorNotice(chooser.failure().value_or(chooser.emptyText));
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<Option>> choosing = chooser.choose(options);
+    std::optional<Option> chosen = co_await std::move(choosing);
+    if (!chooser.page) {
+        co_return std::nullopt;
+    }
+    chooser.picking(false);
+    co_return chosen;
+}
+
+// The option at the place a chooser of labels answers; none when it was cancelled.
+template <typename Option>
+QCoro::Task<std::optional<Option>> desktopFormOptionAt(QCoro::Task<std::optional<int>> picking,
+                                                       QList<Option> options)
+{
+    const std::optional<int> place = co_await std::move(picking);
+    if (!place || *place < 0 || *place >= options.size()) {
+        co_return std::nullopt;
+    }
+    co_return options.at(*place);
+}
