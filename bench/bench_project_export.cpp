@@ -25,6 +25,9 @@
 #include "support/api_fixture.h"
 #include "support/test_support.h"
 
+#include "bench_cores.h"
+#include "bench_service_process.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -44,81 +47,9 @@
 #include <sched.h>
 #include <unistd.h>
 
+using namespace BenchCores;
+
 namespace {
-
-// "0-3,6" as processor numbers; empty when the text is not such a list.
-std::vector<int> parseCores(const QString &text)
-{
-    std::vector<int> cores;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList ends = part.split(QLatin1Char('-'));
-        bool firstOk = false;
-        bool lastOk = false;
-        const int first = ends.at(0).toInt(&firstOk);
-        const int last = ends.size() == 2 ? ends.at(1).toInt(&lastOk) : first;
-        if (!firstOk || (ends.size() == 2 && !lastOk) || ends.size() > 2 || first < 0 || last < first ||
-            last >= CPU_SETSIZE) {
-            return {};
-        }
-        for (int core = first; core <= last; ++core) {
-            cores.push_back(core);
-        }
-    }
-    return cores;
-}
-
-QString coresText(const std::vector<int> &cores)
-{
-    QStringList parts;
-    for (std::size_t at = 0; at < cores.size();) {
-        std::size_t end = at;
-        while (end + 1 < cores.size() && cores[end + 1] == cores[end] + 1) {
-            ++end;
-        }
-        parts.append(end == at ? QString::number(cores[at])
-                               : QStringLiteral("%1-%2").arg(cores[at]).arg(cores[end]));
-        at = end + 1;
-    }
-    return parts.join(QLatin1Char(','));
-}
-
-std::vector<int> ownCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::vector<int> cores;
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-        for (int core = 0; core < CPU_SETSIZE; ++core) {
-            if (CPU_ISSET(core, &set)) {
-                cores.push_back(core);
-            }
-        }
-    }
-    return cores;
-}
-
-bool pinTo(const std::vector<int> &cores)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (const int core : cores) {
-        CPU_SET(core, &set);
-    }
-    return !cores.empty() && sched_setaffinity(0, sizeof(set), &set) == 0;
-}
-
-// The online processors the client was not given, or the client's own when it has them all.
-std::vector<int> otherCores(const std::vector<int> &client)
-{
-    std::vector<int> others;
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    for (int core = 0; core < online && core < CPU_SETSIZE; ++core) {
-        if (std::find(client.begin(), client.end(), core) == client.end()) {
-            others.push_back(core);
-        }
-    }
-    return others.empty() ? client : others;
-}
 
 // The service side: the project routes on a free port, told by lines on standard input what to
 // serve ("rows N", "delay MS", "clear"), each answered "ok"; ends with its input.
@@ -190,46 +121,26 @@ class ServiceProcess final
 public:
     bool start(const std::vector<int> &cores, bool cached)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{QStringLiteral("--serve"), coresText(cores)};
+        QStringList arguments{coresText(cores)};
         if (cached) {
             arguments.append(QStringLiteral("cached"));
         }
-        m_process.start(QCoreApplication::applicationFilePath(), arguments);
-        const QByteArray first = line();
+        const QByteArray first = m_process.start(arguments);
         if (!first.startsWith("port ")) {
             return false;
         }
         m_baseUrl = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(first.mid(5));
         return true;
     }
-    ~ServiceProcess()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
     QString baseUrl() const { return m_baseUrl; }
     bool command(const QByteArray &text)
     {
-        m_process.write(text + '\n');
-        return line() == "ok";
+        m_process.process()->write(text + '\n');
+        return m_process.line() == "ok";
     }
 
 private:
-    QByteArray line()
-    {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(60000)) {
-                return {};
-            }
-        }
-        return m_process.readLine().trimmed();
-    }
-
-    QProcess m_process;
+    BenchServiceProcess m_process;
     QString m_baseUrl;
 };
 

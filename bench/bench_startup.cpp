@@ -1,52 +1,54 @@
-// Process start to the sign-in page painted, and the peak resident memory at that moment, side by
-// side with an anchor: a bare Qt Widgets window with three tables and Chinese text, painted the same
-// way. Each run is a fresh process; the anchor and the client run in turn (anchor, client, anchor,
-// …) after one warm-up of each, so the ratio comes from one run on the same machine state.
+// Process start to the sign-in page painted, and the peak resident memory at that moment, of the
+// program users start, side by side with two anchors. Each run is a fresh process; the three run in
+// turn (bare anchor, font anchor, client, …) after one warm-up of each, so the ratios come from one
+// run on the same machine state.
 //
-// One file, three programs: `bench_startup` serves the demo routes over HTTPS and starts the
-// others; `bench_startup_client` is the real start-up against those routes, linked like the product's
-// runner to the library `app` and Qt alone (the bootstrap's outside pieces in memory, as the start-up
-// tests have them); `bench_startup_anchor` is linked to Qt Widgets alone.
+// One file, three programs:
+// - `bench_startup` serves the demo routes over HTTPS where the build's API host points
+//   (127.0.0.1 and a port: bench/startup configures such a production build) and starts the others.
+//   The client does not trust the service's certificate, as a production build trusts the system's
+//   authorities alone: its captcha request fails its handshake, with the work of one that succeeds
+//   on the network thread;
+// - `bench_startup_anchor` is a bare Qt Widgets window with three tables and Chinese text, linked to
+//   Qt Widgets alone; with --fonts it uses the client's font families at the client's sizes and
+//   20 rows a table;
+// - `libbench_startup_probe.so`, preloaded into every measured process, the client's included,
+//   watches for the first paint of the widget BENCH_STARTUP_PAINTED names and prints the moment and
+//   the peak resident memory, then ends the event loop. The client is the shipped runner
+//   (bin/corvane_erp_desktop loading data/libapp.so), not a program made for the benchmark: its
+//   translations, feature registration and system credential store are all there.
 //
-//   bench_startup [runs]        (default 15 of each; QT_QPA_PLATFORM decides the display, offscreen
-//                                if unset; pin with taskset, the children inherit it)
-//   BENCH_STARTUP_SMAPS=FILE    each child writes its memory map there at the paint
+//   bench_startup [--runs N] [--cores LIST]
+//       N runs of each (default 15); LIST pins the measured processes (taskset's form, "2,3" or
+//       "2-3"), so the service's work stays on the cores the benchmark itself was given.
+//       QT_QPA_PLATFORM decides the display (offscreen if unset; xcb needs DISPLAY). Run it through
+//       bench/startup: the client needs a session bus with an unlocked keyring, as a user's desktop has.
+//   BENCH_STARTUP_SMAPS=PREFIX   each child writes its memory map (/proc/self/smaps) at the paint to
+//                                PREFIX.anchor, PREFIX.fonts and PREFIX.client (bench/startup_smaps
+//                                sums them by mapping)
 //   BENCH_STARTUP_CLIENT_WRAPPER="PROGRAM ARGS"
-//                               the client runs under that program (a profiler: bench/startup_functions)
-#ifdef BENCH_STARTUP_CLIENT
-#include "core/auth/auth_api.h"
-#include "core/auth/auth_service.h"
-#include "core/auth/desktop_auth_controller.h"
-#include "core/config/build_environment.h"
-#include "core/holders.h"
-#include "kit/style/desktop_app_theme.h"
-#include "platform/desktop_window_service.h"
-#include "shell/app/desktop_app.h"
-#include "shell/app/desktop_bootstrap.h"
-#include "shell/app/desktop_startup_app.h"
-#include "shell/sign_in/desktop_login_page.h"
-
-#include "shell/app/shell_test_world.h"
-
-#include <QtNetwork/QSslCertificate>
-#include <QtNetwork/QSslConfiguration>
-#elif !defined(BENCH_STARTUP_ANCHOR)
-#include "service/demo/demo_routes.h"
-#include "service/local_service.h"
-
-#include <QtCore/QDir>
-#include <QtCore/QProcess>
-#include <QtCore/QTemporaryFile>
-#endif
-
+//                                the client runs under that program (a profiler: bench/startup_functions)
+#if defined(BENCH_STARTUP_PROBE)
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
+#elif defined(BENCH_STARTUP_ANCHOR)
+#include <QtCore/QFile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+#else
+#include "bench_cores.h"
+#include "bench_demo_host.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +65,7 @@ qint64 monotonicMicros()
     return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-#if defined(BENCH_STARTUP_ANCHOR) || defined(BENCH_STARTUP_CLIENT)
+#ifdef BENCH_STARTUP_PROBE
 qint64 peakResidentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -93,13 +95,13 @@ public:
             const qint64 paintedAt = monotonicMicros();
             QTimer::singleShot(0, [paintedAt] {
                 // Where the memory is, mapping by mapping, for whoever looks for it.
-                const QString mapFile = qEnvironmentVariable("BENCH_STARTUP_SMAPS");
+                const QString prefix = qEnvironmentVariable("BENCH_STARTUP_SMAPS");
                 QFile maps(QStringLiteral("/proc/self/smaps"));
-                QFile copy(mapFile);
-                if (!mapFile.isEmpty() && maps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) {
+                QFile copy(prefix + QLatin1Char('.') + qEnvironmentVariable("BENCH_STARTUP_LABEL"));
+                if (!prefix.isEmpty() && maps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) {
                     copy.write(maps.readAll());
                 }
-                std::printf("painted %lld rss %lld\n", static_cast<long long>(paintedAt),
+                std::printf("\nbench-startup-painted %lld rss %lld\n", static_cast<long long>(paintedAt),
                             static_cast<long long>(peakResidentKb()));
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
@@ -113,35 +115,72 @@ private:
     bool m_done = false;
 };
 
+// Runs inside the application object's constructor, in whichever program it was preloaded into.
+void installPaintProbe()
+{
+    const QString name = qEnvironmentVariable("BENCH_STARTUP_PAINTED");
+    if (name.isEmpty()) {
+        return;
+    }
+    auto *probe = new PaintProbe(name);
+    probe->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(probe);
+}
 #endif
 
 #ifdef BENCH_STARTUP_ANCHOR
-const QString anchorCardName = QStringLiteral("anchor-card");
+// The client's font families, in its order, and the sizes its sign-in page sets.
+const QStringList clientFontFamilies = {
+    QStringLiteral("MiSans"),          QStringLiteral("HarmonyOS Sans SC"),
+    QStringLiteral("PingFang SC"),     QStringLiteral("Source Han Sans SC"),
+    QStringLiteral("Noto Sans SC"),    QStringLiteral("Hiragino Sans GB"),
+    QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")};
+
+QFont anchorFont(bool clientFonts, int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = QApplication::font();
+    if (clientFonts) {
+        font.setFamilies(clientFontFamilies);
+        font.setWeight(weight);
+    }
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QLabel *anchorLabel(const QString &text, const QFont &font)
+{
+    auto *label = new QLabel(text);
+    label->setFont(font);
+    return label;
+}
 
 // The anchor: the least a Qt Widgets program with the sign-in's ingredients does before its first
-// frame (one 1440 by 900 window, three item views, Chinese text in a label and in every cell).
-int runAnchor(int argc, char *argv[])
+// frame (one 1440 by 900 window, three item views, Chinese text in labels and in every cell).
+int runAnchor(int argc, char *argv[], bool clientFonts)
 {
     QApplication application(argc, argv);
-    PaintProbe probe(anchorCardName);
-    application.installEventFilter(&probe);
-
+    if (clientFonts) {
+        QApplication::setFont(anchorFont(true, 14));
+    }
     QWidget window;
     window.setWindowTitle(QStringLiteral("企业管理平台"));
     auto *layout = new QVBoxLayout(&window);
-    auto *heading = new QLabel(QStringLiteral("欢迎登录企业管理平台"));
-    QFont headingFont = heading->font();
-    headingFont.setPixelSize(24);
-    heading->setFont(headingFont);
-    layout->addWidget(heading);
+    layout->addWidget(anchorLabel(QStringLiteral("欢迎登录企业管理平台"),
+                                  anchorFont(clientFonts, clientFonts ? 22 : 24, QFont::DemiBold)));
+    if (clientFonts) {
+        layout->addWidget(anchorLabel(QStringLiteral("让每一个决策，都有数据支撑。"), anchorFont(true, 16)));
+        layout->addWidget(anchorLabel(QStringLiteral("使用管理账号登录桌面工作区"), anchorFont(true, 13)));
+        layout->addWidget(anchorLabel(QStringLiteral("请输入验证码"), anchorFont(true, 12)));
+    }
     auto *tables = new QHBoxLayout;
     const QStringList headers = {QStringLiteral("编号"), QStringLiteral("项目名称"), QStringLiteral("客户"),
                                  QStringLiteral("负责人"), QStringLiteral("状态")};
+    const int rows = clientFonts ? 20 : 30;
     for (int t = 0; t < 3; ++t) {
-        auto *table = new QTableWidget(30, int(headers.size()));
+        auto *table = new QTableWidget(rows, int(headers.size()));
         table->setHorizontalHeaderLabels(headers);
         table->verticalHeader()->hide();
-        for (int row = 0; row < 30; ++row) {
+        for (int row = 0; row < rows; ++row) {
             table->setItem(row, 0, new QTableWidgetItem(QStringLiteral("XM-%1").arg(1000 + row)));
             table->setItem(row, 1,
                            new QTableWidgetItem(QStringLiteral("城南片区道路改造工程第%1标段").arg(row)));
@@ -152,8 +191,9 @@ int runAnchor(int argc, char *argv[])
         tables->addWidget(table);
     }
     layout->addLayout(tables, 1);
-    auto *card = new QLabel(QStringLiteral("账号登录 · 请输入用户名和密码 · 记住密码 · 忘记密码"));
-    card->setObjectName(anchorCardName);
+    auto *card = anchorLabel(QStringLiteral("账号登录 · 请输入用户名和密码 · 记住密码 · 忘记密码"),
+                             anchorFont(clientFonts, 14));
+    card->setObjectName(QStringLiteral("anchor-card"));
     layout->addWidget(card);
     window.resize(1440, 900);
     window.show();
@@ -161,78 +201,53 @@ int runAnchor(int argc, char *argv[])
 }
 #endif
 
-#ifdef BENCH_STARTUP_CLIENT
-int runClient(int argc, char *argv[], const QString &baseUrl, const QString &caFile)
-{
-    QApplication application(argc, argv);
-    applyDesktopAppTheme(application);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(QSslCertificate::fromPath(caFile));
-    QSslConfiguration::setDefaultConfiguration(tls);
-    PaintProbe probe(QStringLiteral("desktop-login-card"));
-    application.installEventFilter(&probe);
-
-    int status = 0;
-    {
-        BootstrapWorld world;
-        world.client = std::make_unique<ApiClient>(SessionRealm::management, baseUrl,
-                                                   BuildSettings::compiled().managementClientId);
-        ApiClient *client = world.client.get();
-        PreferenceStore *preferences = world.preferences.get();
-        auto loginPage = [client, preferences]() -> QWidget * {
-            auto *controller = new DesktopAuthController(
-                LoginRepository(AuthApi(AuthApiOperations::of(*client)), &AuthServiceHolder::forRealm()));
-            return new DesktopLoginPage(controller, preferences);
-        };
-        auto makeRoot = [loginPage](DesktopNotificationService *notifications) -> QWidget * {
-            return new DesktopApp(notifications, {}, loginPage);
-        };
-        auto window = std::make_shared<QPointer<QWidget>>();
-        auto bootstrap = [&world, window] {
-            DesktopBootstrapDependencies dependencies = world.dependencies();
-            QPointer<QWidget> target = *window;
-            dependencies.configureWindow = [target] {
-                return DesktopWindowService::configure(target.data());
-            };
-            return DesktopBootstrap::run(std::move(dependencies));
-        };
-        auto startup = std::make_unique<DesktopStartupApp>(bootstrap, makeRoot);
-        *window = startup.get();
-        startup->resize(1440, 900);
-        startup->show();
-        status = application.exec();
-    }
-    Holders::releaseAll();
-    return status;
-}
-#endif
-
-#if !defined(BENCH_STARTUP_ANCHOR) && !defined(BENCH_STARTUP_CLIENT)
+#if !defined(BENCH_STARTUP_ANCHOR) && !defined(BENCH_STARTUP_PROBE)
 struct Sample
 {
     double millis = 0;
     double megabytes = 0;
 };
 
-// One fresh process to its painted page; false when it did not get there.
-bool runOnce(const QString &program, const QStringList &arguments, Sample &sample)
+struct Child
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const char *label;
+    QString program;
+    QStringList arguments;
+    QString paintedWidget;
+    // Under a profiler a start takes minutes.
+    int timeoutMs = 60000;
+};
+
+// One fresh process to its painted page; false when it did not get there.
+bool runOnce(const Child &child, const QProcessEnvironment &environment, const std::vector<int> &cores,
+             Sample &sample)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment own = environment;
+    own.insert(QStringLiteral("BENCH_STARTUP_PAINTED"), child.paintedWidget);
+    own.insert(QStringLiteral("BENCH_STARTUP_LABEL"), QString::fromLatin1(child.label));
+    process.setProcessEnvironment(own);
+    if (!cores.empty()) {
+        process.setChildProcessModifier([&cores] { BenchCores::pinTo(cores); });
+    }
     const qint64 startedAt = monotonicMicros();
-    child.start(program, arguments);
-    if (!child.waitForFinished(30000)) {
-        child.kill();
-        child.waitForFinished();
+    process.start(child.program, child.arguments);
+    if (!process.waitForFinished(child.timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
         return false;
     }
-    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() < 4 || words[0] != "painted") {
-        return false;
+    // The probe's line, whatever else the program printed.
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 4 && words[0] == "bench-startup-painted") {
+            sample.millis = double(words[1].toLongLong() - startedAt) / 1000.0;
+            sample.megabytes = double(words[3].toLongLong()) / 1024.0;
+            return true;
+        }
     }
-    sample.millis = double(words[1].toLongLong() - startedAt) / 1000.0;
-    sample.megabytes = double(words[3].toLongLong()) / 1024.0;
-    return true;
+    return false;
 }
 
 double median(std::vector<double> values)
@@ -262,94 +277,111 @@ struct Figures
             *std::max_element(megabytes.begin(), megabytes.end()));
     }
 };
+
 #endif
 
 } // namespace
 
-#if defined(BENCH_STARTUP_ANCHOR)
+#if defined(BENCH_STARTUP_PROBE)
+Q_COREAPP_STARTUP_FUNCTION(installPaintProbe)
+#elif defined(BENCH_STARTUP_ANCHOR)
+// bench_startup_anchor [--fonts]
 int main(int argc, char *argv[])
 {
-    return runAnchor(argc, argv);
-}
-#elif defined(BENCH_STARTUP_CLIENT)
-// bench_startup_client BASE_URL CA_FILE
-int main(int argc, char *argv[])
-{
-    if (argc < 3) {
-        return 2;
-    }
-    return runClient(argc, argv, QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+    const bool clientFonts = argc > 1 && qstrcmp(argv[1], "--fonts") == 0;
+    return runAnchor(argc, argv, clientFonts);
 }
 #else
 int main(int argc, char *argv[])
 {
-    const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
     QCoreApplication application(argc, argv);
+    int runs = 15;
+    std::vector<int> cores;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QStringLiteral("--runs")) {
+            runs = std::max(1, arguments[i + 1].toInt());
+        } else if (arguments[i] == QStringLiteral("--cores")) {
+            cores = BenchCores::parseCores(arguments[i + 1]);
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     const QDir folder(QCoreApplication::applicationDirPath());
     const QString anchor = folder.filePath(QStringLiteral("bench_startup_anchor"));
-    const QString client = folder.filePath(QStringLiteral("bench_startup_client"));
-    for (const QString &program : {anchor, client}) {
+    const QString probe = folder.filePath(QStringLiteral("libbench_startup_probe.so"));
+    const QString runner = folder.filePath(QStringLiteral("../bin/corvane_erp_desktop"));
+    for (const QString &program :
+         {anchor, probe, runner, folder.filePath(QStringLiteral("../bin/data/libapp.so"))}) {
         if (!QFile::exists(program)) {
-            std::fprintf(stderr, "%s is missing: build the target bench_startup\n", qPrintable(program));
+            std::fprintf(stderr, "%s is missing: build the targets bench_startup and corvane_erp_desktop\n",
+                         qPrintable(QDir::cleanPath(program)));
             return 1;
         }
     }
 
-    LocalService service(LocalService::Protocol::Https);
-    installDemoRoutes(service);
-    service.start();
-    QTemporaryFile ca;
-    if (!ca.open()) {
+    // The runner talks to the API host it was built with: the service listens there.
+    const std::unique_ptr<LocalService> service = startBenchDemoService();
+    if (!service) {
         return 1;
     }
-    ca.write(service.caCertificatePem());
-    ca.flush();
-    const QStringList clientArguments = {service.baseUrl() + QStringLiteral("/prod-api"), ca.fileName()};
-    QStringList clientProgramArguments =
-        qEnvironmentVariable("BENCH_STARTUP_CLIENT_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString clientProgram =
-        clientProgramArguments.isEmpty() ? client : clientProgramArguments.takeFirst();
-    if (clientProgram != client) {
-        clientProgramArguments.append(client);
-    }
-    clientProgramArguments.append(clientArguments);
 
-    Figures anchorFigures;
-    Figures clientFigures;
-    std::vector<double> timeRatios;
-    std::vector<double> memoryRatios;
-    // The first pair warms the page cache and is not counted.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString preload = environment.value(QStringLiteral("LD_PRELOAD"));
+    environment.insert(QStringLiteral("LD_PRELOAD"),
+                       preload.isEmpty() ? probe : probe + QLatin1Char(':') + preload);
+
+    Child client{"client", runner, {}, QStringLiteral("desktop-login-card")};
+    QStringList wrapper =
+        qEnvironmentVariable("BENCH_STARTUP_CLIENT_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!wrapper.isEmpty()) {
+        client.program = wrapper.takeFirst();
+        client.arguments = wrapper << runner;
+        client.timeoutMs = 600000;
+    }
+    const std::vector<Child> children = {
+        {"anchor", anchor, {}, QStringLiteral("anchor-card")},
+        {"fonts", anchor, {QStringLiteral("--fonts")}, QStringLiteral("anchor-card")},
+        client,
+    };
+    std::vector<Figures> figures(children.size());
+    std::vector<std::vector<double>> timeRatios(children.size());
+    std::vector<std::vector<double>> memoryRatios(children.size());
+    // The first round warms the page cache and is not counted.
     for (int run = 0; run <= runs; ++run) {
-        Sample bare;
-        Sample full;
-        if (!runOnce(anchor, {}, bare)) {
-            std::fprintf(stderr, "anchor run %d did not reach its first paint\n", run);
-            return 1;
-        }
-        if (!runOnce(clientProgram, clientProgramArguments, full)) {
-            std::fprintf(stderr, "client run %d did not reach the painted sign-in page\n", run);
-            return 1;
+        std::vector<Sample> samples(children.size());
+        for (std::size_t c = 0; c < children.size(); ++c) {
+            if (!runOnce(children[c], environment, cores, samples[c])) {
+                std::fprintf(stderr, "%s run %d did not reach its first paint\n", children[c].label, run);
+                return 1;
+            }
         }
         if (run == 0) {
             continue;
         }
-        anchorFigures.add(bare);
-        clientFigures.add(full);
-        timeRatios.push_back(full.millis / bare.millis);
-        memoryRatios.push_back(full.megabytes / bare.megabytes);
-        std::printf("run %2d: anchor %6.1f ms %5.1f MB   client %6.1f ms %5.1f MB\n", run, bare.millis,
-                    bare.megabytes, full.millis, full.megabytes);
+        std::printf("run %2d:", run);
+        for (std::size_t c = 0; c < children.size(); ++c) {
+            figures[c].add(samples[c]);
+            timeRatios[c].push_back(samples.back().millis / samples[c].millis);
+            memoryRatios[c].push_back(samples.back().megabytes / samples[c].megabytes);
+            std::printf("   %s %6.1f ms %5.1f MB", children[c].label, samples[c].millis,
+                        samples[c].megabytes);
+        }
+        std::printf("\n");
     }
-    service.stop();
+    service->stop();
     std::printf("%d runs of each, platform %s\n", runs, qgetenv("QT_QPA_PLATFORM").constData());
-    anchorFigures.print("anchor");
-    clientFigures.print("client");
-    std::printf("client/anchor: time %.2fx (median of pairs %.2fx), peak RSS %.2fx (median of pairs %.2fx)\n",
-                median(clientFigures.millis) / median(anchorFigures.millis), median(timeRatios),
-                median(clientFigures.megabytes) / median(anchorFigures.megabytes), median(memoryRatios));
+    for (std::size_t c = 0; c < children.size(); ++c) {
+        figures[c].print(children[c].label);
+    }
+    for (std::size_t c = 0; c + 1 < children.size(); ++c) {
+        std::printf(
+            "client/%s: time %.2fx (median of rounds %.2fx), peak RSS %.2fx (median of rounds %.2fx)\n",
+            children[c].label, median(figures.back().millis) / median(figures[c].millis),
+            median(timeRatios[c]), median(figures.back().megabytes) / median(figures[c].megabytes),
+            median(memoryRatios[c]));
+    }
     return 0;
 }
 #endif

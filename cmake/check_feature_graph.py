@@ -5,9 +5,12 @@
 
 Fails (exit 1, one line per fault) when
 - a file of a layer includes a layer above it (core < platform < kit < shell < features);
-- a file of a feature includes another feature its app_feature() call does not declare, or the
-  registry that names every feature (features/desktop_features.h);
+- a file of a feature includes another feature its app_feature() call does not declare, a header of
+  a declared feature that feature's app_feature(... PUBLIC ...) does not name, or the registry that
+  names every feature (features/desktop_features.h);
+- a feature names a public header that is no file of its folder;
 - the declared graph has a cycle.
+The graph is {feature: {"deps": [feature, ...], "public": [header relative to its folder, ...]}}.
 The shared tables at the top of features/ (every other features/*.h) may be included by any feature.
 """
 
@@ -55,10 +58,17 @@ def cycles(graph):
 def main():
     src, graph_file = sys.argv[1], sys.argv[2]
     with open(graph_file) as handle:
-        graph = json.load(handle)
+        declared = json.load(handle)
+    graph = {name: entry["deps"] for name, entry in declared.items()}
+    public = {name: set(entry["public"]) for name, entry in declared.items()}
     faults = []
     for cycle in cycles(graph):
         faults.append("cycle in the declared feature graph: " + " -> ".join(cycle))
+    for name in sorted(public):
+        for header in sorted(public[name]):
+            if not os.path.isfile(os.path.join(src, "features", name, header)):
+                faults.append("app_feature(%s) makes public %s, which is no file of features/%s" % (
+                    name, header, name))
 
     for root, dirs, files in os.walk(src):
         dirs.sort()
@@ -83,17 +93,22 @@ def main():
                     continue
                 if included == REGISTRY:
                     faults.append("%s: includes the feature registry %s" % (rel, included))
-                elif target_feature is not None and target_feature != feature and \
-                        target_feature not in graph.get(feature, []):
+                elif target_feature is None or target_feature == feature:
+                    continue
+                elif target_feature not in graph.get(feature, []):
                     faults.append("%s: includes %s, but app_feature(%s) does not declare %s" % (
                         rel, included, feature, target_feature))
+                elif included.split("/", 2)[2] not in public.get(target_feature, ()):
+                    faults.append("%s: includes %s, which app_feature(%s) does not make public" % (
+                        rel, included, target_feature))
     for fault in faults:
         print(fault)
     if faults:
-        print("%d fault(s); declare dependencies with app_feature(<name> DEPS ...) in src/CMakeLists.txt"
-              % len(faults))
+        print("%d fault(s); declare dependencies and public headers with app_feature(<name> DEPS ... "
+              "PUBLIC ...) in src/CMakeLists.txt" % len(faults))
         return 1
-    print("feature graph: %d features, no undeclared include, no cycle" % len(graph))
+    print("feature graph: %d features, %d public headers, no undeclared or private include, no cycle" % (
+        len(graph), sum(len(headers) for headers in public.values())))
     return 0
 
 

@@ -41,12 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const Json &value = *parsed;
     readLeniently(value);
-    // One level of members, as a record reads its fields.
+    // One level of members, as a record reads its fields. A reader names a key as a C text, so a key
+    // holding a NUL is asked for as the text before it, which finds whatever member has that name.
     if (value.is_object()) {
         const JsonFields fields(value);
         for (const auto &member : value.items()) {
             readLeniently(member.value());
-            if (!(fields.number(member.key().c_str()) == readDouble(member.value()))) {
+            const char *key = member.key().c_str();
+            if (!(fields.number(key) == readDouble(JsonFields::member(value, key)))) {
                 __builtin_trap();
             }
         }

@@ -10,6 +10,8 @@
 #include "shell/app/desktop_startup_app.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
+#include <QtNetwork/QSslConfiguration>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
@@ -37,6 +39,10 @@ int corvane_app_start(const CorvaneAppContext *context)
             DesktopQtTranslations::install(*application);
         }
         trustEnvironmentCertificateAuthorities();
+        // The TLS back end (OpenSSL's set-up and its cipher list) is made ready on the pool while the
+        // start-up waits for the credential store, not on this thread when the sign-in page first
+        // asks for its captcha.
+        QThreadPool::globalInstance()->start([] { (void)QSslConfiguration::defaultConfiguration(); });
         registerDesktopFeatures();
         // The start-up screen fills the runner's window, and the bootstrap configures that window.
         QPointer<QWidget> guarded(window);

@@ -12,6 +12,8 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
 
 #include <atomic>
@@ -76,6 +78,54 @@ void answerRefresh(LocalService &service, const std::string &newAccess)
     });
 }
 
+// A plain HTTP server that keeps every request's bytes exactly as they came and answers each with an
+// upload's success; the local service hands its routes parsed parts only.
+class RawRequestRecorder final
+{
+public:
+    RawRequestRecorder()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QByteArray last;
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &pending = m_pending[socket];
+        pending += socket->readAll();
+        const qsizetype headEnd = pending.indexOf("\r\n\r\n");
+        if (headEnd < 0) {
+            return;
+        }
+        qsizetype length = 0;
+        for (const QByteArray &line : pending.left(headEnd).split('\n')) {
+            if (line.toLower().startsWith("content-length:")) {
+                length = line.mid(15).trimmed().toLongLong();
+            }
+        }
+        if (pending.size() < headEnd + 4 + length) {
+            return;
+        }
+        last = pending.left(headEnd + 4 + length);
+        pending.remove(0, headEnd + 4 + length);
+        const QByteArray body = R"({"code":200,"msg":"ok","data":{"ossId":"1790000000000000001"}})";
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+};
+
 } // namespace
 
 class TestApiClient final : public QObject
@@ -105,8 +155,12 @@ private slots:
     void rejectedRefreshEndsSession();
     void logoutIsNeverRefreshed();
     void multipartStreamsAndRetriesWithFreshForm();
+    void uploadNamesCannotBreakThePartHeader_data();
+    void uploadNamesCannotBreakThePartHeader();
     void encryptedRequest();
     void logLinesAreRedacted();
+    void logRedactsRequestsRecordedInReplies_data();
+    void logRedactsRequestsRecordedInReplies();
     void unreadableRepliesAreFormatFailures_data();
     void unreadableRepliesAreFormatFailures();
     void replyNested128DeepArrives();
@@ -544,6 +598,65 @@ void TestApiClient::multipartStreamsAndRetriesWithFreshForm()
              QStringLiteral("合同.pdf"));
 }
 
+void TestApiClient::uploadNamesCannotBreakThePartHeader_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("disposition");
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c) {
+        controls += QChar(c);
+    }
+    controls += QChar(0x7f);
+    QTest::newRow("plain") << QStringLiteral("report-2026.pdf")
+                           << QByteArray(R"(form-data; name="file"; filename="report-2026.pdf")");
+    QTest::newRow("CR LF would add a header")
+        << QStringLiteral("a.pdf\r\nX-Injected: 1")
+        << QByteArray(R"(form-data; name="file"; filename="a.pdf__X-Injected: 1")");
+    QTest::newRow("every control character, quote and backslash")
+        << (QStringLiteral("x") + controls + QStringLiteral("\"\\y.txt"))
+        << (QByteArray(R"(form-data; name="file"; filename="x)") + QByteArray(35, '_') + R"(y.txt")");
+    QTest::newRow("Chinese name")
+        << QStringLiteral("合同.pdf")
+        << QByteArray("form-data; name=\"file\"; filename=\"\xe5\x90\x88\xe5\x90\x8c.pdf\"; "
+                      "filename*=UTF-8''%E5%90%88%E5%90%8C.pdf");
+    QTest::newRow("Chinese name with spaces, quotes and a line break")
+        << QStringLiteral("报价 (终)'\n\".xlsx")
+        << QByteArray(
+               "form-data; name=\"file\"; filename=\"\xe6\x8a\xa5\xe4\xbb\xb7 (\xe7\xbb\x88)'__.xlsx\"; "
+               "filename*=UTF-8''%E6%8A%A5%E4%BB%B7%20%28%E7%BB%88%29%27__.xlsx");
+}
+
+void TestApiClient::uploadNamesCannotBreakThePartHeader()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, disposition);
+    RawRequestRecorder recorder;
+    ApiFixture f(recorder.baseUrl());
+    QVERIFY(f.signIn());
+    QTemporaryDir dir;
+    const QString path = writeTestFile(dir.path(), QStringLiteral("upload.bin"), "content");
+    QVERIFY(!path.isEmpty());
+    const auto outcome = awaitOutcome(f.client->postMultipart(QStringLiteral("/resource/oss/upload"), path,
+                                                              QStringLiteral("file"), fileName));
+    QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+    const QByteArray sent = recorder.last;
+    const qsizetype bodyStart = sent.indexOf("\r\n\r\n") + 4;
+    const qsizetype boundaryEnd = sent.indexOf("\r\n", bodyStart);
+    const qsizetype partHeadEnd = sent.indexOf("\r\n\r\n", boundaryEnd);
+    QVERIFY(bodyStart > 4 && boundaryEnd > bodyStart && partHeadEnd > boundaryEnd);
+    // The part's own header lines, exactly as sent: nothing a name carried adds one.
+    QList<QByteArray> lines = sent.mid(boundaryEnd + 2, partHeadEnd - boundaryEnd).split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    for (QByteArray &line : lines) {
+        QVERIFY(line.endsWith('\r'));
+        line.chop(1);
+    }
+    std::sort(lines.begin(), lines.end());
+    QCOMPARE(lines, (QList<QByteArray>{"Content-Disposition: " + disposition,
+                                       "Content-Type: application/octet-stream"}));
+    QCOMPARE(sent.mid(partHeadEnd + 4, 7), QByteArray("content"));
+}
+
 void TestApiClient::encryptedRequest()
 {
     ApiFixture f;
@@ -611,6 +724,65 @@ void TestApiClient::logLinesAreRedacted()
     QVERIFY(all.contains(QStringLiteral("\"phone\": \"<redacted>\"")));
     QVERIFY(all.contains(QStringLiteral("<encrypted body: ")));
     QVERIFY(all.contains(QStringLiteral("\"clientid\": \"0123456789abcdef0123456789abcdef\"")));
+}
+
+void TestApiClient::logRedactsRequestsRecordedInReplies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("shown");
+    const QByteArray user = R"({\"userId\":\"7\",\"nickName\":\"王五\",\"phonenumber\":\"13800000000\",)"
+                            R"(\"email\":\"wangwu@example.com\",\"remark\":\"老客户\"})";
+    QTest::newRow("operation log parameters and result")
+        << (R"({"code":200,"total":1,"rows":[{"operId":1,"title":"用户管理","operParam":")" + user +
+            R"(","jsonResult":"{\"code\":200,\"data\":{\"phone\":\"13900000000\",\"mail\":\"x\"}}"}]})")
+        << QStringList{QStringLiteral(R"(\"nickName\":\"王五\")"),
+                       QStringLiteral(R"(\"phonenumber\":\"<redacted>\")"),
+                       QStringLiteral(R"(\"email\":\"<redacted>\")"),
+                       QStringLiteral(R"(\"phone\":\"<redacted>\")"),
+                       QStringLiteral(R"(\"remark\":\"老客户\")")};
+    // The service cuts long parameters: a text that does not parse is redacted whole.
+    QTest::newRow("cut parameters")
+        << QByteArray(
+               R"({"code":200,"rows":[{"operParam":"{\"phonenumber\":\"13800000000\",\"email\":\"wangwu@ex"}]})")
+        << QStringList{QStringLiteral(R"("operParam": "<redacted>")")};
+    QTest::newRow("form-encoded parameters")
+        << QByteArray(
+               R"({"code":200,"rows":[{"operParam":"phonenumber=13800000000&email=wangwu@example.com"}]})")
+        << QStringList{QStringLiteral(R"("operParam": "<redacted>")")};
+    QTest::newRow("any field holding JSON text")
+        << (R"({"code":200,"data":{"formJson":"[)" + user + R"(]","name":"[急] 报价"}})")
+        << QStringList{QStringLiteral(R"(\"nickName\":\"王五\")"),
+                       QStringLiteral(R"(\"email\":\"<redacted>\")")};
+    QTest::newRow("JSON text inside JSON text")
+        << QByteArray(
+               R"({"code":200,"data":{"operParam":"{\"body\":\"{\\\"email\\\":\\\"wangwu@example.com\\\",\\\"phone\\\":\\\"13800000000\\\"}\"}"}})")
+        << QStringList{QStringLiteral(R"(\\\"email\\\":\\\"<redacted>\\\")")};
+    // Long texts are cut for the log; a recorded body is redacted before, so the cut shows no secret.
+    QTest::newRow("long parameters")
+        << (R"({"code":200,"rows":[{"operParam":"{\"email\":\"wangwu@example.com\",\"phonenumber\":\"13800000000\",\"remark\":\")" +
+            QByteArray(600, 'r') + R"(\"}"}]})")
+        << QStringList{QStringLiteral(R"(\"email\":\"<redacted>\")")};
+}
+
+void TestApiClient::logRedactsRequestsRecordedInReplies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, shown);
+    ApiLogCapture log;
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    const std::string text = reply.toStdString();
+    f.service.on("GET", "/monitor/operlog/list",
+                 [text](const ServiceRequest &) -> ServiceReply { return ServiceReply::raw(text); });
+    QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/monitor/operlog/list"))).error);
+    log.stop();
+    const QString all = log.text();
+    for (const char *secret : {"13800000000", "13900000000", "wangwu@ex"}) {
+        QVERIFY2(!all.contains(QString::fromLatin1(secret)), qPrintable(all));
+    }
+    for (const QString &part : shown) {
+        QVERIFY2(all.contains(part), qPrintable(part + QStringLiteral(" not in\n") + all));
+    }
 }
 
 void TestApiClient::unreadableRepliesAreFormatFailures_data()

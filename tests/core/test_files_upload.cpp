@@ -300,11 +300,8 @@ void TestFilesUpload::uploadReplies()
     seed.uploadReply = FileSeed::UploadReply(reply);
     installFileRoutes(f.service, seed);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.pdf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4");
-    file.close();
+    const QString path = writeTestFile(dir.path(), QStringLiteral("a.pdf"), "%PDF-1.4");
+    QVERIFY(!path.isEmpty());
 
     const OssUploadApi api(*f.client);
     const auto outcome = awaitOutcome(api.upload(path, QStringLiteral("报告.pdf")));

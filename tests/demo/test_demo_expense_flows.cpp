@@ -5,14 +5,17 @@
 #include "features/expenses/av_expense_apply_repository.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
+#include "features/expenses/desktop_reimbursement_export.h"
+#include "features/expenses/desktop_reimbursement_list_columns.h"
 #include "features/expenses/desktop_reimbursement_repository.h"
 #include "features/expenses/expense_apply_controller.h"
 #include "features/expenses/expense_apply_repository.h"
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/av_project_management_repositories.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -243,14 +246,19 @@ void TestDemoExpenseFlows::theListAddsUpAndItsTaskSettlesIt_data()
     QTest::addColumn<bool>("av");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("inApproval");
+    // The workbook's own cells: the project as sent, the day alone, the amount as a number.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("projectNameSnapshot"), QStringLiteral("reimbursementDate"),
+                          QStringLiteral("reimbursementAmount")};
     QTest::newRow("factory 6602") << false << "6602"
-                                  << "approving";
+                                  << "approving" << own;
     QTest::newRow("av 8302") << true << "8302"
-                             << "pending";
+                             << "pending" << own;
 }
 
-// The list's total is the exact sum of its rows over every page; the waiting application's detail names
-// the user's task, and approving it shows the record approved in the list.
+// The list's total is the exact sum of its rows over every page, and its workbook, with the approval
+// column or without, is its table; the waiting application's detail names the user's task, and
+// approving it shows the record approved in the list.
 void TestDemoExpenseFlows::theListAddsUpAndItsTaskSettlesIt()
 {
     QFETCH(bool, av);
@@ -264,6 +272,14 @@ void TestDemoExpenseFlows::theListAddsUpAndItsTaskSettlesIt()
     query.pageSize = 100;
     const auto page = awaitOutcome(list->loadPage(query));
     QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    QFETCH(QStringList, ownCells);
+    for (const bool approval : {true, false}) {
+        compareExportWithTable(DesktopReimbursementListColumns::columnTable(approval),
+                               DesktopReimbursementExport(list, approval), page.value->rows, ownCells);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
     Decimal sum;
     QStringList statuses;
     for (const DesktopReimbursementRow &row : page.value->rows) {

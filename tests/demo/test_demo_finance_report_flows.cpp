@@ -2,11 +2,11 @@
 #include "core/json.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/finance_details/av_financial_detail_repositories.h"
 #include "features/finance_reports/desktop_financial_performance_controller.h"
 #include "features/finance_reports/desktop_financial_wage_controller.h"
 #include "features/finance_reports/desktop_personal_performance_api.h"
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/demo_waiting_settlement.h"

@@ -1,6 +1,5 @@
 #include "core/net/api_operations.h"
 #include "core/profile/user_api.h"
-#include "features/access_control/desktop_system_access_api.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/dashboards/av_calendar_repository.h"
 #include "features/dashboards/business_dashboard_api.h"
@@ -23,13 +22,17 @@
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_api.h"
+#include "features/projects/desktop_project_list_columns.h"
+#include "features/projects/desktop_project_list_export.h"
 #include "features/projects/desktop_project_list_repository.h"
 #include "features/projects/establish/project_establish_repository.h"
+#include "features/system_records/desktop_system_access_api.h"
 #include "shell/company/desktop_company_api.h"
 
 #include "service/demo/demo_people.h"
 #include "service/sample_names.h"
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -48,6 +51,8 @@ class TestDemoRecords final : public QObject
     Q_OBJECT
 
 private slots:
+    void theProjectWorkbookIsTheTable_data();
+    void theProjectWorkbookIsTheTable();
     void anApplicantSearchFindsThePersonsFlows_data();
     void anApplicantSearchFindsThePersonsFlows();
     void everyApplicantIsAPersonOfTheTenant_data();
@@ -526,6 +531,37 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
 }
 
 // 经营数据 counts the projects 项目立项 lists for the same year, a new one included.
+void TestDemoRecords::theProjectWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<bool>("partyKinds");
+    // The workbook's own cells: the client name, the establishment time and the final payment time
+    // as sent.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("clientName"), QStringLiteral("establishDate"),
+                          QStringLiteral("contractFinalPaymentTime")};
+    QTest::newRow("factory") << false << false << own;
+    QTest::newRow("av") << true << false << own;
+    QTest::newRow("party kinds") << true << true << own;
+}
+
+void TestDemoRecords::theProjectWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(bool, partyKinds);
+    QFETCH(QStringList, ownCells);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const QList<DesktopProjectListRow> rows = world.listedProjects();
+    QVERIFY(!rows.isEmpty());
+    const DesktopStatusLabels labels{{QStringLiteral("issued"), QStringLiteral("已开票")}};
+    compareExportWithTable(DesktopProjectListColumns::columnTable(partyKinds, desktopLabelMapOf(labels)),
+                           DesktopProjectListExport(std::make_shared<DesktopProjectListRepository>(
+                                                        DesktopProjectListApi(world.operations())),
+                                                    labels),
+                           rows, ownCells);
+}
+
 void TestDemoRecords::theDashboardCountsTheListedProjects()
 {
     DemoWorld world(false);

@@ -4,7 +4,6 @@
 #include "core/net/api_client.h"
 #include "core/net/credential_free_fetch.h"
 #include "features/av/av_form_transport.h"
-#include "features/expenses/expense_apply_api.h"
 #include "features/inventory/av_inventory_repositories.h"
 #include "features/inventory/inventory_api.h"
 #include "features/inventory/inventory_consume_submit_bo.h"
@@ -17,6 +16,7 @@
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
 #include "features/materials/desktop_material_standard_repository.h"
+#include "features/projects/project_selector.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
@@ -73,7 +73,7 @@ struct DemoStockWorld : DemoTenantWorld
         } else {
             controller = std::make_unique<WarehouseInController>(
                 std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
-                std::make_shared<ExpenseApplyApi>(operations));
+                std::make_shared<ProjectOptionSource>(operations));
             user = std::make_unique<UserWarehouseProfileLoader>(nullptr, fixture.client.get());
             outbound = std::make_unique<DesktopWarehouseOutController>(controller.get(), user.get());
         }
@@ -194,7 +194,7 @@ struct DemoInboundForm
             const ApiOperations operations = world.operations();
             controller = std::make_unique<WarehouseInController>(
                 std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
-                std::make_shared<ExpenseApplyApi>(operations));
+                std::make_shared<ProjectOptionSource>(operations));
             user = std::make_unique<UserWarehouseProfileLoader>(nullptr, world.fixture.client.get());
             inbound = std::make_unique<DesktopWarehouseInController>(controller.get(), user.get());
         }

@@ -4,8 +4,6 @@
 #include "core/number_rule.h"
 #include "core/profile/user_api.h"
 #include "core/tenant/desktop_menu_api.h"
-#include "features/access_control/desktop_system_access_api.h"
-#include "features/access_control/system_access_forms.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/av/av_form_transport.h"
 #include "features/cost_entries/av_cost_entry_list_repository.h"
@@ -15,7 +13,6 @@
 #include "features/cost_entries/project_cost_entry_repository.h"
 #include "features/dashboards/av_customer_ranking_repository.h"
 #include "features/dashboards/offset/av_offset_dashboard_repository.h"
-#include "features/expenses/expense_apply_api.h"
 #include "features/inventory/inventory_api.h"
 #include "features/inventory/inventory_consume_submit_bo.h"
 #include "features/inventory/inventory_repository.h"
@@ -46,6 +43,9 @@
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_repository.h"
+#include "features/projects/project_selector.h"
+#include "features/system_records/desktop_system_access_api.h"
+#include "features/system_records/system_access_forms.h"
 #include "features/workers/av_worker_roster_api.h"
 #include "features/workers/desktop_worker_clock_site_api.h"
 #include "features/workers/worker_management_api.h"
@@ -403,7 +403,7 @@ struct WarehouseOutForm
         const ApiOperations operations = world.operations();
         factory = std::make_unique<WarehouseInController>(
             std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
-            std::make_shared<ExpenseApplyApi>(operations));
+            std::make_shared<ProjectOptionSource>(operations));
         user = std::make_unique<UserWarehouseProfileLoader>(nullptr, world.fixture.client.get());
         controller = std::make_unique<DesktopWarehouseOutController>(factory.get(), user.get());
     }

@@ -2,6 +2,8 @@
 // application library that writes down what it sees.
 #include "support/test_main.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -38,12 +40,14 @@ RunnerRun runRunner(StubLibrary library, const QString &mode, const QStringList 
     const QString program = folder.filePath(QStringLiteral("corvane_erp_desktop"));
     const QString installedLibrary = QStringLiteral("data/libapp.so");
 #endif
-    if (!QFile::copy(QStringLiteral(RUNNER_PROGRAM), program)) {
+    const QDir built(QCoreApplication::applicationDirPath());
+    if (!QFile::copy(built.filePath(QStringLiteral(RUNNER_PROGRAM)), program)) {
         return run;
     }
     if (library != StubLibrary::none) {
-        const QString stub = library == StubLibrary::full ? QStringLiteral(RUNNER_STUB_APP)
-                                                          : QStringLiteral(RUNNER_STUB_APP_WITHOUT_START);
+        const QString stub =
+            built.filePath(library == StubLibrary::full ? QStringLiteral(RUNNER_STUB_APP)
+                                                        : QStringLiteral(RUNNER_STUB_APP_WITHOUT_START));
         QFile::copy(stub, folder.filePath(installedLibrary));
     }
     const QString logPath = folder.filePath(QStringLiteral("stub.log"));

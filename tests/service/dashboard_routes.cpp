@@ -96,7 +96,10 @@ OrderedJson ranking(const DashboardDomainSeed &seed, const ServiceRequest &reque
         if (!left || !right) {
             return left.has_value() && !right.has_value();
         }
-        return ascending ? *left < *right : *left > *right;
+        // value_or, not *: an optimised GCC 12 takes the dereference for a read of an empty optional.
+        const double x = left.value_or(0.0);
+        const double y = right.value_or(0.0);
+        return ascending ? x < y : x > y;
     });
     OrderedJson data = OrderedJson::array();
     long long rank = 1;

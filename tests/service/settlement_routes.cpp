@@ -386,7 +386,17 @@ ServiceReply SettlementRoutesState::update(bool av, const ServiceRequest &reques
     const std::string id = trimmed(fieldText(body, "settlementId"));
     for (OrderedJson &stored : target.seed.settlements) {
         if (fieldText(stored, "settlementId") == id) {
-            stored = storedSettlement(body, id, target.seed);
+            // A save leaves the settlement where its approval stands (a returned one stays returned
+            // until its flow is resubmitted) and keeps when it was made.
+            OrderedJson saved = storedSettlement(body, id, target.seed);
+            for (const char *key : {"status", "approveStatus", "createTime"}) {
+                if (stored.contains(key)) {
+                    saved[key] = stored[key];
+                } else {
+                    saved.erase(key);
+                }
+            }
+            stored = std::move(saved);
             return ServiceBody::envelope(200, "操作成功");
         }
     }

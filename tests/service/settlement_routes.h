@@ -67,7 +67,8 @@ struct SettlementRoutesOptions
 // The project options leave out projects with a stored settlement when "excludeSubmittedSettlement"
 // is "true"; a detail of an unknown project answers code 500; a create stores the body under the next
 // id, waiting for approval, with the project's automatic figures the body leaves out; an update
-// replaces the stored settlement of the body's id; a stored bonus line gets an id of its own. A
+// replaces the stored settlement of the body's id, keeping its status, approval status and creation
+// time (only its flow moves those); a stored bonus line gets an id of its own. A
 // settlement's read carries the list's totals, every cost kind (0.00 where nothing is behind it) and
 // its "profitRate" ("13.90%", the profit over the receivable).
 class SettlementRoutesState final

@@ -70,6 +70,16 @@ inline bool toastEndingIn(const QWidget *root, const QString &text)
     return false;
 }
 
+// The texts of the toasts standing under the root.
+inline QStringList shownToasts(const QWidget *root)
+{
+    QStringList texts;
+    for (const QWidget *toast : root->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
+        texts.append(toast->accessibleName());
+    }
+    return texts;
+}
+
 // Whether a toast with this text anywhere stands under the root.
 inline bool toastHolding(const QWidget *root, const QString &text)
 {

@@ -6,6 +6,9 @@
 
 #include "core/errors.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
 QString failureMessage(const std::exception_ptr &error)
 {
     if (!error) {
@@ -27,6 +30,16 @@ QString failureMessage(const std::exception_ptr &error)
 QString testSourceDir()
 {
     return qEnvironmentVariable("APP_TEST_SOURCE_DIR");
+}
+
+QString writeTestFile(const QString &folder, const QString &name, const QByteArray &content)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        return QString();
+    }
+    return path;
 }
 
 std::string nestedJsonArrays(int depth, const std::string &inner)

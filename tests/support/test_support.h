@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QString>
@@ -82,6 +83,10 @@ QString failureMessage(const std::exception_ptr &error);
 
 // The folder of the source tree, for fixtures.
 QString testSourceDir();
+
+// Writes the bytes to a file of that name in the folder: its path, or an empty text when it could not
+// be written.
+QString writeTestFile(const QString &folder, const QString &name, const QByteArray &content);
 
 // Whether this Windows program runs under wine (CI's Windows tests) rather than on Windows itself.
 bool runningUnderWine();

@@ -86,6 +86,13 @@ void appendSort(QueryParameters &parameters, const QString &column, const QStrin
     }
 }
 
+std::function<void(QueryParameters &, const QString &, const QString &)> sortIn(SortWords words)
+{
+    return [words](QueryParameters &parameters, const QString &column, const QString &direction) {
+        appendSort(parameters, column, direction, words);
+    };
+}
+
 std::optional<qint64> totalOf(const Json &value)
 {
     // From the text, so 12.0 or 12.5 are no whole number.

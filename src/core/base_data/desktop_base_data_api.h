@@ -14,6 +14,7 @@
 
 #include <concepts>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -108,6 +109,9 @@ enum class SortWords
 // exactly "ascending" or "descending".
 void appendSort(QueryParameters &parameters, const QString &column, const QString &direction,
                 SortWords words = SortWords::full);
+// The same as a filter table's sort (`DesktopListFilterFields::sortedBy`).
+std::function<void(QueryParameters &, const QString &, const QString &)>
+sortIn(SortWords words = SortWords::full);
 
 // The whole number of a list body's "total" text, none when it is no such number or below 0.
 std::optional<qint64> totalOf(const Json &value);

@@ -63,3 +63,13 @@ void appendDesktopListShortSortPair(QueryParameters &parameters, const QString &
     parameters.append({QStringLiteral("orderByColumn"), column});
     parameters.append({QStringLiteral("isAsc"), ascending ? QStringLiteral("asc") : QStringLiteral("desc")});
 }
+
+void appendDesktopListSortWithin(QueryParameters &parameters, const QStringList &columns,
+                                 const QString &orderByColumn, const QString &isAsc)
+{
+    if (columns.contains(orderByColumn) &&
+        (isAsc == QLatin1String("ascending") || isAsc == QLatin1String("descending"))) {
+        parameters.append({QStringLiteral("orderByColumn"), orderByColumn});
+        parameters.append({QStringLiteral("isAsc"), isAsc});
+    }
+}

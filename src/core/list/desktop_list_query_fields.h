@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -30,6 +31,10 @@ void appendDesktopListSort(QueryParameters &parameters, const QString &orderByCo
 // is not blank and the trimmed direction is "ascending" or "descending".
 void appendDesktopListShortSortPair(QueryParameters &parameters, const QString &orderByColumn,
                                     const QString &isAsc);
+// "orderByColumn" and "isAsc" as they stand, only for one of `columns` with "ascending" or
+// "descending": any other column would reach the service's ORDER BY, so it is not sent at all.
+void appendDesktopListSortWithin(QueryParameters &parameters, const QStringList &columns,
+                                 const QString &orderByColumn, const QString &isAsc);
 
 // How a list request words its sort.
 enum class DesktopListSortWords
@@ -49,6 +54,8 @@ enum class DesktopListFilterSent
     trimmedAlways,
     // As it stands under its sent name, blank too (a code the service compares exactly).
     verbatimAlways,
+    // As it stands under its sent name, left out when empty (a code the service compares exactly).
+    verbatim,
     // Not by the table: the query sends it itself, or it is the page's alone.
     never,
 };
@@ -69,7 +76,19 @@ public:
         // The request's name of the filter; empty: the stored name.
         QString sentAs = {};
         DesktopListFilterSent sent = DesktopListFilterSent::trimmed;
+        // Sent ahead of the paging, for a service that reads its query in that order.
+        bool aheadOfPaging = false;
     };
+    // A parameter every request of the list sends with the same value.
+    struct Constant
+    {
+        QString name;
+        QString value;
+    };
+    // The sort's parameters of the column and direction the query holds, where a list words them
+    // in a way of its own (a whitelist of columns, say).
+    using SortWriter =
+        std::function<void(QueryParameters &parameters, const QString &column, const QString &direction)>;
 
     // `latestColumn`: the column asked for, latest first, while the query is unsorted; empty sends
     // no sort then.
@@ -83,33 +102,64 @@ public:
         , m_sortWords(sortWords)
     {}
 
-    // "pageNum", "pageSize", the filters in table order as they are sent, the range ends of a
-    // date-ranged query, then the sort: "orderByColumn" and "isAsc" trimmed and only when given, or,
-    // with a latest column, always (that column and "descending" while unsorted).
+    // The same, each request also sending `constants` after the paging, ahead of the filters.
+    DesktopListFilterFields sending(QList<Constant> constants) &&
+    {
+        m_constants = std::move(constants);
+        return std::move(*this);
+    }
+    // The range ends under these names (trimmed, each only when given and not blank) instead of
+    // "params[beginTime]" and "params[endTime]"; empty names: the range is not sent by the table.
+    DesktopListFilterFields rangeUnder(QString begin, QString end) &&
+    {
+        m_rangeBegin = std::move(begin);
+        m_rangeEnd = std::move(end);
+        return std::move(*this);
+    }
+    // The sort sent only for one of `columns` (appendDesktopListSortWithin).
+    DesktopListFilterFields sortedWithin(QStringList columns) &&
+    {
+        return std::move(*this).sortedBy([columns = std::move(columns)](QueryParameters &parameters,
+                                                                        const QString &column,
+                                                                        const QString &direction) {
+            appendDesktopListSortWithin(parameters, columns, column, direction);
+        });
+    }
+    // The sort worded by `writer`; none: no sort is sent.
+    DesktopListFilterFields sortedBy(SortWriter writer) &&
+    {
+        m_sortWriter = std::move(writer);
+        m_writesSort = true;
+        return std::move(*this);
+    }
+
+    // The filters sent ahead of the paging, "pageNum", "pageSize", the constants, the other filters
+    // in table order as they are sent, the range ends of a date-ranged query, then the sort:
+    // "orderByColumn" and "isAsc" trimmed and only when given, or, with a latest column, always (that
+    // column and "descending" while unsorted), or as the list's own writer words them.
     QueryParameters parameters(const Query &query) const
     {
         QueryParameters parameters;
+        appendFilters(parameters, query, true);
         appendDesktopListPaging(parameters, query.pageNum, query.pageSize);
-        for (const Entry &entry : m_fields) {
-            const QString &name = entry.sentAs.isEmpty() ? entry.key : entry.sentAs;
-            switch (entry.sent) {
-            case DesktopListFilterSent::trimmed:
-                appendTrimmedListParameter(parameters, name, query.*entry.field);
-                break;
-            case DesktopListFilterSent::trimmedAlways:
-                parameters.append({name, (query.*entry.field).trimmed()});
-                break;
-            case DesktopListFilterSent::verbatimAlways:
-                parameters.append({name, query.*entry.field});
-                break;
-            case DesktopListFilterSent::never:
-                break;
+        for (const Constant &constant : m_constants) {
+            parameters.append({constant.name, constant.value});
+        }
+        appendFilters(parameters, query, false);
+        if constexpr (requires { query.beginTime; }) {
+            if (!m_rangeBegin.isEmpty()) {
+                // A range held as plain texts counts as given.
+                const std::optional<QString> begin(query.beginTime);
+                const std::optional<QString> end(query.endTime);
+                appendTrimmedListParameter(parameters, m_rangeBegin, begin.value_or(QString()));
+                appendTrimmedListParameter(parameters, m_rangeEnd, end.value_or(QString()));
             }
         }
-        if constexpr (requires { query.beginTime; }) {
-            appendDesktopListDateRange(parameters, query.beginTime, query.endTime);
-        }
-        if (m_sortWords == DesktopListSortWords::shortPair) {
+        if (m_writesSort) {
+            if (m_sortWriter) {
+                m_sortWriter(parameters, query.orderByColumn, query.isAsc);
+            }
+        } else if (m_sortWords == DesktopListSortWords::shortPair) {
             appendDesktopListShortSortPair(parameters, query.orderByColumn, query.isAsc);
         } else {
             appendDesktopListSort(parameters, query.orderByColumn, query.isAsc, m_latestColumn);
@@ -144,6 +194,35 @@ public:
     }
 
 private:
+    void appendFilters(QueryParameters &parameters, const Query &query, bool aheadOfPaging) const
+    {
+        for (const Entry &entry : m_fields) {
+            if (entry.aheadOfPaging != aheadOfPaging) {
+                continue;
+            }
+            const QString &name = entry.sentAs.isEmpty() ? entry.key : entry.sentAs;
+            const QString &value = query.*entry.field;
+            switch (entry.sent) {
+            case DesktopListFilterSent::trimmed:
+                appendTrimmedListParameter(parameters, name, value);
+                break;
+            case DesktopListFilterSent::trimmedAlways:
+                parameters.append({name, value.trimmed()});
+                break;
+            case DesktopListFilterSent::verbatimAlways:
+                parameters.append({name, value});
+                break;
+            case DesktopListFilterSent::verbatim:
+                if (!value.isEmpty()) {
+                    parameters.append({name, value});
+                }
+                break;
+            case DesktopListFilterSent::never:
+                break;
+            }
+        }
+    }
+
     Field fieldOf(const QString &key) const
     {
         for (const Entry &entry : m_fields) {
@@ -157,4 +236,9 @@ private:
     QList<Entry> m_fields;
     QString m_latestColumn;
     DesktopListSortWords m_sortWords = DesktopListSortWords::asHeld;
+    QList<Constant> m_constants;
+    QString m_rangeBegin = QStringLiteral("params[beginTime]");
+    QString m_rangeEnd = QStringLiteral("params[endTime]");
+    bool m_writesSort = false;
+    SortWriter m_sortWriter;
 };

@@ -63,18 +63,63 @@ std::function<void(const QString &)> &sink()
 // Deeper containers are not copied: the copy is encoded afterwards, and encoding recurses.
 constexpr int redactedDepthLimit = 128;
 
-// Long texts (a Base64 captcha image) would drown the log.
+// Texts that hold another request's body or answer, whatever they look like: the operation log keeps
+// what each write sent and got back.
+bool holdsRecordedBody(const std::string &key)
+{
+    return key == "operParam" || key == "jsonResult" || key == "operparam" || key == "jsonresult";
+}
+
+// A text the service wrote from JSON (a recorded request, a form's definition) starts as JSON does.
+bool looksLikeJsonText(const std::string &text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && (text[first] == '{' || text[first] == '[');
+}
+
+// Texts inside texts are read this many levels deep; a deeper one is redacted whole.
+constexpr int embeddedTextDepthLimit = 4;
+
+Json redact(const Json &value, int embeddedDepth);
+
+// Long texts (a Base64 captcha image) would drown the log; the cut keeps whole UTF-8 characters.
 Json shortenedForLog(const Json &value)
 {
     if (value.is_string() && value.get_ref<const std::string &>().size() > 512) {
         const std::string &text = value.get_ref<const std::string &>();
-        return Json(text.substr(0, 64) + "…<" + std::to_string(text.size()) + " bytes>");
+        std::size_t cut = 64;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) {
+            --cut;
+        }
+        return Json(text.substr(0, cut) + "…<" + std::to_string(text.size()) + " bytes>");
     }
     return value;
 }
 
+// A text holding JSON is redacted by the same rule and logged as the redacted JSON's text; one that
+// should hold JSON and does not parse is redacted whole, since nothing says what it carries.
+Json embeddedTextForLog(const std::string &key, const Json &value, int embeddedDepth)
+{
+    const std::string &text = value.get_ref<const std::string &>();
+    if (!holdsRecordedBody(key) && !looksLikeJsonText(text)) {
+        return shortenedForLog(value);
+    }
+    if (text.empty()) {
+        return value;
+    }
+    const std::optional<Json> parsed =
+        embeddedDepth < embeddedTextDepthLimit ? JsonText::tryParse(std::string_view(text)) : std::nullopt;
+    if (!parsed) {
+        return Json("<redacted>");
+    }
+    if (!parsed->is_object() && !parsed->is_array()) {
+        return shortenedForLog(value);
+    }
+    return Json(redact(*parsed, embeddedDepth + 1).dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
 // A leaf as it is logged, or an empty container the walk fills; nothing below it is copied here.
-Json shallowCopyForLog(const Json &value, int depth)
+Json shallowCopyForLog(const std::string &key, const Json &value, int depth, int embeddedDepth)
 {
     if (value.is_object() || value.is_array()) {
         if (depth > redactedDepthLimit) {
@@ -82,13 +127,16 @@ Json shallowCopyForLog(const Json &value, int depth)
         }
         return value.is_object() ? Json::object() : Json::array();
     }
-    return shortenedForLog(value);
+    if (value.is_string()) {
+        return embeddedTextForLog(key, value, embeddedDepth);
+    }
+    return value;
 }
 
 // Walks the value with a stack of its own, so that a reply nested tens of thousands deep does not
 // exhaust the thread's stack. Only the innermost container being filled is ever changed, so the
 // pointers to the outer ones stay valid.
-Json redact(const Json &value)
+Json redact(const Json &value, int embeddedDepth)
 {
     struct Level
     {
@@ -96,7 +144,8 @@ Json redact(const Json &value)
         Json *target;
         Json::const_iterator next;
     };
-    Json result = shallowCopyForLog(value, 1);
+    static const std::string noKey;
+    Json result = shallowCopyForLog(noKey, value, 1, embeddedDepth);
     if (!result.is_object() && !result.is_array()) {
         return result;
     }
@@ -116,9 +165,11 @@ Json redact(const Json &value)
                 (*level.target)[key] = "<redacted>";
                 continue;
             }
-            slot = &((*level.target)[key] = shallowCopyForLog(member.value(), int(stack.size()) + 1));
+            slot = &((*level.target)[key] =
+                         shallowCopyForLog(key, member.value(), int(stack.size()) + 1, embeddedDepth));
         } else {
-            level.target->push_back(shallowCopyForLog(member.value(), int(stack.size()) + 1));
+            level.target->push_back(
+                shallowCopyForLog(noKey, member.value(), int(stack.size()) + 1, embeddedDepth));
             slot = &level.target->back();
         }
         const Json &child = member.value();
@@ -231,7 +282,7 @@ bool isRedactedKey(const QString &key)
 QString redactJsonForLog(const Json &value)
 {
     try {
-        return JsonText::toQString(redact(value).dump(2, ' ', false, Json::error_handler_t::strict));
+        return JsonText::toQString(redact(value, 0).dump(2, ' ', false, Json::error_handler_t::strict));
     } catch (const std::exception &) {
         return QStringLiteral("<unprintable, type=%1>").arg(JsonText::typeName(value));
     }

@@ -86,6 +86,28 @@ QByteArray multipartBoundary()
     return "----CorvaneFormBoundary" + QByteArray::number(random, 16);
 }
 
+// The part's Content-Disposition. In the local file's name a quote, a backslash or a control
+// character (a CR or LF would start a header of its own) becomes "_"; a name beyond ASCII is also
+// given as RFC 5987 UTF-8, after the UTF-8 `filename` the service reads.
+QByteArray formDataDisposition(const QString &fieldName, const QString &fileName)
+{
+    QByteArray name = fileName.toUtf8();
+    bool ascii = true;
+    for (char &c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '"' || c == '\\') {
+            c = '_';
+        } else if (byte >= 0x80) {
+            ascii = false;
+        }
+    }
+    QByteArray disposition = "form-data; name=\"" + fieldName.toUtf8() + "\"; filename=\"" + name + '"';
+    if (!ascii) {
+        disposition += "; filename*=UTF-8''" + name.toPercentEncoding("!#$&+^`|~");
+    }
+    return disposition;
+}
+
 TransportErrorKind timeoutKind(Phase phase)
 {
     switch (phase) {
@@ -243,10 +265,7 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
             error.error = std::make_exception_ptr(StateError(error.message));
             throw error;
         }
-        QString fileName = file->fileName;
-        fileName.replace(QLatin1Char('"'), QLatin1Char('_'));
-        const QByteArray disposition =
-            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file->fieldName, fileName).toUtf8();
+        const QByteArray disposition = formDataDisposition(file->fieldName, file->fileName);
         const QByteArray boundary = multipartBoundary();
         body = new SentOnceBody("--" + boundary + "\r\nContent-Disposition: " + disposition +
                                     "\r\nContent-Type: application/octet-stream\r\n\r\n",

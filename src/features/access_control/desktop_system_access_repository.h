@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/access_control/desktop_system_access_api.h"
+#include "features/system_records/desktop_system_access_api.h"
 
 #include <functional>
 

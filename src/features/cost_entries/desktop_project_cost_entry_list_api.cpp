@@ -5,6 +5,7 @@
 #include "core/json_fields.h"
 #include "core/list/desktop_list_controller.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_columns.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 
 template class PagedListApi<DesktopProjectCostEntryListTraits>;
@@ -67,9 +68,10 @@ PagedListRouteTexts DesktopProjectCostEntryListTraits::routeTexts()
 
 DesktopListSortRule DesktopProjectCostEntryListTraits::sortRule()
 {
-    return {.columns = {QStringLiteral("entryType"), QStringLiteral("projectNameSnapshot"),
-                        QStringLiteral("costType"), QStringLiteral("costDate"), QStringLiteral("costAmount"),
-                        QStringLiteral("paymentMethod"), QStringLiteral("approveStatus")},
+    // In the order the av layout shows them.
+    static const QStringList columns =
+        DesktopProjectCostEntryListColumns::columnTable(true).columns().sortNames();
+    return {.columns = columns,
             .defaultColumn = QString(),
             .defaultDirection = QString(),
             .unknownColumnText = QStringLiteral("不支持的成本录入排序字段"),

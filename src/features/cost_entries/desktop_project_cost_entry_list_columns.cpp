@@ -19,9 +19,13 @@ columnTable(bool avLayout,
         return Column::text(QLatin1String(key), QString::fromUtf8(title), unit * share, std::move(cell))
             .flexed(share);
     };
-    Column project = column("projectNameSnapshot", "关联项目", 4, &projectLabel);
-    Column entryType = column("entryType", "录入类型", 2,
-                              [](const Row &row) { return desktopEntryTypeLabel(row.entryType); });
+    // The workbook writes the codes and texts as sent, under titles of its own.
+    Column project = column("projectNameSnapshot", "关联项目", 4, &projectLabel)
+                         .exportTitled(QStringLiteral("项目名称"))
+                         .exportedAs(&Row::projectNameSnapshot);
+    Column entryType = column("entryType", "录入类型", 2, [](const Row &row) {
+                           return desktopEntryTypeLabel(row.entryType);
+                       }).exportedAs(&Row::entryType);
     Column status = column("approveStatus", "审批状态", 2,
                            [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); });
     QList<Column> columns;
@@ -32,17 +36,37 @@ columnTable(bool avLayout,
     } else {
         columns << std::move(project) << std::move(entryType);
     }
-    columns << column("costType", "成本类型", 2, &costTypeLabel)
+    columns << column("costType", "成本类型", 2, &costTypeLabel).exportedAs([](const Row &row) {
+        return row.costTypeName.isEmpty() ? row.costType : row.costTypeName;
+    })
             << column("costDate", "发生日期", 2, [](const Row &row) { return dateText(row.costDate); })
+                   .exportTitled(QStringLiteral("成本日期"))
+                   .exportedAs(&Row::costDate)
             << column("costAmount", "成本金额", 2,
                       [](const Row &row) { return MoneyAmount::displayText(row.costAmount); })
                    .figure()
+                   .exportedAs(&Row::costAmount)
             << column("paymentMethod", "付款方式", 2,
                       [](const Row &row) { return paymentMethodLabel(row.paymentMethod); })
-            << column("payeeName", "收款/报销对象", 3, &payeeLabel).unsorted()
-            << column("createByName", "申请人", 2, [](const Row &row) { return row.createByName; }).unsorted()
+                   .exportedAs(&Row::paymentMethod)
+            << column("payeeName", "收款/报销对象", 3, &payeeLabel)
+                   .unsorted()
+                   .exportTitled(QStringLiteral("收款人"))
+                   .exportedAs(&Row::payeeName)
+            << column("createByName", "申请人", 2, [](const Row &row) { return row.createByName; })
+                   .unsorted()
+                   .exportTitled(QStringLiteral("录入人"))
             << std::move(status);
-    return DesktopListColumnTable<Row>(std::move(columns));
+    DesktopListColumn<Row> supplier{QStringLiteral("supplierName"), QStringLiteral("供应商"),
+                                    [](const Row &row) { return row.supplierName; }};
+    supplier.sorted = false;
+    return DesktopListColumnTable<Row>(std::move(columns))
+        .exportedAs({QStringLiteral("entryType"), QStringLiteral("projectNameSnapshot"),
+                     QStringLiteral("costType"), QStringLiteral("costDate"), QStringLiteral("costAmount"),
+                     QStringLiteral("paymentMethod"), QStringLiteral("payeeName"),
+                     QStringLiteral("supplierName"), QStringLiteral("createByName"),
+                     QStringLiteral("approveStatus")},
+                    {supplier});
 }
 
 QString projectLabel(const DesktopProjectCostEntryListRow &row)

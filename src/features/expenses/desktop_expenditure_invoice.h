@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/expenses/desktop_expenditure_models.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 
 #include <functional>
 #include <memory>

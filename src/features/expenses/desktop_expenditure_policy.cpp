@@ -1,7 +1,7 @@
 #include "features/expenses/desktop_expenditure_policy.h"
 
 #include "core/decimal.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 
 namespace {
 

@@ -23,11 +23,6 @@ std::optional<QString> financialReimbursementMoney(const JsonFields &fields, con
     return trimmed;
 }
 
-bool isSortDirection(const QString &direction)
-{
-    return direction == DesktopListPaging::ascending || direction == DesktopListPaging::descending;
-}
-
 } // namespace
 
 DesktopFinancialReimbursementQuery DesktopFinancialReimbursementQuery::currentYear(const QDateTime &now)
@@ -50,12 +45,17 @@ const DesktopListFilterFields<DesktopFinancialReimbursementQuery> &
 DesktopFinancialReimbursementQuery::filterFields()
 {
     using Query = DesktopFinancialReimbursementQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("project"), &Query::projectNameSnapshot, QStringLiteral("projectNameSnapshot")},
-        {QStringLiteral("user"), &Query::reimbursementUserName, QStringLiteral("reimbursementUserName")},
-        {QStringLiteral("type"), &Query::reimbursementType, QStringLiteral("reimbursementType")},
-        {QStringLiteral("invoice"), &Query::invoiceStatus, QStringLiteral("invoiceStatus")},
-        {QStringLiteral("payment"), &Query::paymentStatus, QStringLiteral("paymentStatus")}};
+    // The completed, approved reimbursements only.
+    static const DesktopListFilterFields<Query> fields =
+        DesktopListFilterFields<Query>(
+            {{QStringLiteral("project"), &Query::projectNameSnapshot, QStringLiteral("projectNameSnapshot")},
+             {QStringLiteral("user"), &Query::reimbursementUserName, QStringLiteral("reimbursementUserName")},
+             {QStringLiteral("type"), &Query::reimbursementType, QStringLiteral("reimbursementType")},
+             {QStringLiteral("invoice"), &Query::invoiceStatus, QStringLiteral("invoiceStatus")},
+             {QStringLiteral("payment"), &Query::paymentStatus, QStringLiteral("paymentStatus")}})
+            .sending({{QStringLiteral("status"), QStringLiteral("completed")},
+                      {QStringLiteral("approveStatus"), QStringLiteral("approved")}})
+            .sortedWithin(sortableColumns());
     return fields;
 }
 
@@ -64,22 +64,7 @@ QueryParameters DesktopFinancialReimbursementQuery::toQueryParameters() const
     if (pageNum < 1 || pageSize < 1) {
         throw ArgumentError(QStringLiteral("pageNum"), QStringLiteral("分页参数无效"));
     }
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    parameters.append({QStringLiteral("status"), QStringLiteral("completed")});
-    parameters.append({QStringLiteral("approveStatus"), QStringLiteral("approved")});
-    appendTrimmedListParameter(parameters, "projectNameSnapshot", projectNameSnapshot);
-    appendTrimmedListParameter(parameters, "reimbursementUserName", reimbursementUserName);
-    appendTrimmedListParameter(parameters, "reimbursementType", reimbursementType);
-    appendTrimmedListParameter(parameters, "invoiceStatus", invoiceStatus);
-    appendTrimmedListParameter(parameters, "paymentStatus", paymentStatus);
-    appendDesktopListDateRange(parameters, beginTime, endTime);
-    // Any other column would reach the service's ORDER BY, so it is not sent at all.
-    if (sortableColumns().contains(orderByColumn) && isSortDirection(isAsc)) {
-        parameters.append({QStringLiteral("orderByColumn"), orderByColumn});
-        parameters.append({QStringLiteral("isAsc"), isAsc});
-    }
-    return parameters;
+    return filterFields().parameters(*this);
 }
 
 DesktopFinancialReimbursementRow DesktopFinancialReimbursementRow::fromJson(const Json &object)

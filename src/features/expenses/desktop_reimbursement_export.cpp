@@ -1,6 +1,7 @@
 #include "features/expenses/desktop_reimbursement_export.h"
 
 #include "core/list/paged_list_bodies.h"
+#include "features/expenses/desktop_reimbursement_list_columns.h"
 
 template class PagedListExport<DesktopReimbursementExport, DesktopReimbursementRepository>;
 
@@ -8,6 +9,7 @@ DesktopReimbursementExport::DesktopReimbursementExport(
     std::shared_ptr<DesktopReimbursementRepository> repository, bool includesApproval)
     : PagedListExport(std::move(repository))
     , m_includesApproval(includesApproval)
+    , m_columns(DesktopReimbursementListColumns::columnTable(includesApproval).columns())
 {}
 
 DesktopReimbursementExport DesktopReimbursementExport::withApproval(bool includesApproval) const
@@ -22,30 +24,12 @@ QString DesktopReimbursementExport::listName()
 
 QStringList DesktopReimbursementExport::headers() const
 {
-    QStringList headers = {QStringLiteral("项目名称"),   QStringLiteral("客户名称"),
-                           QStringLiteral("客户负责人"), QStringLiteral("项目负责人"),
-                           QStringLiteral("报销人"),     QStringLiteral("报销日期"),
-                           QStringLiteral("报销金额"),   QStringLiteral("发票情况")};
-    if (m_includesApproval) {
-        headers.append(QStringLiteral("审批状态"));
-    }
-    return headers;
+    return m_columns.exportHeaders();
 }
 
 QStringList DesktopReimbursementExport::cellsOf(const DesktopReimbursementRow &row) const
 {
-    QStringList cells = {row.projectNameSnapshot,
-                         row.clientNameSnapshot,
-                         row.clientPrincipalSnapshot,
-                         row.projectManagerNameSnapshot,
-                         row.reimbursementUserName,
-                         row.dayText(),
-                         row.reimbursementAmount ? row.reimbursementAmount->toString() : QString(),
-                         desktopReimbursementInvoiceStatusLabel(row.invoiceStatus)};
-    if (m_includesApproval) {
-        cells.append(desktopReimbursementApproveStatusLabel(row.approveStatus));
-    }
-    return cells;
+    return m_columns.exportCellsOf(row);
 }
 
 QCoro::Task<DesktopListExportOutcome> saveDesktopReimbursementExport(DesktopReimbursementExport exporter,

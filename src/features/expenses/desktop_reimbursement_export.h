@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/list/desktop_list_columns.h"
 #include "core/list/paged_list_export.h"
 #include "features/expenses/desktop_reimbursement_repository.h"
 
 // The reimbursement list's workbook "报销申请": every page of the filtered list read through the
 // repository it was given (an av workspace reads the av routes), one page after the other with the
 // query's page size. Eight columns, and "审批状态" as a ninth while approval tasks are visible to the
-// user; the amount a number cell (empty when it reads as no number), the date the day alone.
+// user: the list's columns, the amount a number cell (empty when it reads as no number), the date the
+// day alone.
 class DesktopReimbursementExport final
     : public PagedListExport<DesktopReimbursementExport, DesktopReimbursementRepository>
 {
@@ -25,6 +27,7 @@ public:
 
 private:
     bool m_includesApproval;
+    DesktopListColumns<DesktopReimbursementRow> m_columns;
 };
 
 extern template class PagedListExport<DesktopReimbursementExport, DesktopReimbursementRepository>;

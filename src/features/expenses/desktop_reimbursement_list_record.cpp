@@ -3,6 +3,7 @@
 #include "core/dict/invoice_status_vocabulary.h"
 #include "core/json_fields.h"
 #include "core/list/desktop_list_sort_clicks.h"
+#include "features/expenses/desktop_reimbursement_list_columns.h"
 
 namespace {
 
@@ -74,27 +75,16 @@ DesktopReimbursementQuery DesktopReimbursementQuery::currentYear(const QDateTime
 const DesktopListFilterFields<DesktopReimbursementQuery> &DesktopReimbursementQuery::filterFields()
 {
     using Query = DesktopReimbursementQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {{QStringLiteral("reimbursementUserName"), &Query::reimbursementUserName},
-         {QStringLiteral("invoiceStatus"), &Query::invoiceStatus},
-         {QStringLiteral("approveStatus"), &Query::approveStatus}},
-        QStringLiteral("reimbursementDate")};
+    // The project reimbursements only; this list takes its range under the plain names.
+    static const DesktopListFilterFields<Query> fields =
+        DesktopListFilterFields<Query>(
+            {{QStringLiteral("reimbursementUserName"), &Query::reimbursementUserName},
+             {QStringLiteral("invoiceStatus"), &Query::invoiceStatus},
+             {QStringLiteral("approveStatus"), &Query::approveStatus}},
+            QStringLiteral("reimbursementDate"))
+            .sending({{QStringLiteral("reimbursementType"), QStringLiteral("project")}})
+            .rangeUnder(QStringLiteral("beginTime"), QStringLiteral("endTime"));
     return fields;
-}
-
-QueryParameters DesktopReimbursementQuery::toQueryParameters() const
-{
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    parameters.append({QStringLiteral("reimbursementType"), QStringLiteral("project")});
-    appendTrimmedListParameter(parameters, "reimbursementUserName", reimbursementUserName);
-    appendTrimmedListParameter(parameters, "invoiceStatus", invoiceStatus);
-    appendTrimmedListParameter(parameters, "approveStatus", approveStatus);
-    // This list takes its range under the plain names.
-    appendTrimmedListParameter(parameters, "beginTime", beginTime.value_or(QString()));
-    appendTrimmedListParameter(parameters, "endTime", endTime.value_or(QString()));
-    appendDesktopListSortOrLatest(parameters, orderByColumn, isAsc, QStringLiteral("reimbursementDate"));
-    return parameters;
 }
 
 PagedListRouteTexts DesktopReimbursementListTraits::routeTexts()
@@ -129,9 +119,8 @@ QString DesktopReimbursementListTraits::detailIdOf(const Detail &detail)
 
 DesktopListSortRule DesktopReimbursementListTraits::sortRule()
 {
-    return {.columns = {QStringLiteral("projectNameSnapshot"), QStringLiteral("reimbursementUserName"),
-                        QStringLiteral("reimbursementDate"), QStringLiteral("reimbursementAmount"),
-                        QStringLiteral("approveStatus")},
+    static const QStringList columns = DesktopReimbursementListColumns::columnTable().columns().sortNames();
+    return {.columns = columns,
             .defaultColumn = QString(),
             .unknownColumnText = QStringLiteral("不支持的报销排序字段"),
             .cyclesThroughUnsorted = true,

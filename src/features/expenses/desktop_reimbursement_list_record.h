@@ -51,11 +51,10 @@ struct DesktopReimbursementQuery : DesktopRangedListQuery<DesktopReimbursementQu
 
     // Page 1 of 20 rows of the local year of `now`, unsorted.
     static DesktopReimbursementQuery currentYear(const QDateTime &now = QDateTime::currentDateTime());
+    // Its request: "pageNum", "pageSize", "reimbursementType" "project", the trimmed non-blank
+    // filters, "beginTime" and "endTime" when given, "orderByColumn" ("reimbursementDate" while
+    // unsorted) and "isAsc" ("descending" while unsorted).
     static const DesktopListFilterFields<DesktopReimbursementQuery> &filterFields();
-    // "pageNum", "pageSize", "reimbursementType" "project", the trimmed non-blank filters, "beginTime"
-    // and "endTime" when given, "orderByColumn" ("reimbursementDate" while unsorted) and "isAsc"
-    // ("descending" while unsorted).
-    QueryParameters toQueryParameters() const;
 
     friend bool operator==(const DesktopReimbursementQuery &, const DesktopReimbursementQuery &) = default;
 };

@@ -37,9 +37,7 @@ bool ExpenseApplyApi::isExactLoan(const Decimal &amount)
 
 QCoro::Task<QList<ExpenseProjectVo>> ExpenseApplyApi::listProjectOptions(QString keyword) const
 {
-    return readEnvelopeRows<ExpenseProjectVo>(
-        m_operations.get, QStringLiteral("/erp/selector/project/options"), projectSelectorQuery(keyword),
-        QStringLiteral("获取项目列表失败"), QStringLiteral("项目选项响应格式异常"));
+    return readSelectorProjects(m_operations.get, std::move(keyword));
 }
 
 QCoro::Task<Decimal> ExpenseApplyApi::getCashLoanAmount(QString projectId,

@@ -26,9 +26,8 @@ public:
     ExpenseApplyApi &operator=(const ExpenseApplyApi &) = delete;
 
     // The first 50 selectable projects, in the service's order; a non-blank keyword is sent trimmed as
-    // "projectName". Null data is no project, object elements are projects and the others skipped;
-    // data of any other shape throws TypeError. "获取项目列表失败".
-    virtual QCoro::Task<QList<ExpenseProjectVo>> listProjectOptions(QString keyword = {}) const;
+    // "projectName" (readSelectorProjects).
+    QCoro::Task<QList<ExpenseProjectVo>> listProjectOptions(QString keyword = {}) const;
     // The reimbursee's cash loan for the project: a JSON number or a number's text, finite, with at
     // most 15 significant digits (what the service's double holds), else ApiException
     // "借款金额数据格式异常". "获取借款金额失败".

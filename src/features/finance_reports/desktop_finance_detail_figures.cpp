@@ -8,23 +8,10 @@
 
 #include <QtCore/QRegularExpression>
 
-QueryParameters financeDetailPaging(int pageNum, int pageSize)
+void checkFinanceDetailPaging(int pageNum, int pageSize)
 {
     if (pageNum < 1 || pageSize < 1) {
         throw ArgumentError(QStringLiteral("pageNum"), QStringLiteral("分页参数无效"));
-    }
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    return parameters;
-}
-
-void appendFinanceDetailSort(QueryParameters &parameters, const QStringList &columns, const QString &column,
-                             const QString &direction)
-{
-    if (columns.contains(column) &&
-        (direction == DesktopListPaging::ascending || direction == DesktopListPaging::descending)) {
-        parameters.append({QStringLiteral("orderByColumn"), column});
-        parameters.append({QStringLiteral("isAsc"), direction});
     }
 }
 

@@ -11,12 +11,8 @@ class JsonFields;
 
 // What the wage and performance details read and send alike.
 
-// "pageNum" and "pageSize"; ArgumentError "分页参数无效" for a page or size below 1.
-QueryParameters financeDetailPaging(int pageNum, int pageSize);
-// "orderByColumn" and "isAsc" as they stand, only for one of the columns with "ascending" or
-// "descending": any other column would reach the service's ORDER BY, so it is not sent at all.
-void appendFinanceDetailSort(QueryParameters &parameters, const QStringList &columns, const QString &column,
-                             const QString &direction);
+// ArgumentError "分页参数无效" for a page or size below 1.
+void checkFinanceDetailPaging(int pageNum, int pageSize);
 // The trimmed text of a figure, none when absent or null; FormatError `malformed` unless it reads as
 // a finite number.
 std::optional<QString> financeDetailAmount(const JsonFields &fields, const char *key,

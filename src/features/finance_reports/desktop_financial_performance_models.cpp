@@ -27,23 +27,19 @@ const DesktopListFilterFields<DesktopFinancialPerformanceQuery> &
 DesktopFinancialPerformanceQuery::filterFields()
 {
     using Query = DesktopFinancialPerformanceQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("userName"), &Query::userName},
-        {QStringLiteral("projectId"), &Query::projectId},
-        {QStringLiteral("paymentStatus"), &Query::paymentStatus}};
+    static const DesktopListFilterFields<Query> fields =
+        DesktopListFilterFields<Query>({{QStringLiteral("userName"), &Query::userName},
+                                        {QStringLiteral("projectId"), &Query::projectId},
+                                        {QStringLiteral("paymentStatus"), &Query::paymentStatus}})
+            .rangeUnder(QStringLiteral("beginDate"), QStringLiteral("endDate"))
+            .sortedWithin(sortableColumns());
     return fields;
 }
 
 QueryParameters DesktopFinancialPerformanceQuery::toQueryParameters() const
 {
-    QueryParameters parameters = financeDetailPaging(pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "userName", userName);
-    appendTrimmedListParameter(parameters, "projectId", projectId);
-    appendTrimmedListParameter(parameters, "paymentStatus", paymentStatus);
-    appendTrimmedListParameter(parameters, "beginDate", beginTime.value_or(QString()));
-    appendTrimmedListParameter(parameters, "endDate", endTime.value_or(QString()));
-    appendFinanceDetailSort(parameters, sortableColumns(), orderByColumn, isAsc);
-    return parameters;
+    checkFinanceDetailPaging(pageNum, pageSize);
+    return filterFields().parameters(*this);
 }
 
 DesktopFinancialPerformanceRow DesktopFinancialPerformanceRow::fromJson(const Json &object)

@@ -27,12 +27,16 @@ const QStringList &DesktopFinancialWageQuery::sortableColumns()
 const DesktopListFilterFields<DesktopFinancialWageQuery> &DesktopFinancialWageQuery::filterFields()
 {
     using Query = DesktopFinancialWageQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("userName"), &Query::userName},
-        {QStringLiteral("projectNameSnapshot"), &Query::projectNameSnapshot},
-        {QStringLiteral("employmentType"), &Query::employmentType},
-        {QStringLiteral("sceneType"), &Query::sceneType},
-        {QStringLiteral("paymentStatus"), &Query::paymentStatus}};
+    // Codes go as they stand: the service compares them exactly.
+    static const DesktopListFilterFields<Query> fields =
+        DesktopListFilterFields<Query>(
+            {{QStringLiteral("userName"), &Query::userName},
+             {QStringLiteral("projectNameSnapshot"), &Query::projectNameSnapshot},
+             {QStringLiteral("employmentType"), &Query::employmentType, {}, DesktopListFilterSent::verbatim},
+             {QStringLiteral("sceneType"), &Query::sceneType, {}, DesktopListFilterSent::verbatim},
+             {QStringLiteral("paymentStatus"), &Query::paymentStatus}})
+            .rangeUnder(QStringLiteral("beginDate"), QStringLiteral("endDate"))
+            .sortedWithin(sortableColumns());
     return fields;
 }
 
@@ -68,21 +72,8 @@ DesktopFinancialWageQuery DesktopFinancialWageQuery::fromFilters(const QMap<QStr
 
 QueryParameters DesktopFinancialWageQuery::toQueryParameters() const
 {
-    QueryParameters parameters = financeDetailPaging(pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "userName", userName);
-    appendTrimmedListParameter(parameters, "projectNameSnapshot", projectNameSnapshot);
-    // Codes go as they stand: the service compares them exactly.
-    if (!employmentType.isEmpty()) {
-        parameters.append({QStringLiteral("employmentType"), employmentType});
-    }
-    if (!sceneType.isEmpty()) {
-        parameters.append({QStringLiteral("sceneType"), sceneType});
-    }
-    appendTrimmedListParameter(parameters, "paymentStatus", paymentStatus);
-    appendTrimmedListParameter(parameters, "beginDate", beginTime.value_or(QString()));
-    appendTrimmedListParameter(parameters, "endDate", endTime.value_or(QString()));
-    appendFinanceDetailSort(parameters, sortableColumns(), orderByColumn, isAsc);
-    return parameters;
+    checkFinanceDetailPaging(pageNum, pageSize);
+    return filterFields().parameters(*this);
 }
 
 DesktopFinancialWageRow DesktopFinancialWageRow::fromJson(const Json &object)

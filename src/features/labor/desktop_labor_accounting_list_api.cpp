@@ -2,6 +2,7 @@
 
 #include "core/list/desktop_list_controller.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/labor/desktop_labor_accounting_list_columns.h"
 #include "features/labor/desktop_labor_accounting_list_repository.h"
 
 template class PagedListApi<DesktopLaborAccountingListTraits>;
@@ -15,11 +16,9 @@ PagedListRouteTexts DesktopLaborAccountingListTraits::routeTexts()
 
 DesktopListSortRule DesktopLaborAccountingListTraits::sortRule()
 {
-    return {.columns = {QStringLiteral("projectNameSnapshot"), QStringLiteral("clientNameSnapshot"),
-                        QStringLiteral("clientPrincipalSnapshot"),
-                        QStringLiteral("projectManagerNameSnapshot"), QStringLiteral("reportDate"),
-                        QStringLiteral("sceneType"), QStringLiteral("totalSalaryAmount"),
-                        QStringLiteral("approveStatus")},
+    static const QStringList columns =
+        DesktopLaborAccountingListColumns::columnTableOf({}).columns().sortNames();
+    return {.columns = columns,
             .defaultColumn = QStringLiteral("reportDate"),
             .unknownColumnText = QStringLiteral("不支持的用工核算排序字段"),
             .cyclesThroughUnsorted = true,

@@ -9,7 +9,32 @@
 
 namespace DesktopLaborAccountingListColumns {
 
+SceneLabels sceneLabels(const QList<DesktopLaborOption> &scenes)
+{
+    SceneLabels labels;
+    for (const DesktopLaborOption &scene : scenes) {
+        if (!labels.contains(scene.value)) {
+            labels.insert(scene.value, scene.label);
+        }
+    }
+    return labels;
+}
+
+QString exportedSceneLabel(const SceneLabels &scenes, const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        return QStringLiteral("-");
+    }
+    return scenes.value(trimmed, trimmed);
+}
+
 DesktopListColumnTable<DesktopLaborAccountingListRow> columnTable(const QList<DesktopLaborOption> &scenes)
+{
+    return columnTableOf(sceneLabels(scenes));
+}
+
+DesktopListColumnTable<DesktopLaborAccountingListRow> columnTableOf(const SceneLabels &scenes)
 {
     using Column = DesktopListColumnOf<DesktopLaborAccountingListRow>;
     using Row = DesktopLaborAccountingListRow;
@@ -26,10 +51,12 @@ DesktopListColumnTable<DesktopLaborAccountingListRow> columnTable(const QList<De
         column("projectManagerName", "项目经理", 140, "projectManagerNameSnapshot",
                &Row::projectManagerNameSnapshot),
         column("reportDate", "用工日期", 130, "reportDate",
-               [](const Row &row) { return reportDay(row.reportDate); }),
+               [](const Row &row) { return reportDay(row.reportDate); })
+            .exportedAs(&Row::reportDate),
         column("sceneType", "用工场景", 130, "sceneType",
-               [scenes](const Row &row) { return optionLabel(scenes, row.sceneType); })
-            .tagged(&sceneTone),
+               [scenes](const Row &row) { return scenes.value(row.sceneType, row.sceneType); })
+            .tagged(&sceneTone)
+            .exportedAs([scenes](const Row &row) { return exportedSceneLabel(scenes, row.sceneType); }),
         column("totalSalaryAmount", "合计金额", 130, "totalSalaryAmount", &Row::totalSalaryAmount).figure(),
         column("approveStatus", "审批状态", 130, "approveStatus",
                [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); })

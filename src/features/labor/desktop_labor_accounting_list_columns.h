@@ -6,6 +6,7 @@
 #include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPair>
 
 // What the labour accounting list page shows of a report and offers in its filters, apart from any
@@ -17,9 +18,18 @@ inline const QString emptyText = QStringLiteral("暂无用工核算记录");
 // The table never gets narrower; the spare width is shared by the data columns.
 inline constexpr qreal minimumTableWidth = 1500;
 
+// Scene code to label.
+using SceneLabels = QHash<QString, QString>;
+// The first label of each scene code.
+SceneLabels sceneLabels(const QList<DesktopLaborOption> &scenes);
+
 // The eight data columns in table order, each sorted by its wire name and taking an equal share of
-// the spare width; "actions" is not one of them. The scene shows by the options' label.
+// the spare width; "actions" is not one of them. The scene shows by its label. The workbook writes
+// the report date as sent and a blank scene as "-".
+DesktopListColumnTable<DesktopLaborAccountingListRow> columnTableOf(const SceneLabels &scenes);
 DesktopListColumnTable<DesktopLaborAccountingListRow> columnTable(const QList<DesktopLaborOption> &scenes);
+// The trimmed code: "-" when empty, else its label, else the code itself.
+QString exportedSceneLabel(const SceneLabels &scenes, const QString &code);
 
 // The first ten characters (the day), or the whole text when shorter.
 QString reportDay(const QString &reportDate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/list/desktop_list_columns.h"
 #include "core/list/paged_list_export.h"
 #include "features/labor/desktop_labor_accounting_list_repository.h"
 #include "features/labor/desktop_labor_accounting_records.h"
@@ -8,8 +9,8 @@
 
 #include <memory>
 
-// The labour accounting list's workbook: one sheet "用工核算" of text cells, the scene by its label and
-// the approval status by its label; the save dialog "保存用工核算".
+// The labour accounting list's workbook: one sheet "用工核算" of the list's columns as text cells, the
+// scene and the approval status by their labels; the save dialog "保存用工核算".
 class DesktopLaborAccountingListExport final
     : public PagedListExport<DesktopLaborAccountingListExport, DesktopLaborAccountingListRepository>
 {
@@ -32,6 +33,7 @@ public:
 
 private:
     SceneLabels m_sceneLabels;
+    DesktopListColumns<DesktopLaborAccountingListRow> m_columns;
 };
 
 extern template class PagedListExport<DesktopLaborAccountingListExport, DesktopLaborAccountingListRepository>;

@@ -186,17 +186,17 @@ QList<Json> AvMaterialIssueForm::rows(const Json &value)
     return result;
 }
 
-QCoro::Task<QList<ExpenseProjectVo>> AvMaterialIssueForm::projects(QString keyword) const
+QCoro::Task<QList<ProjectVo>> AvMaterialIssueForm::projects(QString keyword) const
 {
     return readProjects(shared_from_this(), std::move(keyword));
 }
 
-QCoro::Task<QList<ExpenseProjectVo>>
+QCoro::Task<QList<ProjectVo>>
 AvMaterialIssueForm::readProjects(std::shared_ptr<const AvMaterialIssueForm> form, QString keyword)
 {
     const Json data =
         co_await form->get(QStringLiteral("/av/selector/project/options"), projectSelectorQuery(keyword));
-    QList<ExpenseProjectVo> projects;
+    QList<ProjectVo> projects;
     QSet<QString> seen;
     for (const Json &row : rows(data)) {
         const QString projectId = id(JsonFields::member(row, "projectId"));
@@ -204,7 +204,7 @@ AvMaterialIssueForm::readProjects(std::shared_ptr<const AvMaterialIssueForm> for
             throw FormatError(QStringLiteral("项目选项重复"));
         }
         seen.insert(projectId);
-        projects.append(ExpenseProjectVo::fromJson(row));
+        projects.append(ProjectVo::fromJson(row));
     }
     co_return projects;
 }

@@ -3,11 +3,11 @@
 #include "core/decimal.h"
 #include "core/json.h"
 #include "features/av/av_form_transport.h"
-#include "features/expenses/expense_project_vo.h"
 #include "features/material_issues/material_issue_bo.h"
 #include "features/material_issues/material_option_vo.h"
 #include "features/material_issues/material_returnable_item_vo.h"
 #include "features/material_issues/material_stock_preview_item_vo.h"
+#include "features/projects/project_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>
@@ -70,7 +70,7 @@ public:
 
     // The first 50 selectable projects (a non-blank keyword sent trimmed); ids checked, a repeated one
     // refused ("项目选项重复").
-    QCoro::Task<QList<ExpenseProjectVo>> projects(QString keyword = {}) const;
+    QCoro::Task<QList<ProjectVo>> projects(QString keyword = {}) const;
     // Every enabled material, read 200 to a page until a page holds fewer: ids checked and never
     // repeated ("物料分页重复，请重新加载"), prices and safety stock numbers of 0 or more, each still
     // enabled ("物料启用状态已变化，请重新加载").
@@ -100,8 +100,8 @@ public:
     static QList<Json> rows(const Json &value);
 
 private:
-    static QCoro::Task<QList<ExpenseProjectVo>> readProjects(std::shared_ptr<const AvMaterialIssueForm> form,
-                                                             QString keyword);
+    static QCoro::Task<QList<ProjectVo>> readProjects(std::shared_ptr<const AvMaterialIssueForm> form,
+                                                      QString keyword);
     static QCoro::Task<QList<MaterialOptionVo>>
     readMaterials(std::shared_ptr<const AvMaterialIssueForm> form);
     static QCoro::Task<QList<MaterialReturnableItemVo>>

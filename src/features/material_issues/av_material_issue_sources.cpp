@@ -4,15 +4,15 @@
 #include "features/material_issues/av_material_issue_form.h"
 
 AvMaterialIssueProjects::AvMaterialIssueProjects(std::weak_ptr<AvMaterialIssueForm> form)
-    : ExpenseApplyApi(ApiOperations{})
+    : ProjectOptionSource(ApiOperations{})
     , m_form(std::move(form))
 {}
 
-QCoro::Task<QList<ExpenseProjectVo>> AvMaterialIssueProjects::listProjectOptions(QString keyword) const
+QCoro::Task<QList<ProjectVo>> AvMaterialIssueProjects::listProjectOptions(QString keyword) const
 {
     const std::shared_ptr<AvMaterialIssueForm> form = m_form.lock();
     if (!form) {
-        return refusedTask<QList<ExpenseProjectVo>>(AvMaterialIssueForm::scopeChangedText);
+        return refusedTask<QList<ProjectVo>>(AvMaterialIssueForm::scopeChangedText);
     }
     return form->projects(std::move(keyword));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/profile/profile_vo.h"
-#include "features/expenses/expense_apply_api.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "features/projects/project_selector.h"
 
 #include <QtCore/QPointer>
 
@@ -12,12 +12,12 @@
 class AvMaterialIssueForm;
 
 // The av form's project source: its checked project options.
-class AvMaterialIssueProjects final : public ExpenseApplyApi
+class AvMaterialIssueProjects final : public ProjectOptionSource
 {
 public:
     explicit AvMaterialIssueProjects(std::weak_ptr<AvMaterialIssueForm> form);
 
-    QCoro::Task<QList<ExpenseProjectVo>> listProjectOptions(QString keyword = {}) const override;
+    QCoro::Task<QList<ProjectVo>> listProjectOptions(QString keyword = {}) const override;
 
 private:
     std::weak_ptr<AvMaterialIssueForm> m_form;

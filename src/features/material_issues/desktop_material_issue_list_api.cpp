@@ -2,6 +2,7 @@
 
 #include "core/list/desktop_list_controller.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/material_issues/desktop_material_issue_list_columns.h"
 #include "features/material_issues/desktop_material_issue_list_repository.h"
 
 template class PagedListApi<DesktopMaterialIssueListTraits>;
@@ -20,9 +21,9 @@ PagedListRouteTexts DesktopMaterialIssueListTraits::routeTexts()
 DesktopListSortRule DesktopMaterialIssueListTraits::sortRule()
 {
     // Unsorted is the service's latest application first ("createTime" "descending" on the wire).
-    return {.columns = {QStringLiteral("projectNameSnapshot"), QStringLiteral("operationType"),
-                        QStringLiteral("totalAmount"), QStringLiteral("createTime"),
-                        QStringLiteral("approveStatus")},
+    static const QStringList columns =
+        DesktopMaterialIssueListColumns::columnTable(true).columns().sortNames();
+    return {.columns = columns,
             .defaultColumn = QString(),
             .defaultDirection = QString(),
             .unknownColumnText = QStringLiteral("不支持的出入库申请排序字段"),

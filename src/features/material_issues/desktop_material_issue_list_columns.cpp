@@ -27,7 +27,8 @@ DesktopListColumnTable<DesktopMaterialIssueListRow> columnTable(bool approvalVis
                [](const Row &row) { return desktopMaterialOperationTypeLabel(row.operationType); })
             .tagged(operationTone),
         column("totalAmount", "总金额", 140, [](const Row &row) { return amountText(row.totalAmount); })
-            .figure(),
+            .figure()
+            .exportedAs(&Row::totalAmount),
         column("createTime", "申请时间", 200, &Row::createTime),
     };
     if (approvalVisible) {

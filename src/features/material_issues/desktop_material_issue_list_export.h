@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/list/desktop_list_columns.h"
 #include "core/list/paged_list_export.h"
 #include "features/material_issues/desktop_material_issue_list_repository.h"
 
 #include <memory>
 
-// The material issue list's workbook: one sheet "出入库申请" of text cells: project, applicant,
-// direction by its label, the amount as sent, the time as sent and, with the approval column, the
-// approval status by its label; the save dialog "保存出入库申请".
+// The material issue list's workbook: one sheet "出入库申请" of the list's columns as text cells, the
+// amount as sent; the save dialog "保存出入库申请".
 class DesktopMaterialIssueListExport final
     : public PagedListExport<DesktopMaterialIssueListExport, DesktopMaterialIssueListRepository>
 {
@@ -29,6 +29,7 @@ public:
 
 private:
     bool m_includeApproval = true;
+    DesktopListColumns<DesktopMaterialIssueListRow> m_columns;
 };
 
 extern template class PagedListExport<DesktopMaterialIssueListExport, DesktopMaterialIssueListRepository>;

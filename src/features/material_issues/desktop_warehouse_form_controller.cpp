@@ -7,7 +7,7 @@
 
 namespace {
 
-QList<DesktopWarehouseProject> desktopProjectsOf(const QList<ExpenseProjectVo> &projects)
+QList<DesktopWarehouseProject> desktopProjectsOf(const QList<ProjectVo> &projects)
 {
     return mirrorsOf<DesktopWarehouseProject>(projects);
 }
@@ -18,7 +18,7 @@ QCoro::Task<QList<DesktopWarehouseProject>> searchDesktopProjects(QPointer<Wareh
     if (!delegate) {
         co_return QList<DesktopWarehouseProject>();
     }
-    const QList<ExpenseProjectVo> projects = co_await delegate->loadProjectPage(std::move(keyword));
+    const QList<ProjectVo> projects = co_await delegate->loadProjectPage(std::move(keyword));
     co_return desktopProjectsOf(projects);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QtCore/QStringList>
 
-DesktopWarehouseProject DesktopWarehouseProject::fromRoot(const ExpenseProjectVo &project)
+DesktopWarehouseProject DesktopWarehouseProject::fromRoot(const ProjectVo &project)
 {
     DesktopWarehouseProject result;
     result.projectId = project.projectId;

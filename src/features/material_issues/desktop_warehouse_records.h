@@ -2,10 +2,10 @@
 
 #include "core/decimal.h"
 #include "core/forms/form_submit_result.h"
-#include "features/expenses/expense_project_vo.h"
 #include "features/material_issues/material_issue_bo.h"
 #include "features/material_issues/material_option_vo.h"
 #include "features/material_issues/material_returnable_item_vo.h"
+#include "features/projects/project_vo.h"
 
 #include <QtCore/QString>
 
@@ -22,7 +22,7 @@ struct DesktopWarehouseProject
     std::optional<QString> projectManagerId;
     std::optional<QString> projectManagerName;
 
-    static DesktopWarehouseProject fromRoot(const ExpenseProjectVo &project);
+    static DesktopWarehouseProject fromRoot(const ProjectVo &project);
 
     // The client and the project manager that are not blank, joined by " · ": the second line of the
     // project picker.

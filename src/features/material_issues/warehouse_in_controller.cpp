@@ -2,8 +2,8 @@
 
 #include "core/async/completed_task.h"
 #include "core/errors.h"
-#include "features/expenses/expense_apply_api.h"
 #include "features/material_issues/material_issue_repository.h"
+#include "features/projects/project_selector.h"
 
 #include <QtCore/QPointer>
 
@@ -114,7 +114,7 @@ QCoro::Task<void> runWarehouseSave(QPointer<WarehouseInController> self,
         self, std::move(work), preview ? FormSubmitPhase::validating : FormSubmitPhase::saving);
 }
 
-QCoro::Task<QList<ExpenseProjectVo>> searchProjects(std::shared_ptr<ExpenseApplyApi> source, QString keyword)
+QCoro::Task<QList<ProjectVo>> searchProjects(std::shared_ptr<ProjectOptionSource> source, QString keyword)
 {
     co_return co_await source->listProjectOptions(std::move(keyword));
 }
@@ -131,11 +131,11 @@ QString warehouseStockShortageText(const std::optional<QString> &materialName,
 }
 
 WarehouseInController::WarehouseInController(std::shared_ptr<MaterialIssueRepository> repository,
-                                             std::shared_ptr<ExpenseApplyApi> projectSource,
+                                             std::shared_ptr<ProjectOptionSource> projectSource,
                                              WarehouseFailureText failureText, QObject *parent)
     : ChangeNotifier(parent)
     , m_repository(repository ? std::move(repository) : std::make_shared<MaterialIssueRepository>())
-    , m_projectSource(projectSource ? std::move(projectSource) : std::make_shared<ExpenseApplyApi>())
+    , m_projectSource(projectSource ? std::move(projectSource) : std::make_shared<ProjectOptionSource>())
     , m_failureText(std::move(failureText))
 {}
 
@@ -184,11 +184,11 @@ QCoro::Task<void> WarehouseInController::fillOptions(QPointer<WarehouseInControl
     (projects ? self->m_projectError : self->m_materialError).reset();
     self->notifyListeners();
     std::exception_ptr failure;
-    QList<ExpenseProjectVo> projectRows;
+    QList<ProjectVo> projectRows;
     QList<MaterialOptionVo> materialRows;
     try {
         if (projects) {
-            const std::shared_ptr<ExpenseApplyApi> source = self->m_projectSource;
+            const std::shared_ptr<ProjectOptionSource> source = self->m_projectSource;
             projectRows = co_await source->listProjectOptions(QString());
         } else {
             const std::shared_ptr<MaterialIssueRepository> repository = self->m_repository;
@@ -211,7 +211,7 @@ QCoro::Task<void> WarehouseInController::fillOptions(QPointer<WarehouseInControl
     self->notifyListeners();
 }
 
-QCoro::Task<QList<ExpenseProjectVo>> WarehouseInController::loadProjectPage(QString keyword)
+QCoro::Task<QList<ProjectVo>> WarehouseInController::loadProjectPage(QString keyword)
 {
     return searchProjects(m_projectSource, std::move(keyword));
 }

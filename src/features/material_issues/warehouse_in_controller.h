@@ -3,11 +3,11 @@
 #include "core/change_notifier.h"
 #include "core/decimal.h"
 #include "core/state/form_submit_state.h"
-#include "features/expenses/expense_project_vo.h"
 #include "features/material_issues/desktop_warehouse_records.h"
 #include "features/material_issues/material_issue_bo.h"
 #include "features/material_issues/material_option_vo.h"
 #include "features/material_issues/material_returnable_item_vo.h"
+#include "features/projects/project_vo.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>
@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-class ExpenseApplyApi;
+class ProjectOptionSource;
 class MaterialIssueRepository;
 
 // One row of a form as a body is built from it: the material, the quantity and the row's remark.
@@ -63,11 +63,11 @@ public:
     // Without a repository: the factory routes; without a project source: the factory project
     // selector; without a failure text: AppError's user message.
     explicit WarehouseInController(std::shared_ptr<MaterialIssueRepository> repository = {},
-                                   std::shared_ptr<ExpenseApplyApi> projectSource = {},
+                                   std::shared_ptr<ProjectOptionSource> projectSource = {},
                                    WarehouseFailureText failureText = {}, QObject *parent = nullptr);
     ~WarehouseInController() override;
 
-    const QList<ExpenseProjectVo> &projectOptions() const { return m_projectOptions; }
+    const QList<ProjectVo> &projectOptions() const { return m_projectOptions; }
     bool isLoadingProjects() const { return m_loadingProjects; }
     const std::optional<QString> &projectError() const { return m_projectError; }
     const QList<MaterialReturnableItemVo> &returnableItems() const { return m_returnableItems; }
@@ -89,7 +89,7 @@ public:
     virtual QCoro::Task<void> loadProjectOptions();
     virtual QCoro::Task<void> loadMaterialOptions();
     // One search of the project source; nothing is kept.
-    virtual QCoro::Task<QList<ExpenseProjectVo>> loadProjectPage(QString keyword);
+    virtual QCoro::Task<QList<ProjectVo>> loadProjectPage(QString keyword);
     // Replaces the returnable materials with the project's; only the latest load's reply is kept.
     virtual QCoro::Task<void> loadReturnableItems(QString projectId);
 
@@ -139,9 +139,9 @@ private:
     QCoro::Task<void> save(MaterialIssueBo bo, bool preview, bool existing);
 
     std::shared_ptr<MaterialIssueRepository> m_repository;
-    std::shared_ptr<ExpenseApplyApi> m_projectSource;
+    std::shared_ptr<ProjectOptionSource> m_projectSource;
     WarehouseFailureText m_failureText;
-    QList<ExpenseProjectVo> m_projectOptions;
+    QList<ProjectVo> m_projectOptions;
     bool m_loadingProjects = false;
     std::optional<QString> m_projectError;
     QList<MaterialReturnableItemVo> m_returnableItems;

@@ -96,23 +96,16 @@ Json DesktopMaterialStandard::toJson() const
 const DesktopListFilterFields<DesktopMaterialStandardQuery> &DesktopMaterialStandardQuery::filterFields()
 {
     using Query = DesktopMaterialStandardQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("materialName"), &Query::materialName},
-        {QStringLiteral("unitName"), &Query::unitName},
-        {QStringLiteral("materialType"), &Query::materialType},
-        {QStringLiteral("status"), &Query::status},
-    };
+    static const DesktopListFilterFields<Query> fields =
+        DesktopListFilterFields<Query>({{QStringLiteral("materialName"), &Query::materialName},
+                                        {QStringLiteral("unitName"), &Query::unitName},
+                                        {QStringLiteral("materialType"), &Query::materialType},
+                                        {QStringLiteral("status"), &Query::status}})
+            .sortedBy(DesktopBaseDataApi::sortIn());
     return fields;
 }
 
 QueryParameters DesktopMaterialStandardQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "materialName", materialName);
-    appendTrimmedListParameter(parameters, "unitName", unitName);
-    appendTrimmedListParameter(parameters, "materialType", materialType);
-    appendTrimmedListParameter(parameters, "status", status);
-    DesktopBaseDataApi::appendSort(parameters, orderByColumn, isAsc);
-    return parameters;
+    return filterFields().parameters(*this);
 }

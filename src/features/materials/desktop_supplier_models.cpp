@@ -41,22 +41,15 @@ Json DesktopSupplier::toJson() const
 const DesktopListFilterFields<DesktopSupplierQuery> &DesktopSupplierQuery::filterFields()
 {
     using Query = DesktopSupplierQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("partnerName"), &Query::partnerName},
-        {QStringLiteral("principalName"), &Query::principalName},
-        {QStringLiteral("status"), &Query::status},
-    };
+    static const DesktopListFilterFields<Query> fields =
+        DesktopListFilterFields<Query>({{QStringLiteral("partnerName"), &Query::partnerName},
+                                        {QStringLiteral("principalName"), &Query::principalName},
+                                        {QStringLiteral("status"), &Query::status}})
+            .sortedBy(DesktopBaseDataApi::sortIn(DesktopBaseDataApi::SortWords::shortened));
     return fields;
 }
 
 QueryParameters DesktopSupplierQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "partnerName", partnerName);
-    appendTrimmedListParameter(parameters, "principalName", principalName);
-    appendTrimmedListParameter(parameters, "status", status);
-    DesktopBaseDataApi::appendSort(parameters, orderByColumn, isAsc,
-                                   DesktopBaseDataApi::SortWords::shortened);
-    return parameters;
+    return filterFields().parameters(*this);
 }

@@ -6,7 +6,7 @@
 #include "features/av/av_route_adapter.h"
 #include "features/av/av_route_registry.h"
 #include "features/av/av_scoped_reader.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_receivable_api.h"
 
 #include <QtCore/QRegularExpression>

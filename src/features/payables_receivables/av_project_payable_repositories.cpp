@@ -6,7 +6,7 @@
 #include "core/net/api_client.h"
 #include "features/av/av_route_adapter.h"
 #include "features/av/av_scoped_reader.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_project_payable_api.h"
 #include "features/payables_receivables/desktop_project_payable_export.h"

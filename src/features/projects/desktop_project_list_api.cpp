@@ -2,6 +2,7 @@
 
 #include "core/list/desktop_list_controller.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/projects/desktop_project_list_columns.h"
 #include "features/projects/desktop_project_list_repository.h"
 
 template class PagedListApi<DesktopProjectListTraits>;
@@ -20,14 +21,10 @@ PagedListRouteTexts DesktopProjectListTraits::routeTexts()
 
 DesktopListSortRule DesktopProjectListTraits::sortRule()
 {
-    return {.columns = {QStringLiteral("projectNo"), QStringLiteral("projectName"),
-                        QStringLiteral("clientName"), QStringLiteral("clientPrincipal"),
-                        QStringLiteral("establishDate"), QStringLiteral("initialProjectAmount"),
-                        QStringLiteral("projectManagerName"), QStringLiteral("entryDate"),
-                        QStringLiteral("contractFinalPaymentTime"), QStringLiteral("projectStatus"),
-                        QStringLiteral("invoiceStatus"), QStringLiteral("receiptStatus"),
-                        QStringLiteral("finalReceivableAmount"), QStringLiteral("totalCostAmount"),
-                        QStringLiteral("profitAmount"), QStringLiteral("approveStatus")},
+    // The project number sorts too, though no column shows it.
+    static const QStringList columns = QStringList{QStringLiteral("projectNo")} +
+                                       DesktopProjectListColumns::columnTable(false).columns().sortNames();
+    return {.columns = columns,
             .defaultColumn = QStringLiteral("establishDate"),
             .defaultDirection = QStringLiteral("descending"),
             .unknownColumnText = QStringLiteral("尚未确认该项目排序字段")};

@@ -29,15 +29,19 @@ DesktopListColumnTable<DesktopProjectListRow> columnTable(bool partyKinds,
     }
     columns << column("clientName", "客户名称", 80,
                       [partyKinds](const Row &row) { return partyName(row, partyKinds); })
+                   .exportedAs(&Row::clientName)
             << column("clientPrincipal", "客户负责人", 80, &Row::clientPrincipal).lines(2)
             << column("establishDate", "立项时间", 120,
                       [](const Row &row) { return dateText(row.establishDate); })
+                   .exportedAs(&Row::establishDate)
             << column("initialProjectAmount", "初始立项金额", 140, &Row::initialProjectAmount).figure()
             << column("projectManagerName", "项目负责人", 80, &Row::projectManagerName).lines(2)
             << column("entryDate", "进场时间", 170, &Row::entryDate).lines(2)
             << column("contractFinalPaymentTime", "合同尾款时间", 170,
                       [](const Row &row) { return orDash(row.contractFinalPaymentTime.value_or(QString())); })
                    .lines(2)
+                   .exportedAs(
+                       [](const Row &row) { return row.contractFinalPaymentTime.value_or(QString()); })
             << status("projectStatus", "项目状态",
                       [](const Row &row) { return desktopProjectStatusLabel(row.projectStatus); })
             << status("invoiceStatus", "发票状态",
@@ -51,7 +55,16 @@ DesktopListColumnTable<DesktopProjectListRow> columnTable(bool partyKinds,
             << column("profitAmount", "项目利润", 80, &Row::profitAmount).figure()
             << status("approveStatus", "审批状态",
                       [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); });
-    return DesktopListColumnTable<Row>(std::move(columns));
+    // The workbook has no party kind and puts the approval status beside the project status.
+    return DesktopListColumnTable<Row>(std::move(columns))
+        .exportedAs({QStringLiteral("projectName"), QStringLiteral("clientName"),
+                     QStringLiteral("clientPrincipal"), QStringLiteral("establishDate"),
+                     QStringLiteral("initialProjectAmount"), QStringLiteral("projectManagerName"),
+                     QStringLiteral("entryDate"), QStringLiteral("contractFinalPaymentTime"),
+                     QStringLiteral("projectStatus"), QStringLiteral("approveStatus"),
+                     QStringLiteral("invoiceStatus"), QStringLiteral("receiptStatus"),
+                     QStringLiteral("finalReceivableAmount"), QStringLiteral("totalCostAmount"),
+                     QStringLiteral("profitAmount")});
 }
 
 QString partyType(const DesktopProjectListRow &row)

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/projects/desktop_project_list_columns.h"
 #include "features/projects/desktop_project_list_controller.h"
 
 template class PagedListExport<DesktopProjectListExport, DesktopProjectListRepository>;
@@ -10,6 +11,7 @@ DesktopProjectListExport::DesktopProjectListExport(std::shared_ptr<DesktopProjec
                                                    DesktopStatusLabels invoiceStatusLabels)
     : PagedListExport(std::move(repository))
     , m_invoiceStatusLabels(desktopLabelMapOf(invoiceStatusLabels))
+    , m_columns(DesktopProjectListColumns::columnTable(false, m_invoiceStatusLabels).columns())
 {}
 
 QString DesktopProjectListExport::listName()
@@ -19,36 +21,18 @@ QString DesktopProjectListExport::listName()
 
 QStringList DesktopProjectListExport::headers()
 {
-    return {QStringLiteral("项目名称"), QStringLiteral("客户名称"),     QStringLiteral("客户负责人"),
-            QStringLiteral("立项时间"), QStringLiteral("初始立项金额"), QStringLiteral("项目负责人"),
-            QStringLiteral("进场时间"), QStringLiteral("合同尾款时间"), QStringLiteral("项目状态"),
-            QStringLiteral("审批状态"), QStringLiteral("发票状态"),     QStringLiteral("回款状态"),
-            QStringLiteral("应收金额"), QStringLiteral("项目成本"),     QStringLiteral("项目利润")};
+    return DesktopProjectListColumns::columnTable(false).columns().exportHeaders();
 }
 
 QStringList DesktopProjectListExport::cellsOf(const DesktopProjectListRow &row,
                                               const DesktopLabelMap &invoiceStatusLabels)
 {
-    return {row.projectName,
-            row.clientName,
-            row.clientPrincipal,
-            row.establishDate,
-            row.initialProjectAmount,
-            row.projectManagerName,
-            row.entryDate,
-            row.contractFinalPaymentTime.value_or(QString()),
-            desktopProjectStatusLabel(row.projectStatus),
-            desktopApproveStatusLabel(row.approveStatus),
-            desktopProjectInvoiceStatusLabel(row.invoiceStatus, invoiceStatusLabels),
-            desktopReceiptStatusLabel(row.receiptStatus),
-            row.finalReceivableAmount,
-            row.totalCostAmount,
-            row.profitAmount};
+    return DesktopProjectListColumns::columnTable(false, invoiceStatusLabels).columns().exportCellsOf(row);
 }
 
 QStringList DesktopProjectListExport::cellsOf(const DesktopProjectListRow &row) const
 {
-    return cellsOf(row, m_invoiceStatusLabels);
+    return m_columns.exportCellsOf(row);
 }
 
 namespace {

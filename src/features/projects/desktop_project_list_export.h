@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/list/desktop_list_columns.h"
 #include "core/list/paged_list_export.h"
 #include "features/projects/desktop_project_list_repository.h"
 
@@ -34,6 +35,7 @@ public:
 
 private:
     DesktopLabelMap m_invoiceStatusLabels;
+    DesktopListColumns<DesktopProjectListRow> m_columns;
 };
 
 extern template class PagedListExport<DesktopProjectListExport, DesktopProjectListRepository>;

@@ -18,7 +18,8 @@ DesktopListColumnTable<DesktopProjectSettlementListRow> catalogue()
     return DesktopListColumnTable<Row>({
         column("projectName", "项目名称", 200, 4, &Row::projectName, "projectNameSnapshot").emphasized(),
         column("settlementDate", "结算日期", 100, 2,
-               [](const Row &row) { return settlementDay(row.settlementDate); }),
+               [](const Row &row) { return settlementDay(row.settlementDate); })
+            .exportedAs(&Row::settlementDate),
         column("finalReceivableAmount", "应收金额", 100, 2, &Row::finalReceivableAmount).figure(),
         column("totalCostAmount", "总成本", 100, 2, &Row::totalCostAmount).figure(),
         column("paymentAmount", "付款金额", 100, 2, &Row::paymentAmount).figure(),

@@ -1,7 +1,7 @@
 #include "features/settlements/desktop_project_settlement_list_export.h"
 
-#include "core/dict/desktop_dictionary_labels.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/settlements/desktop_project_settlement_list_columns.h"
 
 template class PagedListExport<DesktopProjectSettlementListExport, DesktopProjectSettlementListRepository>;
 
@@ -10,6 +10,7 @@ DesktopProjectSettlementListExport::DesktopProjectSettlementListExport(
     std::shared_ptr<DesktopProjectSettlementListRepository> repository)
     : PagedListExport(std::move(repository))
     , m_policy(policy)
+    , m_columns(DesktopProjectSettlementListColumns::columnTable(policy).columns())
 {}
 
 DesktopProjectSettlementListExport
@@ -25,35 +26,10 @@ QString DesktopProjectSettlementListExport::listName()
 
 QStringList DesktopProjectSettlementListExport::headers() const
 {
-    QStringList headers{QStringLiteral("项目名称"), QStringLiteral("结算日期"), QStringLiteral("应收金额"),
-                        QStringLiteral("总成本")};
-    if (m_policy.showPaymentAmount) {
-        headers.append(QStringLiteral("付款金额"));
-    }
-    if (m_policy.showReimbursementAmount) {
-        headers.append(QStringLiteral("报销金额"));
-    }
-    headers.append(QStringLiteral("利润"));
-    if (m_policy.showBonusAmount) {
-        headers.append(QStringLiteral("奖金总额"));
-    }
-    headers.append(QStringLiteral("审批状态"));
-    return headers;
+    return m_columns.exportHeaders();
 }
 
 QStringList DesktopProjectSettlementListExport::cellsOf(const DesktopProjectSettlementListRow &row) const
 {
-    QStringList cells{row.projectName, row.settlementDate, row.finalReceivableAmount, row.totalCostAmount};
-    if (m_policy.showPaymentAmount) {
-        cells.append(row.paymentAmount);
-    }
-    if (m_policy.showReimbursementAmount) {
-        cells.append(row.reimbursementAmount);
-    }
-    cells.append(row.profitAmount);
-    if (m_policy.showBonusAmount) {
-        cells.append(row.bonusAmount);
-    }
-    cells.append(desktopApproveStatusLabel(row.approveStatus));
-    return cells;
+    return m_columns.exportCellsOf(row);
 }

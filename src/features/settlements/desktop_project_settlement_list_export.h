@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/list/desktop_list_columns.h"
 #include "core/list/paged_list_export.h"
 #include "features/settlements/desktop_project_settlement_column_policy.h"
 #include "features/settlements/desktop_project_settlement_list_repository.h"
 
 #include <memory>
 
-// The settlement list's workbook: one sheet "项目结算" of text cells with the columns of the policy it
-// was made with (kept for the whole run, whatever the table shows), the approval status by its label;
-// the save dialog "保存项目结算".
+// The settlement list's workbook: one sheet "项目结算" of text cells with the list's columns of the
+// policy it was made with (kept for the whole run, whatever the table shows), the settlement date as
+// sent; the save dialog "保存项目结算".
 class DesktopProjectSettlementListExport final
     : public PagedListExport<DesktopProjectSettlementListExport, DesktopProjectSettlementListRepository>
 {
@@ -28,6 +29,7 @@ public:
 
 private:
     DesktopProjectSettlementColumnPolicy m_policy;
+    DesktopListColumns<DesktopProjectSettlementListRow> m_columns;
 };
 
 extern template class PagedListExport<DesktopProjectSettlementListExport,

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/json_fields.h"
 #include "core/list/desktop_list_sort_clicks.h"
+#include "features/settlements/desktop_project_settlement_list_columns.h"
 
 DesktopProjectSettlementListRow DesktopProjectSettlementListRow::fromJson(const Json &map)
 {
@@ -42,11 +43,8 @@ QString DesktopProjectSettlementListTraits::detailIdOf(const Detail &detail)
 
 DesktopListSortRule DesktopProjectSettlementListTraits::sortRule()
 {
-    return {.columns = {QStringLiteral("projectNameSnapshot"), QStringLiteral("settlementDate"),
-                        QStringLiteral("finalReceivableAmount"), QStringLiteral("totalCostAmount"),
-                        QStringLiteral("paymentAmount"), QStringLiteral("reimbursementAmount"),
-                        QStringLiteral("profitAmount"), QStringLiteral("bonusAmount"),
-                        QStringLiteral("approveStatus")},
+    static const QStringList columns = DesktopProjectSettlementListColumns::catalogue().columns().sortNames();
+    return {.columns = columns,
             .defaultColumn = QStringLiteral("settlementDate"),
             .unknownColumnText = QStringLiteral("不支持的项目结算排序字段"),
             .cyclesThroughUnsorted = true,

@@ -86,11 +86,21 @@ Json DesktopSystemConfigForm::toJson() const
 const DesktopListFilterFields<DesktopSystemConfigQuery> &DesktopSystemConfigQuery::filterFields()
 {
     using Query = DesktopSystemConfigQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("configName"), &Query::configName}, {QStringLiteral("configKey"), &Query::configKey},
-        {QStringLiteral("configType"), &Query::configType}, {QStringLiteral("beginTime"), &Query::beginTime},
-        {QStringLiteral("endTime"), &Query::endTime},
-    };
+    // The type and the range go first and as they stand; the list has no sort.
+    constexpr auto asItStands = DesktopListFilterSent::verbatim;
+    static const DesktopListFilterFields<Query> fields =
+        DesktopListFilterFields<Query>(
+            {
+                {QStringLiteral("configName"), &Query::configName},
+                {QStringLiteral("configKey"), &Query::configKey},
+                {QStringLiteral("configType"), &Query::configType, {}, asItStands, true},
+                {QStringLiteral("beginTime"), &Query::beginTime, QStringLiteral("params[beginTime]"),
+                 asItStands, true},
+                {QStringLiteral("endTime"), &Query::endTime, QStringLiteral("params[endTime]"), asItStands,
+                 true},
+            })
+            .rangeUnder({}, {})
+            .sortedBy({});
     return fields;
 }
 
@@ -103,16 +113,5 @@ QueryParameters DesktopSystemConfigQuery::toQueryParameters() const
         throw ArgumentError(QStringLiteral("configType"), QStringLiteral("系统内置筛选无效"));
     }
     checkTimeRange(beginTime, endTime);
-    QueryParameters parameters;
-    if (!configType.isEmpty()) {
-        parameters.append({QStringLiteral("configType"), configType});
-    }
-    if (!beginTime.isEmpty()) {
-        parameters.append({QStringLiteral("params[beginTime]"), beginTime});
-        parameters.append({QStringLiteral("params[endTime]"), endTime});
-    }
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "configName", configName);
-    appendTrimmedListParameter(parameters, "configKey", configKey);
-    return parameters;
+    return filterFields().parameters(*this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/list/desktop_list_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 #include "kit/table/desktop_table_columns_of.h"
 #include "kit/table/desktop_tag_cell.h"
@@ -12,7 +13,7 @@
 #include <utility>
 
 // One data column of a list with the text of its cell in a row, so that a list writes each column
-// once: its spec for the page and its cell for the rows.
+// once: its spec for the page, its cell for the rows, and what the workbook and the request take of it.
 template <typename Row>
 struct DesktopListColumnOf
 {
@@ -20,6 +21,19 @@ struct DesktopListColumnOf
 
     DesktopListColumnSpec spec;
     Cell cell;
+    // None: the workbook writes the screen's text.
+    Cell exportCell = {};
+    bool exported = true;
+    QString exportTitle = {};
+    // The request's name of a filter on this column, where one sends one.
+    QString queryParameter = {};
+
+    // The column as the sort rule, the export and the query read it.
+    DesktopListColumn<Row> column() const
+    {
+        return {spec.key,   spec.title, cell,        spec.sortName, spec.sortable,
+                exportCell, exported,   exportTitle, queryParameter};
+    }
 
     // A text column of its least width, sorted by its key unless told otherwise.
     static DesktopListColumnOf text(QString key, QString title, qreal width, Cell cell)
@@ -38,6 +52,30 @@ struct DesktopListColumnOf
                     [member](const Row &row) { return row.*member; });
     }
 
+    // The workbook's cell of a row where it is not the screen's text (a full stamp, a code's label).
+    DesktopListColumnOf exportedAs(Cell cell) &&
+    {
+        exportCell = std::move(cell);
+        return std::move(*this);
+    }
+    // Shown on screen only: the workbook has no such column.
+    DesktopListColumnOf notExported() &&
+    {
+        exported = false;
+        return std::move(*this);
+    }
+    // The workbook's header where it is not the title.
+    DesktopListColumnOf exportTitled(QString title) &&
+    {
+        exportTitle = std::move(title);
+        return std::move(*this);
+    }
+    // A filter on this column is sent under `parameter`.
+    DesktopListColumnOf filteredAs(QString parameter) &&
+    {
+        queryParameter = std::move(parameter);
+        return std::move(*this);
+    }
     // Sorted under the controller's name of the sort.
     DesktopListColumnOf sortedBy(QString name) &&
     {
@@ -133,13 +171,38 @@ public:
         : m_columns(std::move(columns))
     {}
 
+    // The same whose workbook has the columns of `order` in that order, among them `workbookOnly`,
+    // columns the screen does not show; a column `order` does not name is not exported.
+    DesktopListColumnTable exportedAs(QStringList order,
+                                      QList<DesktopListColumn<Row>> workbookOnly = {}) const
+    {
+        DesktopListColumnTable table = *this;
+        table.m_exportOrder = std::move(order);
+        table.m_workbookOnly = std::move(workbookOnly);
+        return table;
+    }
+
     // The table without the columns of `keys` (those a policy does not offer).
     DesktopListColumnTable without(const QStringList &keys) const
     {
-        QList<DesktopListColumnOf<Row>> kept = m_columns;
-        kept.removeIf(
+        DesktopListColumnTable kept = *this;
+        kept.m_columns.removeIf(
             [&keys](const DesktopListColumnOf<Row> &column) { return keys.contains(column.spec.key); });
-        return DesktopListColumnTable(std::move(kept));
+        kept.m_workbookOnly.removeIf(
+            [&keys](const DesktopListColumn<Row> &column) { return keys.contains(column.key); });
+        return kept;
+    }
+
+    // The columns as the sort rule, the export and the query read them.
+    DesktopListColumns<Row> columns() const
+    {
+        QList<DesktopListColumn<Row>> columns;
+        columns.reserve(m_columns.size());
+        for (const DesktopListColumnOf<Row> &column : m_columns) {
+            columns.append(column.column());
+        }
+        DesktopListColumns<Row> made(std::move(columns));
+        return m_exportOrder.isEmpty() ? made : made.exportedAs(m_exportOrder, m_workbookOnly);
     }
 
     QList<DesktopListColumnSpec> specs() const
@@ -208,4 +271,6 @@ public:
 
 private:
     QList<DesktopListColumnOf<Row>> m_columns;
+    QStringList m_exportOrder;
+    QList<DesktopListColumn<Row>> m_workbookOnly;
 };

@@ -43,11 +43,9 @@ DesktopTimeScope DesktopListTimeScopeFilter::scopeOfRange(const std::optional<De
     if (!range) {
         return DesktopTimeScope(DesktopTimeScope::modeAll);
     }
-    // A whole year reads as that year wherever the filter offers years, the mode kept or not, as every
-    // list opens on the current year.
-    const bool offersYears = m_spec.modes.isEmpty() || m_spec.modes.contains(DesktopTimeScope::modeYear);
     const QDate &start = range->start;
-    if (offersYears && start.month() == 1 && start.day() == 1 && range->end == QDate(start.year(), 12, 31)) {
+    if (m_spec.keepsMode && start.month() == 1 && start.day() == 1 &&
+        range->end == QDate(start.year(), 12, 31)) {
         return DesktopTimeScope(DesktopTimeScope::modeYear, QDateTime(start, QTime(0, 0)));
     }
     return DesktopTimeScope(DesktopTimeScope::modeCustom, std::nullopt, range);

@@ -74,7 +74,7 @@ struct DesktopListFilterSpec
         // The page context's focused-element key of its segments.
         QString focusKey;
         // False: the chosen kind of period is not kept in the page context, and a page built again
-        // shows a whole year as that year and any other range as a custom one.
+        // shows its range as a custom one (a whole year too).
         bool keepsMode = true;
         int labelWidth = 68;
         // True: a first visit and a reset show the current year and apply its range (for a list
@@ -811,9 +811,8 @@ struct DesktopListPageDefinition
             ticked,
         };
         Order order = Order::sorted;
-        // The success toast after a removal went through, as every delete of the program tells it;
-        // none while empty.
-        QString removedToast = QStringLiteral("删除成功");
+        // The success toast after a removal went through; none while empty.
+        QString removedToast;
         // The tool bar's batch delete label of n ticked rows ("删除 n 条"); "批量删除（n）" without it.
         std::function<QString(int count)> batchButtonText = {};
         // The question's message once the right is gone.

@@ -340,6 +340,12 @@ private:
             walk(node, context, format);
             return;
         }
+        // A list item that starts with a nested list is an item of its own, empty, as the writer
+        // writes one.
+        if ((tag == QLatin1String("ul") || tag == QLatin1String("ol")) && context.listItem &&
+            m_itemStart == m_blocks) {
+            ensureBlock(context);
+        }
         endBlock();
         BlockContext inner = context;
         applyBlockStyles(styles, inner);
@@ -373,7 +379,12 @@ private:
             inner.listLevel = int(m_lists.size());
         }
         const int before = m_blocks;
+        const int outerItemStart = m_itemStart;
+        if (tag == QLatin1String("li")) {
+            m_itemStart = m_blocks;
+        }
         walk(node, inner, format);
+        m_itemStart = outerItemStart;
         if (m_blocks == before) {
             ensureBlock(inner);
         }
@@ -513,6 +524,8 @@ private:
     bool m_pendingSpace = false;
     bool m_skipNewline = false;
     int m_blocks = 0;
+    // The block count when the innermost list item began; -1 outside any.
+    int m_itemStart = -1;
 };
 
 QString escapeAttribute(const QString &value)
@@ -544,9 +557,11 @@ QString escapeChar(QChar c)
     }
 }
 
+// Whether a space beside it is written as a non-breaking one: a reader keeps a space only between
+// two characters it keeps as they are (a tab and its kind are written as non-breaking spaces).
 bool isBreakOrSpace(QChar c)
 {
-    return c == QLatin1Char(' ') || c.unicode() == 0xA0 || c.unicode() == 0x2028 || c.unicode() == 0x2029 ||
+    return isCollapsible(c) || c.unicode() == 0xA0 || c.unicode() == 0x2028 || c.unicode() == 0x2029 ||
            c.unicode() == QChar::ObjectReplacementCharacter;
 }
 
@@ -560,7 +575,8 @@ QString escapeRun(const QString &blockText, int from, int length)
             const bool kept = i > 0 && !isBreakOrSpace(blockText.at(i - 1)) && i + 1 < blockText.size() &&
                               !isBreakOrSpace(blockText.at(i + 1));
             out += kept ? QStringLiteral(" ") : QStringLiteral("&nbsp;");
-        } else if (c == QLatin1Char('\t')) {
+        } else if (isCollapsible(c)) {
+            // A tab, or a line break or form feed a code block's text brought along.
             out += QStringLiteral("&nbsp;");
         } else {
             out += escapeChar(c);
@@ -618,6 +634,11 @@ QString inlineHtml(const QTextBlock &block, int heading)
 {
     const QString text = block.text();
     QString out;
+    // Neighbouring fragments whose formats write the same tags (bold inside a heading, which writes
+    // none) are one run: written apart, they would read back as one and be written otherwise.
+    QString runTags;
+    QString runContent;
+    QTextCharFormat runFormat;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid()) {
@@ -635,7 +656,17 @@ QString inlineHtml(const QTextBlock &block, int heading)
         } else {
             content = escapeRun(text, from, fragment.length());
         }
-        out += wrapInline(content, format, heading);
+        const QString tags = wrapInline(QString(), format, heading);
+        if (tags != runTags && !runContent.isEmpty()) {
+            out += wrapInline(runContent, runFormat, heading);
+            runContent.clear();
+        }
+        runTags = tags;
+        runFormat = format;
+        runContent += content;
+    }
+    if (!runContent.isEmpty()) {
+        out += wrapInline(runContent, runFormat, heading);
     }
     return out;
 }
@@ -701,7 +732,12 @@ QString DesktopRichTextWriter::write(const QTextDocument *document)
     };
     const auto flushPre = [&] {
         if (!preLines.isEmpty()) {
-            out += QStringLiteral("<pre>") + preLines.join(QLatin1Char('\n')) + QStringLiteral("</pre>");
+            // A reader drops the line break right after <pre>, as HTML has it: a text that starts
+            // with one gets it twice.
+            const QString content = preLines.join(QLatin1Char('\n'));
+            out += QStringLiteral("<pre>") +
+                   (content.startsWith(QLatin1Char('\n')) ? QStringLiteral("\n") : QString()) + content +
+                   QStringLiteral("</pre>");
             preLines.clear();
         }
     };

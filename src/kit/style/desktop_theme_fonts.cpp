@@ -50,6 +50,10 @@ bool DesktopThemeFonts::install()
 {
     if (s_iconFontId == -2) {
         initDesktopKitResources();
+        // Registered once the system's fonts are, the embedded font is the one its family name finds.
+        // Registered before them, a system copy of the family (Debian's icon font package installs a
+        // WOFF2 one) would take its place, to be unpacked at every start, in whatever version it is.
+        (void)QFontDatabase::families();
         const QString path = QStringLiteral(":/kit/fonts/MaterialIcons-Regular.ttf");
         // Stored uncompressed in the library, the font is read where it lies: registered by its path,
         // the font database would keep a copy of it on the heap (half a megabyte) for the whole run.

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "features/access_control/department_scope/desktop_department_scope_api.h"
+#include "features/system_records/department_scope/desktop_department_scope_api.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/test_main.h"

@@ -1,7 +1,7 @@
 #include "core/config/build_environment.h"
 #include "core/errors.h"
 #include "core/net/api_operations.h"
-#include "features/access_control/desktop_system_access_api.h"
+#include "features/system_records/desktop_system_access_api.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "service/demo/demo_people.h"

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "features/access_control/department_scope/department_scope_config.h"
+#include "features/system_records/department_scope/department_scope_config.h"
 
 #include "support/failure_text.h"
 #include "support/test_main.h"

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "features/access_control/department_scope/desktop_department_scope_controller.h"
+#include "features/system_records/department_scope/desktop_department_scope_controller.h"
 #include "service/department_scope_routes.h"
 #include "service/tenant_routes.h"
 

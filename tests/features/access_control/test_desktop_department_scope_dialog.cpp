@@ -1,4 +1,4 @@
-#include "features/access_control/department_scope/desktop_department_scope_dialog.h"
+#include "features/system_records/department_scope/desktop_department_scope_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_plain_button.h"

@@ -1,6 +1,6 @@
 #include "core/errors.h"
-#include "features/access_control/user_picker/desktop_user_selection_controller.h"
-#include "features/access_control/user_picker/user_selection_api.h"
+#include "features/user_picker/desktop_user_selection_controller.h"
+#include "features/user_picker/user_selection_api.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 #include "core/errors.h"
 #include "core/files/desktop_excel_download.h"
-#include "features/access_control/desktop_system_access_api.h"
+#include "features/system_records/desktop_system_access_api.h"
 #include "service/system_access_routes.h"
 
 #include "support/api_fixture.h"

@@ -1,6 +1,6 @@
 #include "core/errors.h"
-#include "features/access_control/system_access_forms.h"
-#include "features/access_control/system_tree_selection.h"
+#include "features/system_records/system_access_forms.h"
+#include "features/system_records/system_tree_selection.h"
 
 #include "support/test_support.h"
 

@@ -1,6 +1,8 @@
 #include "core/net/api_operations.h"
 #include "features/cost_entries/av_project_cost_entry_repository.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_columns.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_export.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
 #include "features/cost_entries/types/desktop_cost_entry_type_api.h"
@@ -9,6 +11,7 @@
 
 #include "features/cost_entries/av_cost_entry_list_repository.h"
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -26,6 +29,8 @@ private slots:
     void aNewTypeReachesTheFormOfItsTenantOnly();
     void aSavedEntryJoinsTheList_data();
     void aSavedEntryJoinsTheList();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
 };
 
 namespace {
@@ -188,6 +193,38 @@ void TestDemoCostEntries::aSavedEntryJoinsTheList()
     QVERIFY(!list.rows().isEmpty());
     QCOMPARE(list.rows().first().payeeName, QStringLiteral("演示报销人"));
     QCOMPARE(list.rows().first().costTypeName, types.value->first().typeName);
+}
+
+void TestDemoCostEntries::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<bool>("avLayout");
+    // The workbook's own columns: the codes and texts as sent under its own titles ("项目名称",
+    // "成本日期", "收款人", "录入人") and the supplier the table does not show; the approval status
+    // alone is the table's.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{
+        QStringLiteral("entryType"), QStringLiteral("projectNameSnapshot"), QStringLiteral("costType"),
+        QStringLiteral("costDate"),  QStringLiteral("costAmount"),          QStringLiteral("paymentMethod"),
+        QStringLiteral("payeeName"), QStringLiteral("supplierName"),        QStringLiteral("createByName")};
+    QTest::newRow("factory") << false << false << own;
+    QTest::newRow("av") << true << true << own;
+}
+
+void TestDemoCostEntries::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(bool, avLayout);
+    QFETCH(QStringList, ownCells);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    DesktopProjectCostEntryListQuery query;
+    query.pageSize = 100;
+    const auto page = awaitOutcome(world.listRepository()->loadPage(query));
+    QVERIFY(page.value && !page.value->rows.isEmpty());
+    compareExportWithTable(DesktopProjectCostEntryListColumns::columnTable(avLayout),
+                           DesktopProjectCostEntryListExport(world.listRepository()), page.value->rows,
+                           ownCells);
 }
 
 APP_TEST_MAIN(TestDemoCostEntries)

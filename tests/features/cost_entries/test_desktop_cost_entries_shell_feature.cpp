@@ -250,7 +250,7 @@ void TestDesktopCostEntriesShellFeature::editOpensOneTabPerEntry()
     DesktopCostEntriesShellFeature *feature = s.feature();
     const QString editId = editIdOf(av);
     s.verifyOneEditTab([feature](const QString &id) { feature->openProjectCostEntryEdit(id); },
-                       QStringLiteral("ce-7"), editId, QStringLiteral("修改成本录入"),
+                       QStringLiteral("ce-7"), editId, QStringLiteral("编辑成本录入"),
                        DesktopDestination::projectCostEntry);
     QVERIFY(s.w.state()->globalTabIds().contains(editId));
 

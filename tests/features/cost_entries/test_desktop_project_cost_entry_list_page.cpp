@@ -140,12 +140,18 @@ void TestDesktopProjectCostEntryListPage::layoutFollowsThePolicy()
         QVERIFY(world.find<DesktopListToolbar>(QStringLiteral("cost-entry-list-toolbar")));
         QVERIFY(summaryTop < filtersTop);
         QCOMPARE(summary->countText(), QString());
-        // 年度, as every list opens on the current year.
-        QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
+        // No kind of period chosen yet: the opening year shows as its range.
+        QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeCustom);
         QCOMPARE(world.page->timeScope().range(), std::optional(range));
         QVERIFY(world.find<QWidget>(QStringLiteral("cost-entry-list-toggle-filters")));
         // The av layout offers no export, whatever the shell hands over.
         QVERIFY(!world.find<QWidget>(QStringLiteral("cost-entry-list-export"))->isVisible());
+        // A chosen 年度 is what the filter shows while the page lives.
+        QTest::mouseClick(world.find<QWidget>(QStringLiteral("desktop-time-scope-segment-year")),
+                          Qt::LeftButton);
+        QVERIFY(world.idle());
+        QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
+        QCOMPARE(world.page->timeScope().range(), std::optional(range));
     } else {
         QVERIFY(world.page->header());
         QCOMPARE(world.page->header()
@@ -383,9 +389,9 @@ void TestDesktopProjectCostEntryListPage::reopeningRestoresThePage()
         return focused && world.textFilter("cost-entry-payee-filter")->isAncestorOf(focused);
     }));
     if (av) {
-        // The panel and the kind of period are the page's own: shown again, and the whole year as 年度.
+        // The panel and the kind of period are the page's own: shown again, and the year as a range.
         QVERIFY(world.page->filtersShown());
-        QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
+        QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeCustom);
         QVERIFY(!world.context.snapshot().filters().contains(DesktopTimeScope::modeKey));
     }
 }

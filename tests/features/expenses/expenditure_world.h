@@ -3,8 +3,8 @@
 #include "core/net/api_operations.h"
 #include "features/expenses/av_expenditure_repositories.h"
 #include "features/expenses/desktop_expenditure_api.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/av_finance_dashboard_repositories.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
 
 #include "service/expenditure_routes.h"
 #include "service/payable_routes.h"

@@ -3,8 +3,8 @@
 #include "features/expenses/desktop_expenditure_api.h"
 #include "features/expenses/desktop_expenditure_controller.h"
 #include "features/expenses/desktop_expenditure_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/av_finance_dashboard_repositories.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"

@@ -6,8 +6,8 @@
 #include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 #include "features/expenses/pages/desktop_reimbursement_page.h"
 #include "features/expenses/shell/desktop_expenses_shell_feature.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/finance_details/av_financial_detail_repositories.h"
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
@@ -128,7 +128,7 @@ void TestDesktopExpensesShellFeature::editOpensOneTabPerApplication()
     ExpenseShell s(av);
     DesktopExpensesShellFeature *feature = s.feature();
     s.verifyOneEditTab([feature](const QString &id) { feature->openExpenseApplyEdit(id); },
-                       QStringLiteral("6602"), expenseEditIdOf(), QStringLiteral("修改报销申请"),
+                       QStringLiteral("6602"), expenseEditIdOf(), QStringLiteral("编辑报销申请"),
                        DesktopDestination::expenseApply);
     QVERIFY(s.w.state()->globalTabIds().contains(expenseEditIdOf()));
 }
@@ -183,7 +183,7 @@ void TestDesktopExpensesShellFeature::submitCheckFollowsTheTabsRight()
     QFETCH(QStringList, permissions);
     QFETCH(bool, allowed);
     ExpenseShell s(av, permissions);
-    s.w.state()->openEditTab(DesktopNavigationEntry(expenseEditIdOf(), QStringLiteral("修改报销申请"),
+    s.w.state()->openEditTab(DesktopNavigationEntry(expenseEditIdOf(), QStringLiteral("编辑报销申请"),
                                                     DesktopDestination::expenseApply),
                              QStringLiteral("6602"));
     ShellPageWorld::settle();

@@ -1,6 +1,6 @@
 #include "core/errors.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
 
 #include "features/expenses/financial_reimbursement_world.h"
 #include "support/failure_text.h"

@@ -12,7 +12,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_metric_card.h"
 
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "finance_detail_world.h"
 #include "service/fault.h"
 #include "service/receivable_routes.h"

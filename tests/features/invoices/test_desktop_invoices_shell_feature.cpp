@@ -277,7 +277,7 @@ void TestDesktopInvoicesShellFeature::editOpensOneTabPerApplication()
     InvoiceShell s(av);
     DesktopInvoicesShellFeature *feature = s.feature();
     s.verifyOneEditTab([feature](const QString &id) { feature->openInvoiceApplyEdit(id); },
-                       QStringLiteral("6901"), editIdOf(), QStringLiteral("修改发票申请"),
+                       QStringLiteral("6901"), editIdOf(), QStringLiteral("编辑发票申请"),
                        DesktopDestination::invoiceApply);
     QVERIFY(s.w.state()->globalTabIds().contains(editIdOf()));
 
@@ -328,7 +328,7 @@ void TestDesktopInvoicesShellFeature::submitCheckFollowsTheTabsRight()
         // The tab is opened as the shell would, whatever the rights say now.
         tabId = editIdOf();
         s.w.state()->openEditTab(
-            DesktopNavigationEntry(tabId, QStringLiteral("修改发票申请"), DesktopDestination::invoiceApply),
+            DesktopNavigationEntry(tabId, QStringLiteral("编辑发票申请"), DesktopDestination::invoiceApply),
             QStringLiteral("6901"));
     } else {
         s.w.state()->openNavigationEntry(

@@ -6,7 +6,9 @@
 #include "features/labor/av_labor_accounting_form_repository.h"
 #include "features/labor/av_labor_accounting_repositories.h"
 #include "features/labor/desktop_labor_accounting_controller.h"
+#include "features/labor/desktop_labor_accounting_list_columns.h"
 #include "features/labor/desktop_labor_accounting_list_controller.h"
+#include "features/labor/desktop_labor_accounting_list_export.h"
 #include "features/labor/desktop_labor_rule_api.h"
 #include "features/labor/desktop_labor_rule_repository.h"
 #include "features/labor/labor_accounting_controller.h"
@@ -15,6 +17,7 @@
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -40,6 +43,8 @@ private slots:
     void eachTenantListsReportsInEveryState();
     void eachTenantHasItsRule_data();
     void eachTenantHasItsRule();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
     void theAvFormEditsAStoredReportUnderItsRule();
     void theReportsUnderApprovalWaitForTheUser_data();
     void theReportsUnderApprovalWaitForTheUser();
@@ -61,11 +66,11 @@ QDateTime demoLaborToday()
 struct DemoLaborList
 {
     std::unique_ptr<AvLaborAccountingRepositories> adapter;
+    std::shared_ptr<DesktopLaborAccountingListRepository> repository;
     std::unique_ptr<DesktopLaborAccountingListController> controller;
 
     explicit DemoLaborList(DemoTenantWorld &world)
     {
-        std::shared_ptr<DesktopLaborAccountingListRepository> repository;
         if (world.av) {
             const auto yes = [] { return true; };
             adapter = std::make_unique<AvLaborAccountingRepositories>(
@@ -300,6 +305,39 @@ void TestDemoLabor::eachTenantListsReportsInEveryState()
     query.endTime.reset();
     QVERIFY(awaitOutcome(controller.applyQuery(query)).done);
     QCOMPARE(controller.total(), qint64(av ? total : total + 1));
+}
+
+void TestDemoLabor::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    // The workbook's own cells: the report date as sent, a blank scene as "-".
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("reportDate"), QStringLiteral("sceneType")};
+    QTest::newRow("factory") << false << own;
+    QTest::newRow("av") << true << own;
+}
+
+void TestDemoLabor::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    QList<DesktopLaborOption> scenes;
+    if (!av) {
+        DesktopLaborAccountingController form(
+            new LaborAccountingController(std::make_shared<LaborRepository>(*world.fixture.client)));
+        QVERIFY(awaitOutcome(form.loadOptions()).done);
+        scenes = form.scenes();
+        QVERIFY(!scenes.isEmpty());
+    }
+    DemoLaborList list(world);
+    QVERIFY(awaitOutcome(list.controller->changePage(1, 100)).done);
+    QVERIFY(!list.controller->rows().isEmpty());
+    const DesktopLaborAccountingListExport exporter(DesktopLaborAccountingListExport::sceneLabelsOf(scenes),
+                                                    list.repository);
+    compareExportWithTable(DesktopLaborAccountingListColumns::columnTable(scenes), exporter,
+                           list.controller->rows(), ownCells);
 }
 
 void TestDemoLabor::eachTenantHasItsRule_data()

@@ -116,7 +116,7 @@ void TestDesktopLaborShellFeature::editOpensOneTabPerReport()
     LaborShell s;
     DesktopLaborShellFeature *feature = s.feature();
     s.verifyOneEditTab([feature](const QString &id) { feature->openLaborAccountingEdit(id); },
-                       QStringLiteral("42"), laborEditId(), QStringLiteral("修改用工核算"),
+                       QStringLiteral("42"), laborEditId(), QStringLiteral("编辑用工核算"),
                        DesktopDestination::laborAccounting);
     feature->openLaborAccountingEdit(QStringLiteral("43"));
     ShellPageWorld::settle();
@@ -152,7 +152,7 @@ void TestDesktopLaborShellFeature::submitCheckFollowsTheTabsRight()
     if (editing) {
         // Opened as the shell does, so that its check is asked whatever the right to open it.
         tabId = laborEditId();
-        s.w.state()->openEditTab(DesktopNavigationEntry(tabId, QStringLiteral("修改用工核算"),
+        s.w.state()->openEditTab(DesktopNavigationEntry(tabId, QStringLiteral("编辑用工核算"),
                                                         DesktopDestination::laborAccounting),
                                  QStringLiteral("42"));
     } else {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/expenses/expense_apply_api.h"
 #include "features/material_issues/material_issue_repository.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "features/projects/project_selector.h"
 
 #include "support/held_replies.h"
 
@@ -65,17 +65,17 @@ public:
 };
 
 // A project source answering what the test sets, recording the keywords asked.
-class FakeExpenseProjects final : public ExpenseApplyApi
+class FakeProjectOptions final : public ProjectOptionSource
 {
 public:
-    mutable HeldReplies<QList<ExpenseProjectVo>> projects;
+    mutable HeldReplies<QList<ProjectVo>> projects;
     mutable QStringList keywords;
 
-    FakeExpenseProjects()
-        : ExpenseApplyApi(ApiOperations{})
+    FakeProjectOptions()
+        : ProjectOptionSource(ApiOperations{})
     {}
 
-    QCoro::Task<QList<ExpenseProjectVo>> listProjectOptions(QString keyword = {}) const override
+    QCoro::Task<QList<ProjectVo>> listProjectOptions(QString keyword = {}) const override
     {
         keywords.append(keyword);
         return awaitHeldReply(projects.next());

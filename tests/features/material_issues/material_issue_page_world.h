@@ -1,6 +1,5 @@
 #pragma once
 
-#include "features/expenses/expense_apply_api.h"
 #include "features/material_issues/desktop_warehouse_in_controller.h"
 #include "features/material_issues/desktop_warehouse_out_controller.h"
 #include "features/material_issues/material_issue_api.h"
@@ -10,6 +9,7 @@
 #include "features/material_issues/pages/desktop_warehouse_pages.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "features/projects/project_selector.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
@@ -81,7 +81,7 @@ struct MaterialIssuePageWorld
             const ApiOperations operations = ApiOperations::of(*client);
             auto *delegate = new WarehouseInController(
                 std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
-                std::make_shared<ExpenseApplyApi>(operations));
+                std::make_shared<ProjectOptionSource>(operations));
             auto *user = new UserWarehouseProfileLoader(nullptr, client);
             auto *made = new Controller(delegate, user);
             delegate->setParent(made);

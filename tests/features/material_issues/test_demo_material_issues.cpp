@@ -1,9 +1,12 @@
 #include "features/material_issues/av_material_issue_repositories.h"
+#include "features/material_issues/desktop_material_issue_list_columns.h"
 #include "features/material_issues/desktop_material_issue_list_controller.h"
+#include "features/material_issues/desktop_material_issue_list_export.h"
 #include "features/material_issues/desktop_material_issue_list_repository.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -56,6 +59,8 @@ private slots:
     void theRecordsTheApprovalsNameAreServed();
     void aDraftIsDeleted_data();
     void aDraftIsDeleted();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
 };
 
 void TestDemoMaterialIssues::eachTenantsMenuLeadsToItsList_data()
@@ -176,6 +181,32 @@ void TestDemoMaterialIssues::theRecordsTheApprovalsNameAreServed()
                                             {}));
     QVERIFY2(record.value, qPrintable(failureOf(record.error)));
     QCOMPARE(MaterialIssueDetailVo::fromJson(record.value->data), *detail.value);
+}
+
+void TestDemoMaterialIssues::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<bool>("approval");
+    // The workbook's own cell: the amount as sent.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("totalAmount")};
+    QTest::newRow("factory") << false << true << own;
+    QTest::newRow("av") << true << true << own;
+    QTest::newRow("approvals hidden") << false << false << own;
+}
+
+void TestDemoMaterialIssues::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(bool, approval);
+    QFETCH(QStringList, ownCells);
+    DemoTenantWorld world(av);
+    DemoIssueList list(world);
+    QVERIFY(awaitOutcome(list.controller->changePage(1, 50)).done);
+    QVERIFY(!list.controller->rows().isEmpty());
+    compareExportWithTable(DesktopMaterialIssueListColumns::columnTable(approval),
+                           DesktopMaterialIssueListExport(list.repository).withApproval(approval),
+                           list.controller->rows(), ownCells);
 }
 
 void TestDemoMaterialIssues::aDraftIsDeleted_data()

@@ -196,8 +196,8 @@ void TestDesktopMaterialIssueListPage::batchDeleteAsksAndDeletesDrafts()
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] { return world.idle() && world.controller->total() == 8; }));
     QVERIFY(world.controller->selectedIds().isEmpty());
-    // A delete that went through says so.
-    QVERIFY(toastHolding(world.page->window(), QStringLiteral("删除成功")));
+    // The reloaded list tells the result; no toast follows.
+    QCOMPARE(shownToasts(world.page->window()), QStringList());
 }
 
 APP_TEST_MAIN(TestDesktopMaterialIssueListPage)

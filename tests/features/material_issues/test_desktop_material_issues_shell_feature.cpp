@@ -77,7 +77,7 @@ struct MaterialIssueShell : FeatureShell
     {
         w.state()->openEditTab(
             DesktopNavigationEntry(materialIssueEditId(),
-                                   inbound ? QStringLiteral("修改入库申请") : QStringLiteral("修改出库申请"),
+                                   inbound ? QStringLiteral("编辑入库申请") : QStringLiteral("编辑出库申请"),
                                    inbound ? DesktopDestination::warehouseInbound
                                            : DesktopDestination::warehouseOutbound),
             QStringLiteral("6201"));
@@ -190,9 +190,9 @@ void TestDesktopMaterialIssuesShellFeature::factoryEditOpensOneTabTitledByDirect
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("destination");
     QTest::newRow("inbound") << "inbound"
-                             << "修改入库申请" << int(DesktopDestination::warehouseInbound);
+                             << "编辑入库申请" << int(DesktopDestination::warehouseInbound);
     QTest::newRow("outbound") << "outbound"
-                              << "修改出库申请" << int(DesktopDestination::warehouseOutbound);
+                              << "编辑出库申请" << int(DesktopDestination::warehouseOutbound);
 }
 
 void TestDesktopMaterialIssuesShellFeature::factoryEditOpensOneTabTitledByDirection()

@@ -1,6 +1,5 @@
 #include "core/errors.h"
 #include "core/net/api_client.h"
-#include "features/expenses/expense_apply_api.h"
 #include "features/material_issues/av_material_issue_form.h"
 #include "features/material_issues/av_material_issue_repository.h"
 #include "features/material_issues/av_material_issue_sources.h"
@@ -9,6 +8,7 @@
 #include "features/material_issues/material_issue_repository.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "features/projects/project_selector.h"
 
 #include "features/material_issues/material_issue_seed.h"
 #include "service/material_issue_routes.h"
@@ -66,7 +66,7 @@ void TestMaterialIssueFormsOverService::factoryFormsSaveAfterTheirChecks()
     fixture.signIn();
     const ApiOperations operations = ApiOperations::of(*fixture.client);
     WarehouseInController controller(std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
-                                     std::make_shared<ExpenseApplyApi>(operations));
+                                     std::make_shared<ProjectOptionSource>(operations));
     UserWarehouseProfileLoader user(nullptr, fixture.client.get());
     DesktopWarehouseOutController outbound(&controller, &user);
     QVERIFY(awaitOutcome(outbound.initialize()).done);
@@ -99,7 +99,7 @@ void TestMaterialIssueFormsOverService::factoryFormsSaveAfterTheirChecks()
     // An edit of the stored inbound application keeps its identity and saves with a PUT.
     WarehouseInController inboundController(
         std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
-        std::make_shared<ExpenseApplyApi>(operations));
+        std::make_shared<ProjectOptionSource>(operations));
     DesktopWarehouseInController inbound(&inboundController, &user);
     const auto stored = awaitOutcome(inbound.loadForEdit(QStringLiteral("6")));
     QVERIFY2(stored.value, qPrintable(failureOf(stored.error)));

@@ -381,7 +381,7 @@ void TestMaterialIssueRecords::typeLabels()
 
 void TestMaterialIssueRecords::projectPickerDetails()
 {
-    ExpenseProjectVo project;
+    ProjectVo project;
     project.projectId = QStringLiteral("12");
     project.clientName = QStringLiteral("华东建设");
     project.projectManagerName = QStringLiteral("  ");

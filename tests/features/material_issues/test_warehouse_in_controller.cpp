@@ -42,9 +42,9 @@ MaterialOptionVo outboundMaterial(const QString &materialId, const char *price)
     return option;
 }
 
-ExpenseProjectVo projectOption(const char *projectId, const char *projectName = "")
+ProjectVo projectOption(const char *projectId, const char *projectName = "")
 {
-    ExpenseProjectVo project;
+    ProjectVo project;
     project.projectId = QString::fromUtf8(projectId);
     project.projectName = QString::fromUtf8(projectName);
     return project;
@@ -52,7 +52,7 @@ ExpenseProjectVo projectOption(const char *projectId, const char *projectName = 
 
 DesktopWarehouseProject project12()
 {
-    ExpenseProjectVo project;
+    ProjectVo project;
     project.projectId = QStringLiteral("12");
     project.projectName = QStringLiteral("华东展厅");
     project.projectNo = QStringLiteral("XM-012");
@@ -67,7 +67,7 @@ DesktopWarehouseProject project12()
 struct ControllerWorld
 {
     std::shared_ptr<FakeMaterialIssueRepository> repository = std::make_shared<FakeMaterialIssueRepository>();
-    std::shared_ptr<FakeExpenseProjects> projects = std::make_shared<FakeExpenseProjects>();
+    std::shared_ptr<FakeProjectOptions> projects = std::make_shared<FakeProjectOptions>();
     std::unique_ptr<WarehouseInController> controller;
     FakeWarehouseProfileLoader user;
 

@@ -1,7 +1,7 @@
 #include "core/errors.h"
 #include "features/av/av_route_registry.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/av_finance_dashboard_repositories.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_receivable_api.h"
 #include "features/payables_receivables/desktop_receivable_receipt_request.h"
 

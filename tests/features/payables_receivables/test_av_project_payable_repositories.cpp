@@ -1,5 +1,5 @@
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/av_project_payable_repositories.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_project_payable_export.h"
 
@@ -8,6 +8,7 @@
 #include "support/failure_text.h"
 #include "support/query_values.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>

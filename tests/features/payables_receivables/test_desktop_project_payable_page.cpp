@@ -1,5 +1,5 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_project_payable_export.h"
 #include "features/payables_receivables/pages/desktop_project_payable_page.h"
@@ -296,6 +296,11 @@ void TestDesktopProjectPayablePage::changesTheInvoiceStatus()
 void TestDesktopProjectPayablePage::paysAfterAPricedPreview()
 {
     PayablePageWorld world;
+    // Two amounts as the service may write them, not in the money form.
+    world.service.routes->change([](PayableRoutesSeed &seed) {
+        seed.payables[0]["paidAmount"] = "0.0";
+        seed.payables[1]["paymentAmount"] = "300";
+    });
     QVERIFY(world.open());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("preview.xlsx"));
@@ -311,12 +316,12 @@ void TestDesktopProjectPayablePage::paysAfterAPricedPreview()
         return (amount = world.find<DesktopTextInput>(QStringLiteral("payable-payment-amount-1002")));
     }));
     QCOMPARE(amount->text(), QStringLiteral("200.00"));
-    // Each amount of a row in the one money form the ledger shows ("300" and "0" as sent).
+    // The ticked rows' payable and paid amounts as the ledger sent them, beside the unpaid money text.
     const QStringList amounts = shownTexts(dialog);
-    for (const char *shown : {"1200.50", "0.00", "300.00", "100.00"}) {
+    for (const char *shown : {"1200.50", "0.0", "300", "100.00", "200.00"}) {
         QVERIFY2(amounts.contains(QString::fromLatin1(shown)), shown);
     }
-    QVERIFY(!amounts.contains(QStringLiteral("300")) && !amounts.contains(QStringLiteral("0")));
+    QVERIFY(!amounts.contains(QStringLiteral("0.00")) && !amounts.contains(QStringLiteral("300.00")));
     // A refused amount is told in its row; nothing can be sent.
     amount->setText(QStringLiteral("250"));
     emit amount->textEdited(amount->text());

@@ -1,6 +1,6 @@
 #include "core/errors.h"
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
-#include "features/payables_receivables/pages/desktop_financial_batch_payment_dialog.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
+#include "features/finance_actions/pages/desktop_financial_batch_payment_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 
 #include "service/receivable_routes.h"

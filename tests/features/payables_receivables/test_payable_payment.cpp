@@ -4,6 +4,7 @@
 #include "payable_world.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>

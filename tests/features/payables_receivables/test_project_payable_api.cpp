@@ -5,6 +5,7 @@
 #include "support/failure_text.h"
 #include "support/query_values.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>

@@ -69,7 +69,7 @@ QStringList entry(Kind kind, bool av)
 
 QString editTitleOf(Kind kind)
 {
-    return kind == Kind::project ? QStringLiteral("修改项目付款") : QStringLiteral("修改综合付款");
+    return kind == Kind::project ? QStringLiteral("编辑项目付款") : QStringLiteral("编辑综合付款");
 }
 
 DesktopDestination formDestinationOf(Kind kind)

@@ -68,7 +68,7 @@ void TestDesktopProjectsShellFeature::editOpensOneTabPerProject()
     ShellPageWorld::settle();
 
     QCOMPARE(w.tabIds(), QStringList{editId});
-    QCOMPARE(w.state()->workspace()->activeEntry()->title(), QStringLiteral("修改项目"));
+    QCOMPARE(w.state()->workspace()->activeEntry()->title(), QStringLiteral("编辑项目"));
     QCOMPARE(w.router->destination(), DesktopDestination::projectEstablish);
     QCOMPARE(w.state()->editRecordId(editId), std::optional<QString>(QStringLiteral("p-7")));
     QVERIFY(w.state()->globalTabIds().contains(editId));

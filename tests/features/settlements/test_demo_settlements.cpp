@@ -1,13 +1,17 @@
 #include "core/errors.h"
+#include "features/approvals/todo/apis/todo_api.h"
 #include "features/cost_entries/av_project_cost_entry_repository.h"
 #include "features/cost_entries/project_cost_entry_api.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/settlements/av_project_settlement_repository.h"
+#include "features/settlements/desktop_project_settlement_list_columns.h"
+#include "features/settlements/desktop_project_settlement_list_export.h"
 #include "features/settlements/project_settlement_repository.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -33,6 +37,10 @@ private slots:
     void theListFiltersAndRefusesHeldDeletes_data();
     void theListFiltersAndRefusesHeldDeletes();
     void aSavedSettlementKeepsItsProjectsFigures();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
+    void aSavedReturnedSettlementWaitsForItsResubmission_data();
+    void aSavedReturnedSettlementWaitsForItsResubmission();
 };
 
 namespace {
@@ -46,13 +54,16 @@ struct DemoWorld : DemoTenantWorld
 {
     using DemoTenantWorld::DemoTenantWorld;
 
-    std::shared_ptr<ProjectSettlementGateway> form() const
+    // The av transport of a form that edits a stored settlement holds the edit right too.
+    std::shared_ptr<ProjectSettlementGateway> form(bool edits = false) const
     {
         if (av) {
             auto session =
                 AvFormTransportSession::over(std::make_shared<ApiClientAvFormRequester>(*fixture.client),
                                              *fixture.scope(), fixture.registry);
-            auto transport = std::make_shared<AvProjectFormTransport>(session, [] { return true; });
+            const auto yes = [] { return true; };
+            auto transport = edits ? std::make_shared<AvProjectFormTransport>(session, yes, yes)
+                                   : std::make_shared<AvProjectFormTransport>(session, yes);
             const SettlementCapability capability =
                 SettlementCapability::from(ErpCapabilitySet(demoCodes), true);
             return std::make_shared<AvProjectSettlementRepository>(transport,
@@ -406,6 +417,124 @@ void TestDemoSettlements::aSavedSettlementKeepsItsProjectsFigures()
     }
     QCOMPARE(data.at("totalCostAmount"), row.at("totalCostAmount"));
     QCOMPARE(data.at("profitAmount"), row.at("profitAmount"));
+}
+
+void TestDemoSettlements::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<bool>("allAmounts");
+    // The workbook's own cell: the settlement date as sent.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("settlementDate")};
+    QTest::newRow("factory") << false << true << own;
+    QTest::newRow("av") << true << true << own;
+    QTest::newRow("amounts not offered") << false << false << own;
+}
+
+void TestDemoSettlements::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(bool, allAmounts);
+    QFETCH(QStringList, ownCells);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const QString list =
+        av ? QStringLiteral("/av/project/settlement/list") : QStringLiteral("/erp/project/settlement/list");
+    const auto page =
+        awaitOutcome(world.operations().rawGet(list, {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                      {QStringLiteral("pageSize"), QStringLiteral("50")}}));
+    QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+    QList<DesktopProjectSettlementListRow> rows;
+    for (const Json &row : page.value->at("rows")) {
+        rows.append(DesktopProjectSettlementListRow::fromJson(row));
+    }
+    QVERIFY(!rows.isEmpty());
+    DesktopProjectSettlementColumnPolicy policy;
+    policy.showPaymentAmount = allAmounts;
+    policy.showReimbursementAmount = allAmounts;
+    policy.showBonusAmount = allAmounts;
+    compareExportWithTable(
+        DesktopProjectSettlementListColumns::columnTable(policy),
+        DesktopProjectSettlementListExport(policy, std::make_shared<DesktopProjectSettlementListRepository>(
+                                                       DesktopProjectSettlementListApi(world.operations()))),
+        rows, ownCells);
+}
+
+void TestDemoSettlements::aSavedReturnedSettlementWaitsForItsResubmission_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("inApproval");
+    QTest::newRow("factory") << false << QStringLiteral("7302") << QStringLiteral("approving");
+    // The av domain resubmits nothing: its returned settlement stays so once saved.
+    QTest::newRow("av") << true << QStringLiteral("8611") << QString();
+}
+
+// A returned settlement saved from its edit form stays returned, its flow waiting in 我发起的 for the
+// applicant; only sending the flow again puts the settlement into approval.
+void TestDemoSettlements::aSavedReturnedSettlementWaitsForItsResubmission()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, id);
+    QFETCH(QString, inApproval);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const QString list =
+        av ? QStringLiteral("/av/project/settlement/list") : QStringLiteral("/erp/project/settlement/list");
+    const auto listed = [&](const QString &status) {
+        QStringList ids;
+        const auto page = awaitOutcome(
+            world.operations().rawGet(list, {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                             {QStringLiteral("pageSize"), QStringLiteral("50")}}));
+        if (page.value) {
+            for (const Json &row : page.value->at("rows")) {
+                if (row.value("approveStatus", std::string()) == status.toStdString()) {
+                    ids.append(QString::fromStdString(row.at("settlementId").get<std::string>()));
+                }
+            }
+        }
+        return ids;
+    };
+    const TodoApi todo = TodoApi::of(*world.fixture.client, world.fixture.scope());
+    const auto ownFlow = [&](const QString &id) -> std::optional<ApprovalTask> {
+        const auto mine = awaitOutcome(todo.pageByCurrent({}, 1, 100));
+        if (mine.value) {
+            for (const ApprovalTask &row : mine.value->items) {
+                if (row.businessId == id) {
+                    return row;
+                }
+            }
+        }
+        return std::nullopt;
+    };
+    QVERIFY(listed(QStringLiteral("rejected")).contains(id));
+    QCOMPARE(ownFlow(id).value_or(ApprovalTask()).flowStatus, std::optional<QString>(QStringLiteral("back")));
+
+    const std::shared_ptr<ProjectSettlementGateway> form = world.form(true);
+    const auto stored = awaitOutcome(form->getSettlement(id));
+    QVERIFY2(stored.value, qPrintable(failureMessage(stored.error)));
+    SettlementSubmitBo corrected = *stored.value;
+    corrected.remark = QStringLiteral("按审批意见补充其他成本说明");
+    const auto saved = awaitOutcome(form->updateSettlement(corrected));
+    QVERIFY2(saved.done && !saved.error, qPrintable(failureMessage(saved.error)));
+    QVERIFY(listed(QStringLiteral("rejected")).contains(id));
+    const std::optional<ApprovalTask> waiting = ownFlow(id);
+    QVERIFY(waiting);
+    QCOMPARE(waiting->flowStatus, std::optional<QString>(QStringLiteral("back")));
+    const auto read = awaitOutcome(form->getSettlement(id));
+    QVERIFY2(read.value, qPrintable(failureMessage(read.error)));
+    QCOMPARE(read.value->remark, corrected.remark);
+    if (inApproval.isEmpty()) {
+        return;
+    }
+
+    // Sent again from 我发起的: in approval, its flow waiting at the node that returned it.
+    const auto resubmitted = awaitOutcome(todo.resubmitTask(QStringLiteral("186110000000000") + id));
+    QVERIFY2(resubmitted.done && !resubmitted.error, qPrintable(failureMessage(resubmitted.error)));
+    QVERIFY(!listed(QStringLiteral("rejected")).contains(id));
+    QVERIFY(listed(inApproval).contains(id));
+    QCOMPARE(ownFlow(id).value_or(ApprovalTask()).flowStatus,
+             std::optional<QString>(QStringLiteral("waiting")));
 }
 
 APP_TEST_MAIN(TestDemoSettlements)

@@ -200,8 +200,8 @@ void TestDesktopProjectSettlementListPage::deleteFromTheDetailClosesBothDialogs(
     QVERIFY(
         waitUntil([&] { return !world.shownDialog(QStringLiteral("project-settlement-delete-dialog")); }));
     QVERIFY(waitUntil([&] { return !world.page->detailDialog(); }));
-    // Told as every delete of the program is.
-    QVERIFY(toastEndingIn(world.page->window(), QStringLiteral("删除成功")));
+    // The reloaded list tells the result; no toast follows.
+    QCOMPARE(shownToasts(world.page->window()), QStringList());
     QVERIFY(world.idle());
     QCOMPARE(world.controller->total(), 8);
     QVERIFY(!world.service.routes->settlement(false, "7401"));

@@ -177,7 +177,7 @@ void TestDesktopSettlementsShellFeature::editOpensOneTabPerSettlement()
     // No domain prefix in either domain.
     const QString editId = QStringLiteral("project_settlement_edit:7201");
     s.verifyOneEditTab([feature](const QString &id) { feature->openProjectSettlementEdit(id); },
-                       QStringLiteral("7201"), editId, QStringLiteral("修改项目结算"),
+                       QStringLiteral("7201"), editId, QStringLiteral("编辑项目结算"),
                        DesktopDestination::projectSettlement);
     QVERIFY(s.w.state()->globalTabIds().contains(editId));
     feature->openProjectSettlementEdit(QStringLiteral("7202"));

@@ -131,9 +131,12 @@ struct AttendanceWorld
             after.insert(id);
         }
         DesktopTableSelection selection = workspace->listPage()->table()->selection();
-        for (const DesktopTableRowData &data : workspace->listPage()->table()->rows()) {
+        // A tick rebuilds the table's rows: the row is copied, as the table does, and the walk ends.
+        const QList<DesktopTableRowData> rows = workspace->listPage()->table()->rows();
+        for (const DesktopTableRowData &data : rows) {
             if (data.id == id && selection.onToggle) {
                 selection.onToggle(data);
+                break;
             }
         }
     }

@@ -304,6 +304,7 @@ private slots:
     void selectionLivesInTheControllerAndFollowsRights();
     void batchDeleteOfTheLastPageStepsBack();
     void listWithoutExportShowsNoExportButton();
+    void detailDialogOpensOnTheRowAndDeletes_data();
     void detailDialogOpensOnTheRowAndDeletes();
     void inputsMakeTheActions();
     void refusedDeleteShowsItsReasonAndRetries();
@@ -442,9 +443,24 @@ void TestDesktopListPage::listWithoutExportShowsNoExportButton()
     QVERIFY(world.find<DesktopListToolButton>(QStringLiteral("tool-list-refresh"))->isVisible());
 }
 
+void TestDesktopListPage::detailDialogOpensOnTheRowAndDeletes_data()
+{
+    QTest::addColumn<QString>("removedToast");
+    QTest::addColumn<QStringList>("toasts");
+    // A list tells a delete only with a toast of its own.
+    QTest::newRow("no toast named") << QString() << QStringList();
+    QTest::newRow("its own toast") << QStringLiteral("工具已删除")
+                                   << QStringList{QStringLiteral("工具已删除")};
+}
+
 void TestDesktopListPage::detailDialogOpensOnTheRowAndDeletes()
 {
+    QFETCH(QString, removedToast);
+    QFETCH(QStringList, toasts);
     ToolWorld world;
+    world.shape = [removedToast](DesktopListPageDefinition &definition) {
+        definition.remove.removedToast = removedToast;
+    };
     QVERIFY(world.open());
     world.page->openDetail(QStringLiteral("5"));
     QVERIFY(waitUntil([&] { return world.page->detailDialog() && !world.controller.isDetailLoading(); }));
@@ -463,6 +479,11 @@ void TestDesktopListPage::detailDialogOpensOnTheRowAndDeletes()
     // The shown record is gone, so its detail dialog closes with the question.
     QVERIFY(waitUntil([&] { return !world.page->isDetailOpen(); }));
     QCOMPARE(world.controller.removals, QList<QStringList>{QStringList{QStringLiteral("5")}});
+    QStringList shown;
+    for (const QString &toast : shownToasts(world.page->window())) {
+        shown.append(toast.section(QStringLiteral("："), 1));
+    }
+    QCOMPARE(shown, toasts);
 }
 
 void TestDesktopListPage::inputsMakeTheActions()

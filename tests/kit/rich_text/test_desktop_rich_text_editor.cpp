@@ -138,6 +138,21 @@ void TestDesktopRichTextEditor::writtenHtmlPassesAndReopensTheSame_data()
     QTest::newRow("entities and spaces") << "<p>&lt;tag&gt; &amp; a&nbsp;&nbsp;b</p><p></p>";
     QTest::newRow("indent") << "<p style=\"padding-left: 64px\">moved</p>";
     QTest::newRow("empty") << "";
+    // Bold inside a heading writes no tag of its own: the bold and plain runs are written as one.
+    QTest::newRow("bold beside plain in a heading")
+        << "<h2><s>a<strong>b</strong></s>c<strong>d</strong></h2>";
+    QTest::newRow("bold after a NUL in a heading (fuzz input)")
+        << QString(QStringLiteral("<h2><s>") + QChar(0) + QStringLiteral("<strong>H"));
+    // The line break right after <pre> is not part of the text: one the text starts with is kept.
+    QTest::newRow("code block starting with a blank line") << "<pre>\n\nafter a blank line</pre>";
+    QTest::newRow("code block of a line break (fuzz input)") << "<pre><br";
+    // An item whose first content is a nested list is an empty item of its own.
+    QTest::newRow("nested list as an item's first content")
+        << "<ul><li><ol><li>inner</li></ol>after</li></ul>";
+    QTest::newRow("empty item before a nested list (fuzz input)") << "<li><p><ol><li";
+    // A code block's text keeps its form feed; outside one, a reader would drop it as a space.
+    QTest::newRow("list item inside a code block (fuzz input)") << "<pre><li>\f";
+    QTest::newRow("space before a tab (fuzz input)") << "<pre><li>l \t";
 }
 
 void TestDesktopRichTextEditor::writtenHtmlPassesAndReopensTheSame()

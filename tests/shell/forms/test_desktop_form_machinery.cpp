@@ -128,7 +128,7 @@ void TestDesktopFormMachinery::completion()
     QFETCH(QStringList, log);
     QFETCH(QString, active);
     const DesktopFormEditTab tab = projectEditTab(QStringLiteral("501"));
-    QCOMPARE(tab.title, QStringLiteral("修改项目"));
+    QCOMPARE(tab.title, QStringLiteral("编辑项目"));
     FakeShell shell;
     shell.tabs = {QStringLiteral("other"), tab.id};
     if (listOpen) {

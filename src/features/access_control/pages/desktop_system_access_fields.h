@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async/desktop_latest_load.h"
-#include "features/access_control/system_access_forms.h"
-#include "features/access_control/system_tree_selection.h"
+#include "features/system_records/system_access_forms.h"
+#include "features/system_records/system_tree_selection.h"
 #include "kit/tree/desktop_tree_item.h"
 
 #include <QCoro/QCoroTask>

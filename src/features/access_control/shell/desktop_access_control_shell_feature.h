@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/access_control/department_scope/desktop_department_scope_api.h"
 #include "features/access_control/pages/desktop_system_access_page.h"
+#include "features/system_records/department_scope/desktop_department_scope_api.h"
 #include "shell/forms/desktop_list_form_feature.h"
 
 #include <QtCore/QPointer>

@@ -2,9 +2,9 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/time/app_time_formatter.h"
-#include "features/access_control/user_picker/desktop_user_selection_dialog.h"
 #include "features/approvals/pages/desktop_approval_task_list_frame.h"
 #include "features/approvals/pages/desktop_initiated_tasks_page.h"
+#include "features/user_picker/desktop_user_selection_dialog.h"
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"

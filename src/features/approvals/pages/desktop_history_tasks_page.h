@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/time/desktop_time_scope.h"
-#include "features/access_control/user_picker/selectable_user.h"
 #include "features/approvals/desktop/desktop_approval_inbox_controller.h"
 #include "features/approvals/pages/desktop_approval_task_card.h"
+#include "features/user_picker/selectable_user.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>

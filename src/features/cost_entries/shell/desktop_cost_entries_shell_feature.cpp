@@ -150,7 +150,7 @@ void DesktopCostEntriesShellFeature::openProjectCostEntryEdit(const QString &cos
 {
     // Only while the shell is current; the opener is given only with the edit right.
     openEditTab(domainCode(QStringLiteral("project_cost_entry_edit")) + QLatin1Char(':') + costEntryId,
-                QStringLiteral("修改成本录入"), DesktopDestination::projectCostEntry, costEntryId, {});
+                QStringLiteral("编辑成本录入"), DesktopDestination::projectCostEntry, costEntryId, {});
 }
 
 void DesktopCostEntriesShellFeature::completeProjectCostEntrySubmission(const QString &formTabId)

@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "core/export/desktop_list_export_runner.h"
 #include "features/expenses/desktop_expenditure_export.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/pages/desktop_payable_records_dialogs.h"
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/dialogs/desktop_records_dialog.h"

@@ -5,17 +5,14 @@
 #include "core/money_amount.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
-#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/approvals/pages/desktop_list_approval_visibility.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 #include "features/expenses/desktop_reimbursement_controller.h"
+#include "features/expenses/desktop_reimbursement_list_columns.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
-#include "kit/list/desktop_list_column_table.h"
 #include "kit/list_page/desktop_list_detail_content.h"
 #include "kit/list_page/desktop_list_total_card.h"
-#include "kit/style/desktop_palette.h"
-#include "kit/table/desktop_tag_cell.h"
 
 namespace {
 
@@ -39,59 +36,6 @@ QCoro::Task<void> reloadReimbursements(QPointer<Controller> controller)
     if (controller && shown && !shown->reimbursementId.isEmpty()) {
         co_await controller->loadDetail(shown->reimbursementId);
     }
-}
-
-DesktopListColumnOf<ReimbursementRow>
-reimbursementColumn(const char *key, const char *title, qreal width, bool sortable,
-                    std::function<QString(const ReimbursementRow &)> cell)
-{
-    DesktopListColumnOf<ReimbursementRow> column;
-    column.spec.key = QLatin1String(key);
-    column.spec.title = QString::fromUtf8(title);
-    column.spec.width = width;
-    column.spec.sortable = sortable;
-    column.cell = std::move(cell);
-    return column;
-}
-
-const DesktopListColumnTable<ReimbursementRow> &reimbursementColumns()
-{
-    static const DesktopListColumnTable<ReimbursementRow> columns = [] {
-        DesktopListColumnOf<ReimbursementRow> project = reimbursementColumn(
-            "projectNameSnapshot", "项目名称", 150, true, [](const ReimbursementRow &row) {
-                return row.projectNameSnapshot.isEmpty() ? QStringLiteral("-") : row.projectNameSnapshot;
-            });
-        project.spec.emphasized = true;
-        DesktopListColumnOf<ReimbursementRow> invoice =
-            reimbursementColumn("invoiceStatus", "发票情况", 120, false, [](const ReimbursementRow &row) {
-                return desktopReimbursementInvoiceStatusLabel(row.invoiceStatus);
-            });
-        invoice.spec.cellBuilder = desktopTagCell([](const QString &) { return DesktopTagTone::Primary; });
-        DesktopListColumnOf<ReimbursementRow> approval =
-            reimbursementColumn("approveStatus", "审批状态", 110, true, [](const ReimbursementRow &row) {
-                return desktopReimbursementApproveStatusLabel(row.approveStatus);
-            });
-        approval.spec.cellBuilder = desktopTagCell(&desktopApproveStatusLabelTone);
-        return DesktopListColumnTable<ReimbursementRow>({
-            project,
-            reimbursementColumn("clientNameSnapshot", "客户名称", 150, false,
-                                [](const ReimbursementRow &row) { return row.clientNameSnapshot; }),
-            reimbursementColumn("clientPrincipalSnapshot", "客户负责人", 120, false,
-                                [](const ReimbursementRow &row) { return row.clientPrincipalSnapshot; }),
-            reimbursementColumn("projectManagerNameSnapshot", "项目负责人", 120, false,
-                                [](const ReimbursementRow &row) { return row.projectManagerNameSnapshot; }),
-            reimbursementColumn("reimbursementUserName", "报销人", 120, true,
-                                [](const ReimbursementRow &row) { return row.reimbursementUserName; }),
-            reimbursementColumn("reimbursementDate", "报销日期", 180, true,
-                                [](const ReimbursementRow &row) { return row.reimbursementDate; }),
-            reimbursementColumn("reimbursementAmount", "报销金额", 120, true,
-                                [](const ReimbursementRow &row) { return row.amountText(); })
-                .figure(),
-            invoice,
-            approval,
-        });
-    }();
-    return columns;
 }
 
 DesktopListFilterSpec reimbursementFiltersOf(const DesktopReimbursementPageInputs &inputs,
@@ -195,7 +139,7 @@ DesktopListPageDefinition reimbursementDefinition(const Bound &binding)
         return new DesktopListTotalCard(controller, std::move(texts), false);
     };
     definition.filters = reimbursementFiltersOf(inputs, definition);
-    reimbursementColumns().define(
+    DesktopReimbursementListColumns::columnTable().define(
         definition, [binding] { return binding->rows(); }, &ReimbursementRow::reimbursementId,
         &ReimbursementRow::projectNameSnapshot);
     definition.actionsWidth = 160;
@@ -270,5 +214,5 @@ DesktopReimbursementPage::~DesktopReimbursementPage() = default;
 
 QStringList DesktopReimbursementPage::columnKeys()
 {
-    return reimbursementColumns().keys();
+    return DesktopReimbursementListColumns::columnTable().keys();
 }

@@ -20,10 +20,10 @@
 #include "features/expenses/pages/desktop_expense_apply_page.h"
 #include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 #include "features/expenses/pages/desktop_reimbursement_page.h"
+#include "features/finance_actions/desktop_financial_batch_payment.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/finance_details/av_financial_detail_repositories.h"
 #include "features/payables_receivables/av_finance_dashboard_repositories.h"
-#include "features/payables_receivables/desktop_financial_batch_payment.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
 #include "features/payables_receivables/shell/desktop_payables_shell_feature.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
@@ -237,7 +237,7 @@ void DesktopExpensesShellFeature::openExpenseApplyForm(QWidget *context)
 void DesktopExpensesShellFeature::openExpenseApplyEdit(const QString &reimbursementId)
 {
     // The edit tab's id carries no domain prefix.
-    openEditTab(editTabPrefix + reimbursementId, QStringLiteral("修改报销申请"),
+    openEditTab(editTabPrefix + reimbursementId, QStringLiteral("编辑报销申请"),
                 DesktopDestination::expenseApply, reimbursementId, expenseApplyCode);
 }
 

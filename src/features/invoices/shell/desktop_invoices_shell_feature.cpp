@@ -128,7 +128,7 @@ void DesktopInvoicesShellFeature::openInvoiceApplyForm(QWidget *context)
 void DesktopInvoicesShellFeature::openInvoiceApplyEdit(const QString &invoiceApplyId)
 {
     // The edit tab's id carries no domain prefix.
-    openEditTab(QStringLiteral("invoice_apply_edit:") + invoiceApplyId, QStringLiteral("修改发票申请"),
+    openEditTab(QStringLiteral("invoice_apply_edit:") + invoiceApplyId, QStringLiteral("编辑发票申请"),
                 DesktopDestination::invoiceApply, invoiceApplyId, invoiceApplyCode);
 }
 

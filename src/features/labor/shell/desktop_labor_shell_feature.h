@@ -34,7 +34,7 @@ public:
     static inline const QString avLaborAccountingCode = QStringLiteral("av_labor_accounting");
     static inline const QString laborRuleCode = QStringLiteral("base_labor_calculation_rule");
     static inline const QString dialogTitle = QStringLiteral("新增用工核算");
-    static inline const QString editTabTitle = QStringLiteral("修改用工核算");
+    static inline const QString editTabTitle = QStringLiteral("编辑用工核算");
 
     explicit DesktopLaborShellFeature(DesktopShellState &state);
 

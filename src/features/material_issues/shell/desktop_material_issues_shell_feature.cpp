@@ -155,7 +155,7 @@ void DesktopMaterialIssuesShellFeature::openEdit(const DesktopMaterialIssueListR
         return;
     }
     openEditTab(editTabPrefix + row.issueId,
-                inbound ? QStringLiteral("修改入库申请") : QStringLiteral("修改出库申请"),
+                inbound ? QStringLiteral("编辑入库申请") : QStringLiteral("编辑出库申请"),
                 inbound ? DesktopDestination::warehouseInbound : DesktopDestination::warehouseOutbound,
                 row.issueId, materialIssueCode);
 }

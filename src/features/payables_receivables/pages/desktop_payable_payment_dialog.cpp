@@ -1,10 +1,9 @@
 #include "features/payables_receivables/pages/desktop_payable_payment_dialog.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "features/finance_actions/pages/desktop_payment_steps.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_payable_selection.h"
-#include "features/payables_receivables/desktop_project_payable_models.h"
-#include "features/payables_receivables/pages/desktop_payment_steps.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/forms/desktop_button.h"
@@ -301,8 +300,7 @@ private:
                 {item.sourceKey,
                  {paymentCell(item.payeeName), payableTypeTag(ticked.payableType),
                   paymentCell(item.bankAccount), paymentCell(item.bankName), paymentCell(item.projectName),
-                  paymentCell(DesktopProjectPayableLabels::money(ticked.paymentAmount)),
-                  paymentCell(DesktopProjectPayableLabels::money(ticked.paidAmount)),
+                  paymentCell(ticked.paymentAmount), paymentCell(ticked.paidAmount),
                   paymentCell(payableCentsText(item.unpaidCents)), cell.cell}});
         }
         // Fields of keys no longer in the preview go with their rows.

@@ -1,7 +1,7 @@
 #include "features/payables_receivables/pages/desktop_payable_records_dialogs.h"
 
 #include "core/async/ignoring_failure.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_project_payable_controller.h"
 #include "kit/dialogs/desktop_records_dialog.h"
 #include "kit/layout/desktop_tag.h"

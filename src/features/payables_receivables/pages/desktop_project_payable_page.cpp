@@ -4,7 +4,7 @@
 #include "core/change_notifier.h"
 #include "core/dict/invoice_status_vocabulary.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "features/payables_receivables/desktop_payable_invoice.h"
+#include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_project_payable_export.h"
 #include "features/payables_receivables/pages/desktop_payable_payment_dialog.h"

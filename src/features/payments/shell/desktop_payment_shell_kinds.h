@@ -33,7 +33,7 @@ struct DesktopPaymentsShellFeature::ProjectKind
 
     static inline const QString &code = projectPaymentCode;
     static inline const QString avCounterpart = QStringLiteral("av_payment_project");
-    static inline const QString editTitle = QStringLiteral("修改项目付款");
+    static inline const QString editTitle = QStringLiteral("编辑项目付款");
     static constexpr DesktopDestination listDestination = DesktopDestination::projectPaymentList;
     static constexpr DesktopDestination formDestination = DesktopDestination::projectPayment;
     static constexpr auto list = &DesktopPaymentsShellFeature::m_projectPaymentList;
@@ -59,7 +59,7 @@ struct DesktopPaymentsShellFeature::GeneralKind
 
     static inline const QString &code = generalPaymentCode;
     static inline const QString avCounterpart = QStringLiteral("av_payment_general");
-    static inline const QString editTitle = QStringLiteral("修改综合付款");
+    static inline const QString editTitle = QStringLiteral("编辑综合付款");
     static constexpr DesktopDestination listDestination = DesktopDestination::generalPaymentList;
     static constexpr DesktopDestination formDestination = DesktopDestination::generalPayment;
     static constexpr auto list = &DesktopPaymentsShellFeature::m_generalPaymentList;

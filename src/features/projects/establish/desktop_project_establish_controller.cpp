@@ -4,8 +4,8 @@
 #include "core/errors.h"
 #include "core/money_amount.h"
 #include "core/net/api_client.h"
-#include "features/access_control/user_picker/desktop_user_selection_controller.h"
 #include "features/projects/establish/project_establish_controller.h"
+#include "features/user_picker/desktop_user_selection_controller.h"
 
 namespace {
 

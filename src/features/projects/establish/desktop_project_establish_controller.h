@@ -3,9 +3,9 @@
 #include "core/change_notifier.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/forms/attachment_row.h"
-#include "features/access_control/user_picker/selectable_user.h"
 #include "features/projects/establish/desktop_project_establish_records.h"
 #include "features/projects/establish/project_establish_controller.h"
+#include "features/user_picker/selectable_user.h"
 
 #include <QtCore/QPointer>
 

@@ -94,7 +94,7 @@ void DesktopProjectsShellFeature::registerModule()
     establish.identity = &tabIdOf;
     establish.padded = false;
     establish.editTabPrefix = QStringLiteral("project_establish_edit:");
-    establish.editTabTitle = QStringLiteral("修改项目");
+    establish.editTabTitle = QStringLiteral("编辑项目");
     DesktopDestinationPages::registerPage(DesktopDestination::projectEstablish, std::move(establish));
     registerDesktopListPage<Feature, DesktopProjectListPage, &Feature::listPageInputs>(
         DesktopDestination::projectEstablishList, DesktopAvCounterparts::projectManagement());

@@ -71,22 +71,15 @@ bool isValidRatioValue(const QString &text)
 const DesktopListFilterFields<DesktopRatioQuery> &DesktopRatioQuery::filterFields()
 {
     using Query = DesktopRatioQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("ratioCode"), &Query::ratioCode},
-        {QStringLiteral("ratioName"), &Query::ratioName},
-        {QStringLiteral("status"), &Query::status},
-    };
+    static const DesktopListFilterFields<Query> fields =
+        DesktopListFilterFields<Query>({{QStringLiteral("ratioCode"), &Query::ratioCode},
+                                        {QStringLiteral("ratioName"), &Query::ratioName},
+                                        {QStringLiteral("status"), &Query::status}})
+            .sortedBy(DesktopBaseDataApi::sortIn(DesktopBaseDataApi::SortWords::shortened));
     return fields;
 }
 
 QueryParameters DesktopRatioQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "ratioCode", ratioCode);
-    appendTrimmedListParameter(parameters, "ratioName", ratioName);
-    appendTrimmedListParameter(parameters, "status", status);
-    DesktopBaseDataApi::appendSort(parameters, orderByColumn, isAsc,
-                                   DesktopBaseDataApi::SortWords::shortened);
-    return parameters;
+    return filterFields().parameters(*this);
 }

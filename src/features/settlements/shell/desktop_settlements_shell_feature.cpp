@@ -74,7 +74,7 @@ void DesktopSettlementsShellFeature::registerModule()
     registerDesktopListPage<Feature, DesktopProjectSettlementListPage, &Feature::listPageInputs>(
         DesktopDestination::projectSettlementList, DesktopAvCounterparts::projectManagement());
     registerDesktopFormPage<Feature, DesktopProjectSettlementPage, &Feature::formPageOptions>(
-        DesktopDestination::projectSettlement, editTabPrefix, QStringLiteral("修改项目结算"));
+        DesktopDestination::projectSettlement, editTabPrefix, QStringLiteral("编辑项目结算"));
     // The rights shown are those of the latest update; the actions check again when they run.
     registerDesktopBaseDataPage<Feature, DesktopRatioPage, &Feature::ratioPageInputs>(
         DesktopDestination::baseRatio);
@@ -167,7 +167,7 @@ QCoro::Task<bool> DesktopSettlementsShellFeature::runSettlementCreateDialog(QWid
 
 void DesktopSettlementsShellFeature::openProjectSettlementEdit(const QString &settlementId)
 {
-    openEditTab(editTabPrefix + settlementId, QStringLiteral("修改项目结算"),
+    openEditTab(editTabPrefix + settlementId, QStringLiteral("编辑项目结算"),
                 DesktopDestination::projectSettlement, settlementId, settlementCode);
 }
 

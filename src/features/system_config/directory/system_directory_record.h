@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "features/access_control/system_access_records.h"
+#include "features/system_records/system_access_records.h"
 #include "shell/navigation/system_access_vocabulary.h"
 
 #include <QtCore/QList>

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/tree/desktop_forest.h"
-#include "features/access_control/system_tree_selection.h"
+#include "features/system_records/system_tree_selection.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "features/system_config/shell/desktop_system_config_shell_feature.h"
 
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "features/access_control/department_scope/desktop_department_scope_api.h"
 #include "features/desktop_feature_ranks.h"
 #include "features/system_config/desktop_system_config_controller.h"
 #include "features/system_config/directory/pages/desktop_system_dictionary_page.h"
@@ -10,6 +9,7 @@
 #include "features/system_config/menus/pages/desktop_system_menu_page.h"
 #include "features/system_config/pages/desktop_system_config_page.h"
 #include "features/system_config/tools/desktop_system_tools_shell_part.h"
+#include "features/system_records/department_scope/desktop_department_scope_api.h"
 #include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_base_data_shell_pages.h"
 #include "shell/main/desktop_destination_pages.h"

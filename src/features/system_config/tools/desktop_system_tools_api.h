@@ -5,8 +5,8 @@
 #include "core/net/api_operations.h"
 #include "core/net/http_types.h"
 #include "core/session/management_domain_scope.h"
-#include "features/access_control/system_access_records.h"
 #include "features/system_config/tools/system_tools_record.h"
+#include "features/system_records/system_access_records.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QByteArray>

@@ -1,8 +1,8 @@
 #include "features/system_config/tools/system_tools_record.h"
 
 #include "core/errors.h"
-#include "features/access_control/system_access_records.h"
 #include "features/system_config/tools/system_tools_kind_table.h"
+#include "features/system_records/system_access_records.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "core/errors.h"
-#include "features/access_control/system_tree_selection.h"
 #include "features/system_config/menus/pages/desktop_system_menu_dialogs.h"
 #include "features/system_config/menus/system_menu_records.h"
+#include "features/system_records/system_tree_selection.h"
 
 #include "support/test_main.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/files/desktop_file_choosers.h"
-#include "features/access_control/department_scope/desktop_department_scope_controller.h"
 #include "features/system_config/directory/desktop_system_directory_list.h"
+#include "features/system_records/department_scope/desktop_department_scope_controller.h"
 #include "kit/list/desktop_list_busy_report.h"
 #include "kit/list_page/desktop_rights_list_page_of.h"
 

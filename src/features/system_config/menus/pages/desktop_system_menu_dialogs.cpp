@@ -3,7 +3,7 @@
 #include "core/async/completed_task.h"
 #include "core/change_notifier.h"
 #include "core/errors.h"
-#include "features/access_control/system_tree_selection.h"
+#include "features/system_records/system_tree_selection.h"
 #include "kit/dialogs/desktop_action_dialog.h"
 #include "kit/forms/desktop_form_grid.h"
 #include "kit/forms/desktop_form_layout.h"

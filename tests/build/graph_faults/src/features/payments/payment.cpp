@@ -1,4 +1,5 @@
 #include "features/approvals/approval.h"
+#include "features/approvals/pages/approval_page.h"
 #include "features/desktop_feature_ranks.h"
 #include "features/desktop_features.h"
 #include "features/projects/project_record.h"

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+// One data column of a list as everything below the screen knows it: its key, its title (the table's
+// header and the workbook's), the text of its cell in a row, the name it is sorted by, the workbook's
+// cell where that differs from the screen's, and the request's name of a filter on it where one is sent.
+template <typename Row>
+struct DesktopListColumn
+{
+    using Cell = std::function<QString(const Row &row)>;
+
+    QString key;
+    QString title;
+    Cell cell;
+    // Empty: sorted by the key (when sorted at all).
+    QString sortName = {};
+    bool sorted = true;
+    // None: the workbook writes the screen's text.
+    Cell exportCell = {};
+    // False: shown on screen only, the workbook has no such column.
+    bool exported = true;
+    // The workbook's header where it is not the title.
+    QString exportTitle = {};
+    // The name a filter on this column is sent under; empty where no filter sends one.
+    QString queryParameter = {};
+
+    QString sortKey() const { return sortName.isEmpty() ? key : sortName; }
+    QString exportedTitle() const { return exportTitle.isEmpty() ? title : exportTitle; }
+    QString exportedCellOf(const Row &row) const { return exportCell ? exportCell(row) : cell(row); }
+};
+
+// The data columns of a list in table order: the one declaration that the table, the sort rule, the
+// workbook's headers and cells and the query's filter names are read from.
+template <typename Row>
+class DesktopListColumns final
+{
+public:
+    DesktopListColumns() = default;
+    explicit DesktopListColumns(QList<DesktopListColumn<Row>> columns)
+        : m_columns(std::move(columns))
+    {}
+
+    // The same whose workbook has the columns of `order` in that order, among them `workbookOnly`,
+    // columns the screen does not show; a column `order` does not name is not exported.
+    DesktopListColumns exportedAs(QStringList order, QList<DesktopListColumn<Row>> workbookOnly = {}) const
+    {
+        DesktopListColumns columns = *this;
+        columns.m_exportOrder = std::move(order);
+        columns.m_workbookOnly = std::move(workbookOnly);
+        columns.m_ordersExport = true;
+        return columns;
+    }
+
+    const QList<DesktopListColumn<Row>> &all() const { return m_columns; }
+
+    // The columns without those of `keys` (those a policy does not offer).
+    DesktopListColumns without(const QStringList &keys) const
+    {
+        DesktopListColumns kept = *this;
+        kept.m_columns.removeIf(
+            [&keys](const DesktopListColumn<Row> &column) { return keys.contains(column.key); });
+        kept.m_workbookOnly.removeIf(
+            [&keys](const DesktopListColumn<Row> &column) { return keys.contains(column.key); });
+        return kept;
+    }
+
+    QStringList keys() const
+    {
+        QStringList keys;
+        for (const DesktopListColumn<Row> &column : m_columns) {
+            keys.append(column.key);
+        }
+        return keys;
+    }
+
+    // The names the list may be sorted by, in table order: the sort rule's columns.
+    QStringList sortNames() const
+    {
+        QStringList names;
+        for (const DesktopListColumn<Row> &column : m_columns) {
+            if (column.sorted) {
+                names.append(column.sortKey());
+            }
+        }
+        return names;
+    }
+
+    // The screen's texts of a row, in table order.
+    QStringList cellsOf(const Row &row) const
+    {
+        QStringList cells;
+        cells.reserve(m_columns.size());
+        for (const DesktopListColumn<Row> &column : m_columns) {
+            cells.append(column.cell(row));
+        }
+        return cells;
+    }
+
+    // The screen's text of the column of `key`; empty for a key that is no column.
+    QString cellOf(const Row &row, const QString &key) const
+    {
+        for (const DesktopListColumn<Row> &column : m_columns) {
+            if (column.key == key) {
+                return column.cell(row);
+            }
+        }
+        return {};
+    }
+
+    // The workbook's columns in its order: the exported ones in table order, or those the workbook's
+    // order names.
+    QList<DesktopListColumn<Row>> exportedColumns() const
+    {
+        QList<DesktopListColumn<Row>> exported;
+        if (!m_ordersExport) {
+            for (const DesktopListColumn<Row> &column : m_columns) {
+                if (column.exported) {
+                    exported.append(column);
+                }
+            }
+            return exported;
+        }
+        for (const QString &key : m_exportOrder) {
+            for (const QList<DesktopListColumn<Row>> *from : {&m_columns, &m_workbookOnly}) {
+                for (const DesktopListColumn<Row> &column : *from) {
+                    if (column.key == key && column.exported) {
+                        exported.append(column);
+                    }
+                }
+            }
+        }
+        return exported;
+    }
+
+    // The workbook's header row.
+    QStringList exportHeaders() const
+    {
+        QStringList headers;
+        for (const DesktopListColumn<Row> &column : exportedColumns()) {
+            headers.append(column.exportedTitle());
+        }
+        return headers;
+    }
+
+    // The workbook's row of a row: each exported column's own cell, else the screen's text.
+    QStringList exportCellsOf(const Row &row) const
+    {
+        QStringList cells;
+        for (const DesktopListColumn<Row> &column : exportedColumns()) {
+            cells.append(column.exportedCellOf(row));
+        }
+        return cells;
+    }
+
+    // The keys of the workbook's columns whose cell or header is its own: a cell of its own, another
+    // title, or a column the screen does not show.
+    QStringList ownExportCells() const
+    {
+        QStringList keys;
+        for (const DesktopListColumn<Row> &column : exportedColumns()) {
+            const bool onScreen = std::any_of(
+                m_columns.cbegin(), m_columns.cend(),
+                [&column](const DesktopListColumn<Row> &shown) { return shown.key == column.key; });
+            if (column.exportCell || !column.exportTitle.isEmpty() || !onScreen) {
+                keys.append(column.key);
+            }
+        }
+        return keys;
+    }
+
+    // The name a filter on the column of `key` is sent under: the column's, else the key.
+    QString queryParameterOf(const QString &key) const
+    {
+        for (const DesktopListColumn<Row> &column : m_columns) {
+            if (column.key == key && !column.queryParameter.isEmpty()) {
+                return column.queryParameter;
+            }
+        }
+        return key;
+    }
+
+private:
+    QList<DesktopListColumn<Row>> m_columns;
+    QStringList m_exportOrder;
+    QList<DesktopListColumn<Row>> m_workbookOnly;
+    bool m_ordersExport = false;
+};

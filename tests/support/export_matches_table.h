@@ -1,0 +1,43 @@
+#pragma once
+
+#include "kit/list/desktop_list_column_table.h"
+
+#include <QtTest/QtTest>
+
+// Checks that a list's workbook is its table: each workbook column is a column of the table with its
+// title and, row by row, its text, except the columns of `ownCells`, whose header or cell is the
+// workbook's own (which must be exactly the columns that declare one). A failure is reported by
+// QtTest; the caller returns on QTest::currentTestFailed().
+template <typename Row, typename Export>
+void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Export &exporter,
+                            const QList<Row> &rows, const QStringList &ownCells)
+{
+    const DesktopListColumns<Row> columns = table.columns();
+    QCOMPARE(columns.ownExportCells(), ownCells);
+    const QList<DesktopListColumn<Row>> written = columns.exportedColumns();
+    const QStringList headers = exporter.headers();
+    QCOMPARE(headers.size(), written.size());
+    QStringList titles;
+    for (const DesktopListColumnSpec &spec : table.specs()) {
+        titles.append(spec.title);
+    }
+    const QStringList keys = table.keys();
+    for (qsizetype at = 0; at < written.size(); ++at) {
+        const DesktopListColumn<Row> &column = written.at(at);
+        if (!ownCells.contains(column.key)) {
+            QVERIFY2(keys.contains(column.key), qPrintable(column.key));
+        }
+        if (keys.contains(column.key) && column.exportTitle.isEmpty()) {
+            QCOMPARE(headers.at(at), titles.at(keys.indexOf(column.key)));
+        }
+    }
+    for (const Row &row : rows) {
+        const QStringList cells = exporter.cellsOf(row);
+        QCOMPARE(cells.size(), written.size());
+        for (qsizetype at = 0; at < written.size(); ++at) {
+            if (!ownCells.contains(written.at(at).key)) {
+                QCOMPARE(cells.at(at), table.cellOf(row, written.at(at).key));
+            }
+        }
+    }
+}
