@@ -1,5 +1,7 @@
 #include "core/dict/desktop_dictionary_labels.h"
 
+#include "core/dict/invoice_status_vocabulary.h"
+
 namespace {
 
 using Labels = DesktopLabelMap;
@@ -22,12 +24,15 @@ const Labels &paymentStatusLabels()
 const Labels &invoiceStatusLabels()
 {
     // A project invoiced in stages stands at the last stage issued.
-    static const Labels labels{{QStringLiteral("unissued"), QStringLiteral("未开")},
-                               {QStringLiteral("advance"), QStringLiteral("已开预付款")},
-                               {QStringLiteral("middle"), QStringLiteral("已开中期款")},
-                               {QStringLiteral("final"), QStringLiteral("已开尾款")},
-                               {QStringLiteral("issued"), QStringLiteral("已开")},
-                               {QStringLiteral("not_required"), QStringLiteral("无需")}};
+    static const Labels labels = [] {
+        Labels all{{QStringLiteral("advance"), QStringLiteral("已开预付款")},
+                   {QStringLiteral("middle"), QStringLiteral("已开中期款")},
+                   {QStringLiteral("final"), QStringLiteral("已开尾款")}};
+        for (const InvoiceStatusDescriptor &status : InvoiceStatusVocabulary::statuses()) {
+            all.insert(status.code, status.label);
+        }
+        return all;
+    }();
     return labels;
 }
 

@@ -1,22 +1,21 @@
 #include "core/dict/invoice_status_options.h"
 
+#include "core/dict/invoice_status_vocabulary.h"
+
 const QList<DictOptionVo> &invoiceStatusOptions()
 {
-    static const QList<DictOptionVo> options = {
-        {QStringLiteral("unissued"), QStringLiteral("未开"), std::nullopt, std::nullopt},
-        {QStringLiteral("issued"), QStringLiteral("已开"), std::nullopt, std::nullopt},
-        {QStringLiteral("not_required"), QStringLiteral("无需"), std::nullopt, std::nullopt},
-    };
+    static const QList<DictOptionVo> options = [] {
+        QList<DictOptionVo> all;
+        for (const InvoiceStatusDescriptor &status : InvoiceStatusVocabulary::statuses()) {
+            all.append({status.code, status.label, std::nullopt, std::nullopt});
+        }
+        return all;
+    }();
     return options;
 }
 
 QString invoiceStatusOptionLabel(const QString &code)
 {
     const QString trimmed = code.trimmed();
-    for (const DictOptionVo &option : invoiceStatusOptions()) {
-        if (option.value == trimmed) {
-            return option.label;
-        }
-    }
-    return trimmed;
+    return InvoiceStatusVocabulary::labelOr(trimmed, trimmed);
 }

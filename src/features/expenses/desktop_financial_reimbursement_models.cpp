@@ -1,6 +1,7 @@
 #include "features/expenses/desktop_financial_reimbursement_models.h"
 
 #include "core/decimal.h"
+#include "core/dict/invoice_status_vocabulary.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
 
@@ -138,19 +139,10 @@ QString type(const QString &code)
 
 QString invoice(const QString &code)
 {
-    if (code == QLatin1String("unissued")) {
-        return QStringLiteral("未开");
+    if (code == InvoiceStatusVocabulary::uninvoiced) {
+        return InvoiceStatusVocabulary::uninvoicedLabel();
     }
-    if (code == QLatin1String("issued")) {
-        return QStringLiteral("已开");
-    }
-    if (code == QLatin1String("not_required")) {
-        return QStringLiteral("无需");
-    }
-    if (code == QLatin1String("unissued,not_required")) {
-        return QStringLiteral("未开/无需");
-    }
-    return code;
+    return InvoiceStatusVocabulary::labelOr(code, code);
 }
 
 QString payment(const QString &code)

@@ -1,5 +1,6 @@
 #include "features/expenses/desktop_reimbursement_list_record.h"
 
+#include "core/dict/invoice_status_vocabulary.h"
 #include "core/json_fields.h"
 #include "core/list/desktop_list_sort_clicks.h"
 #include "features/expenses/desktop_reimbursement_list_columns.h"
@@ -128,7 +129,7 @@ DesktopListSortRule DesktopReimbursementListTraits::sortRule()
 
 QString desktopReimbursementInvoiceStatusLabel(const QString &code)
 {
-    return labelOf(code, {{"unissued", "未开"}, {"issued", "已开"}, {"not_required", "无需"}});
+    return InvoiceStatusVocabulary::label(code);
 }
 
 QString desktopReimbursementApproveStatusLabel(const QString &code)

@@ -1,6 +1,7 @@
 #include "features/finance_actions/desktop_payable_invoice.h"
 
 #include "core/api_response.h"
+#include "core/dict/invoice_status_vocabulary.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
 
@@ -71,23 +72,13 @@ readInvoiceRecordsChecked(std::shared_ptr<const DesktopPayableInvoiceRepository>
 
 const QStringList &payableInvoiceCodes()
 {
-    static const QStringList codes{QStringLiteral("unissued"), QStringLiteral("issued"),
-                                   QStringLiteral("not_required")};
-    return codes;
+    return InvoiceStatusVocabulary::codes();
 }
 
 QString payableInvoiceLabel(const QString &code)
 {
-    if (code == QLatin1String("unissued")) {
-        return QStringLiteral("未开");
-    }
-    if (code == QLatin1String("issued")) {
-        return QStringLiteral("已开");
-    }
-    if (code == QLatin1String("not_required")) {
-        return QStringLiteral("无需");
-    }
-    return code.trimmed().isEmpty() ? QStringLiteral("未设置") : QStringLiteral("未识别（%1）").arg(code);
+    return InvoiceStatusVocabulary::labelOr(
+        code, code.trimmed().isEmpty() ? QStringLiteral("未设置") : QStringLiteral("未识别（%1）").arg(code));
 }
 
 DesktopPayableInvoiceRecord DesktopPayableInvoiceRecord::fromJson(const Json &object)

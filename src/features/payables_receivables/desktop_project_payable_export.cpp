@@ -1,6 +1,7 @@
 #include "features/payables_receivables/desktop_project_payable_export.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/dict/invoice_status_vocabulary.h"
 #include "core/list/paged_list_bodies.h"
 
 template class PagedListExport<DesktopProjectPayableExport, DesktopProjectPayableRepository>;
@@ -25,9 +26,6 @@ QStringList DesktopProjectPayableExport::headers()
 
 QStringList DesktopProjectPayableExport::cellsOf(const DesktopProjectPayableRow &row) const
 {
-    static const DesktopLabelMap invoiceLabels{{QStringLiteral("unissued"), QStringLiteral("未开")},
-                                               {QStringLiteral("issued"), QStringLiteral("已开")},
-                                               {QStringLiteral("not_required"), QStringLiteral("无需")}};
     return {desktopPayableTypeLabel(row.payableType),
             row.payeeName,
             row.projectNameSnapshot,
@@ -35,7 +33,7 @@ QStringList DesktopProjectPayableExport::cellsOf(const DesktopProjectPayableRow 
             row.paidAmount,
             row.unpaidAmount,
             row.businessDate,
-            desktopDictionaryLabel(row.invoiceStatus, invoiceLabels),
+            InvoiceStatusVocabulary::label(row.invoiceStatus),
             desktopPaymentStatusLabel(row.paymentStatus),
             row.remark};
 }

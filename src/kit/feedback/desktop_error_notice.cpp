@@ -91,6 +91,11 @@ void DesktopErrorNotice::setRetryLabel(const QString &label)
     m_retry->setText(label);
 }
 
+void DesktopErrorNotice::setRetryName(const QString &objectName)
+{
+    m_retry->setObjectName(objectName);
+}
+
 void DesktopErrorNotice::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

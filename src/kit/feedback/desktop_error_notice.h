@@ -21,6 +21,8 @@ public:
     void setOnRetry(std::function<void()> retry);
     // The retry button's text in place of "重试".
     void setRetryLabel(const QString &label);
+    // Names the retry button in place of "desktop-error-notice-retry".
+    void setRetryName(const QString &objectName);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

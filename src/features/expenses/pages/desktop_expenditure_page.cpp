@@ -9,19 +9,17 @@
 #include "features/payables_receivables/pages/desktop_payable_records_dialogs.h"
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/dialogs/desktop_records_dialog.h"
-#include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_toast.h"
-#include "kit/layout/desktop_metric_card.h"
 #include "kit/list/desktop_list_column_table.h"
 #include "kit/list/desktop_list_one_dialog.h"
 #include "kit/list/desktop_list_select_cell.h"
+#include "kit/list/desktop_list_summary_cards.h"
+#include "kit/table/desktop_invoice_status_tone.h"
 #include "kit/table/desktop_tag_cell.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QTimer>
-#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -89,14 +87,6 @@ DesktopTagTone paymentMethodTone(const BoardRow &row)
                                                                : DesktopTagTone::Info;
 }
 
-DesktopTagTone invoiceTone(const QString &status)
-{
-    if (status == QLatin1String("issued")) {
-        return DesktopTagTone::Success;
-    }
-    return status == QLatin1String("not_required") ? DesktopTagTone::Warning : DesktopTagTone::Info;
-}
-
 // A tag whose tone the row gives; a dash stays plain.
 DesktopTableColumn::CellBuilder rowTag(const BoardBound &bound, DesktopTagTone (*tone)(const BoardRow &row))
 {
@@ -137,7 +127,7 @@ std::optional<DesktopTableCell> invoiceCell(const BoardBound &bound, const Deskt
     DesktopListSelectCell::Spec spec;
     // A row the user may not change shows its status as a tag, its history still at hand.
     if (!bound->inputs.mayEdit || !row->canEditInvoice()) {
-        spec.fixedTone = invoiceTone(row->invoiceStatus);
+        spec.fixedTone = desktopInvoiceStatusTagTone(row->invoiceStatus);
     }
     for (const QString &code : payableInvoiceCodes()) {
         spec.options.append({code, payableInvoiceLabel(code)});
@@ -220,121 +210,43 @@ QString codesText(const DesktopExpenditurePolicy &policy)
     return codes.join(QLatin1Char(','));
 }
 
-// The summary cards of the policy in rows of at most six, the summary's progress and failure.
-class ExpenditureCards final : public QWidget
+// The summary cards of the policy in rows of at most six, each toggling its own filters, with the
+// summary's progress and failure.
+QWidget *boardCards(const BoardBound &bound)
 {
-public:
-    ExpenditureCards(BoardBound bound)
-        : m_bound(std::move(bound))
-    {
-        setObjectName(QStringLiteral("expenditure-summary"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        m_grid = new QGridLayout;
-        m_grid->setHorizontalSpacing(12);
-        m_grid->setVerticalSpacing(12);
-        layout->addLayout(m_grid);
-        m_progress = new QProgressBar;
-        m_progress->setObjectName(QStringLiteral("expenditure-summary-progress"));
-        m_progress->setRange(0, 0);
-        m_progress->setTextVisible(false);
-        m_progress->setFixedHeight(3);
-        layout->addWidget(m_progress);
-        m_error = new DesktopErrorNotice;
-        m_error->setObjectName(QStringLiteral("expenditure-summary-error"));
-        QPointer<Board> board = m_bound->controller;
-        m_error->setOnRetry([board] {
-            if (board) {
-                ignoringFailure(board->loadSummary());
-            }
-        });
-        layout->addWidget(m_error);
-        if (board) {
-            connect(board, &ChangeNotifier::changed, this, &ExpenditureCards::sync);
+    QPointer<Board> board = bound->controller;
+    DesktopListSummaryCards::Source source =
+        DesktopListSummaryCards::Source::summaryOf(board, &Board::loadSummary);
+    source.cards = [bound] {
+        QList<DesktopListSummaryCards::Card> cards;
+        for (const DesktopExpenditureMetric &metric : bound->inputs.policy.metrics()) {
+            QPointer<Board> board = bound->controller;
+            const QString summaryKey = metric.summaryKey;
+            cards.append({metric.title, metric.key, metric.key, false, [board, summaryKey] {
+                              const std::optional<QString> amount = board && board->summary()
+                                                                        ? board->summary()->value(summaryKey)
+                                                                        : std::nullopt;
+                              return amount ? Decimal::fromText(*amount).toFixed2() : QStringLiteral("-");
+                          }});
         }
-        sync();
-    }
-
-    void sync()
-    {
-        const QList<DesktopExpenditureMetric> metrics = m_bound->inputs.policy.metrics();
-        QStringList keys;
-        for (const DesktopExpenditureMetric &metric : metrics) {
-            keys.append(metric.key);
+        return cards;
+    };
+    source.applies = [board](const QString &key) { return board && board->query().cardActive(key); };
+    source.idle = [bound] {
+        const DesktopExpenditurePage *page = boardPageOf(bound);
+        return page && !page->isBlocked();
+    };
+    source.apply = [bound](const QString &key) {
+        if (DesktopExpenditurePage *page = boardPageOf(bound)) {
+            page->toggleCard(key);
         }
-        if (keys != m_keys) {
-            qDeleteAll(m_cards);
-            m_cards.clear();
-            m_keys = keys;
-            for (const DesktopExpenditureMetric &metric : metrics) {
-                DesktopMetricCard::Options options;
-                options.valueFontSize = 20;
-                auto *card = new DesktopMetricCard(options, QString(), metric.title, QStringLiteral("-"));
-                card->setObjectName(QStringLiteral("expenditure-card-") + metric.key);
-                m_cards.append(card);
-            }
-            m_columns = 0;
-            place();
-        }
-        Board *board = m_bound->controller;
-        DesktopExpenditurePage *page = boardPageOf(m_bound);
-        const bool blocked = !page || page->isBlocked();
-        for (qsizetype i = 0; i < m_cards.size(); ++i) {
-            const DesktopExpenditureMetric &metric = metrics.at(i);
-            std::optional<QString> amount =
-                board && board->summary() ? board->summary()->value(metric.summaryKey) : std::nullopt;
-            m_cards[i]->setValue(amount ? Decimal::fromText(*amount).toFixed2() : QStringLiteral("-"));
-            m_cards[i]->setSelected(board && board->query().cardActive(metric.key));
-            QPointer<DesktopExpenditurePage> guarded(page);
-            const QString key = metric.key;
-            m_cards[i]->setOnTap(blocked ? std::function<void()>() : std::function<void()>([guarded, key] {
-                if (guarded) {
-                    guarded->toggleCard(key);
-                }
-            }));
-        }
-        m_progress->setVisible(board && board->isSummaryLoading());
-        const std::optional<QString> error = board ? board->summaryError() : std::nullopt;
-        m_error->setMessage(error.value_or(QString()));
-        m_error->setVisible(error.has_value());
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place();
-    }
-
-private:
-    void place()
-    {
-        const qreal scale = font().pointSizeF() > 0 ? font().pointSizeF() / 9.0 : 1.0;
-        const int columns = DesktopMetricCard::gridColumns(width(), std::max<qreal>(1.0, scale), 6);
-        if (columns == m_columns && !m_cards.isEmpty() && m_grid->count() == m_cards.size()) {
-            return;
-        }
-        m_columns = columns;
-        for (DesktopMetricCard *card : std::as_const(m_cards)) {
-            m_grid->removeWidget(card);
-        }
-        for (int column = 0; column < 6; ++column) {
-            m_grid->setColumnStretch(column, column < columns ? 1 : 0);
-        }
-        for (qsizetype i = 0; i < m_cards.size(); ++i) {
-            m_grid->addWidget(m_cards[i], int(i / columns), int(i % columns));
-        }
-    }
-
-    BoardBound m_bound;
-    QGridLayout *m_grid = nullptr;
-    QProgressBar *m_progress = nullptr;
-    DesktopErrorNotice *m_error = nullptr;
-    QList<DesktopMetricCard *> m_cards;
-    QStringList m_keys;
-    int m_columns = 0;
-};
+    };
+    DesktopListSummaryCards::Look look;
+    look.fullValueSize = 20;
+    look.cardStem = QStringLiteral("expenditure-card-");
+    return new DesktopListSummaryCards(QStringLiteral("expenditure-summary"), {}, std::move(source),
+                                       std::move(look));
+}
 
 QWidget *detailContent(const BoardBound &bound)
 {
@@ -533,7 +445,7 @@ DesktopListPageDefinition boardDefinition(const BoardBound &bound)
     definition.summaryBeforeFilters = true;
     definition.useBoardLayout(0.55, 3);
     definition.columnStorage = DesktopColumnStorage::HiddenColumns;
-    definition.summary = [bound](DesktopListPage &) -> QWidget * { return new ExpenditureCards(bound); };
+    definition.summary = [bound](DesktopListPage &) -> QWidget * { return boardCards(bound); };
     definition.noAccess = DesktopListPageDefinition::NoAccess{QStringLiteral("expenditure-no-access"),
                                                               QStringLiteral("当前不可读取支出看板"),
                                                               [bound] { return !bound->inputs.mayRead; }};

@@ -1,6 +1,7 @@
 #include "features/expenses/pages/desktop_expense_apply_page.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/dict/invoice_status_vocabulary.h"
 #include "core/errors.h"
 #include "core/forms/attachment_list_model.h"
 #include "features/expenses/pages/expense_project_picker.h"
@@ -26,7 +27,7 @@ using Option = DesktopExpenseApplyPage::Option;
 using Check = ExpenseApplyField;
 
 const QString subject = QStringLiteral("报销申请");
-const QString notRequired = QStringLiteral("not_required");
+const QString &notRequired = InvoiceStatusVocabulary::notRequired;
 const QString pickHint = QStringLiteral("请选择");
 
 QString optionLabel(const Option &option)
@@ -71,9 +72,11 @@ QString chosenValue(const std::optional<Option> &option)
 
 QList<Option> DesktopExpenseApplyPage::invoiceStatuses()
 {
-    return {{QStringLiteral("unissued"), QStringLiteral("未开")},
-            {QStringLiteral("issued"), QStringLiteral("已开")},
-            {notRequired, QStringLiteral("无需")}};
+    QList<Option> options;
+    for (const InvoiceStatusDescriptor &status : InvoiceStatusVocabulary::statuses()) {
+        options.append({status.code, status.label});
+    }
+    return options;
 }
 
 DesktopExpenseApplyPage::DesktopExpenseApplyPage(DesktopExpenseApplyPageOptions options, QWidget *parent)

@@ -1,23 +1,20 @@
 #include "features/expenses/pages/desktop_financial_reimbursement_page.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/dict/invoice_status_vocabulary.h"
 #include "core/errors.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/finance_actions/pages/desktop_financial_batch_payment_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
-#include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_toast.h"
-#include "kit/layout/desktop_metric_card.h"
 #include "kit/list/desktop_list_column_table.h"
+#include "kit/list/desktop_list_summary_cards.h"
 #include "kit/list_page/desktop_list_payable_selection.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
-#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -44,7 +41,8 @@ DesktopTagTone reviewTypeTone(const ReviewRow &row)
 
 DesktopTagTone reviewInvoiceTone(const ReviewRow &row)
 {
-    return row.invoiceStatus == QLatin1String("issued") ? DesktopTagTone::Success : DesktopTagTone::Info;
+    return row.invoiceStatus == InvoiceStatusVocabulary::issued ? DesktopTagTone::Success
+                                                                : DesktopTagTone::Info;
 }
 
 DesktopTagTone reviewPaymentTone(const ReviewRow &row)
@@ -111,131 +109,51 @@ bool reviewIdle(const QPointer<ReviewController> &controller)
 
 // The four totals of the filter as cards, at most four a row, each as wide as the row allows; the
 // paid and unpaid ones switch the payment filter, the first two clear it.
-class FinancialReimbursementCards final : public QWidget
+QWidget *reviewCards(QPointer<ReviewController> controller, DesktopListPage &page)
 {
-public:
-    FinancialReimbursementCards(QPointer<ReviewController> controller, DesktopListPage &page)
-        : m_controller(std::move(controller))
-        , m_page(&page)
-    {
-        setObjectName(QStringLiteral("financial-reimbursement-summary"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        m_grid = new QGridLayout;
-        m_grid->setContentsMargins(0, 0, 0, 0);
-        m_grid->setHorizontalSpacing(12);
-        m_grid->setVerticalSpacing(12);
-        layout->addLayout(m_grid);
-        const QList<std::pair<QString, QString>> cards{
-            {QStringLiteral("报销总金额"), QString()},
-            {QStringLiteral("报销笔数"), QString()},
-            {QStringLiteral("已付报销"), QStringLiteral("paid")},
-            {QStringLiteral("未付报销"), QStringLiteral("unpaid")}};
-        const QStringList names{QStringLiteral("total"), QStringLiteral("count"), QStringLiteral("paid"),
-                                QStringLiteral("unpaid")};
-        DesktopMetricCard::Options options;
-        options.valueFontSize = 24;
-        for (qsizetype i = 0; i < cards.size(); ++i) {
-            auto *card = new DesktopMetricCard(options, QString(), cards[i].first, QStringLiteral("-"));
-            card->setObjectName(QStringLiteral("financial-reimbursement-card-") + names[i]);
-            const QString filter = cards[i].second;
-            card->setOnTap([this, filter] { tap(filter); });
-            m_cards.append({card, filter});
-        }
-        m_progress = new QProgressBar;
-        m_progress->setObjectName(QStringLiteral("financial-reimbursement-summary-progress"));
-        m_progress->setRange(0, 0);
-        m_progress->setTextVisible(false);
-        m_progress->setFixedHeight(3);
-        layout->addWidget(m_progress);
-        m_error = new DesktopErrorNotice;
-        m_error->setObjectName(QStringLiteral("financial-reimbursement-summary-error"));
-        m_error->setOnRetry([this] {
-            if (m_controller) {
-                ignoringFailure(m_controller->loadSummary());
-            }
-        });
-        layout->addWidget(m_error);
-        place(4);
-        if (m_controller) {
-            connect(m_controller, &ChangeNotifier::changed, this, &FinancialReimbursementCards::sync);
-        }
-        sync();
-    }
-
-    void sync()
-    {
-        if (!m_controller) {
+    QPointer<DesktopListPage> shown(&page);
+    using Summary = DesktopFinancialReimbursementSummary;
+    const auto amount = [controller](std::optional<QString> Summary::*member) {
+        return [controller, member] {
+            const std::optional<Summary> summary = controller ? controller->summary() : std::nullopt;
+            return Labels::money(summary ? (*summary).*member : std::nullopt);
+        };
+    };
+    const auto count = [controller] {
+        const std::optional<Summary> summary = controller ? controller->summary() : std::nullopt;
+        return summary ? QString::number(summary->reimbursementCount) : QStringLiteral("-");
+    };
+    DesktopListSummaryCards::Source source =
+        DesktopListSummaryCards::Source::summaryOf(controller, &ReviewController::loadSummary);
+    source.applied = [controller] { return controller ? controller->query().paymentStatus : QString(); };
+    source.idle = [controller] { return reviewIdle(controller); };
+    source.apply = [controller, shown](const QString &filter) {
+        if (!controller || !shown) {
             return;
         }
-        const std::optional<DesktopFinancialReimbursementSummary> &summary = m_controller->summary();
-        const QString payment = m_controller->query().paymentStatus;
-        m_cards[0].first->setValue(Labels::money(summary ? summary->totalAmount : std::nullopt));
-        m_cards[1].first->setValue(summary ? QString::number(summary->reimbursementCount)
-                                           : QStringLiteral("-"));
-        m_cards[2].first->setValue(Labels::money(summary ? summary->paidAmount : std::nullopt));
-        m_cards[3].first->setValue(Labels::money(summary ? summary->unpaidAmount : std::nullopt));
-        for (const auto &[card, filter] : m_cards) {
-            card->setSelected(!filter.isEmpty() && filter == payment);
-            card->setEnabled(reviewIdle(m_controller));
-        }
-        m_progress->setVisible(m_controller->isSummaryLoading());
-        const std::optional<QString> &error = m_controller->summaryError();
-        m_error->setVisible(error.has_value());
-        m_error->setMessage(error.value_or(QString()));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        place(DesktopMetricCard::gridColumns(width(), DesktopThemeFonts::textScaleFactor(), 4));
-    }
-
-private:
-    // Lays the cards out `columns` to a row, when that changed.
-    void place(int columns)
-    {
-        if (columns == m_columns) {
-            return;
-        }
-        m_columns = columns;
-        for (const auto &entry : m_cards) {
-            m_grid->removeWidget(entry.first);
-        }
-        for (int column = 0; column < 4; ++column) {
-            m_grid->setColumnStretch(column, column < columns ? 1 : 0);
-        }
-        for (qsizetype i = 0; i < m_cards.size(); ++i) {
-            m_grid->addWidget(m_cards[i].first, int(i) / columns, int(i) % columns);
-        }
-    }
-
-    void tap(const QString &filter)
-    {
-        if (!reviewIdle(m_controller) || !m_page) {
-            return;
-        }
-        reviewPageOf(m_page)->clearCurrentRow();
-        QPointer<DesktopListPage> page = m_page;
-        QPointer<ReviewController> controller = m_controller;
-        ignoringFailure(m_controller->filterPayment(filter));
+        reviewPageOf(shown)->clearCurrentRow();
+        ignoringFailure(controller->filterPayment(filter));
         // The payment select follows the card.
-        if (page && controller) {
-            page->setSelectDraft(paymentKey, controller->query().paymentStatus);
-            reviewPageOf(page)->savePageState();
+        if (shown && controller) {
+            shown->setSelectDraft(paymentKey, controller->query().paymentStatus);
+            reviewPageOf(shown)->savePageState();
         }
-    }
-
-    QPointer<ReviewController> m_controller;
-    QPointer<DesktopListPage> m_page;
-    QGridLayout *m_grid = nullptr;
-    QList<std::pair<DesktopMetricCard *, QString>> m_cards;
-    QProgressBar *m_progress = nullptr;
-    DesktopErrorNotice *m_error = nullptr;
-    int m_columns = 0;
-};
+    };
+    DesktopListSummaryCards::Look look;
+    look.maxColumns = 4;
+    look.fullValueSize = 24;
+    look.cardStem = QStringLiteral("financial-reimbursement-card-");
+    return new DesktopListSummaryCards(
+        QStringLiteral("financial-reimbursement-summary"),
+        {{QStringLiteral("报销总金额"), QStringLiteral("total"), QString(), false,
+          amount(&Summary::totalAmount)},
+         {QStringLiteral("报销笔数"), QStringLiteral("count"), QString(), false, count},
+         {QStringLiteral("已付报销"), QStringLiteral("paid"), QStringLiteral("paid"), false,
+          amount(&Summary::paidAmount)},
+         {QStringLiteral("未付报销"), QStringLiteral("unpaid"), QStringLiteral("unpaid"), false,
+          amount(&Summary::unpaidAmount)}},
+        std::move(source), std::move(look));
+}
 
 // "已选 N 条": the payable reimbursements selected across the pages.
 QWidget *reviewSelectionNote(const ReviewBound &bound)
@@ -328,10 +246,7 @@ DesktopListFilterSpec reviewFilters()
                      {{QStringLiteral("project"), QStringLiteral("项目报销")},
                       {QStringLiteral("admin"), QStringLiteral("综合报销")}}),
         reviewSelect(QStringLiteral("invoice"), QStringLiteral("发票情况"),
-                     {{QStringLiteral("unissued"), QStringLiteral("未开")},
-                      {QStringLiteral("issued"), QStringLiteral("已开")},
-                      {QStringLiteral("not_required"), QStringLiteral("无需")},
-                      {QStringLiteral("unissued,not_required"), QStringLiteral("未开/无需")}}),
+                     InvoiceStatusVocabulary::filterOptions(true)),
         reviewSelect(paymentKey, QStringLiteral("发放状态"),
                      {{QStringLiteral("unpaid"), QStringLiteral("未付")},
                       {QStringLiteral("paid"), QStringLiteral("已付")}}),
@@ -361,7 +276,7 @@ DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
     definition.summaryBeforeFilters = true;
     definition.upperAreaCap = 0.55;
     definition.summary = [controller](DesktopListPage &page) -> QWidget * {
-        return new FinancialReimbursementCards(controller, page);
+        return reviewCards(controller, page);
     };
     definition.toolbarNote = [bound](DesktopListPage &) { return reviewSelectionNote(bound); };
     definition.filters = reviewFilters();

@@ -1,6 +1,7 @@
 #include "features/expenses/pages/desktop_reimbursement_page.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/dict/invoice_status_vocabulary.h"
 #include "core/money_amount.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
@@ -52,13 +53,9 @@ DesktopListFilterSpec reimbursementFiltersOf(const DesktopReimbursementPageInput
     filters.texts = {{QStringLiteral("reimbursementUserName"), QStringLiteral("报销人"),
                       QStringLiteral("desktop-reimbursement-user"), user, 240, 68,
                       QStringLiteral("请输入报销人")}};
-    DesktopListFilterSpec::Select invoice =
-        DesktopListFilterSpec::Select::of(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
-                                          QStringLiteral("reimbursement-invoice-filter"),
-                                          {{QStringLiteral("unissued"), QStringLiteral("未开")},
-                                           {QStringLiteral("issued"), QStringLiteral("已开")},
-                                           {QStringLiteral("not_required"), QStringLiteral("无需")}},
-                                          160);
+    DesktopListFilterSpec::Select invoice = DesktopListFilterSpec::Select::of(
+        QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
+        QStringLiteral("reimbursement-invoice-filter"), InvoiceStatusVocabulary::filterOptions(), 160);
     const DesktopProjectManagementReadPolicy &policy =
         inputs.readPolicy ? *inputs.readPolicy : DesktopProjectManagementReadPolicy::factory();
     QList<DesktopListFilterSpec::Option> statuses;

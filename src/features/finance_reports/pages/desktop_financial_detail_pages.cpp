@@ -116,19 +116,12 @@ QWidget *cardsOf(const QString &name, const Bound &bound, DesktopListPage &page,
 {
     QPointer<Controller> controller = bound->inputs.controller;
     QPointer<DesktopListPage> shown(&page);
-    DesktopListSummaryCards::Source source;
-    source.notifier = controller;
+    DesktopListSummaryCards::Source source =
+        DesktopListSummaryCards::Source::summaryOf(controller, &Controller::loadSummary);
     source.applied = [controller] { return controller ? controller->query().paymentStatus : QString(); };
     source.idle = [bound] {
         return bound->inputs.mayRead && bound->controller && !bound->controller->isBusy() &&
                !bound->controller->isSelectingAll();
-    };
-    source.loading = [controller] { return controller && controller->isSummaryLoading(); };
-    source.error = [controller] { return controller ? controller->summaryError() : std::nullopt; };
-    source.retry = [controller] {
-        if (controller) {
-            ignoringFailure(controller->loadSummary());
-        }
     };
     source.apply = [controller, shown](const QString &status) {
         if (!controller) {
@@ -151,7 +144,7 @@ QWidget *cardsOf(const QString &name, const Bound &bound, DesktopListPage &page,
         name + QStringLiteral("-summary"),
         summaryCards<Summary>([controller] { return controller ? controller->summary() : std::nullopt; },
                               labels, totalSelectedOnEmpty),
-        std::move(source), 6);
+        std::move(source));
 }
 
 // The payment select named `objectName` ("wage-paymentStatus", "financial-payment").

@@ -8,6 +8,7 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_editable_table.h"
+#include "kit/table/desktop_invoice_status_tone.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
@@ -40,14 +41,8 @@ QWidget *centredTag(const QString &label, DesktopTagTone tone)
 QWidget *invoiceStatusTag(const QString &code)
 {
     const QString label = payableInvoiceLabel(code);
-    if (code == QLatin1String("unissued")) {
-        return centredTag(label, DesktopTagTone::Info);
-    }
-    if (code == QLatin1String("issued")) {
-        return centredTag(label, DesktopTagTone::Success);
-    }
-    if (code == QLatin1String("not_required")) {
-        return centredTag(label, DesktopTagTone::Warning);
+    if (InvoiceStatusVocabulary::find(code)) {
+        return centredTag(label, desktopInvoiceStatusTagTone(code));
     }
     return recordsText(label);
 }

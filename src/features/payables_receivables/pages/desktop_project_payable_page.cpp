@@ -2,6 +2,7 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/change_notifier.h"
+#include "core/dict/invoice_status_vocabulary.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
@@ -9,11 +10,10 @@
 #include "features/payables_receivables/pages/desktop_payable_payment_dialog.h"
 #include "features/payables_receivables/pages/desktop_payable_records_dialogs.h"
 #include "kit/feedback/desktop_toast.h"
-#include "kit/forms/desktop_button.h"
-#include "kit/layout/desktop_metric_card.h"
 #include "kit/list/desktop_list_column_table.h"
 #include "kit/list/desktop_list_one_dialog.h"
 #include "kit/list/desktop_list_select_cell.h"
+#include "kit/list/desktop_list_summary_cards.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
@@ -23,8 +23,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -202,106 +200,42 @@ DesktopListColumnTable<PayableRow> payableColumns(const PayableBound &bound)
     });
 }
 
-// The three totals as cards that choose the amount scope, with the summary's progress and failure.
-class PayableSummaryPanel final : public QWidget
+// The three totals as cards that choose the amount scope (a marked one lets go of it), in one row,
+// with the summary's progress and failure.
+QWidget *payableSummary(QPointer<Controller> controller, DesktopListPage &page)
 {
-public:
-    PayableSummaryPanel(QPointer<Controller> controller, DesktopListPage &page)
-        : m_controller(std::move(controller))
-        , m_page(&page)
-    {
-        setObjectName(QStringLiteral("payable-summary"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        auto *cards = new QHBoxLayout;
-        cards->setSpacing(12);
-        const QList<std::pair<QString, QString>> titles{
-            {QStringLiteral("总挂账金额"), QString()},
-            {QStringLiteral("已付金额"), QStringLiteral("paid")},
-            {QStringLiteral("未付金额"), QStringLiteral("unpaid")}};
-        const QStringList names{QStringLiteral("total"), QStringLiteral("paid"), QStringLiteral("unpaid")};
-        DesktopMetricCard::Options options;
-        options.valueFontSize = 22;
-        for (qsizetype i = 0; i < titles.size(); ++i) {
-            auto *card = new DesktopMetricCard(options, QString(), titles[i].first, QStringLiteral("0.00"));
-            card->setObjectName(QStringLiteral("payable-summary-") + names[i]);
-            const QString scope = titles[i].second;
-            card->setOnTap([this, scope] { tap(scope); });
-            cards->addWidget(card, 1);
-            m_cards.append({card, scope});
+    QPointer<DesktopListPage> shown(&page);
+    const auto amount = [controller](QString DesktopProjectPayableSummary::*member) {
+        return [controller, member] {
+            return controller ? Labels::money(controller->summary().*member) : QStringLiteral("-");
+        };
+    };
+    DesktopListSummaryCards::Source source =
+        DesktopListSummaryCards::Source::summaryOf(controller, &Controller::reloadSummary);
+    source.applied = [shown] { return shown ? shown->selectDraft(amountScopeKey) : QString(); };
+    // While a page load runs the cards do nothing.
+    source.idle = [controller] { return controller && !controller->isLoading(); };
+    source.apply = [shown](const QString &scope) {
+        if (shown) {
+            shown->setSelectDraft(amountScopeKey, scope);
+            shown->search();
         }
-        layout->addLayout(cards);
-        m_progress = new QProgressBar;
-        m_progress->setObjectName(QStringLiteral("payable-summary-progress"));
-        m_progress->setRange(0, 0);
-        m_progress->setTextVisible(false);
-        m_progress->setFixedHeight(3);
-        layout->addWidget(m_progress);
-        m_errorRow = new QWidget;
-        m_errorRow->setObjectName(QStringLiteral("payable-summary-error"));
-        auto *row = new QHBoxLayout(m_errorRow);
-        row->setContentsMargins(0, 0, 0, 0);
-        m_error = new QLabel;
-        m_error->setTextFormat(Qt::PlainText);
-        m_error->setWordWrap(true);
-        m_error->setFont(DesktopThemeFonts::font(13));
-        m_error->setStyleSheet(QStringLiteral("color: %1;").arg(DesktopPalette::error.name()));
-        row->addWidget(m_error, 1);
-        auto *retry = new DesktopButton(QStringLiteral("汇总重试"), DesktopButton::Variant::Text);
-        retry->setObjectName(QStringLiteral("payable-summary-retry"));
-        retry->setToneColor(DesktopPalette::accent);
-        connect(retry, &QAbstractButton::clicked, this, [this] {
-            if (m_controller) {
-                ignoringFailure(m_controller->reloadSummary());
-            }
-        });
-        row->addWidget(retry);
-        layout->addWidget(m_errorRow);
-        if (m_controller) {
-            connect(m_controller, &ChangeNotifier::changed, this, &PayableSummaryPanel::sync);
-        }
-        sync();
-    }
-
-    void sync()
-    {
-        if (!m_controller || !m_page) {
-            return;
-        }
-        const DesktopProjectPayableSummary &summary = m_controller->summary();
-        const QStringList amounts{summary.totalPayableAmount, summary.paidAmount, summary.unpaidAmount};
-        const QString draft = m_page->selectDraft(amountScopeKey);
-        for (qsizetype i = 0; i < m_cards.size(); ++i) {
-            m_cards[i].first->setValue(Labels::money(amounts.value(i)));
-            m_cards[i].first->setSelected(!m_cards[i].second.isEmpty() && m_cards[i].second == draft);
-        }
-        m_progress->setVisible(m_controller->isSummaryLoading());
-        const std::optional<QString> &error = m_controller->summaryError();
-        m_errorRow->setVisible(error.has_value());
-        m_error->setText(error.value_or(QString()));
-    }
-
-private:
-    // While a page load runs the cards do nothing; a card marked already lets go of its scope.
-    void tap(const QString &scope)
-    {
-        if (!m_controller || !m_page || m_controller->isLoading()) {
-            return;
-        }
-        const QString draft = m_page->selectDraft(amountScopeKey);
-        m_page->setSelectDraft(amountScopeKey, scope == draft ? QString() : scope);
-        m_page->search();
-        sync();
-    }
-
-    QPointer<Controller> m_controller;
-    QPointer<DesktopListPage> m_page;
-    QList<std::pair<DesktopMetricCard *, QString>> m_cards;
-    QProgressBar *m_progress = nullptr;
-    QWidget *m_errorRow = nullptr;
-    QLabel *m_error = nullptr;
-};
+    };
+    DesktopListSummaryCards::Look look;
+    look.columns = 3;
+    look.tapCancels = true;
+    look.fullValueSize = 22;
+    look.retryLabel = QStringLiteral("汇总重试");
+    return new DesktopListSummaryCards(
+        QStringLiteral("payable-summary"),
+        {{QStringLiteral("总挂账金额"), QStringLiteral("total"), QString(), false,
+          amount(&DesktopProjectPayableSummary::totalPayableAmount)},
+         {QStringLiteral("已付金额"), QStringLiteral("paid"), QStringLiteral("paid"), false,
+          amount(&DesktopProjectPayableSummary::paidAmount)},
+         {QStringLiteral("未付金额"), QStringLiteral("unpaid"), QStringLiteral("unpaid"), false,
+          amount(&DesktopProjectPayableSummary::unpaidAmount)}},
+        std::move(source), std::move(look));
+}
 
 // The count of the ticked payables and, while any is ticked, how many of them the page shows.
 QWidget *payableTicksNote(const PayableBound &bound)
@@ -388,7 +322,7 @@ DesktopListPageDefinition payableDefinition(const PayableBound &bound)
     definition.findTextKey = QStringLiteral("payeeName");
     definition.summaryBeforeFilters = true;
     definition.summary = [controller](DesktopListPage &page) -> QWidget * {
-        return new PayableSummaryPanel(controller, page);
+        return payableSummary(controller, page);
     };
     definition.toolbarNote = [bound](DesktopListPage &) { return payableTicksNote(bound); };
     // The cards, the filters and the tool bar stand above the table: on a window that would leave the
@@ -419,10 +353,7 @@ DesktopListPageDefinition payableDefinition(const PayableBound &bound)
                       {{QStringLiteral("project"), QStringLiteral("项目挂账")},
                        {QStringLiteral("admin"), QStringLiteral("综合挂账")}}),
         payableSelect(QStringLiteral("invoiceStatus"), QStringLiteral("发票状态"),
-                      QStringLiteral("请选择发票状态"),
-                      {{QStringLiteral("unissued"), QStringLiteral("未开")},
-                       {QStringLiteral("issued"), QStringLiteral("已开")},
-                       {QStringLiteral("not_required"), QStringLiteral("无需")}}),
+                      QStringLiteral("请选择发票状态"), InvoiceStatusVocabulary::filterOptions()),
         payableSelect(QStringLiteral("paymentStatus"), QStringLiteral("付款状态"),
                       QStringLiteral("请选择付款状态"),
                       {{QStringLiteral("unpaid"), QStringLiteral("未付清")},

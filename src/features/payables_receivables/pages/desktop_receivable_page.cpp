@@ -9,16 +9,13 @@
 #include "features/payables_receivables/pages/desktop_receivable_detail_content.h"
 #include "features/payables_receivables/pages/desktop_receivable_receipt_dialog.h"
 #include "kit/feedback/desktop_error_notice.h"
-#include "kit/layout/desktop_metric_card.h"
 #include "kit/list/desktop_list_column_table.h"
 #include "kit/list/desktop_list_one_dialog.h"
+#include "kit/list/desktop_list_summary_cards.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_tag_cell.h"
 
 #include <QtCore/QTimer>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QProgressBar>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -157,160 +154,107 @@ const QColor receivableBlue = DesktopPalette::accentContainer;
 const QColor receivableGreen = QColor(0xEA, 0xF7, 0xEF);
 const QColor receivableOrange = QColor(0xFD, 0xF3, 0xE6);
 
-// The four totals of the board, the issuer overview, the summary's progress and
+// The four totals of the board, the issuer overview under them, the summary's progress and
 // failures.
-class ReceivableTotalsPanel final : public QWidget
+QWidget *receivableTotals(QPointer<BoardController> controller, DesktopReceivablePage &page)
 {
-public:
-    ReceivableTotalsPanel(QPointer<BoardController> controller, DesktopReceivablePage &page)
-        : m_controller(std::move(controller))
-        , m_page(&page)
-    {
-        setObjectName(QStringLiteral("receivable-summary"));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(12);
-        auto *cards = new QHBoxLayout;
-        cards->setSpacing(12);
-        struct Total
-        {
-            const char *key;
-            const char *label;
-            QString scope;
-            std::optional<QColor> tone;
+    QPointer<DesktopReceivablePage> guarded(&page);
+    const auto amount = [controller](QString DesktopReceivableSummary::*member) {
+        return [controller, member] {
+            return controller ? ReceivableLabels::money(controller->summary().*member) : QStringLiteral("-");
         };
-        const QList<Total> totals{
-            {"receivable-summary-project", "项目应收合计", QString(), std::nullopt},
-            {"receivable-summary-invoice", "开票金额合计", QString(), receivableBlue},
-            {"receivable-summary-received", "已回款金额", QStringLiteral("received"), receivableGreen},
-            {"receivable-summary-unreceived", "未回款金额", QStringLiteral("unreceived"), receivableOrange}};
-        for (const Total &total : totals) {
-            DesktopMetricCard::Options options;
-            options.valueFontSize = 22;
-            if (total.tone) {
-                options.gradientColors = {*total.tone};
-            }
-            auto *card = new DesktopMetricCard(options, QString(), QString::fromUtf8(total.label),
-                                               QStringLiteral("0.00"));
-            card->setObjectName(QString::fromLatin1(total.key));
-            cards->addWidget(card, 1);
-            m_cards.append({card, total.scope});
+    };
+    DesktopListSummaryCards::Source source =
+        DesktopListSummaryCards::Source::summaryOf(controller, &BoardController::reloadSummary);
+    const std::function<void()> retry = source.retry;
+    source.applied = [guarded] { return guarded ? guarded->selectDraft(receivableScopeKey) : QString(); };
+    // The project and invoice totals only clear a scope that is set.
+    source.mayTap = [controller, guarded](const QString &scope) {
+        const bool anyScope = guarded && (!guarded->selectDraft(receivableScopeKey).isEmpty() ||
+                                          !guarded->selectDraft(receiptStatusKey).isEmpty());
+        return controller && !controller->isLoading() && (!scope.isEmpty() || anyScope);
+    };
+    source.apply = [guarded](const QString &scope) {
+        if (guarded) {
+            guarded->toggleAmountScope(scope);
         }
-        layout->addLayout(cards);
+    };
+    DesktopListSummaryCards::Look look;
+    look.columns = 4;
+    look.fullValueSize = 22;
+    auto *cards = new DesktopListSummaryCards(
+        QStringLiteral("receivable-summary"),
+        {{QStringLiteral("项目应收合计"), QStringLiteral("project"), QString(), false,
+          amount(&DesktopReceivableSummary::totalProjectAmount)},
+         {QStringLiteral("开票金额合计"), QStringLiteral("invoice"), QString(), false,
+          amount(&DesktopReceivableSummary::invoiceAmount), receivableBlue},
+         {QStringLiteral("已回款金额"), QStringLiteral("received"), QStringLiteral("received"), false,
+          amount(&DesktopReceivableSummary::receivedAmount), receivableGreen},
+         {QStringLiteral("未回款金额"), QStringLiteral("unreceived"), QStringLiteral("unreceived"), false,
+          amount(&DesktopReceivableSummary::unreceivedAmount), receivableOrange}},
+        std::move(source), std::move(look));
 
-        DesktopIssuerTotalsSettings settings;
-        settings.objectName = QStringLiteral("receivable-issuers");
-        settings.maskLabel = QStringLiteral("正在加载开票主体统计");
-        settings.stacked = true;
-        settings.source = m_controller;
-        QPointer<BoardController> owner = m_controller;
-        QPointer<DesktopReceivablePage> guarded(&page);
-        settings.entries = [owner] {
-            QList<DesktopIssuerTotalsEntry> entries;
-            if (!owner) {
-                return entries;
-            }
-            for (const DesktopReceivableIssuerSummary &total : receivableIssuerTotals(*owner)) {
-                const QString stem =
-                    QStringLiteral("receivable-issuer-") + total.invoiceIssuerId + QLatin1Char('-');
-                entries.append(
-                    {total.invoiceIssuerId,
-                     total.invoiceIssuerName,
-                     {{QStringLiteral("开票金额"), ReceivableLabels::money(total.invoiceAmount), QString(),
-                       stem, receivableBlue},
-                      {QStringLiteral("已回款"), ReceivableLabels::money(total.receivedAmount),
-                       QStringLiteral("received"), stem + QStringLiteral("received"), receivableGreen},
-                      {QStringLiteral("未回款"), ReceivableLabels::money(total.unreceivedAmount),
-                       QStringLiteral("unreceived"), stem + QStringLiteral("unreceived"),
-                       receivableOrange}}});
-            }
+    DesktopIssuerTotalsSettings settings;
+    settings.objectName = QStringLiteral("receivable-issuers");
+    settings.maskLabel = QStringLiteral("正在加载开票主体统计");
+    settings.stacked = true;
+    settings.source = controller;
+    settings.entries = [controller] {
+        QList<DesktopIssuerTotalsEntry> entries;
+        if (!controller) {
             return entries;
-        };
-        settings.loading = [] { return false; };
-        settings.clickable = [owner] { return owner && !owner->isLoading() && !owner->isSummaryLoading(); };
-        settings.error = [] { return std::optional<QString>(); };
-        settings.chosen = [guarded](const QString &issuerId, const QString &scope) {
-            return guarded && guarded->selectDraft(issuerKey) == issuerId &&
-                   guarded->selectDraft(receivableScopeKey) == scope;
-        };
-        settings.choose = [guarded](const QString &issuerId, const QString &scope) {
-            if (guarded) {
-                guarded->chooseIssuerTotal(issuerId, scope);
-            }
-        };
-        settings.wanted = [](qsizetype entries) { return entries > 1; };
-        m_issuers = new DesktopIssuerTotalsOverview(std::move(settings));
-        layout->addWidget(m_issuers);
-
-        m_issuerError = new DesktopErrorNotice;
-        m_issuerError->setObjectName(QStringLiteral("receivable-issuer-summary-error"));
-        m_summaryError = new DesktopErrorNotice;
-        m_summaryError->setObjectName(QStringLiteral("receivable-summary-error"));
-        for (DesktopErrorNotice *notice : {m_issuerError, m_summaryError}) {
-            notice->setOnRetry([owner] {
-                if (owner) {
-                    ignoringFailure(owner->reloadSummary());
-                }
-            });
         }
-        layout->addWidget(m_issuerError);
-        m_progress = new QProgressBar;
-        m_progress->setObjectName(QStringLiteral("receivable-summary-progress"));
-        m_progress->setRange(0, 0);
-        m_progress->setTextVisible(false);
-        m_progress->setFixedHeight(3);
-        layout->addWidget(m_progress);
-        layout->addWidget(m_summaryError);
-        if (m_controller) {
-            connect(m_controller, &ChangeNotifier::changed, this, &ReceivableTotalsPanel::sync);
+        for (const DesktopReceivableIssuerSummary &total : receivableIssuerTotals(*controller)) {
+            const QString stem =
+                QStringLiteral("receivable-issuer-") + total.invoiceIssuerId + QLatin1Char('-');
+            entries.append(
+                {total.invoiceIssuerId,
+                 total.invoiceIssuerName,
+                 {{QStringLiteral("开票金额"), ReceivableLabels::money(total.invoiceAmount), QString(), stem,
+                   receivableBlue},
+                  {QStringLiteral("已回款"), ReceivableLabels::money(total.receivedAmount),
+                   QStringLiteral("received"), stem + QStringLiteral("received"), receivableGreen},
+                  {QStringLiteral("未回款"), ReceivableLabels::money(total.unreceivedAmount),
+                   QStringLiteral("unreceived"), stem + QStringLiteral("unreceived"), receivableOrange}}});
         }
-        sync();
-    }
-
-    void sync()
-    {
-        if (!m_controller || !m_page) {
+        return entries;
+    };
+    settings.loading = [] { return false; };
+    settings.clickable = [controller] {
+        return controller && !controller->isLoading() && !controller->isSummaryLoading();
+    };
+    settings.error = [] { return std::optional<QString>(); };
+    settings.chosen = [guarded](const QString &issuerId, const QString &scope) {
+        return guarded && guarded->selectDraft(issuerKey) == issuerId &&
+               guarded->selectDraft(receivableScopeKey) == scope;
+    };
+    settings.choose = [guarded](const QString &issuerId, const QString &scope) {
+        if (guarded) {
+            guarded->chooseIssuerTotal(issuerId, scope);
+        }
+    };
+    settings.wanted = [](qsizetype entries) { return entries > 1; };
+    auto *issuers = new DesktopIssuerTotalsOverview(std::move(settings));
+    cards->addUnderCards(issuers);
+    auto *issuerError = new DesktopErrorNotice;
+    issuerError->setObjectName(QStringLiteral("receivable-issuer-summary-error"));
+    issuerError->setOnRetry(retry);
+    cards->addUnderCards(issuerError);
+    const auto follow = [controller, issuers, issuerError] {
+        if (!controller) {
             return;
         }
-        const DesktopReceivableSummary &summary = m_controller->summary();
-        const QStringList amounts{summary.totalProjectAmount, summary.invoiceAmount, summary.receivedAmount,
-                                  summary.unreceivedAmount};
-        const QString scope = m_page->selectDraft(receivableScopeKey);
-        const bool anyScope = !scope.isEmpty() || !m_page->selectDraft(receiptStatusKey).isEmpty();
-        for (qsizetype i = 0; i < m_cards.size(); ++i) {
-            DesktopMetricCard *card = m_cards[i].first;
-            const QString cardScope = m_cards[i].second;
-            card->setValue(ReceivableLabels::money(amounts.value(i)));
-            card->setSelected(!cardScope.isEmpty() && cardScope == scope);
-            // The project and invoice totals only clear a scope that is set.
-            const bool reacts = !m_controller->isLoading() && (!cardScope.isEmpty() || anyScope);
-            QPointer<DesktopReceivablePage> page = m_page;
-            card->setOnTap(reacts ? std::function<void()>([page, cardScope] {
-                if (page) {
-                    page->toggleAmountScope(cardScope);
-                }
-            })
-                                  : std::function<void()>());
-        }
-        m_issuers->refresh();
-        const std::optional<QString> &issuerError = m_controller->issuerSummaryError();
-        m_issuerError->setMessage(issuerError.value_or(QString()));
-        m_issuerError->setVisible(issuerError.has_value());
-        m_progress->setVisible(m_controller->isSummaryLoading());
-        const std::optional<QString> &summaryError = m_controller->summaryError();
-        m_summaryError->setMessage(summaryError.value_or(QString()));
-        m_summaryError->setVisible(summaryError.has_value());
+        issuers->refresh();
+        const std::optional<QString> &error = controller->issuerSummaryError();
+        issuerError->setMessage(error.value_or(QString()));
+        issuerError->setVisible(error.has_value());
+    };
+    if (controller) {
+        QObject::connect(controller, &ChangeNotifier::changed, cards, follow);
     }
-
-private:
-    QPointer<BoardController> m_controller;
-    QPointer<DesktopReceivablePage> m_page;
-    QList<std::pair<DesktopMetricCard *, QString>> m_cards;
-    DesktopIssuerTotalsOverview *m_issuers = nullptr;
-    DesktopErrorNotice *m_issuerError = nullptr;
-    DesktopErrorNotice *m_summaryError = nullptr;
-    QProgressBar *m_progress = nullptr;
-};
+    follow();
+    return cards;
+}
 
 DesktopListFilterSpec::Text receivableText(const QString &key, const QString &label, const QString &focusKey,
                                            const QString &hint)
@@ -336,7 +280,7 @@ DesktopListPageDefinition receivableDefinition(const ReceivableBound &bound)
     definition.summaryBeforeFilters = true;
     definition.useBoardLayout(0.5);
     definition.summary = [controller](DesktopListPage &page) -> QWidget * {
-        return new ReceivableTotalsPanel(controller, static_cast<DesktopReceivablePage &>(page));
+        return receivableTotals(controller, static_cast<DesktopReceivablePage &>(page));
     };
     definition.paginated = [controller] { return controller && controller->total() > 0; };
     definition.actionsTitle = QStringLiteral("详情");

@@ -1,6 +1,7 @@
 #include "features/payments/pages/desktop_payment_list_kind.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/dict/invoice_status_vocabulary.h"
 #include "core/list/desktop_totalled_list_controller.h"
 #include "kit/list_page/desktop_list_total_card.h"
 
@@ -38,10 +39,7 @@ DesktopListFilterSpec::Select DesktopPaymentListKind::invoiceSelect() const
 {
     return DesktopListFilterSpec::Select::of(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
                                              stem + QStringLiteral("-invoice-filter"),
-                                             {{QStringLiteral("unissued"), QStringLiteral("未开")},
-                                              {QStringLiteral("issued"), QStringLiteral("已开")},
-                                              {QStringLiteral("not_required"), QStringLiteral("无需")}},
-                                             140);
+                                             InvoiceStatusVocabulary::filterOptions(), 140);
 }
 
 DesktopListDetailSection DesktopPaymentListKind::invoiceSection(const QString &title, const Json &detail,
