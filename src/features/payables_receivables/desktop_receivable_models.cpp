@@ -6,6 +6,7 @@
 #include "core/json_fields.h"
 #include "core/list/desktop_list_query_fields.h"
 #include "core/money_amount.h"
+#include "features/payables_receivables/desktop_receivable_list_columns.h"
 
 #include <algorithm>
 
@@ -294,14 +295,8 @@ std::optional<QString> DesktopReceivableDetail::totalProjectReceivableAmount() c
 DesktopListSortRule desktopReceivableSortRule()
 {
     DesktopListSortRule rule;
-    rule.columns = {QStringLiteral("applyType"),
-                    QStringLiteral("invoiceTitle"),
-                    QStringLiteral("taxNo"),
-                    QStringLiteral("createTime"),
-                    QStringLiteral("invoiceAmount"),
-                    QStringLiteral("receivedAmount"),
-                    QStringLiteral("totalProjectAmount"),
-                    QStringLiteral("receiptStatus")};
+    static const QStringList columns = DesktopReceivableListColumns::columnTable().columns().sortNames();
+    rule.columns = columns;
     rule.defaultColumn = QStringLiteral("createTime");
     rule.defaultDirection = QStringLiteral("descending");
     rule.unknownColumnText = QStringLiteral("不支持的应收排序字段");
