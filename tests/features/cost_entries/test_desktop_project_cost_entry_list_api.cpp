@@ -7,9 +7,11 @@
 #include "features/project_management/av_project_management_repositories.h"
 
 #include "features/cost_entries/av_cost_entry_list_repository.h"
+#include "features/cost_entries/types/desktop_cost_entry_type_query.h"
 #include "service/cost_entry_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/query_values.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -102,6 +104,8 @@ class TestDesktopProjectCostEntryListApi final : public QObject
 private slots:
     void queryKeysInOrder();
     void queryLeavesOutBlanks();
+    void sentParameters_data();
+    void sentParameters();
     void currentYear();
     void listFailures_data();
     void listFailures();
@@ -594,4 +598,86 @@ void TestDesktopProjectCostEntryListApi::avDeletesThroughCosts()
 }
 
 APP_TEST_MAIN(TestDesktopProjectCostEntryListApi)
+
+void TestDesktopProjectCostEntryListApi::sentParameters_data()
+{
+    // The row's query as sent, beside the wire the service reads.
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("wire");
+    using Entries = DesktopProjectCostEntryListQuery;
+    using Types = DesktopCostEntryTypeQuery;
+    QTest::newRow("entries: empty") << joinedQuery(Entries().toQueryParameters()) << "pageNum=1&pageSize=10";
+    Entries filled;
+    filled.pageNum = 2;
+    filled.pageSize = 20;
+    filled.projectName = QStringLiteral(" 一号楼 ");
+    filled.entryType = QStringLiteral("project_payment");
+    filled.costType = QStringLiteral("12");
+    filled.paymentMethod = QStringLiteral("credit");
+    filled.payeeName = QStringLiteral(" 张三 ");
+    filled.approveStatus = QStringLiteral("approving");
+    QTest::newRow("entries: filled, trimmed")
+        << joinedQuery(filled.toQueryParameters())
+        << "pageNum=2&pageSize=20&projectNameSnapshot=一号楼&entryType=project_payment&costType=12&"
+           "paymentMethod=credit&payeeName=张三&approveStatus=approving";
+    Entries blanks;
+    blanks.costType = QStringLiteral(" ");
+    blanks.payeeName = QStringLiteral("   ");
+    blanks.endTime = QStringLiteral(" ");
+    blanks.isAsc = QStringLiteral(" ");
+    QTest::newRow("entries: blanks left out")
+        << joinedQuery(blanks.toQueryParameters()) << "pageNum=1&pageSize=10";
+    Entries ranged;
+    ranged.beginTime = QStringLiteral(" 2026-01-01 00:00:00 ");
+    ranged.endTime = QStringLiteral("2026-12-31 23:59:59");
+    QTest::newRow("entries: range")
+        << joinedQuery(ranged.toQueryParameters())
+        << "pageNum=1&pageSize=10&params[beginTime]=2026-01-01 00:00:00&params[endTime]=2026-12-31 23:59:59";
+    Entries sorted = filled;
+    sorted.beginTime = QStringLiteral("2026-01-01 00:00:00");
+    sorted.orderByColumn = QStringLiteral(" costAmount ");
+    sorted.isAsc = QStringLiteral("ascending");
+    QTest::newRow("entries: every part in order")
+        << joinedQuery(sorted.toQueryParameters())
+        << "pageNum=2&pageSize=20&projectNameSnapshot=一号楼&entryType=project_payment&costType=12&"
+           "paymentMethod=credit&payeeName=张三&approveStatus=approving&params[beginTime]=2026-01-01 "
+           "00:00:00&"
+           "orderByColumn=costAmount&isAsc=ascending";
+    Entries columnOnly;
+    columnOnly.orderByColumn = QStringLiteral("costAmount");
+    QTest::newRow("entries: column without direction")
+        << joinedQuery(columnOnly.toQueryParameters()) << "pageNum=1&pageSize=10&orderByColumn=costAmount";
+
+    QTest::newRow("types: empty") << joinedQuery(Types().toQueryParameters()) << "pageNum=1&pageSize=10";
+    Types typed;
+    typed.pageNum = 3;
+    typed.pageSize = 50;
+    typed.typeName = QStringLiteral(" 材料 ");
+    typed.entryType = QStringLiteral("project_payment");
+    typed.status = QStringLiteral("0");
+    QTest::newRow("types: filled, as typed")
+        << joinedQuery(typed.toQueryParameters())
+        << "pageNum=3&pageSize=50&typeName= 材料 &entryType=project_payment&status=0";
+    Types typeSorted = typed;
+    typeSorted.orderByColumn = QStringLiteral("sortOrder");
+    typeSorted.isAsc = QStringLiteral("descending");
+    QTest::newRow("types: sorted")
+        << joinedQuery(typeSorted.toQueryParameters())
+        << "pageNum=3&pageSize=50&typeName= 材料 &entryType=project_payment&status=0&orderByColumn=sortOrder&"
+           "isAsc=descending";
+    Types typeColumnOnly;
+    typeColumnOnly.orderByColumn = QStringLiteral("typeName");
+    QTest::newRow("types: column without direction")
+        << joinedQuery(typeColumnOnly.toQueryParameters()) << "pageNum=1&pageSize=10";
+    Types typeDirectionOnly;
+    typeDirectionOnly.isAsc = QStringLiteral("ascending");
+    QTest::newRow("types: direction without column")
+        << joinedQuery(typeDirectionOnly.toQueryParameters()) << "pageNum=1&pageSize=10";
+}
+
+void TestDesktopProjectCostEntryListApi::sentParameters()
+{
+    QFETCH(QString, sent);
+    QTEST(sent, "wire");
+}
 #include "test_desktop_project_cost_entry_list_api.moc"
