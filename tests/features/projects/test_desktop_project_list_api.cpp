@@ -6,6 +6,7 @@
 #include "service/project_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/query_values.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -85,6 +86,8 @@ private slots:
     void listFailures_data();
     void listFailures();
     void listReadsRowsInOrder();
+    void sentParameters_data();
+    void sentParameters();
     void detailChecksTheProject();
     void removeManySendsDistinctIds();
     void removeRefusesBadIds_data();
@@ -416,4 +419,60 @@ void TestDesktopProjectListApi::streamedRowsReadAsTheTree()
 }
 
 APP_TEST_MAIN(TestDesktopProjectListApi)
+
+void TestDesktopProjectListApi::sentParameters_data()
+{
+    // The row's query as sent, beside the wire the service reads.
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("wire");
+    using Query = DesktopProjectListQuery;
+    QTest::newRow("empty: newest established first")
+        << joinedQuery(Query().toQueryParameters())
+        << "pageNum=1&pageSize=10&orderByColumn=establishDate&isAsc=descending";
+    Query filled;
+    filled.pageNum = 2;
+    filled.pageSize = 50;
+    filled.projectNo = QStringLiteral(" P-001 ");
+    filled.projectName = QStringLiteral("一号楼");
+    filled.clientName = QStringLiteral(" 甲公司");
+    filled.projectStatus = QStringLiteral("1");
+    filled.projectStatusScope = QStringLiteral("active");
+    filled.approveStatus = QStringLiteral("approved");
+    filled.invoiceStatus = QStringLiteral("part");
+    filled.receiptStatus = QStringLiteral("none");
+    QTest::newRow("filled, trimmed")
+        << joinedQuery(filled.toQueryParameters())
+        << "pageNum=2&pageSize=50&projectNo=P-001&projectName=一号楼&clientName=甲公司&projectStatus=1&"
+           "projectStatusScope=active&approveStatus=approved&invoiceStatus=part&receiptStatus=none&"
+           "orderByColumn=establishDate&isAsc=descending";
+    Query blanks;
+    blanks.projectName = QStringLiteral("  ");
+    blanks.receiptStatus = QStringLiteral(" ");
+    blanks.beginTime = QStringLiteral(" ");
+    blanks.orderByColumn = QString();
+    blanks.isAsc = QStringLiteral(" ");
+    QTest::newRow("blanks and no sort left out")
+        << joinedQuery(blanks.toQueryParameters()) << "pageNum=1&pageSize=10";
+    const Query ranged = Query::currentYear(QDateTime(QDate(2026, 5, 6), QTime(9, 0)));
+    QTest::newRow("the year's range")
+        << joinedQuery(ranged.toQueryParameters())
+        << "pageNum=1&pageSize=10&params[beginTime]=2026-01-01 00:00:00&params[endTime]=2026-12-31 23:59:59&"
+           "orderByColumn=establishDate&isAsc=descending";
+    Query sorted = filled.withOrderBy(QStringLiteral(" projectName "), QStringLiteral("ascending"));
+    sorted.endTime = QStringLiteral(" 2026-06-30 23:59:59 ");
+    QTest::newRow("sorted, end only")
+        << joinedQuery(sorted.toQueryParameters())
+        << "pageNum=1&pageSize=50&projectNo=P-001&projectName=一号楼&clientName=甲公司&projectStatus=1&"
+           "projectStatusScope=active&approveStatus=approved&invoiceStatus=part&receiptStatus=none&"
+           "params[endTime]=2026-06-30 23:59:59&orderByColumn=projectName&isAsc=ascending";
+    const Query directionOnly = Query().withOrderBy(QString(), QStringLiteral("ascending"));
+    QTest::newRow("direction without column")
+        << joinedQuery(directionOnly.toQueryParameters()) << "pageNum=1&pageSize=10&isAsc=ascending";
+}
+
+void TestDesktopProjectListApi::sentParameters()
+{
+    QFETCH(QString, sent);
+    QTEST(sent, "wire");
+}
 #include "test_desktop_project_list_api.moc"
