@@ -61,6 +61,8 @@ private slots:
     void pageCheck_data();
     void pageCheck();
     void firstQueries();
+    void sentParameters_data();
+    void sentParameters();
     void ledgerPageOverTheRoutes();
     void ledgerDetail_data();
     void ledgerDetail();
@@ -290,4 +292,60 @@ void TestInventoryApi::submitFailure()
 }
 
 APP_TEST_GUILESS_MAIN(TestInventoryApi)
+
+void TestInventoryApi::sentParameters_data()
+{
+    // The row's query as sent, beside the wire the service reads.
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("wire");
+    QTest::newRow("ledger: empty, the filters sent blank")
+        << joinedQuery(InventoryLedgerQuery().toQueryParameters())
+        << "pageNum=1&pageSize=10&materialName=&operationType=&approveStatus=";
+    InventoryLedgerQuery filled;
+    filled.pageNum = 2;
+    filled.pageSize = 20;
+    filled.materialName = QStringLiteral(" 钢筋 ");
+    filled.operationType = QStringLiteral("in");
+    filled.approveStatus = QStringLiteral("approved");
+    QTest::newRow("ledger: filled, as typed")
+        << joinedQuery(filled.toQueryParameters())
+        << "pageNum=2&pageSize=20&materialName= 钢筋 &operationType=in&approveStatus=approved";
+    InventoryLedgerQuery ranged = filled;
+    ranged.beginTime = QStringLiteral("2026-01-01 00:00:00");
+    ranged.endTime = QStringLiteral("");
+    QTest::newRow("ledger: range, an empty end left out")
+        << joinedQuery(ranged.toQueryParameters())
+        << "pageNum=2&pageSize=20&materialName= 钢筋 &operationType=in&approveStatus=approved&"
+           "params[beginTime]=2026-01-01 00:00:00";
+    InventoryLedgerQuery sorted = ranged;
+    sorted.endTime = QStringLiteral("2026-12-31 23:59:59");
+    sorted.orderByColumn = QStringLiteral("createTime");
+    sorted.isAsc = QStringLiteral("ascending");
+    QTest::newRow("ledger: range and sort")
+        << joinedQuery(sorted.toQueryParameters())
+        << "pageNum=2&pageSize=20&materialName= 钢筋 &operationType=in&approveStatus=approved&"
+           "params[beginTime]=2026-01-01 00:00:00&params[endTime]=2026-12-31 "
+           "23:59:59&orderByColumn=createTime&"
+           "isAsc=ascending";
+    InventoryLedgerQuery columnOnly;
+    columnOnly.orderByColumn = QStringLiteral("createTime");
+    QTest::newRow("ledger: column without direction")
+        << joinedQuery(columnOnly.toQueryParameters())
+        << "pageNum=1&pageSize=10&materialName=&operationType=&approveStatus=&orderByColumn=createTime";
+    QTest::newRow("summary: empty, the name sent blank")
+        << joinedQuery(InventorySummaryQuery().toQueryParameters()) << "pageNum=1&pageSize=10&materialName=";
+    InventorySummaryQuery summary;
+    summary.pageNum = 3;
+    summary.setFilterValue(QStringLiteral("materialName"), QStringLiteral(" 钢 "));
+    summary.orderByColumn = QStringLiteral("quantity");
+    summary.isAsc = QStringLiteral("descending");
+    QTest::newRow("summary: filled and sorted, no sort sent")
+        << joinedQuery(summary.toQueryParameters()) << "pageNum=3&pageSize=10&materialName=钢";
+}
+
+void TestInventoryApi::sentParameters()
+{
+    QFETCH(QString, sent);
+    QTEST(sent, "wire");
+}
 #include "test_inventory_api.moc"
