@@ -1,8 +1,10 @@
 #include "core/errors.h"
+#include "features/workers/desktop_worker_clock_site.h"
 #include "features/workers/worker_management_api.h"
 
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
+#include "support/query_values.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 #include "worker_service_world.h"
@@ -121,6 +123,8 @@ class TestWorkerManagementApi final : public QObject
 private slots:
     void routesAndRequests_data();
     void routesAndRequests();
+    void sentParameters_data();
+    void sentParameters();
     void envelopeFallbacks_data();
     void envelopeFallbacks();
     void rawCheck_data();
@@ -463,4 +467,68 @@ void TestWorkerManagementApi::submitLinksTheAttendanceRecords()
 
 APP_TEST_MAIN(TestWorkerManagementApi)
 
+void TestWorkerManagementApi::sentParameters_data()
+{
+    // The row's query as sent, beside the wire the service reads.
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("wire");
+    QTest::newRow("attendance: empty")
+        << joinedQuery(WorkerManagementAttendanceQuery().toQueryParameters()) << "pageNum=1&pageSize=20";
+    WorkerManagementAttendanceQuery attendance;
+    attendance.pageNum = 2;
+    attendance.pageSize = 50;
+    attendance.workerNameSnapshot = QStringLiteral(" 王五 ");
+    attendance.phoneSnapshot = QStringLiteral("138");
+    attendance.projectId = QStringLiteral("11");
+    attendance.projectNameSnapshot = QStringLiteral(" ");
+    attendance.attendanceStatus = QStringLiteral("normal");
+    attendance.auditStatus = QStringLiteral("approved");
+    attendance.reportStatus = QStringLiteral("open");
+    attendance.beginTime = QStringLiteral(" 2026-05-06 00:00:00 ");
+    attendance.endTime = QStringLiteral(" ");
+    attendance.orderByColumn = QStringLiteral("attendanceDate");
+    attendance.isAsc = QStringLiteral("ascending");
+    QTest::newRow("attendance: filled and ranged, no sort sent")
+        << joinedQuery(attendance.toQueryParameters())
+        << "pageNum=2&pageSize=50&workerNameSnapshot=王五&phoneSnapshot=138&projectId=11&attendanceStatus="
+           "normal&"
+           "auditStatus=approved&reportStatus=open&params[beginTime]=2026-05-06 00:00:00";
+    WorkerManagementAttendanceQuery ranged;
+    ranged.beginTime = QStringLiteral("2026-05-06 00:00:00");
+    ranged.endTime = QStringLiteral("2026-05-06 23:59:59");
+    QTest::newRow("attendance: range")
+        << joinedQuery(ranged.toQueryParameters())
+        << "pageNum=1&pageSize=20&params[beginTime]=2026-05-06 00:00:00&params[endTime]=2026-05-06 23:59:59";
+    QTest::newRow("members: empty") << joinedQuery(WorkerManagementMemberQuery().toQueryParameters())
+                                    << "pageNum=1&pageSize=10";
+    WorkerManagementMemberQuery member;
+    member.pageNum = 4;
+    member.memberId = QStringLiteral(" 9 ");
+    member.workerNameSnapshot = QStringLiteral("王五");
+    member.phoneSnapshot = QStringLiteral("  ");
+    member.auditStatus = QStringLiteral("pending");
+    member.orderByColumn = QStringLiteral("createTime");
+    member.isAsc = QStringLiteral("descending");
+    QTest::newRow("members: filled, no sort sent")
+        << joinedQuery(member.toQueryParameters())
+        << "pageNum=4&pageSize=10&memberId=9&workerNameSnapshot=王五&auditStatus=pending";
+    QTest::newRow("clock sites: empty, name and status sent blank")
+        << joinedQuery(DesktopWorkerClockSiteQuery().toQueryParameters())
+        << "pageNum=1&pageSize=10&siteName=&status=";
+    DesktopWorkerClockSiteQuery site;
+    site.pageNum = 2;
+    site.pageSize = 20;
+    site.projectId = QStringLiteral(" 12");
+    site.siteName = QStringLiteral(" 东门 ");
+    site.status = QStringLiteral("1");
+    QTest::newRow("clock sites: filled, as typed")
+        << joinedQuery(site.toQueryParameters())
+        << "pageNum=2&pageSize=20&projectId= 12&siteName= 东门 &status=1";
+}
+
+void TestWorkerManagementApi::sentParameters()
+{
+    QFETCH(QString, sent);
+    QTEST(sent, "wire");
+}
 #include "test_worker_management_api.moc"
