@@ -127,6 +127,13 @@ public:
         m_rangeEnd = std::move(end);
         return std::move(*this);
     }
+    // The range ends as they stand, each only when given and not empty (a service that reads them
+    // untrimmed).
+    DesktopListFilterFields rangeAsGiven() &&
+    {
+        m_rangeTrimmed = false;
+        return std::move(*this);
+    }
     // The sort sent only for one of `columns` (appendDesktopListSortWithin).
     DesktopListFilterFields sortedWithin(QStringList columns) &&
     {
@@ -145,7 +152,7 @@ public:
     }
 
     // The filters sent ahead of the paging, "pageNum", "pageSize", the constants, the other filters
-    // in table order as they are sent, the range ends of a date-ranged query, then the sort:
+    // in table order as they are sent, the range ends of a date-ranged query, then the sort of a sorted one:
     // "orderByColumn" and "isAsc" trimmed and only when given, or, with a latest column, always (that
     // column and "descending" while unsorted), or as the list's own writer words them.
     QueryParameters parameters(const Query &query) const
@@ -162,18 +169,21 @@ public:
                 // A range held as plain texts counts as given.
                 const std::optional<QString> begin(query.beginTime);
                 const std::optional<QString> end(query.endTime);
-                appendTrimmedListParameter(parameters, m_rangeBegin, begin.value_or(QString()));
-                appendTrimmedListParameter(parameters, m_rangeEnd, end.value_or(QString()));
+                appendRangeEnd(parameters, m_rangeBegin, begin.value_or(QString()));
+                appendRangeEnd(parameters, m_rangeEnd, end.value_or(QString()));
             }
         }
-        if (m_writesSort) {
-            if (m_sortWriter) {
-                m_sortWriter(parameters, query.orderByColumn, query.isAsc);
+        // A query without a sort sends none.
+        if constexpr (requires { query.orderByColumn; }) {
+            if (m_writesSort) {
+                if (m_sortWriter) {
+                    m_sortWriter(parameters, query.orderByColumn, query.isAsc);
+                }
+            } else if (m_sortWords == DesktopListSortWords::shortPair) {
+                appendDesktopListShortSortPair(parameters, query.orderByColumn, query.isAsc);
+            } else {
+                appendDesktopListSort(parameters, query.orderByColumn, query.isAsc, m_latestColumn);
             }
-        } else if (m_sortWords == DesktopListSortWords::shortPair) {
-            appendDesktopListShortSortPair(parameters, query.orderByColumn, query.isAsc);
-        } else {
-            appendDesktopListSort(parameters, query.orderByColumn, query.isAsc, m_latestColumn);
         }
         return parameters;
     }
@@ -240,6 +250,15 @@ private:
         }
     }
 
+    void appendRangeEnd(QueryParameters &parameters, const QString &name, const QString &value) const
+    {
+        if (m_rangeTrimmed) {
+            appendTrimmedListParameter(parameters, name, value);
+        } else if (!value.isEmpty()) {
+            parameters.append({name, value});
+        }
+    }
+
     static QString textOf(const Query &query, const Entry &entry)
     {
         if (entry.field) {
@@ -264,6 +283,7 @@ private:
     QList<Constant> m_constants;
     QString m_rangeBegin = QStringLiteral("params[beginTime]");
     QString m_rangeEnd = QStringLiteral("params[endTime]");
+    bool m_rangeTrimmed = true;
     bool m_writesSort = false;
     SortWriter m_sortWriter;
 };
