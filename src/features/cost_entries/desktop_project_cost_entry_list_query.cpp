@@ -53,7 +53,7 @@ const DesktopListFilterFields<DesktopProjectCostEntryListQuery> &filterFields()
 {
     using Query = DesktopProjectCostEntryListQuery;
     static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("projectName"), &Query::projectName},
+        {QStringLiteral("projectName"), &Query::projectName, QStringLiteral("projectNameSnapshot")},
         {QStringLiteral("entryType"), &Query::entryType},
         {QStringLiteral("costType"), &Query::costType},
         {QStringLiteral("paymentMethod"), &Query::paymentMethod},
@@ -82,16 +82,5 @@ void DesktopProjectCostEntryListQuery::setFilterValue(const QString &key, const 
 
 QueryParameters DesktopProjectCostEntryListQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "projectNameSnapshot", projectName);
-    appendTrimmedListParameter(parameters, "entryType", entryType);
-    appendTrimmedListParameter(parameters, "costType", costType);
-    appendTrimmedListParameter(parameters, "paymentMethod", paymentMethod);
-    appendTrimmedListParameter(parameters, "payeeName", payeeName);
-    appendTrimmedListParameter(parameters, "approveStatus", approveStatus);
-    appendDesktopListDateRange(parameters, beginTime, endTime);
-    appendTrimmedListParameter(parameters, "orderByColumn", orderByColumn);
-    appendTrimmedListParameter(parameters, "isAsc", isAsc);
-    return parameters;
+    return filterFields().parameters(*this);
 }

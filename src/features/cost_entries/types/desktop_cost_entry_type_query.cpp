@@ -8,11 +8,16 @@ namespace {
 const DesktopListFilterFields<DesktopCostEntryTypeQuery> &typeFilterFields()
 {
     using Query = DesktopCostEntryTypeQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("typeName"), &Query::typeName},
-        {QStringLiteral("entryType"), &Query::entryType},
-        {QStringLiteral("status"), &Query::status},
-    };
+    using Fields = DesktopListFilterFields<Query>;
+    // The codes and the name as chosen or typed; the sort only whole, and the query's check has
+    // refused any other column or direction.
+    static const Fields fields =
+        Fields{
+            {QStringLiteral("typeName"), &Query::typeName, {}, DesktopListFilterSent::verbatim},
+            {QStringLiteral("entryType"), &Query::entryType, {}, DesktopListFilterSent::verbatim},
+            {QStringLiteral("status"), &Query::status, {}, DesktopListFilterSent::verbatim},
+        }
+            .sortedWithin(Query::sortColumns());
     return fields;
 }
 
@@ -79,20 +84,5 @@ QueryParameters DesktopCostEntryTypeQuery::toQueryParameters() const
     if (!isAsc.isEmpty() && isAsc != QLatin1String("ascending") && isAsc != QLatin1String("descending")) {
         throw ArgumentError(QStringLiteral("isAsc"), QStringLiteral("排序方向无效"), isAsc);
     }
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    if (!typeName.isEmpty()) {
-        parameters.append({QStringLiteral("typeName"), typeName});
-    }
-    if (!entryType.isEmpty()) {
-        parameters.append({QStringLiteral("entryType"), entryType});
-    }
-    if (!status.isEmpty()) {
-        parameters.append({QStringLiteral("status"), status});
-    }
-    if (!orderByColumn.isEmpty() && !isAsc.isEmpty()) {
-        parameters.append({QStringLiteral("orderByColumn"), orderByColumn});
-        parameters.append({QStringLiteral("isAsc"), isAsc});
-    }
-    return parameters;
+    return typeFilterFields().parameters(*this);
 }
