@@ -88,18 +88,5 @@ void DesktopProjectListQuery::setFilterValue(const QString &key, const QString &
 
 QueryParameters DesktopProjectListQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "projectNo", projectNo);
-    appendTrimmedListParameter(parameters, "projectName", projectName);
-    appendTrimmedListParameter(parameters, "clientName", clientName);
-    appendTrimmedListParameter(parameters, "projectStatus", projectStatus);
-    appendTrimmedListParameter(parameters, "projectStatusScope", projectStatusScope);
-    appendTrimmedListParameter(parameters, "approveStatus", approveStatus);
-    appendTrimmedListParameter(parameters, "invoiceStatus", invoiceStatus);
-    appendTrimmedListParameter(parameters, "receiptStatus", receiptStatus);
-    appendDesktopListDateRange(parameters, beginTime, endTime);
-    appendTrimmedListParameter(parameters, "orderByColumn", orderByColumn);
-    appendTrimmedListParameter(parameters, "isAsc", isAsc);
-    return parameters;
+    return filterFields().parameters(*this);
 }
