@@ -5,26 +5,27 @@
 namespace {
 
 const QString approveStatusColumn = QStringLiteral("approveStatus");
-const QString minimumAmountKey = QStringLiteral("minimumAmount");
-const QString maximumAmountKey = QStringLiteral("maximumAmount");
 
-const DesktopListFilterFields<DesktopInvoiceApplyListQuery> &textFilters()
+// In the order the filter row shows them: the amounts before the approval status. Unsorted, the
+// newest applications come first.
+const DesktopListFilterFields<DesktopInvoiceApplyListQuery> &filterFields()
 {
     using Query = DesktopInvoiceApplyListQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("applyType"), &Query::applyType},
-        {QStringLiteral("projectName"), &Query::projectName},
-        {QStringLiteral("invoiceTitle"), &Query::invoiceTitle},
-        {QStringLiteral("invoiceIssuerId"), &Query::invoiceIssuerId},
-        {QStringLiteral("approveStatus"), &Query::approveStatus},
-    };
+    using Fields = DesktopListFilterFields<Query>;
+    static const Fields fields{
+        {
+            {QStringLiteral("applyType"), &Query::applyType},
+            {QStringLiteral("projectName"), &Query::projectName, QStringLiteral("projectNameSnapshot")},
+            {QStringLiteral("invoiceTitle"), &Query::invoiceTitle},
+            {QStringLiteral("invoiceIssuerId"), &Query::invoiceIssuerId},
+            Fields::absentWhenEmpty(QStringLiteral("minimumAmount"), &Query::minimumAmount,
+                                    QStringLiteral("beginInvoiceAmount")),
+            Fields::absentWhenEmpty(QStringLiteral("maximumAmount"), &Query::maximumAmount,
+                                    QStringLiteral("endInvoiceAmount")),
+            {QStringLiteral("approveStatus"), &Query::approveStatus},
+        },
+        QStringLiteral("createTime")};
     return fields;
-}
-
-// The amount as the page context stores it: empty text for none, and back.
-std::optional<QString> storedAmount(const QString &value)
-{
-    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
 }
 
 } // namespace
@@ -69,49 +70,22 @@ DesktopInvoiceApplyListQuery DesktopInvoiceApplyListQuery::withoutApproval() con
 
 QStringList DesktopInvoiceApplyListQuery::filterKeys()
 {
-    QStringList keys = textFilters().keys();
-    // In the order the filter row shows them: the amounts before the approval status.
-    keys.insert(keys.indexOf(QStringLiteral("approveStatus")), maximumAmountKey);
-    keys.insert(keys.indexOf(maximumAmountKey), minimumAmountKey);
-    return keys;
+    return filterFields().keys();
 }
 
 QString DesktopInvoiceApplyListQuery::filterValue(const QString &key) const
 {
-    if (key == minimumAmountKey) {
-        return minimumAmount.value_or(QString());
-    }
-    if (key == maximumAmountKey) {
-        return maximumAmount.value_or(QString());
-    }
-    return textFilters().value(*this, key);
+    return filterFields().value(*this, key);
 }
 
 void DesktopInvoiceApplyListQuery::setFilterValue(const QString &key, const QString &value)
 {
-    if (key == minimumAmountKey) {
-        minimumAmount = storedAmount(value);
-    } else if (key == maximumAmountKey) {
-        maximumAmount = storedAmount(value);
-    } else {
-        textFilters().set(*this, key, value);
-    }
+    filterFields().set(*this, key, value);
 }
 
 QueryParameters DesktopInvoiceApplyListQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "applyType", applyType);
-    appendTrimmedListParameter(parameters, "projectNameSnapshot", projectName);
-    appendTrimmedListParameter(parameters, "invoiceTitle", invoiceTitle);
-    appendTrimmedListParameter(parameters, "invoiceIssuerId", invoiceIssuerId);
-    appendTrimmedListParameter(parameters, "beginInvoiceAmount", minimumAmount.value_or(QString()));
-    appendTrimmedListParameter(parameters, "endInvoiceAmount", maximumAmount.value_or(QString()));
-    appendTrimmedListParameter(parameters, "approveStatus", approveStatus);
-    appendDesktopListDateRange(parameters, beginTime, endTime);
-    appendDesktopListSortOrLatest(parameters, orderByColumn, isAsc, QStringLiteral("createTime"));
-    return parameters;
+    return filterFields().parameters(*this);
 }
 
 QueryParameters DesktopInvoiceApplyListQuery::toSummaryParameters() const
