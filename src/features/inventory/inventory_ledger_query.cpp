@@ -7,19 +7,28 @@ namespace {
 const DesktopListFilterFields<InventoryLedgerQuery> &ledgerFilterFields()
 {
     using Query = InventoryLedgerQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("materialName"), &Query::materialName},
-        {QStringLiteral("operationType"), &Query::operationType},
-        {QStringLiteral("approvalStatus"), &Query::approveStatus},
-    };
+    using Fields = DesktopListFilterFields<Query>;
+    // The service wants the three filters in every request, empty ones too, and everything as held.
+    static const Fields fields =
+        Fields{
+            {QStringLiteral("materialName"), &Query::materialName, {}, DesktopListFilterSent::verbatimAlways},
+            {QStringLiteral("operationType"),
+             &Query::operationType,
+             {},
+             DesktopListFilterSent::verbatimAlways},
+            {QStringLiteral("approvalStatus"), &Query::approveStatus, QStringLiteral("approveStatus"),
+             DesktopListFilterSent::verbatimAlways},
+        }
+            .rangeAsGiven()
+            .sortedBy([](QueryParameters &parameters, const QString &column, const QString &direction) {
+                if (!column.isEmpty()) {
+                    parameters.append({QStringLiteral("orderByColumn"), column});
+                }
+                if (!direction.isEmpty()) {
+                    parameters.append({QStringLiteral("isAsc"), direction});
+                }
+            });
     return fields;
-}
-
-void appendWhenNotEmpty(QueryParameters &parameters, const char *name, const std::optional<QString> &value)
-{
-    if (value && !value->isEmpty()) {
-        parameters.append({QLatin1String(name), *value});
-    }
 }
 
 } // namespace
@@ -67,14 +76,5 @@ InventoryLedgerQuery InventoryLedgerQuery::withDateRange(std::optional<QString> 
 
 QueryParameters InventoryLedgerQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    parameters.append({QStringLiteral("materialName"), materialName});
-    parameters.append({QStringLiteral("operationType"), operationType});
-    parameters.append({QStringLiteral("approveStatus"), approveStatus});
-    appendWhenNotEmpty(parameters, "params[beginTime]", beginTime);
-    appendWhenNotEmpty(parameters, "params[endTime]", endTime);
-    appendWhenNotEmpty(parameters, "orderByColumn", orderByColumn);
-    appendWhenNotEmpty(parameters, "isAsc", isAsc);
-    return parameters;
+    return ledgerFilterFields().parameters(*this);
 }

@@ -2,21 +2,37 @@
 
 #include "core/list/desktop_list_query_fields.h"
 
+namespace {
+
+// The name in every request, empty too, and no sort.
+const DesktopListFilterFields<InventorySummaryQuery> &summaryFilterFields()
+{
+    using Query = InventorySummaryQuery;
+    using Fields = DesktopListFilterFields<Query>;
+    static const Fields fields =
+        Fields{
+            {QStringLiteral("materialName"), &Query::materialName, {}, DesktopListFilterSent::verbatimAlways},
+        }
+            .sortedBy(nullptr);
+    return fields;
+}
+
+} // namespace
+
 QStringList InventorySummaryQuery::filterKeys()
 {
-    return {QStringLiteral("materialName")};
+    return summaryFilterFields().keys();
 }
 
 QString InventorySummaryQuery::filterValue(const QString &key) const
 {
-    return key == QLatin1String("materialName") ? materialName : QString();
+    return summaryFilterFields().value(*this, key);
 }
 
 void InventorySummaryQuery::setFilterValue(const QString &key, const QString &value)
 {
-    if (key == QLatin1String("materialName")) {
-        materialName = value.trimmed();
-    }
+    // Stored trimmed, so the page shows what is sent.
+    summaryFilterFields().set(*this, key, value.trimmed());
 }
 
 InventorySummaryQuery InventorySummaryQuery::withPage(int page) const
@@ -38,8 +54,5 @@ InventorySummaryQuery InventorySummaryQuery::withOrderBy(const QString &column,
 
 QueryParameters InventorySummaryQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    parameters.append({QStringLiteral("materialName"), materialName});
-    return parameters;
+    return summaryFilterFields().parameters(*this);
 }
