@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/list/desktop_list_query_fields.h"
 #include "features/workers/worker_management_value_reader.h"
 
 #include <QtCore/QLocale>
@@ -66,6 +67,18 @@ Json numberOrNull(const std::optional<double> &value)
 bool within(const std::optional<double> &value, double bound)
 {
     return value && std::isfinite(*value) && *value >= -bound && *value <= bound;
+}
+
+// The project only when chosen; the name and the status in every request, empty too, as held.
+const DesktopListFilterFields<DesktopWorkerClockSiteQuery> &clockSiteQueryFields()
+{
+    using Q = DesktopWorkerClockSiteQuery;
+    static const DesktopListFilterFields<Q> fields{
+        {QStringLiteral("projectId"), &Q::projectId, {}, DesktopListFilterSent::verbatim},
+        {QStringLiteral("siteName"), &Q::siteName, {}, DesktopListFilterSent::verbatimAlways},
+        {QStringLiteral("status"), &Q::status, {}, DesktopListFilterSent::verbatimAlways},
+    };
+    return fields;
 }
 
 } // namespace
@@ -143,12 +156,5 @@ DesktopWorkerClockSiteQuery DesktopWorkerClockSiteQuery::atPage(int page, std::o
 
 QueryParameters DesktopWorkerClockSiteQuery::toQueryParameters() const
 {
-    QueryParameters parameters{{QStringLiteral("pageNum"), QString::number(pageNum)},
-                               {QStringLiteral("pageSize"), QString::number(pageSize)}};
-    if (!projectId.isEmpty()) {
-        parameters.append({QStringLiteral("projectId"), projectId});
-    }
-    parameters.append({QStringLiteral("siteName"), siteName});
-    parameters.append({QStringLiteral("status"), status});
-    return parameters;
+    return clockSiteQueryFields().parameters(*this);
 }

@@ -8,15 +8,18 @@ namespace {
 const DesktopListFilterFields<WorkerManagementAttendanceQuery> &attendanceQueryFields()
 {
     using Q = WorkerManagementAttendanceQuery;
-    static const DesktopListFilterFields<Q> fields{
-        {QStringLiteral("workerNameSnapshot"), &Q::workerNameSnapshot},
-        {QStringLiteral("phoneSnapshot"), &Q::phoneSnapshot},
-        {QStringLiteral("projectId"), &Q::projectId},
-        {QStringLiteral("projectNameSnapshot"), &Q::projectNameSnapshot},
-        {QStringLiteral("attendanceStatus"), &Q::attendanceStatus},
-        {QStringLiteral("auditStatus"), &Q::auditStatus},
-        {QStringLiteral("reportStatus"), &Q::reportStatus},
-    };
+    // Sent without a sort.
+    static const DesktopListFilterFields<Q> fields =
+        DesktopListFilterFields<Q>{
+            {QStringLiteral("workerNameSnapshot"), &Q::workerNameSnapshot},
+            {QStringLiteral("phoneSnapshot"), &Q::phoneSnapshot},
+            {QStringLiteral("projectId"), &Q::projectId},
+            {QStringLiteral("projectNameSnapshot"), &Q::projectNameSnapshot},
+            {QStringLiteral("attendanceStatus"), &Q::attendanceStatus},
+            {QStringLiteral("auditStatus"), &Q::auditStatus},
+            {QStringLiteral("reportStatus"), &Q::reportStatus},
+        }
+            .sortedBy(nullptr);
     return fields;
 }
 
@@ -103,17 +106,7 @@ WorkerManagementAttendanceQuery WorkerManagementAttendanceQuery::copyWith(int pa
 
 QueryParameters WorkerManagementAttendanceQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "workerNameSnapshot", workerNameSnapshot);
-    appendTrimmedListParameter(parameters, "phoneSnapshot", phoneSnapshot);
-    appendTrimmedListParameter(parameters, "projectId", projectId);
-    appendTrimmedListParameter(parameters, "projectNameSnapshot", projectNameSnapshot);
-    appendTrimmedListParameter(parameters, "attendanceStatus", attendanceStatus);
-    appendTrimmedListParameter(parameters, "auditStatus", auditStatus);
-    appendTrimmedListParameter(parameters, "reportStatus", reportStatus);
-    appendDesktopListDateRange(parameters, beginTime, endTime);
-    return parameters;
+    return attendanceQueryFields().parameters(*this);
 }
 
 QStringList WorkerManagementAttendanceQuery::filterKeys()

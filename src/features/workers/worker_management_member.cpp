@@ -8,12 +8,16 @@ namespace {
 
 const DesktopListFilterFields<WorkerManagementMemberQuery> &memberQueryFields()
 {
-    static const DesktopListFilterFields<WorkerManagementMemberQuery> fields{
-        {QStringLiteral("memberId"), &WorkerManagementMemberQuery::memberId},
-        {QStringLiteral("workerNameSnapshot"), &WorkerManagementMemberQuery::workerNameSnapshot},
-        {QStringLiteral("phoneSnapshot"), &WorkerManagementMemberQuery::phoneSnapshot},
-        {QStringLiteral("auditStatus"), &WorkerManagementMemberQuery::auditStatus},
-    };
+    using Q = WorkerManagementMemberQuery;
+    // Sent without a sort.
+    static const DesktopListFilterFields<Q> fields =
+        DesktopListFilterFields<Q>{
+            {QStringLiteral("memberId"), &Q::memberId},
+            {QStringLiteral("workerNameSnapshot"), &Q::workerNameSnapshot},
+            {QStringLiteral("phoneSnapshot"), &Q::phoneSnapshot},
+            {QStringLiteral("auditStatus"), &Q::auditStatus},
+        }
+            .sortedBy(nullptr);
     return fields;
 }
 
@@ -74,13 +78,7 @@ WorkerManagementMemberQuery WorkerManagementMemberQuery::copyWith(int page, std:
 
 QueryParameters WorkerManagementMemberQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "memberId", memberId);
-    appendTrimmedListParameter(parameters, "workerNameSnapshot", workerNameSnapshot);
-    appendTrimmedListParameter(parameters, "phoneSnapshot", phoneSnapshot);
-    appendTrimmedListParameter(parameters, "auditStatus", auditStatus);
-    return parameters;
+    return memberQueryFields().parameters(*this);
 }
 
 QStringList WorkerManagementMemberQuery::filterKeys()
