@@ -270,6 +270,30 @@ private slots:
         QCOMPARE(*shown, chosen ? two() : QList<QString>());
     }
 
+    void chooserThatReadsItsOwnOptionsOpensAtOnce()
+    {
+        QWidget page;
+        bool available = true;
+        int openings = 0;
+        DesktopFormChooser<QString> chooser;
+        chooser.page = &page;
+        chooser.available = [&available] { return available; };
+        chooser.choose = [&openings](QList<QString> options) -> QCoro::Task<std::optional<QString>> {
+            ++openings;
+            co_return options.isEmpty() ? std::optional(QStringLiteral("张伟")) : std::nullopt;
+        };
+        // Nothing to load and no empty notice: the chooser opens over nothing and answers its choice.
+        Outcome<std::optional<QString>> outcome = awaitOutcome(runDesktopFormChooser(chooser));
+        QVERIFY(outcome.done && !outcome.error);
+        QCOMPARE(*outcome.value, std::optional<QString>(QStringLiteral("张伟")));
+        // Once what offers them is gone, it does not open.
+        available = false;
+        outcome = awaitOutcome(runDesktopFormChooser(chooser));
+        QVERIFY(outcome.done && !outcome.error);
+        QCOMPARE(*outcome.value, std::optional<QString>());
+        QCOMPARE(openings, 1);
+    }
+
     void chooserOfLabelsAnswersTheOption()
     {
         const QList<QString> options = {QStringLiteral("5%"), QStringLiteral("10%")};
