@@ -327,6 +327,14 @@ void TestInventoryApi::sentParameters_data()
            "params[beginTime]=2026-01-01 00:00:00&params[endTime]=2026-12-31 "
            "23:59:59&orderByColumn=createTime&"
            "isAsc=ascending";
+    InventoryLedgerQuery padded;
+    padded.beginTime = QStringLiteral(" 2026-01-01 00:00:00 ");
+    padded.endTime = QStringLiteral("  ");
+    padded.isAsc = QStringLiteral(" ");
+    QTest::newRow("ledger: range and sort as held, untrimmed")
+        << joinedQuery(padded.toQueryParameters())
+        << "pageNum=1&pageSize=10&materialName=&operationType=&approveStatus=&"
+           "params[beginTime]= 2026-01-01 00:00:00 &params[endTime]=  &isAsc= ";
     InventoryLedgerQuery columnOnly;
     columnOnly.orderByColumn = QStringLiteral("createTime");
     QTest::newRow("ledger: column without direction")
