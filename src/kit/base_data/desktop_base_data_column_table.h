@@ -51,6 +51,18 @@ struct DesktopBaseDataColumnOf
         exportCell = std::move(cell);
         return std::move(*this);
     }
+    // A blank text shows `dash` on screen; the workbook writes the text as it is.
+    DesktopBaseDataColumnOf dashedWhenBlank(QString dash = QStringLiteral("—")) &&
+    {
+        if (!exportCell) {
+            exportCell = cell;
+        }
+        cell = [shown = std::move(cell), dash = std::move(dash)](const Row &row) {
+            const QString text = shown(row);
+            return text.trimmed().isEmpty() ? dash : text;
+        };
+        return std::move(*this);
+    }
     // Shown on screen only: the workbook has no such column.
     DesktopBaseDataColumnOf notExported() &&
     {
@@ -126,13 +138,22 @@ public:
             nameOf);
     }
 
-    // The definition's columns, its rows read from `rows()` when shown, and the name of a shown record
-    // by its id (blank for one no longer shown).
+    // The definition's columns, its rows read from `rows()` when shown and spoken by `nameOf`, and the
+    // name of a shown record by its id (blank for one no longer shown).
     template <typename Rows, typename IdOf, typename NameOf>
     void define(DesktopBaseDataPageDefinition &definition, Rows rows, IdOf idOf, NameOf nameOf) const
     {
+        define(definition, rows, idOf, nameOf, nameOf);
+    }
+    // The same with rows spoken by `spokenAs` (a blank name spoken as the noun of the records).
+    template <typename Rows, typename IdOf, typename NameOf, typename SpokenAs>
+    void define(DesktopBaseDataPageDefinition &definition, Rows rows, IdOf idOf, NameOf nameOf,
+                SpokenAs spokenAs) const
+    {
         definition.columns = specs();
-        definition.rows = [table = *this, rows, idOf, nameOf] { return table.rowsOf(rows(), idOf, nameOf); };
+        definition.rows = [table = *this, rows, idOf, spokenAs] {
+            return table.rowsOf(rows(), idOf, spokenAs);
+        };
         definition.nameOf = [rows, idOf, nameOf](const QString &id) {
             for (const Row &row : rows()) {
                 if (std::invoke(idOf, row) == id) {

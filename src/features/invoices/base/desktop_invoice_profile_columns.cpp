@@ -7,25 +7,26 @@ namespace invoicebase {
 
 namespace {
 
-using Column = DesktopBaseDataColumnOf<DesktopInvoiceProfile>;
-using Row = DesktopInvoiceProfile;
+using ProfileColumn = DesktopBaseDataColumnOf<DesktopInvoiceProfile>;
 
 // A sortable column under its key, kept at its width unless the user resizes it.
-Column fixed(const QString &key, const QString &title, int width, QString Row::*member)
+ProfileColumn fixed(const QString &key, const QString &title, int width,
+                    QString DesktopInvoiceProfile::*member)
 {
-    return Column::of(desktopBaseDataColumn(key, title, true, width), member);
+    return ProfileColumn::of(desktopBaseDataColumn(key, title, true, width), member);
 }
 
 // A sortable column under its key, at least its width and sharing the spare width.
-Column stretched(const QString &key, const QString &title, int width, Column::Cell cell)
+ProfileColumn stretched(const QString &key, const QString &title, int width, ProfileColumn::Cell cell)
 {
-    return Column::of(desktopBaseDataColumn(key, title, true, std::nullopt, width), std::move(cell));
+    return ProfileColumn::of(desktopBaseDataColumn(key, title, true, std::nullopt, width), std::move(cell));
 }
 
 } // namespace
 
 const DesktopBaseDataColumnTable<DesktopInvoiceProfile> &invoiceProfileColumns()
 {
+    using Row = DesktopInvoiceProfile;
     static const DesktopBaseDataColumnTable<Row> table =
         DesktopBaseDataColumnTable<Row>(
             {stretched(QStringLiteral("companyType"), QStringLiteral("公司类型"), 110,

@@ -149,22 +149,11 @@ DesktopWorkflowSpelPage::definitionOf(const DesktopWorkflowSpelPageInputs &input
     };
     spelColumns().define(
         definition, [controller] { return controller ? controller->rows() : QList<DesktopWorkflowSpel>(); },
-        &DesktopWorkflowSpel::id,
+        &DesktopWorkflowSpel::id, &nameOf,
         [](const DesktopWorkflowSpel &spel) {
             return nameOf(spel).isEmpty() ? QStringLiteral("流程表达式") : nameOf(spel);
         });
     definition.minimumTableWidth = 1200;
-    // A blank name stays blank here: the delete question then says "此流程表达式".
-    definition.nameOf = [controller](const QString &id) {
-        if (controller) {
-            for (const DesktopWorkflowSpel &spel : controller->rows()) {
-                if (spel.id == id) {
-                    return nameOf(spel);
-                }
-            }
-        }
-        return QString();
-    };
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * { return newForm(controller); };
     definition.formWidth = 550;
     definition.layout = DesktopBaseDataLayout::listToolbar;
