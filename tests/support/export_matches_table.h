@@ -8,9 +8,11 @@
 // title and, row by row, its text, except the columns of `ownCells`, whose header or cell is the
 // workbook's own (which must be exactly the columns that declare one). A failure is reported by
 // QtTest; the caller returns on QTest::currentTestFailed().
-template <typename Row, typename Export>
-void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Export &exporter,
-                            const QList<Row> &rows, const QStringList &ownCells)
+// `table` is a list's column table (`DesktopListColumnTable`, `DesktopBaseDataColumnTable`): what it
+// shows is read from its `columns()`.
+template <typename Table, typename Row, typename Export>
+void compareExportWithTable(const Table &table, const Export &exporter, const QList<Row> &rows,
+                            const QStringList &ownCells)
 {
     const DesktopListColumns<Row> columns = table.columns();
     QCOMPARE(columns.ownExportCells(), ownCells);
@@ -18,10 +20,10 @@ void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Expo
     const QStringList headers = exporter.headers();
     QCOMPARE(headers.size(), written.size());
     QStringList titles;
-    for (const DesktopListColumnSpec &spec : table.specs()) {
-        titles.append(spec.title);
+    for (const DesktopListColumn<Row> &shown : columns.all()) {
+        titles.append(shown.title);
     }
-    const QStringList keys = table.keys();
+    const QStringList keys = columns.keys();
     for (qsizetype at = 0; at < written.size(); ++at) {
         const DesktopListColumn<Row> &column = written.at(at);
         if (!ownCells.contains(column.key)) {
@@ -36,7 +38,7 @@ void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Expo
         QCOMPARE(cells.size(), written.size());
         for (qsizetype at = 0; at < written.size(); ++at) {
             if (!ownCells.contains(written.at(at).key)) {
-                QCOMPARE(cells.at(at), table.cellOf(row, written.at(at).key));
+                QCOMPARE(cells.at(at), columns.cellOf(row, written.at(at).key));
             }
         }
     }
