@@ -6,8 +6,9 @@
 
 // Checks that a list's workbook is its table: each workbook column is a column of the table with its
 // title and, row by row, its text, except the columns of `ownCells`, whose header or cell is the
-// workbook's own (which must be exactly the columns that declare one). A failure is reported by
-// QtTest; the caller returns on QTest::currentTestFailed().
+// workbook's own (which must be exactly the columns that declare one); an empty workbook cell matches
+// the column's blank mark on screen. A failure is reported by QtTest; the caller returns on
+// QTest::currentTestFailed().
 template <typename Row, typename Export>
 void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Export &exporter,
                             const QList<Row> &rows, const QStringList &ownCells)
@@ -35,9 +36,13 @@ void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Expo
         const QStringList cells = exporter.cellsOf(row);
         QCOMPARE(cells.size(), written.size());
         for (qsizetype at = 0; at < written.size(); ++at) {
-            if (!ownCells.contains(written.at(at).key)) {
-                QCOMPARE(cells.at(at), table.cellOf(row, written.at(at).key));
+            const DesktopListColumn<Row> &column = written.at(at);
+            if (ownCells.contains(column.key)) {
+                continue;
             }
+            // An empty workbook cell is the column's blank mark on screen.
+            const bool blank = !column.blank.isEmpty() && cells.at(at).isEmpty();
+            QCOMPARE(blank ? column.blank : cells.at(at), table.cellOf(row, column.key));
         }
     }
 }

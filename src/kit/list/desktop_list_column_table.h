@@ -27,12 +27,20 @@ struct DesktopListColumnOf
     QString exportTitle = {};
     // The request's name of a filter on this column, where one sends one.
     QString queryParameter = {};
+    // What the screen shows for an empty cell; the workbook leaves it empty.
+    QString blank = {};
 
     // The column as the sort rule, the export and the query read it.
     DesktopListColumn<Row> column() const
     {
-        return {spec.key,   spec.title, cell,        spec.sortName, spec.sortable,
-                exportCell, exported,   exportTitle, queryParameter};
+        return {spec.key,   spec.title, cell,        spec.sortName,  spec.sortable,
+                exportCell, exported,   exportTitle, queryParameter, blank};
+    }
+    // The screen's text of a row.
+    QString shownCellOf(const Row &row) const
+    {
+        QString text = cell(row);
+        return text.isEmpty() && !blank.isEmpty() ? blank : text;
     }
 
     // A text column of its least width, sorted by its key unless told otherwise.
@@ -68,6 +76,12 @@ struct DesktopListColumnOf
     DesktopListColumnOf exportTitled(QString title) &&
     {
         exportTitle = std::move(title);
+        return std::move(*this);
+    }
+    // An empty cell shows `text` on screen ("-", say) while the workbook leaves it empty.
+    DesktopListColumnOf blankShownAs(QString text) &&
+    {
+        blank = std::move(text);
         return std::move(*this);
     }
     // A filter on this column is sent under `parameter`.
@@ -205,6 +219,18 @@ public:
         return m_exportOrder.isEmpty() ? made : made.exportedAs(m_exportOrder, m_workbookOnly);
     }
 
+    // The same whose column of `key` draws its cells with `builder` (a widget of the page's own).
+    DesktopListColumnTable drawnWith(const QString &key, DesktopTableColumn::CellBuilder builder) const
+    {
+        DesktopListColumnTable drawn = *this;
+        for (DesktopListColumnOf<Row> &column : drawn.m_columns) {
+            if (column.spec.key == key) {
+                column.spec.cellBuilder = builder;
+            }
+        }
+        return drawn;
+    }
+
     QList<DesktopListColumnSpec> specs() const
     {
         QList<DesktopListColumnSpec> specs;
@@ -230,7 +256,7 @@ public:
         QStringList cells;
         cells.reserve(m_columns.size());
         for (const DesktopListColumnOf<Row> &column : m_columns) {
-            cells.append(column.cell(row));
+            cells.append(column.shownCellOf(row));
         }
         return cells;
     }
@@ -240,7 +266,7 @@ public:
     {
         for (const DesktopListColumnOf<Row> &column : m_columns) {
             if (column.spec.key == key) {
-                return column.cell(row);
+                return column.shownCellOf(row);
             }
         }
         return {};
