@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/async/desktop_latest_load.h"
-#include "features/system_records/system_admin_list.h"
 #include "features/system_config/directory/desktop_system_directory_controller.h"
+#include "features/system_records/system_admin_list.h"
 
 #include <functional>
 

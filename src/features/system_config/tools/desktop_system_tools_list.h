@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/system_records/system_admin_list.h"
 #include "features/system_config/tools/desktop_system_tools_controller.h"
+#include "features/system_records/system_admin_list.h"
 
 #include <functional>
 
