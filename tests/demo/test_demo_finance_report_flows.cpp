@@ -1,6 +1,7 @@
 #include "core/decimal.h"
 #include "core/json.h"
 #include "features/approvals/todo/apis/todo_api.h"
+#include "features/expenses/desktop_financial_reimbursement_columns.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/finance_details/av_financial_detail_repositories.h"
@@ -10,6 +11,7 @@
 
 #include "support/demo_tenant_world.h"
 #include "support/demo_waiting_settlement.h"
+#include "support/export_matches_table.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -224,6 +226,8 @@ private slots:
     void performancePaysAcrossPages_data();
     void performancePaysAcrossPages();
     void theAvReviewPaysThroughTheAdapter();
+    void theReviewWorkbookIsTheTable_data();
+    void theReviewWorkbookIsTheTable();
     void bonusesAreTheApprovedSettlementsSplits_data();
     void bonusesAreTheApprovedSettlementsSplits();
 };
@@ -383,6 +387,49 @@ void TestDemoFinanceReportFlows::theAvReviewPaysThroughTheAdapter()
     QVERIFY(waitUntil([&] { return !review.isBusy() && !review.isSummaryLoading(); }));
     QCOMPARE(Decimal::fromText(*review.summary()->paidAmount).toFixed2(),
              (Decimal::fromText(before.paidAmount.value_or(QStringLiteral("0"))) + moved).toFixed2());
+}
+
+namespace {
+
+// The review's workbook as the list export writes it.
+struct ReviewWorkbook
+{
+    QStringList headers() const { return DesktopFinancialReimbursementController::exportHeaders(); }
+    QStringList cellsOf(const DesktopFinancialReimbursementRow &row) const
+    {
+        return DesktopFinancialReimbursementController::exportCells(row);
+    }
+};
+
+} // namespace
+
+void TestDemoFinanceReportFlows::theReviewWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    // The workbook's own cell: the amount as received.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("reimbursementAmount")};
+    QTest::newRow("factory") << false << own;
+    QTest::newRow("av") << true << own;
+}
+
+void TestDemoFinanceReportFlows::theReviewWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DetailWorld world(av);
+    QVERIFY(world.demo.signedIn);
+    const ApiOperations operations = world.adapter
+                                         ? world.adapter->operationsFor(AvFinancialDetailCodes::reimbursement)
+                                         : world.demo.operations();
+    DesktopFinancialReimbursementController review(
+        nullptr, std::make_shared<const DesktopFinancialReimbursementRepository>(
+                     DesktopFinancialReimbursementApi(operations)));
+    QVERIFY(awaitOutcome(review.changePage(1, 100)).done);
+    QVERIFY2(!review.error(), qPrintable(review.error().value_or(QString())));
+    QVERIFY(!review.rows().isEmpty());
+    compareExportWithTable(DesktopFinancialReimbursementColumns::textColumns(), ReviewWorkbook(),
+                           review.rows(), ownCells);
 }
 
 void TestDemoFinanceReportFlows::bonusesAreTheApprovedSettlementsSplits_data()

@@ -41,7 +41,7 @@ void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Expo
                 continue;
             }
             // An empty workbook cell is the column's blank mark on screen.
-            const bool blank = !column.blank.isEmpty() && cells.at(at).isEmpty();
+            const bool blank = column.showsBlankFor(cells.at(at));
             QCOMPARE(blank ? column.blank : cells.at(at), table.cellOf(row, column.key));
         }
     }

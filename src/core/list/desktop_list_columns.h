@@ -30,16 +30,23 @@ struct DesktopListColumn
     QString exportTitle = {};
     // The name a filter on this column is sent under; empty where no filter sends one.
     QString queryParameter = {};
-    // What the screen shows for an empty cell ("-", say); the workbook leaves it empty.
+    // What the screen shows for an empty cell ("-", say); the workbook writes the cell as it is.
     QString blank = {};
+    // A cell of blanks only counts as empty too.
+    bool blankCountsSpaces = false;
 
     QString sortKey() const { return sortName.isEmpty() ? key : sortName; }
     QString exportedTitle() const { return exportTitle.isEmpty() ? title : exportTitle; }
     QString exportedCellOf(const Row &row) const { return exportCell ? exportCell(row) : cell(row); }
+    // Whether the screen shows the blank mark for this text.
+    bool showsBlankFor(const QString &text) const
+    {
+        return !blank.isEmpty() && (blankCountsSpaces ? text.trimmed().isEmpty() : text.isEmpty());
+    }
     QString shownCellOf(const Row &row) const
     {
         QString text = cell(row);
-        return text.isEmpty() && !blank.isEmpty() ? blank : text;
+        return showsBlankFor(text) ? blank : text;
     }
 };
 

@@ -27,20 +27,22 @@ struct DesktopListColumnOf
     QString exportTitle = {};
     // The request's name of a filter on this column, where one sends one.
     QString queryParameter = {};
-    // What the screen shows for an empty cell; the workbook leaves it empty.
+    // What the screen shows for an empty cell; the workbook writes the cell as it is.
     QString blank = {};
+    bool blankCountsSpaces = false;
 
     // The column as the sort rule, the export and the query read it.
     DesktopListColumn<Row> column() const
     {
-        return {spec.key,   spec.title, cell,        spec.sortName,  spec.sortable,
-                exportCell, exported,   exportTitle, queryParameter, blank};
+        return {spec.key, spec.title,  cell,           spec.sortName, spec.sortable,    exportCell,
+                exported, exportTitle, queryParameter, blank,         blankCountsSpaces};
     }
     // The screen's text of a row.
     QString shownCellOf(const Row &row) const
     {
         QString text = cell(row);
-        return text.isEmpty() && !blank.isEmpty() ? blank : text;
+        const bool empty = blankCountsSpaces ? text.trimmed().isEmpty() : text.isEmpty();
+        return !blank.isEmpty() && empty ? blank : text;
     }
 
     // A text column of its least width, sorted by its key unless told otherwise.
@@ -83,6 +85,12 @@ struct DesktopListColumnOf
     {
         blank = std::move(text);
         return std::move(*this);
+    }
+    // The same for a cell of blanks only, which the workbook writes as it is.
+    DesktopListColumnOf blankOrSpacesShownAs(QString text) &&
+    {
+        blankCountsSpaces = true;
+        return std::move(*this).blankShownAs(std::move(text));
     }
     // A filter on this column is sent under `parameter`.
     DesktopListColumnOf filteredAs(QString parameter) &&
