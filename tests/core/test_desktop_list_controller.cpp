@@ -189,6 +189,7 @@ private slots:
     void repliesAListMayNoLongerKeepAreDropped_data();
     void repliesAListMayNoLongerKeepAreDropped();
     void filterTableSendsEachFilterItsWay();
+    void anAbsentFilterIsTheEmptyText();
     void aNewQueryMayEmptyThePage_data();
     void aNewQueryMayEmptyThePage();
 };
@@ -662,6 +663,39 @@ void TestDesktopListController::filterTableSendsEachFilterItsWay()
     QCOMPARE(fields.keys(),
              (QStringList{QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("code"),
                           QStringLiteral("hidden"), QStringLiteral("blank")}));
+}
+
+void TestDesktopListController::anAbsentFilterIsTheEmptyText()
+{
+    struct Query
+    {
+        int pageNum = 1;
+        int pageSize = 10;
+        std::optional<QString> least = QStringLiteral(" 100 ");
+        std::optional<QString> most;
+        QString orderByColumn;
+        QString isAsc;
+    };
+    using Fields = DesktopListFilterFields<Query>;
+    const Fields fields{
+        Fields::absentWhenEmpty(QStringLiteral("least"), &Query::least, QStringLiteral("beginAmount")),
+        Fields::absentWhenEmpty(QStringLiteral("most"), &Query::most, QStringLiteral("endAmount")),
+    };
+    Query query;
+    QCOMPARE(fields.value(query, QStringLiteral("least")), QStringLiteral(" 100 "));
+    QCOMPARE(fields.value(query, QStringLiteral("most")), QString());
+    QStringList sent;
+    for (const auto &[key, value] : fields.parameters(query)) {
+        sent << key + QLatin1Char('=') + value;
+    }
+    QCOMPARE(sent.join(QLatin1Char('&')), QStringLiteral("pageNum=1&pageSize=10&beginAmount=100"));
+
+    // An empty text makes the filter absent again, a blank one is kept but not sent.
+    fields.set(query, QStringLiteral("least"), QString());
+    fields.set(query, QStringLiteral("most"), QStringLiteral("  "));
+    QCOMPARE(query.least, std::nullopt);
+    QCOMPARE(query.most, std::optional<QString>(QStringLiteral("  ")));
+    QCOMPARE(fields.parameters(query).size(), 2);
 }
 
 void TestDesktopListController::aNewQueryMayEmptyThePage_data()

@@ -68,6 +68,7 @@ class DesktopListFilterFields final
 {
 public:
     using Field = QString Query::*;
+    using OptionalField = std::optional<QString> Query::*;
 
     struct Entry
     {
@@ -78,7 +79,17 @@ public:
         DesktopListFilterSent sent = DesktopListFilterSent::trimmed;
         // Sent ahead of the paging, for a service that reads its query in that order.
         bool aheadOfPaging = false;
+        // In place of `field`: a filter the query holds as absent while it is empty.
+        OptionalField optionalField = nullptr;
     };
+    // A filter the query holds as absent while it is empty (an amount bound): its text is the empty
+    // one then, and an empty text makes it absent.
+    static Entry absentWhenEmpty(QString key, OptionalField field, QString sentAs = {})
+    {
+        Entry entry{std::move(key), nullptr, std::move(sentAs)};
+        entry.optionalField = field;
+        return entry;
+    }
     // A parameter every request of the list sends with the same value.
     struct Constant
     {
@@ -181,15 +192,21 @@ public:
     // The empty text for a name that is no filter.
     QString value(const Query &query, const QString &key) const
     {
-        const Field field = fieldOf(key);
-        return field ? query.*field : QString();
+        const Entry *entry = entryOf(key);
+        return entry ? textOf(query, *entry) : QString();
     }
 
     // A name that is no filter changes nothing.
     void set(Query &query, const QString &key, const QString &value) const
     {
-        if (const Field field = fieldOf(key)) {
-            query.*field = value;
+        const Entry *entry = entryOf(key);
+        if (!entry) {
+            return;
+        }
+        if (entry->field) {
+            query.*(entry->field) = value;
+        } else if (entry->optionalField) {
+            query.*(entry->optionalField) = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
         }
     }
 
@@ -201,7 +218,7 @@ private:
                 continue;
             }
             const QString &name = entry.sentAs.isEmpty() ? entry.key : entry.sentAs;
-            const QString &value = query.*entry.field;
+            const QString value = textOf(query, entry);
             switch (entry.sent) {
             case DesktopListFilterSent::trimmed:
                 appendTrimmedListParameter(parameters, name, value);
@@ -223,11 +240,19 @@ private:
         }
     }
 
-    Field fieldOf(const QString &key) const
+    static QString textOf(const Query &query, const Entry &entry)
+    {
+        if (entry.field) {
+            return query.*(entry.field);
+        }
+        return entry.optionalField ? (query.*(entry.optionalField)).value_or(QString()) : QString();
+    }
+
+    const Entry *entryOf(const QString &key) const
     {
         for (const Entry &entry : m_fields) {
             if (entry.key == key) {
-                return entry.field;
+                return &entry;
             }
         }
         return nullptr;

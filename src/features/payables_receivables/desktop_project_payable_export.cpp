@@ -1,8 +1,7 @@
 #include "features/payables_receivables/desktop_project_payable_export.h"
 
-#include "core/dict/desktop_dictionary_labels.h"
-#include "core/dict/invoice_status_vocabulary.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/payables_receivables/desktop_project_payable_list_columns.h"
 
 template class PagedListExport<DesktopProjectPayableExport, DesktopProjectPayableRepository>;
 
@@ -16,24 +15,23 @@ QString DesktopProjectPayableExport::listName()
     return QStringLiteral("挂账明细");
 }
 
+namespace {
+
+const DesktopListColumns<DesktopProjectPayableRow> &workbookColumns()
+{
+    static const DesktopListColumns<DesktopProjectPayableRow> columns =
+        DesktopProjectPayableListColumns::columnTable().columns();
+    return columns;
+}
+
+} // namespace
+
 QStringList DesktopProjectPayableExport::headers()
 {
-    return {QStringLiteral("挂账类型"), QStringLiteral("收款人"),   QStringLiteral("项目名称"),
-            QStringLiteral("挂账金额"), QStringLiteral("已付金额"), QStringLiteral("未付金额"),
-            QStringLiteral("提交日期"), QStringLiteral("发票状态"), QStringLiteral("付款状态"),
-            QStringLiteral("备注")};
+    return workbookColumns().exportHeaders();
 }
 
 QStringList DesktopProjectPayableExport::cellsOf(const DesktopProjectPayableRow &row) const
 {
-    return {desktopPayableTypeLabel(row.payableType),
-            row.payeeName,
-            row.projectNameSnapshot,
-            row.paymentAmount,
-            row.paidAmount,
-            row.unpaidAmount,
-            row.businessDate,
-            InvoiceStatusVocabulary::label(row.invoiceStatus),
-            desktopPaymentStatusLabel(row.paymentStatus),
-            row.remark};
+    return workbookColumns().exportCellsOf(row);
 }

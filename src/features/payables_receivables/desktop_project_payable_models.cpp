@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/json_fields.h"
 #include "core/money_amount.h"
+#include "features/payables_receivables/desktop_project_payable_list_columns.h"
 
 DesktopProjectPayableQuery DesktopProjectPayableQuery::currentYear(const QDateTime &now)
 {
@@ -118,11 +119,7 @@ PagedListRouteTexts DesktopProjectPayableTraits::routeTexts()
 DesktopListSortRule DesktopProjectPayableTraits::sortRule()
 {
     DesktopListSortRule rule;
-    rule.columns = {QStringLiteral("payableType"),         QStringLiteral("payeeName"),
-                    QStringLiteral("projectNameSnapshot"), QStringLiteral("paymentAmount"),
-                    QStringLiteral("paidAmount"),          QStringLiteral("unpaidAmount"),
-                    QStringLiteral("businessDate"),        QStringLiteral("invoiceStatus"),
-                    QStringLiteral("paymentStatus"),       QStringLiteral("remark")};
+    rule.columns = DesktopProjectPayableListColumns::sortNames();
     rule.defaultColumn = QStringLiteral("businessDate");
     rule.defaultDirection = QStringLiteral("descending");
     rule.unknownColumnText = QStringLiteral("不支持的挂账明细排序字段");

@@ -1,7 +1,7 @@
 #include "features/payables_receivables/desktop_receivable_export.h"
 
-#include "core/dict/desktop_dictionary_labels.h"
 #include "features/payables_receivables/desktop_receivable_api.h"
+#include "features/payables_receivables/desktop_receivable_list_columns.h"
 
 namespace {
 
@@ -28,30 +28,14 @@ QString DesktopReceivableExport::listName()
 
 QStringList DesktopReceivableExport::headers()
 {
-    return {QStringLiteral("类型"),         QStringLiteral("开票主体"),       QStringLiteral("开票抬头"),
-            QStringLiteral("税号"),         QStringLiteral("提交时间"),       QStringLiteral("开票项目汇总"),
-            QStringLiteral("开票类型汇总"), QStringLiteral("开票阶段汇总"),   QStringLiteral("税点汇总"),
-            QStringLiteral("开票金额汇总"), QStringLiteral("已标记回款金额"), QStringLiteral("未回款金额"),
-            QStringLiteral("项目名称汇总"), QStringLiteral("项目总应收"),     QStringLiteral("标记回款状态")};
+    return DesktopReceivableListColumns::columnTable().columns().exportHeaders();
 }
 
 QStringList DesktopReceivableExport::cellsOf(const DesktopReceivableRow &row)
 {
-    return {desktopInvoiceApplyTypeLabel(row.applyType),
-            row.invoiceIssuerName,
-            row.invoiceTitle,
-            row.taxNo,
-            row.createTime,
-            row.invoiceItemSummary,
-            row.invoiceTypeSummary,
-            row.invoiceStageSummary,
-            row.taxRateSummary,
-            row.invoiceAmountSummary.isEmpty() ? row.invoiceAmount : row.invoiceAmountSummary,
-            row.receivedAmount,
-            row.unreceivedAmount,
-            row.projectNames,
-            row.totalProjectAmount,
-            desktopReceiptStatusLabel(row.receiptStatus)};
+    static const DesktopListColumns<DesktopReceivableRow> columns =
+        DesktopReceivableListColumns::columnTable().columns();
+    return columns.exportCellsOf(row);
 }
 
 DesktopListExportDefinition DesktopReceivableExport::definition(DesktopReceivableQuery query) const

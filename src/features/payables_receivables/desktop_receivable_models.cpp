@@ -6,6 +6,7 @@
 #include "core/json_fields.h"
 #include "core/list/desktop_list_query_fields.h"
 #include "core/money_amount.h"
+#include "features/payables_receivables/desktop_receivable_list_columns.h"
 
 #include <algorithm>
 
@@ -111,76 +112,52 @@ DesktopReceivableQuery DesktopReceivableQuery::withoutIssuerAndScope() const
     return copy;
 }
 
+const DesktopListFilterFields<DesktopReceivableQuery> &DesktopReceivableQuery::filterFields()
+{
+    using Query = DesktopReceivableQuery;
+    using Fields = DesktopListFilterFields<Query>;
+    static const Fields fields =
+        Fields{
+            {QStringLiteral("projectName"), &Query::projectName},
+            {QStringLiteral("invoiceIssuerId"), &Query::invoiceIssuerId},
+            {QStringLiteral("invoiceTitle"), &Query::invoiceTitle},
+            Fields::absentWhenEmpty(receivableMinimumKey, &Query::minimumAmount,
+                                    QStringLiteral("beginInvoiceAmount")),
+            Fields::absentWhenEmpty(receivableMaximumKey, &Query::maximumAmount,
+                                    QStringLiteral("endInvoiceAmount")),
+            {QStringLiteral("receiptStatus"), &Query::receiptStatus},
+            {QStringLiteral("amountScope"), &Query::amountScope},
+        }
+            .sortedBy([](QueryParameters &parameters, const QString &column, const QString &direction) {
+                const qsizetype before = parameters.size();
+                appendDesktopListShortSortPair(parameters, column, direction);
+                if (parameters.size() == before) {
+                    // A sort that is not whole asks for the newest first.
+                    parameters.append({QStringLiteral("orderByColumn"), QStringLiteral("createTime")});
+                    parameters.append({QStringLiteral("isAsc"), QStringLiteral("desc")});
+                }
+            });
+    return fields;
+}
+
 QStringList DesktopReceivableQuery::filterKeys()
 {
-    return {QStringLiteral("projectName"),  QStringLiteral("invoiceIssuerId"),
-            QStringLiteral("invoiceTitle"), receivableMinimumKey,
-            receivableMaximumKey,           QStringLiteral("receiptStatus"),
-            QStringLiteral("amountScope")};
+    return filterFields().keys();
 }
 
 QString DesktopReceivableQuery::filterValue(const QString &key) const
 {
-    if (key == QLatin1String("projectName")) {
-        return projectName;
-    }
-    if (key == QLatin1String("invoiceIssuerId")) {
-        return invoiceIssuerId;
-    }
-    if (key == QLatin1String("invoiceTitle")) {
-        return invoiceTitle;
-    }
-    if (key == receivableMinimumKey) {
-        return minimumAmount.value_or(QString());
-    }
-    if (key == receivableMaximumKey) {
-        return maximumAmount.value_or(QString());
-    }
-    if (key == QLatin1String("receiptStatus")) {
-        return receiptStatus;
-    }
-    return key == QLatin1String("amountScope") ? amountScope : QString();
+    return filterFields().value(*this, key);
 }
 
 void DesktopReceivableQuery::setFilterValue(const QString &key, const QString &value)
 {
-    if (key == QLatin1String("projectName")) {
-        projectName = value;
-    } else if (key == QLatin1String("invoiceIssuerId")) {
-        invoiceIssuerId = value;
-    } else if (key == QLatin1String("invoiceTitle")) {
-        invoiceTitle = value;
-    } else if (key == receivableMinimumKey) {
-        minimumAmount = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-    } else if (key == receivableMaximumKey) {
-        maximumAmount = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-    } else if (key == QLatin1String("receiptStatus")) {
-        receiptStatus = value;
-    } else if (key == QLatin1String("amountScope")) {
-        amountScope = value;
-    }
+    filterFields().set(*this, key, value);
 }
 
 QueryParameters DesktopReceivableQuery::toQueryParameters() const
 {
-    QueryParameters parameters;
-    appendDesktopListPaging(parameters, pageNum, pageSize);
-    appendTrimmedListParameter(parameters, "projectName", projectName);
-    appendTrimmedListParameter(parameters, "invoiceIssuerId", invoiceIssuerId);
-    appendTrimmedListParameter(parameters, "invoiceTitle", invoiceTitle);
-    appendTrimmedListParameter(parameters, "beginInvoiceAmount", minimumAmount.value_or(QString()));
-    appendTrimmedListParameter(parameters, "endInvoiceAmount", maximumAmount.value_or(QString()));
-    appendTrimmedListParameter(parameters, "receiptStatus", receiptStatus);
-    appendTrimmedListParameter(parameters, "amountScope", amountScope);
-    appendDesktopListDateRange(parameters, beginTime, endTime);
-    const qsizetype before = parameters.size();
-    appendDesktopListShortSortPair(parameters, orderByColumn, isAsc);
-    if (parameters.size() == before) {
-        // A sort that is not whole asks for the newest first.
-        parameters.append({QStringLiteral("orderByColumn"), QStringLiteral("createTime")});
-        parameters.append({QStringLiteral("isAsc"), QStringLiteral("desc")});
-    }
-    return parameters;
+    return filterFields().parameters(*this);
 }
 
 DesktopReceivableRow DesktopReceivableRow::fromJson(const Json &object)
@@ -294,14 +271,8 @@ std::optional<QString> DesktopReceivableDetail::totalProjectReceivableAmount() c
 DesktopListSortRule desktopReceivableSortRule()
 {
     DesktopListSortRule rule;
-    rule.columns = {QStringLiteral("applyType"),
-                    QStringLiteral("invoiceTitle"),
-                    QStringLiteral("taxNo"),
-                    QStringLiteral("createTime"),
-                    QStringLiteral("invoiceAmount"),
-                    QStringLiteral("receivedAmount"),
-                    QStringLiteral("totalProjectAmount"),
-                    QStringLiteral("receiptStatus")};
+    static const QStringList columns = DesktopReceivableListColumns::columnTable().columns().sortNames();
+    rule.columns = columns;
     rule.defaultColumn = QStringLiteral("createTime");
     rule.defaultDirection = QStringLiteral("descending");
     rule.unknownColumnText = QStringLiteral("不支持的应收排序字段");

@@ -2,6 +2,7 @@
 
 #include "core/json.h"
 #include "core/list/desktop_list_paging.h"
+#include "core/list/desktop_list_query_fields.h"
 #include "core/list/desktop_list_sort_clicks.h"
 #include "core/net/http_types.h"
 
@@ -49,6 +50,8 @@ struct DesktopReceivableQuery
     // The filters by the names the page context keeps them under ("minimumAmount"
     // and "maximumAmount" keep an absent amount as the empty text).
     static QStringList filterKeys();
+    // The filters' one table: their stored names, members and request names.
+    static const DesktopListFilterFields<DesktopReceivableQuery> &filterFields();
     QString filterValue(const QString &key) const;
     void setFilterValue(const QString &key, const QString &value);
 

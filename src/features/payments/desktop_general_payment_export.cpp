@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/list/paged_list_bodies.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
+#include "features/payments/desktop_payment_list_columns.h"
 
 template class PagedListExport<DesktopGeneralPaymentExport, DesktopGeneralPaymentListRepository>;
 
@@ -13,24 +14,27 @@ QString DesktopGeneralPaymentExport::listName()
 
 QStringList DesktopGeneralPaymentExport::headers()
 {
-    return {QStringLiteral("费用类型"), QStringLiteral("付款金额"), QStringLiteral("付款方式"),
-            QStringLiteral("收款人"),   QStringLiteral("发票情况"), QStringLiteral("申请人"),
-            QStringLiteral("审批状态"), QStringLiteral("提交时间")};
+    static const QStringList headers = defaultColumns().exportHeaders();
+    return headers;
+}
+
+DesktopListColumns<DesktopGeneralPaymentListRow> DesktopGeneralPaymentExport::defaultColumns()
+{
+    return DesktopPaymentListColumns::generalColumnTable({}).columns();
 }
 
 QStringList DesktopGeneralPaymentExport::cellsOf(const DesktopGeneralPaymentListRow &row) const
 {
-    return {desktopAdminFeeTypeLabel(row.feeType, m_feeTypeLabels), row.paymentAmount,
-            desktopPaymentMethodLabel(row.paymentMethod),           row.payeeName,
-            desktopInvoiceStatusLabel(row.invoiceStatus),           row.createByName,
-            desktopApproveStatusLabel(row.approveStatus),           row.createTime};
+    return m_columns.exportCellsOf(row);
 }
 
 DesktopGeneralPaymentExport
 DesktopGeneralPaymentExport::labelledBy(const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels) const
 {
     DesktopGeneralPaymentExport labelled = *this;
-    labelled.m_feeTypeLabels = feeTypeLabels.labelMap();
+    labelled.m_columns = DesktopPaymentListColumns::generalColumnTable([labels = feeTypeLabels.labelMap()] {
+                             return labels;
+                         }).columns();
     return labelled;
 }
 

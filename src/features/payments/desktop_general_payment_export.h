@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/list/desktop_list_columns.h"
 #include "core/list/paged_list_export.h"
 #include "features/payments/desktop_general_payment_list_repository.h"
 
@@ -24,7 +25,9 @@ public:
     DesktopGeneralPaymentExport labelledBy(const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels) const;
 
 private:
-    DesktopLabelMap m_feeTypeLabels;
+    DesktopListColumns<DesktopGeneralPaymentListRow> m_columns = defaultColumns();
+
+    static DesktopListColumns<DesktopGeneralPaymentListRow> defaultColumns();
 };
 
 extern template class PagedListExport<DesktopGeneralPaymentExport, DesktopGeneralPaymentListRepository>;

@@ -2,6 +2,7 @@
 
 #include "core/list/desktop_list_controller.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/payments/desktop_payment_list_columns.h"
 
 template class PagedListApi<DesktopGeneralPaymentListTraits>;
 
@@ -26,9 +27,9 @@ QString DesktopGeneralPaymentListTraits::detailIdOf(const Detail &detail)
 
 DesktopListSortRule DesktopGeneralPaymentListTraits::sortRule()
 {
-    return {.columns = {QStringLiteral("feeType"), QStringLiteral("paymentAmount"),
-                        QStringLiteral("paymentMethod"), QStringLiteral("payeeName"),
-                        QStringLiteral("invoiceStatus"), latestColumn, QStringLiteral("approveStatus")},
+    static const QStringList columns =
+        DesktopPaymentListColumns::generalColumnTable({}).columns().sortNames();
+    return {.columns = columns,
             .defaultColumn = latestColumn,
             .unknownColumnText = QStringLiteral("不支持的综合付款排序字段"),
             .cyclesThroughUnsorted = true,

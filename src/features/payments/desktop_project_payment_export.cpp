@@ -1,7 +1,7 @@
 #include "features/payments/desktop_project_payment_export.h"
 
-#include "core/dict/desktop_dictionary_labels.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/payments/desktop_payment_list_columns.h"
 
 template class PagedListExport<DesktopProjectPaymentExport, DesktopProjectPaymentListRepository>;
 
@@ -10,24 +10,23 @@ QString DesktopProjectPaymentExport::listName()
     return QStringLiteral("项目付款");
 }
 
+namespace {
+
+const DesktopListColumns<DesktopProjectPaymentListRow> &workbookColumns()
+{
+    static const DesktopListColumns<DesktopProjectPaymentListRow> columns =
+        DesktopPaymentListColumns::projectColumnTable().columns();
+    return columns;
+}
+
+} // namespace
+
 QStringList DesktopProjectPaymentExport::headers()
 {
-    return {QStringLiteral("项目名称"),     QStringLiteral("项目负责人"), QStringLiteral("收款人"),
-            QStringLiteral("付款提交日期"), QStringLiteral("付款金额"),   QStringLiteral("付款方式"),
-            QStringLiteral("付款类型"),     QStringLiteral("发票情况"),   QStringLiteral("审批状态"),
-            QStringLiteral("申请人")};
+    return workbookColumns().exportHeaders();
 }
 
 QStringList DesktopProjectPaymentExport::cellsOf(const DesktopProjectPaymentListRow &row)
 {
-    return {row.projectNameSnapshot,
-            row.projectManagerNameSnapshot,
-            row.payeeName,
-            row.submitDate,
-            row.paymentAmount,
-            desktopPaymentMethodLabel(row.paymentMethod),
-            desktopPaymentStageLabel(row.paymentStage),
-            desktopInvoiceStatusLabel(row.invoiceStatus),
-            desktopApproveStatusLabel(row.approveStatus),
-            row.createByName};
+    return workbookColumns().exportCellsOf(row);
 }

@@ -2,6 +2,7 @@
 
 #include "core/list/desktop_list_controller.h"
 #include "core/list/paged_list_bodies.h"
+#include "features/payments/desktop_payment_list_columns.h"
 
 template class PagedListApi<DesktopProjectPaymentListTraits>;
 
@@ -20,9 +21,8 @@ QString DesktopProjectPaymentListTraits::detailIdOf(const Detail &detail)
 
 DesktopListSortRule DesktopProjectPaymentListTraits::sortRule()
 {
-    return {.columns = {QStringLiteral("projectNameSnapshot"), QStringLiteral("projectManagerNameSnapshot"),
-                        QStringLiteral("payeeName"), QStringLiteral("submitDate"),
-                        QStringLiteral("paymentAmount"), QStringLiteral("approveStatus")},
+    static const QStringList columns = DesktopPaymentListColumns::projectColumnTable().columns().sortNames();
+    return {.columns = columns,
             .defaultColumn = QStringLiteral("submitDate"),
             .unknownColumnText = QStringLiteral("不支持的项目付款排序字段"),
             .cyclesThroughUnsorted = true,

@@ -215,6 +215,19 @@ public:
         return kept;
     }
 
+    // The same whose column of `key` builds its cells with `builder`: a page's own widget in a column
+    // declared apart from the page.
+    DesktopListColumnTable withCellBuilder(const QString &key, DesktopTableColumn::CellBuilder builder) const
+    {
+        DesktopListColumnTable changed = *this;
+        for (DesktopListColumnOf<Row> &column : changed.m_columns) {
+            if (column.spec.key == key) {
+                column.spec.cellBuilder = builder;
+            }
+        }
+        return changed;
+    }
+
     // The columns as the sort rule, the export and the query read them.
     DesktopListColumns<Row> columns() const
     {

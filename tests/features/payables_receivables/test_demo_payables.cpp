@@ -4,9 +4,12 @@
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_payable_selection.h"
 #include "features/payables_receivables/desktop_project_payable_api.h"
+#include "features/payables_receivables/desktop_project_payable_export.h"
+#include "features/payables_receivables/desktop_project_payable_list_columns.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -70,6 +73,8 @@ private slots:
     void eachTenantsMenuLeadsToItsLedger();
     void totalsMatchTheRowsAndMoveWithAPayment_data();
     void totalsMatchTheRowsAndMoveWithAPayment();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
 };
 
 void TestDemoPayables::eachTenantsMenuLeadsToItsLedger_data()
@@ -183,6 +188,34 @@ void TestDemoPayables::totalsMatchTheRowsAndMoveWithAPayment()
              Decimal::fromText(totals.value->paidAmount) + Decimal::fromText(QStringLiteral("1000")));
     const auto records = awaitOutcome(ledger.repository->loadPaymentRecords(paid.recordKey));
     QVERIFY(records.value && !records.value->isEmpty());
+}
+
+void TestDemoPayables::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    // The workbook's own cells: the amounts and the date as stored, the payee without the supplier in
+    // its place, and the type, invoice and payment status by the dictionary's labels.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("payableType"),   QStringLiteral("payeeName"),
+                          QStringLiteral("paymentAmount"), QStringLiteral("paidAmount"),
+                          QStringLiteral("unpaidAmount"),  QStringLiteral("businessDate"),
+                          QStringLiteral("invoiceStatus"), QStringLiteral("paymentStatus")};
+    QTest::newRow("factory") << false << own;
+    QTest::newRow("av") << true << own;
+}
+
+void TestDemoPayables::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoLedger ledger(world);
+    const auto page = awaitOutcome(ledger.repository->loadPage(wholeYear()));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    QVERIFY(!page.value->rows.isEmpty());
+    compareExportWithTable(DesktopProjectPayableListColumns::columnTable(),
+                           DesktopProjectPayableExport(ledger.repository), page.value->rows, ownCells);
 }
 
 APP_TEST_MAIN(TestDemoPayables)

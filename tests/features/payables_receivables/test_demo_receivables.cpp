@@ -1,11 +1,14 @@
 #include "core/decimal.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
+#include "features/payables_receivables/desktop_receivable_export.h"
+#include "features/payables_receivables/desktop_receivable_list_columns.h"
 #include "features/payables_receivables/desktop_receivable_receipt_controller.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_receivable_board.h"
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -54,6 +57,8 @@ private slots:
     void aFullReceiptWaitsAmongMyApplications();
     void anApprovedMarkMarksTheBatchAndItsProjects_data();
     void anApprovedMarkMarksTheBatchAndItsProjects();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
 };
 
 void TestDemoReceivables::eachTenantsMenuLeadsToItsBoard_data()
@@ -277,6 +282,44 @@ void TestDemoReceivables::anApprovedMarkMarksTheBatchAndItsProjects()
         }
     }
     QVERIFY(marked >= 2);
+}
+
+void TestDemoReceivables::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    // The workbook's own cells: the texts, the time and the amounts as read (the invoiced amount its
+    // summary where there is one, the projects under "项目名称汇总"), and its own columns of the
+    // invoice summaries and the unreceived amount.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("invoiceIssuerName"),
+                          QStringLiteral("invoiceTitle"),
+                          QStringLiteral("taxNo"),
+                          QStringLiteral("createTime"),
+                          QStringLiteral("invoiceItemSummary"),
+                          QStringLiteral("invoiceTypeSummary"),
+                          QStringLiteral("invoiceStageSummary"),
+                          QStringLiteral("taxRateSummary"),
+                          QStringLiteral("invoiceAmount"),
+                          QStringLiteral("receivedAmount"),
+                          QStringLiteral("unreceivedAmount"),
+                          QStringLiteral("projectInfo"),
+                          QStringLiteral("totalProjectAmount")};
+    QTest::newRow("factory") << false << own;
+    QTest::newRow("av") << true << own;
+}
+
+void TestDemoReceivables::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoReceivableBoard board(world);
+    const auto page = awaitOutcome(board.repository->loadPage(everyDemoReceivable()));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    QVERIFY(!page.value->rows.isEmpty());
+    compareExportWithTable(DesktopReceivableListColumns::columnTable(),
+                           DesktopReceivableExport(board.repository), page.value->rows, ownCells);
 }
 
 APP_TEST_MAIN(TestDemoReceivables)

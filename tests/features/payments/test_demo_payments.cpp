@@ -3,6 +3,7 @@
 #include "features/payments/av_admin_payment_repository.h"
 #include "features/payments/av_project_payment_list_repository.h"
 #include "features/payments/desktop_general_payment_export.h"
+#include "features/payments/desktop_payment_list_columns.h"
 #include "features/payments/desktop_project_payment_export.h"
 #include "features/payments/desktop_project_payment_list_repository.h"
 #include "features/payments/project_payment_repository.h"
@@ -10,6 +11,7 @@
 
 #include "service/demo/demo_people.h"
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -34,6 +36,10 @@ private slots:
     void eachTenantListsItsGeneralPayments();
     void anAvSaveJoinsItsListAndAnEditKeepsItsPlace_data();
     void anAvSaveJoinsItsListAndAnEditKeepsItsPlace();
+    void theProjectWorkbookIsTheTable_data();
+    void theProjectWorkbookIsTheTable();
+    void theGeneralWorkbookIsTheTable_data();
+    void theGeneralWorkbookIsTheTable();
 };
 
 namespace {
@@ -68,6 +74,14 @@ struct DemoWorld : DemoTenantWorld
 DesktopProjectPaymentListQuery thisYear()
 {
     return DesktopProjectPaymentListQuery::currentYear(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+}
+
+// The year's first page of the most rows a user may ask for.
+template <typename Query>
+Query widestPageOf(Query query)
+{
+    query.pageSize = 100;
+    return query;
 }
 
 } // namespace
@@ -312,6 +326,58 @@ void TestDemoPayments::anAvSaveJoinsItsListAndAnEditKeepsItsPlace()
              JsonFields(edited).text("paymentId"));
     QCOMPARE(JsonFields(afterEdit->at("rows").at(at)).text("payeeName"), QStringLiteral("改后的收款人"));
     QCOMPARE(afterEdit->at("total"), after->at("total"));
+}
+
+void TestDemoPayments::theProjectWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    // The workbook's own cell: the amount as sent.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("paymentAmount")};
+    QTest::newRow("factory") << false << own;
+    QTest::newRow("av") << true << own;
+}
+
+void TestDemoPayments::theProjectWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto page = awaitOutcome(world.projectPayments()->loadPage(widestPageOf(thisYear())));
+    QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+    QVERIFY(!page.value->rows.isEmpty());
+    compareExportWithTable(DesktopPaymentListColumns::projectColumnTable(),
+                           DesktopProjectPaymentExport(world.projectPayments()), page.value->rows, ownCells);
+}
+
+void TestDemoPayments::theGeneralWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    // The workbook's own cell: the amount as sent.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("paymentAmount")};
+    QTest::newRow("factory") << false << own;
+    QTest::newRow("av") << true << own;
+}
+
+void TestDemoPayments::theGeneralWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto page = awaitOutcome(world.generalPayments()->loadPage(widestPageOf(
+        DesktopGeneralPaymentListQuery::currentYear(QDateTime(QDate(2026, 12, 16), QTime(9, 0))))));
+    QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+    QVERIFY(!page.value->rows.isEmpty());
+    // Table and workbook name the fee types by the tenant's own labels.
+    const auto labels = awaitOutcome(world.generalPayments()->loadFeeTypeLabels());
+    QVERIFY2(labels.value, qPrintable(failureMessage(labels.error)));
+    const DesktopLabelMap labelMap = labels.value->labelMap();
+    compareExportWithTable(DesktopPaymentListColumns::generalColumnTable([labelMap] { return labelMap; }),
+                           DesktopGeneralPaymentExport(world.generalPayments()).labelledBy(*labels.value),
+                           page.value->rows, ownCells);
 }
 
 APP_TEST_MAIN(TestDemoPayments)

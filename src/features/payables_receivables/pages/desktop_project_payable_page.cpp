@@ -7,6 +7,7 @@
 #include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_project_payable_export.h"
+#include "features/payables_receivables/desktop_project_payable_list_columns.h"
 #include "features/payables_receivables/pages/desktop_payable_payment_dialog.h"
 #include "features/payables_receivables/pages/desktop_payable_records_dialogs.h"
 #include "kit/feedback/desktop_toast.h"
@@ -41,27 +42,6 @@ constexpr int recordsDialogRight = 2;
 DesktopProjectPayablePage *payablePageOf(const PayableBound &bound)
 {
     return static_cast<DesktopProjectPayablePage *>(bound->page.data());
-}
-
-DesktopTagTone payableTypeTone(const PayableRow &row)
-{
-    if (row.payableType == QLatin1String("project")) {
-        return DesktopTagTone::Warning;
-    }
-    return row.payableType == QLatin1String("admin") ? DesktopTagTone::Primary : DesktopTagTone::Info;
-}
-
-DesktopTagTone paymentStatusTone(const PayableRow &row)
-{
-    if (row.paymentStatus.isEmpty() || row.paymentStatus == QLatin1String("unpaid")) {
-        return DesktopTagTone::Danger;
-    }
-    return row.paymentStatus == QLatin1String("paid") ? DesktopTagTone::Success : DesktopTagTone::Info;
-}
-
-QString payeeCell(const PayableRow &row)
-{
-    return row.payeeName.trimmed().isEmpty() ? row.supplierName : row.payeeName;
 }
 
 // The paid amount, and after it a small "记录" opening its payment records when it is above 0.
@@ -141,16 +121,14 @@ DesktopListSelectCell::Spec invoiceCellSpec(const PayableBound &bound, const Pay
 
 DesktopListColumnTable<PayableRow> payableColumns(const PayableBound &bound)
 {
-    using Column = DesktopListColumnOf<PayableRow>;
-    const auto rowWithId = [bound](const QString &id) { return bound->rowWithId(id); };
-    Column type = Column::text(QStringLiteral("payableType"), QStringLiteral("挂账类型"), 120,
-                               [](const PayableRow &row) { return Labels::typeLabel(row.payableType); })
-                      .taggedByRow(rowWithId, &payableTypeTone);
-    Column paid = Column::text(QStringLiteral("paidAmount"), QStringLiteral("已付金额"), 150,
-                               [](const PayableRow &row) { return Labels::money(row.paidAmount); })
-                      .figure();
-    paid.spec.cellBuilder = [bound](const DesktopTableRowData &data,
-                                    int cellIndex) -> std::optional<DesktopTableCell> {
+    DesktopProjectPayableListColumns::Shown shown;
+    shown.rowWithId = [bound](const QString &id) { return bound->rowWithId(id); };
+    shown.invoiceStatusOf = [bound](const PayableRow &row) {
+        DesktopProjectPayablePage *page = payablePageOf(bound);
+        return page ? page->shownInvoiceStatus(row) : row.invoiceStatus;
+    };
+    const auto paid = [bound](const DesktopTableRowData &data,
+                              int cellIndex) -> std::optional<DesktopTableCell> {
         const std::optional<PayableRow> row = bound->rowWithId(data.id);
         if (!row || !Labels::isPositive(row->paidAmount)) {
             return std::nullopt;
@@ -163,41 +141,16 @@ DesktopListColumnTable<PayableRow> payableColumns(const PayableBound &bound)
             }
         });
     };
-    Column invoice =
-        Column::text(invoiceColumnKey, QStringLiteral("发票状态"), 170, [bound](const PayableRow &row) {
-            DesktopProjectPayablePage *page = payablePageOf(bound);
-            return payableInvoiceLabel(page ? page->shownInvoiceStatus(row) : row.invoiceStatus);
-        });
-    invoice.spec.cellBuilder = [bound](const DesktopTableRowData &data,
-                                       int) -> std::optional<DesktopTableCell> {
+    const auto invoice = [bound](const DesktopTableRowData &data, int) -> std::optional<DesktopTableCell> {
         const std::optional<PayableRow> row = bound->rowWithId(data.id);
         if (!row || !bound->inputs.mayEdit) {
             return std::nullopt;
         }
         return DesktopListSelectCell::cell(invoiceCellSpec(bound, *row));
     };
-    Column status =
-        Column::text(QStringLiteral("paymentStatus"), QStringLiteral("付款状态"), 120,
-                     [](const PayableRow &row) { return Labels::paymentStatusLabel(row.paymentStatus); })
-            .taggedByRow(rowWithId, &paymentStatusTone);
-    return DesktopListColumnTable<PayableRow>({
-        type,
-        Column::text(QStringLiteral("payeeName"), QStringLiteral("收款人"), 150, &payeeCell),
-        Column::text(QStringLiteral("projectNameSnapshot"), QStringLiteral("项目名称"), 220,
-                     &PayableRow::projectNameSnapshot),
-        Column::text(QStringLiteral("paymentAmount"), QStringLiteral("挂账金额"), 120,
-                     [](const PayableRow &row) { return Labels::money(row.paymentAmount); })
-            .figure(),
-        paid,
-        Column::text(QStringLiteral("unpaidAmount"), QStringLiteral("未付金额"), 120,
-                     [](const PayableRow &row) { return Labels::money(row.unpaidAmount); })
-            .figure(),
-        Column::text(QStringLiteral("businessDate"), QStringLiteral("提交日期"), 160,
-                     [](const PayableRow &row) { return Labels::date(row.businessDate); }),
-        invoice,
-        status,
-        Column::text(QStringLiteral("remark"), QStringLiteral("备注"), 220, &PayableRow::remark).unsorted(),
-    });
+    return DesktopProjectPayableListColumns::columnTable(std::move(shown))
+        .withCellBuilder(QStringLiteral("paidAmount"), paid)
+        .withCellBuilder(invoiceColumnKey, invoice);
 }
 
 // The three totals as cards that choose the amount scope (a marked one lets go of it), in one row,

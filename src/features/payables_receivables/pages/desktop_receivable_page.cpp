@@ -5,6 +5,7 @@
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/invoices/pages/desktop_issuer_totals_overview.h"
 #include "features/payables_receivables/desktop_receivable_export.h"
+#include "features/payables_receivables/desktop_receivable_list_columns.h"
 #include "features/payables_receivables/desktop_receivable_receipt_controller.h"
 #include "features/payables_receivables/pages/desktop_receivable_detail_content.h"
 #include "features/payables_receivables/pages/desktop_receivable_receipt_dialog.h"
@@ -33,86 +34,6 @@ constexpr int receiptDialogRight = 1;
 DesktopReceivablePage *receivablePageOf(const ReceivableBound &bound)
 {
     return static_cast<DesktopReceivablePage *>(bound->page.data());
-}
-
-QString receivableTimeCell(const QString &createTime)
-{
-    if (createTime.trimmed().isEmpty()) {
-        return QStringLiteral("-");
-    }
-    QString cell = createTime;
-    const qsizetype blank = cell.indexOf(QLatin1Char(' '));
-    if (blank >= 0) {
-        cell[blank] = QLatin1Char('\n');
-    }
-    return cell;
-}
-
-const DesktopListColumnTable<ReceivableRow> &receivableColumns()
-{
-    using Column = DesktopListColumnOf<ReceivableRow>;
-    static const DesktopListColumnTable<ReceivableRow> columns = [] {
-        Column issuer = Column::text(QStringLiteral("invoiceIssuerName"), QStringLiteral("开票主体"), 180,
-                                     [](const ReceivableRow &row) {
-                                         return ReceivableLabels::orDash(row.invoiceIssuerName);
-                                     })
-                            .unsorted();
-        Column type =
-            Column::text(QStringLiteral("applyType"), QStringLiteral("类型"), 120,
-                         [](const ReceivableRow &row) { return desktopInvoiceApplyTypeLabel(row.applyType); })
-                .tagged([](const QString &) { return DesktopTagTone::Primary; }, QStringLiteral("-"));
-        Column time =
-            Column::text(QStringLiteral("createTime"), QStringLiteral("提交时间"), 160,
-                         [](const ReceivableRow &row) { return receivableTimeCell(row.createTime); })
-                .lines(2);
-        Column status = Column::text(QStringLiteral("receiptStatus"), QStringLiteral("标记回款状态"), 140,
-                                     [](const ReceivableRow &row) {
-                                         return desktopReceiptStatusLabel(row.receiptStatus);
-                                     })
-                            .tagged(
-                                [](const QString &label) {
-                                    return label == QLatin1String("已标记回款") ? DesktopTagTone::Success
-                                                                                : DesktopTagTone::Info;
-                                },
-                                QStringLiteral("-"));
-        status.spec.shownByDefault = false;
-        Column invoices = Column::text(QStringLiteral("invoiceInfo"), QStringLiteral("发票信息"), 560,
-                                       [](const ReceivableRow &row) {
-                                           return ReceivableLabels::invoiceLines(row).join(QLatin1Char('\n'));
-                                       })
-                              .unsorted()
-                              .lines(2);
-        invoices.spec.shownByDefault = false;
-        Column projects =
-            Column::text(QStringLiteral("projectInfo"), QStringLiteral("项目名称"), 220,
-                         [](const ReceivableRow &row) { return ReceivableLabels::orDash(row.projectNames); })
-                .unsorted()
-                .lines(2);
-        projects.spec.shownByDefault = false;
-        return DesktopListColumnTable<ReceivableRow>({
-            issuer,
-            type,
-            Column::text(QStringLiteral("invoiceTitle"), QStringLiteral("开票抬头"), 200,
-                         [](const ReceivableRow &row) { return ReceivableLabels::orDash(row.invoiceTitle); }),
-            Column::text(QStringLiteral("taxNo"), QStringLiteral("税号"), 180,
-                         [](const ReceivableRow &row) { return ReceivableLabels::orDash(row.taxNo); }),
-            time,
-            Column::text(QStringLiteral("invoiceAmount"), QStringLiteral("开票金额"), 120,
-                         [](const ReceivableRow &row) { return ReceivableLabels::money(row.invoiceAmount); })
-                .figure(),
-            Column::text(QStringLiteral("receivedAmount"), QStringLiteral("已标记回款金额"), 150,
-                         [](const ReceivableRow &row) { return ReceivableLabels::money(row.receivedAmount); })
-                .figure(),
-            Column::text(
-                QStringLiteral("totalProjectAmount"), QStringLiteral("项目总应收"), 120,
-                [](const ReceivableRow &row) { return ReceivableLabels::money(row.totalProjectAmount); })
-                .figure(),
-            status,
-            invoices,
-            projects,
-        });
-    }();
-    return columns;
 }
 
 // The issuer totals: one entry per issuer option in the options' order (zeros
@@ -351,9 +272,9 @@ DesktopListPageDefinition receivableDefinition(const ReceivableBound &bound)
     };
     filters.notes = {issuersFailed};
 
-    definition.columns = [] { return receivableColumns().specs(); };
+    definition.columns = [] { return DesktopReceivableListColumns::columnTable().specs(); };
     definition.rows = [bound] {
-        return receivableColumns().rowsOf(
+        return DesktopReceivableListColumns::columnTable().rowsOf(
             bound->rows(), &ReceivableRow::invoiceApplyId, [](const ReceivableRow &row) {
                 return row.invoiceTitle.isEmpty() ? QStringLiteral("应收记录") : row.invoiceTitle;
             });
@@ -452,7 +373,7 @@ DesktopReceivablePage::~DesktopReceivablePage() = default;
 
 const QStringList &DesktopReceivablePage::columnKeys()
 {
-    static const QStringList keys = receivableColumns().keys();
+    static const QStringList keys = DesktopReceivableListColumns::columnTable().keys();
     return keys;
 }
 

@@ -1,11 +1,10 @@
 #include "features/payments/pages/desktop_general_payment_list_page.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
-#include "core/money_amount.h"
 #include "features/approvals/pages/desktop_approval_section.h"
-#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
+#include "features/payments/desktop_payment_list_columns.h"
 
 template class DesktopListPageOf<DesktopGeneralPaymentListPageInputs, DesktopGeneralPaymentListController,
                                  DesktopPaymentListPageState>;
@@ -23,48 +22,10 @@ using GeneralPaymentRow = DesktopGeneralPaymentListRow;
 
 const QString feeTypeKey = QStringLiteral("feeType");
 
-DesktopTagTone feeTypeTone(const QString &label)
+// The fee types' labels as the controller loaded them by the time a cell is read.
+std::function<DesktopLabelMap()> feeTypeLabelsOf(QPointer<DesktopGeneralPaymentListController> controller)
 {
-    return label == QStringLiteral("招待费") || label == QStringLiteral("日常开销") ? DesktopTagTone::Success
-                                                                                    : DesktopTagTone::Primary;
-}
-
-// The fee type's label among those the controller loaded by then.
-QString feeTypeLabelOf(const QPointer<DesktopGeneralPaymentListController> &controller,
-                       const GeneralPaymentRow &row)
-{
-    return desktopAdminFeeTypeLabel(row.feeType,
-                                    controller ? controller->feeTypeLabels().labelMap() : DesktopLabelMap());
-}
-
-// The columns with the fee types' labels as the controller loaded them.
-DesktopListColumnTable<GeneralPaymentRow>
-generalColumns(const QPointer<DesktopGeneralPaymentListController> &controller)
-{
-    return DesktopListColumnTable<GeneralPaymentRow>({
-        Kind::column<GeneralPaymentRow>(
-            "feeType", "费用类型", 120, true, &feeTypeTone,
-            [controller](const GeneralPaymentRow &row) { return feeTypeLabelOf(controller, row); }),
-        Kind::column<GeneralPaymentRow>(
-            "paymentAmount", "付款金额", 120, true, nullptr,
-            [](const GeneralPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); })
-            .figure(),
-        Kind::column<GeneralPaymentRow>(
-            "paymentMethod", "付款方式", 120, true, &Kind::methodTone,
-            [](const GeneralPaymentRow &row) { return desktopPaymentMethodLabel(row.paymentMethod); }),
-        Kind::column<GeneralPaymentRow>("payeeName", "收款人", 150, true, nullptr,
-                                        [](const GeneralPaymentRow &row) { return row.payeeName; }),
-        Kind::column<GeneralPaymentRow>(
-            "invoiceStatus", "发票情况", 120, true, &Kind::invoiceTone,
-            [](const GeneralPaymentRow &row) { return desktopInvoiceStatusLabel(row.invoiceStatus); }),
-        Kind::column<GeneralPaymentRow>("createTime", "提交时间", 180, true, nullptr,
-                                        [](const GeneralPaymentRow &row) { return row.createTime; }),
-        Kind::column<GeneralPaymentRow>("createByName", "申请人", 120, false, nullptr,
-                                        [](const GeneralPaymentRow &row) { return row.createByName; }),
-        Kind::column<GeneralPaymentRow>(
-            "approveStatus", "审批状态", 120, true, &desktopApproveStatusLabelTone,
-            [](const GeneralPaymentRow &row) { return desktopApproveStatusLabel(row.approveStatus); }),
-    });
+    return [controller] { return controller ? controller->feeTypeLabels().labelMap() : DesktopLabelMap(); };
 }
 
 DesktopListFilterSpec filtersOf(const QPointer<DesktopGeneralPaymentListController> &controller,
@@ -173,7 +134,7 @@ desktopGeneralPaymentDetailSections(const Json &detail, const DesktopGeneralPaym
 
 const QStringList &DesktopGeneralPaymentListPage::columnKeys()
 {
-    static const QStringList keys = generalColumns(nullptr).keys();
+    static const QStringList keys = DesktopPaymentListColumns::generalColumnTable({}).keys();
     return keys;
 }
 
@@ -190,8 +151,10 @@ DesktopListPageDefinition DesktopGeneralPaymentListPage::definitionOf(const Boun
     definition.summaryBeforeFilters = false;
     definition.filters = filtersOf(controller, policy);
 
-    defineTable(definition, binding, generalColumns(controller),
-                [controller](const GeneralPaymentRow &row) { return feeTypeLabelOf(controller, row); });
+    const DesktopListColumnTable<GeneralPaymentRow> columns =
+        DesktopPaymentListColumns::generalColumnTable(feeTypeLabelsOf(controller));
+    defineTable(definition, binding, columns,
+                [columns](const GeneralPaymentRow &row) { return columns.cellOf(row, feeTypeKey); });
     definition.actionsWidth = 90;
     definition.actionsTooltip = QStringLiteral("查看综合付款");
 

@@ -64,19 +64,6 @@ DesktopListDetailSection DesktopPaymentListKind::remarkSection(const Json &detai
             {{QStringLiteral("备注"), JsonText::memberTextOr(detail, "remark", QString()), true}}};
 }
 
-DesktopTagTone DesktopPaymentListKind::methodTone(const QString &label)
-{
-    if (label == QStringLiteral("电汇")) {
-        return DesktopTagTone::Primary;
-    }
-    return label == QStringLiteral("现金") ? DesktopTagTone::Warning : DesktopTagTone::Info;
-}
-
-DesktopTagTone DesktopPaymentListKind::invoiceTone(const QString &)
-{
-    return DesktopTagTone::Primary;
-}
-
 DesktopListFilterSpec::Select
 DesktopPaymentListKind::approvalSelect(std::shared_ptr<const DesktopPaymentListPolicy> policy,
                                        const QString &objectName)

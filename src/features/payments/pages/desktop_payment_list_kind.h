@@ -65,26 +65,6 @@ struct DesktopPaymentListKind
     {
         return {approval, businessKey, QStringLiteral("审批流程")};
     }
-
-    // Tag tones by the shown label.
-    static DesktopTagTone methodTone(const QString &label);
-    // Every invoice status is primary.
-    static DesktopTagTone invoiceTone(const QString &label);
-
-    // One payment column: a column with a tone shows its label as a tag of that tone. `width` is its
-    // least width; a wider table shares the rest among the columns by their least widths, so no
-    // empty strip is left before the pinned actions.
-    template <typename Row>
-    static DesktopListColumnOf<Row> column(const char *key, const char *title, qreal width, bool sortable,
-                                           DesktopTagTone (*tone)(const QString &),
-                                           std::function<QString(const Row &)> cell)
-    {
-        auto column = DesktopListColumnOf<Row>::text(QLatin1String(key), QString::fromUtf8(title), width,
-                                                     std::move(cell))
-                          .flexed(int(width));
-        column.spec.sortable = sortable;
-        return tone ? std::move(column).tagged(tone) : column;
-    }
 };
 
 // What the shell hands a payment list page beside every list's inputs; it pushes a new set on each of

@@ -1,11 +1,10 @@
 #include "features/payments/pages/desktop_project_payment_list_page.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
-#include "core/money_amount.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
-#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
+#include "features/payments/desktop_payment_list_columns.h"
 #include "features/payments/desktop_project_payment_list_controller.h"
 
 template class DesktopListPageOf<DesktopProjectPaymentListPageInputs, DesktopProjectPaymentListController,
@@ -18,47 +17,6 @@ namespace {
 using Kind = DesktopPaymentListKind;
 using ProjectPaymentRow = DesktopProjectPaymentListRow;
 using Option = DesktopListFilterSpec::Option;
-
-DesktopTagTone stageTone(const QString &label)
-{
-    return label == QStringLiteral("全款") ? DesktopTagTone::Danger : DesktopTagTone::Warning;
-}
-
-const DesktopListColumnTable<ProjectPaymentRow> &projectColumns()
-{
-    static const DesktopListColumnTable<ProjectPaymentRow> columns({
-        Kind::column<ProjectPaymentRow>("projectNameSnapshot", "项目名称", 150, true, nullptr,
-                                        [](const ProjectPaymentRow &row) { return row.projectNameSnapshot; })
-            .emphasized(),
-        Kind::column<ProjectPaymentRow>(
-            "projectManagerNameSnapshot", "项目负责人", 130, true, nullptr,
-            [](const ProjectPaymentRow &row) { return row.projectManagerNameSnapshot; }),
-        Kind::column<ProjectPaymentRow>("payeeName", "收款人", 130, true, nullptr,
-                                        [](const ProjectPaymentRow &row) { return row.payeeName; }),
-        Kind::column<ProjectPaymentRow>("submitDate", "付款提交日期", 140, true, nullptr,
-                                        [](const ProjectPaymentRow &row) { return row.submitDate; })
-            .dateTime(),
-        Kind::column<ProjectPaymentRow>(
-            "paymentAmount", "付款金额", 120, true, nullptr,
-            [](const ProjectPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); })
-            .figure(),
-        Kind::column<ProjectPaymentRow>(
-            "paymentMethod", "付款方式", 120, false, &Kind::methodTone,
-            [](const ProjectPaymentRow &row) { return desktopPaymentMethodLabel(row.paymentMethod); }),
-        Kind::column<ProjectPaymentRow>(
-            "paymentStage", "付款类型", 120, false, &stageTone,
-            [](const ProjectPaymentRow &row) { return desktopPaymentStageLabel(row.paymentStage); }),
-        Kind::column<ProjectPaymentRow>(
-            "invoiceStatus", "发票情况", 120, false, &Kind::invoiceTone,
-            [](const ProjectPaymentRow &row) { return desktopInvoiceStatusLabel(row.invoiceStatus); }),
-        Kind::column<ProjectPaymentRow>("createByName", "申请人", 120, false, nullptr,
-                                        [](const ProjectPaymentRow &row) { return row.createByName; }),
-        Kind::column<ProjectPaymentRow>(
-            "approveStatus", "审批状态", 110, true, &desktopApproveStatusLabelTone,
-            [](const ProjectPaymentRow &row) { return desktopApproveStatusLabel(row.approveStatus); }),
-    });
-    return columns;
-}
 
 DesktopListFilterSpec projectFiltersOf(const std::shared_ptr<DesktopPaymentListPolicy> &policy)
 {
@@ -140,7 +98,7 @@ QList<DesktopListDetailSection> desktopProjectPaymentDetailSections(const Json &
 
 const QStringList &DesktopProjectPaymentListPage::columnKeys()
 {
-    static const QStringList keys = projectColumns().keys();
+    static const QStringList keys = DesktopPaymentListColumns::projectColumnTable().keys();
     return keys;
 }
 
@@ -157,7 +115,8 @@ DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Boun
     definition.summaryBeforeFilters = true;
     definition.filters = projectFiltersOf(policy);
 
-    defineTable(definition, binding, projectColumns(), &ProjectPaymentRow::projectNameSnapshot);
+    defineTable(definition, binding, DesktopPaymentListColumns::projectColumnTable(),
+                &ProjectPaymentRow::projectNameSnapshot);
     definition.actionsWidth = 160;
     definition.actionsTooltip = QStringLiteral("查看项目付款");
 
