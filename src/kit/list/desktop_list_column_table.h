@@ -240,18 +240,6 @@ public:
         return m_exportOrder.isEmpty() ? made : made.exportedAs(m_exportOrder, m_workbookOnly);
     }
 
-    // The same whose column of `key` draws its cells with `builder` (a widget of the page's own).
-    DesktopListColumnTable drawnWith(const QString &key, DesktopTableColumn::CellBuilder builder) const
-    {
-        DesktopListColumnTable drawn = *this;
-        for (DesktopListColumnOf<Row> &column : drawn.m_columns) {
-            if (column.spec.key == key) {
-                column.spec.cellBuilder = builder;
-            }
-        }
-        return drawn;
-    }
-
     QList<DesktopListColumnSpec> specs() const
     {
         QList<DesktopListColumnSpec> specs;

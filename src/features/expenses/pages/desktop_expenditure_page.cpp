@@ -114,8 +114,8 @@ DesktopListColumnTable<BoardRow> boardColumns(const BoardBound &bound)
     }
     return DesktopExpenditureListColumns::columnTable(
                bound->inputs.policy, labels, [bound](const QString &id) { return bound->rowWithId(id); })
-        .drawnWith(QStringLiteral("invoiceStatus"),
-                   [bound](const DesktopTableRowData &data, int) { return invoiceCell(bound, data); });
+        .withCellBuilder(QStringLiteral("invoiceStatus"),
+                         [bound](const DesktopTableRowData &data, int) { return invoiceCell(bound, data); });
 }
 
 QString codesText(const DesktopExpenditurePolicy &policy)
