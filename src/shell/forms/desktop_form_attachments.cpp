@@ -49,6 +49,10 @@ QCoro::Task<void> DesktopFormAttachments::browse(QString name)
         co_return;
     }
     AttachmentListModel *model = list(name);
+    if (m_spec.picksThroughList) {
+        co_await model->pick(m_spec.picker);
+        co_return;
+    }
     if (model->isFull()) {
         m_spec.errorNotice(model->fullMessage());
         co_return;
@@ -72,10 +76,15 @@ std::optional<QString> DesktopFormAttachments::addFiles(const QString &name,
         return std::nullopt;
     }
     DesktopWorkspaceEditScope::markChanged(m_page);
+    AttachmentListModel *model = list(name);
+    if (m_spec.picksThroughList && model->isFull()) {
+        m_spec.errorNotice(model->fullMessage());
+        return model->fullMessage();
+    }
     if (m_spec.clearNotices) {
         m_spec.clearNotices();
     }
-    return list(name)->add(files);
+    return model->add(files);
 }
 
 void DesktopFormAttachments::retry(const QString &name, const QString &id)

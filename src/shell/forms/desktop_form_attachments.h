@@ -28,6 +28,9 @@ struct DesktopFormAttachmentsSpec
     std::function<void(const std::optional<QString> &error)> errorNotice;
     // Clears the page's notices as picked files are added (the page's own wording of "clear").
     std::function<void()> clearNotices;
+    // The list picks as one of its runs (AttachmentListModel::pick): the picker opens first, its
+    // picking marks the page busy, and a full list is told after it, as also when files are added.
+    bool picksThroughList = false;
 };
 
 // The attachment lists of a form page under their names (one list or several evidence kinds): the
@@ -47,10 +50,10 @@ public:
     bool isRefused(const QString &name) const;
 
     // A full list is told before the picker opens, a failed pick says why, and the picked files are
-    // added (`addFiles`).
+    // added (`addFiles`); or, when the list picks, its own pick.
     QCoro::Task<void> browse(QString name);
     // Marks the page changed, clears its notices and adds the files to the list; the limit text when
-    // files were left out.
+    // files were left out (a full list told as the error notice when the list picks).
     std::optional<QString> addFiles(const QString &name, const QList<DesktopPickedLocalFile> &files);
     // Uploads the row again (without an id, the list's first pending or failed row), clearing the error
     // notice.

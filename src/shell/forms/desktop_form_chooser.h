@@ -12,7 +12,8 @@
 
 // One chooser step of a form page: the options are loaded when there are none yet or their last load
 // failed, then the chooser opens over them; without options the failure, else the empty text, is the
-// page's error notice. The page is marked picking from the start until the chooser closes.
+// page's error notice. The page is marked picking from the start until the chooser closes. A chooser
+// that reads its own options (a search over the users) gives no `offered`: it opens at once.
 template <typename Option>
 struct DesktopFormChooser
 {
@@ -27,8 +28,10 @@ struct DesktopFormChooser
     // "暂无可选项目".
     QString emptyText;
     std::function<void(const QString &error)> errorNotice;
+    // The page's picking mark, where it has one.
     std::function<void(bool picking)> picking;
-    // Opens the chooser over the options: the chosen one, none when cancelled.
+    // Opens the chooser over the options (none for a chooser that reads its own): the chosen one, none when
+    // cancelled.
     std::function<QCoro::Task<std::optional<Option>>(QList<Option> options)> choose;
 };
 
@@ -37,8 +40,14 @@ struct DesktopFormChooser
 template <typename Option>
 QCoro::Task<std::optional<Option>> runDesktopFormChooser(DesktopFormChooser<Option> chooser)
 {
-    chooser.picking(true);
-    if (chooser.offered().isEmpty() || chooser.failure()) {
+    const auto picking = [&chooser](bool on) {
+        if (chooser.picking) {
+            chooser.picking(on);
+        }
+    };
+    picking(true);
+    const bool offers = static_cast<bool>(chooser.offered);
+    if (offers && (chooser.offered().isEmpty() || chooser.failure())) {
         QCoro::Task<void> loading = chooser.load(chooser.failure().has_value());
         co_await std::move(loading);
     }
@@ -46,12 +55,12 @@ QCoro::Task<std::optional<Option>> runDesktopFormChooser(DesktopFormChooser<Opti
         co_return std::nullopt;
     }
     if (!chooser.available()) {
-        chooser.picking(false);
+        picking(false);
         co_return std::nullopt;
     }
-    const QList<Option> options = chooser.offered();
-    if (options.isEmpty()) {
-        chooser.picking(false);
+    const QList<Option> options = offers ? chooser.offered() : QList<Option>();
+    if (offers && options.isEmpty()) {
+        picking(false);
         chooser.errorNotice(chooser.failure().value_or(chooser.emptyText));
         co_return std::nullopt;
     }
@@ -60,7 +69,7 @@ QCoro::Task<std::optional<Option>> runDesktopFormChooser(DesktopFormChooser<Opti
     if (!chooser.page) {
         co_return std::nullopt;
     }
-    chooser.picking(false);
+    picking(false);
     co_return chosen;
 }
 

@@ -223,6 +223,30 @@ void showDesktopFormAttachmentWork(QWidget *page, DesktopFormFrame *frame, Attac
     }
 }
 
+DesktopFormSubmit desktopFormSubmitOf(QWidget *page, DesktopFormFrame *frame, DesktopFormBinding &binding,
+                                      DesktopFormSubmitCaller caller, QString subject,
+                                      DesktopFormSavingMark mark)
+{
+    DesktopFormSubmit submit;
+    submit.mode = caller.mode;
+    submit.subject = std::move(subject);
+    submit.frame = frame;
+    switch (mark) {
+    case DesktopFormSavingMark::noticesAndBusy:
+        submit.saving = desktopFormSavingMark(page, frame);
+        break;
+    case DesktopFormSavingMark::busyOnly:
+        submit.saving = [page](bool saving) { DesktopWorkspaceEditScope::markBusy(page, saving); };
+        break;
+    case DesktopFormSavingMark::none:
+        break;
+    }
+    submit.refresh = [&binding] { binding.update(); };
+    submit.onSubmitted = std::move(caller.onSubmitted);
+    submit.onMaybeSaved = std::move(caller.onMaybeSaved);
+    return submit;
+}
+
 std::function<void(bool saving)> desktopFormSavingMark(QWidget *page, DesktopFormFrame *frame)
 {
     return [page, frame](bool saving) {

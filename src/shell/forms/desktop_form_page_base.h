@@ -266,22 +266,42 @@ struct DesktopFormSubmit
     std::function<void()> onMaybeSaved;
 };
 
+// What the filler takes of how a page was opened: its mode and what its caller is told.
+struct DesktopFormSubmitCaller
+{
+    DesktopFormMode mode = DesktopFormMode::create;
+    std::function<void()> onSubmitted;
+    std::function<void()> onMaybeSaved;
+};
+
+// How a page shows that its save runs, beside the frame's busy state.
+enum class DesktopFormSavingMark
+{
+    // Its notices clear and the workspace marks it busy (desktopFormSavingMark).
+    noticesAndBusy,
+    // The workspace marks it busy; the notices stay until the outcome replaces them.
+    busyOnly,
+    // Nothing beside the frame's busy state.
+    none,
+};
+
 // What every form page's press fills alike: the page's mode, the subject, the frame, the saving mark,
-// the refresh through the page's binding and the caller's callbacks of its options. The page adds its
+// the refresh through the page's binding and the caller's callbacks. The page adds its
 // readiness, refusal and save (and a confirmation where it asks one).
+DesktopFormSubmit desktopFormSubmitOf(QWidget *page, DesktopFormFrame *frame, DesktopFormBinding &binding,
+                                      DesktopFormSubmitCaller caller, QString subject,
+                                      DesktopFormSavingMark mark = DesktopFormSavingMark::noticesAndBusy);
+
+// The same from the page's options.
 template <typename Controller>
 DesktopFormSubmit desktopFormSubmitOf(QWidget *page, DesktopFormFrame *frame, DesktopFormBinding &binding,
-                                      const DesktopFormPageOptions<Controller> &options, QString subject)
+                                      const DesktopFormPageOptions<Controller> &options, QString subject,
+                                      DesktopFormSavingMark mark = DesktopFormSavingMark::noticesAndBusy)
 {
-    DesktopFormSubmit submit;
-    submit.mode = desktopFormMode(options);
-    submit.subject = std::move(subject);
-    submit.frame = frame;
-    submit.saving = desktopFormSavingMark(page, frame);
-    submit.refresh = [&binding] { binding.update(); };
-    submit.onSubmitted = options.onSubmitted;
-    submit.onMaybeSaved = options.onMaybeSaved;
-    return submit;
+    return desktopFormSubmitOf(
+        page, frame, binding,
+        DesktopFormSubmitCaller{desktopFormMode(options), options.onSubmitted, options.onMaybeSaved},
+        std::move(subject), mark);
 }
 
 // The refusal of a form without the right its mode needs ("当前无新增报销申请权限", "当前无修改报销申请权限"

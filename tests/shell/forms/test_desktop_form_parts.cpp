@@ -139,6 +139,44 @@ private slots:
         QCOMPARE(attachments.notSavableReason(QStringLiteral("附件过大")), std::optional<QString>());
     }
 
+    void listThatPicksTellsAFullListAfterThePicker()
+    {
+        QWidget page;
+        auto picks = std::make_shared<Picks>();
+        std::optional<QString> notice;
+        DesktopFormAttachmentsSpec spec;
+        spec.page = &page;
+        spec.picker = DesktopFilePicker([picks](DesktopFileChooserRequest) { return answerPick(picks); });
+        spec.errorNotice = [&notice](const std::optional<QString> &error) { notice = error; };
+        spec.clearNotices = [&notice] { notice.reset(); };
+        spec.picksThroughList = true;
+        DesktopFormAttachments attachments(spec);
+        AttachmentListOptions limited;
+        limited.limit = 1;
+        AttachmentListModel list(AttachmentUploader{}, limited);
+        QObject::connect(&list, &AttachmentListModel::failed, &page,
+                         [&notice](const QString &text) { notice = text; });
+        attachments.add(QStringLiteral("files"), &list);
+        attachments.addFiles(QStringLiteral("files"), {picked(QStringLiteral("a.pdf"))});
+        QCOMPARE(list.rows().size(), 1);
+
+        // The picker opens although the list is full; cancelled, nothing is said.
+        QVERIFY(!awaitOutcome(attachments.browse(QStringLiteral("files"))).error);
+        QCOMPARE(picks->openings, 1);
+        QCOMPARE(notice, std::optional<QString>());
+        // Files picked into a full list are told so after the picker, and left out.
+        picks->answers = {QList<DesktopSystemFile>{file(QStringLiteral("b.pdf"))}};
+        QVERIFY(!awaitOutcome(attachments.browse(QStringLiteral("files"))).error);
+        QCOMPARE(picks->openings, 2);
+        QCOMPARE(notice, std::optional<QString>(list.fullMessage()));
+        notice.reset();
+        // So are files added to it.
+        QCOMPARE(attachments.addFiles(QStringLiteral("files"), {picked(QStringLiteral("c.pdf"))}),
+                 std::optional<QString>(list.fullMessage()));
+        QCOMPARE(notice, std::optional<QString>(list.fullMessage()));
+        QCOMPARE(list.rows().size(), 1);
+    }
+
     void attachmentGroupsAreRecordedByName()
     {
         QWidget page;
@@ -230,6 +268,30 @@ private slots:
         QCOMPARE(error, notice);
         QCOMPARE(picking, (QList<bool>{true, false}));
         QCOMPARE(*shown, chosen ? two() : QList<QString>());
+    }
+
+    void chooserThatReadsItsOwnOptionsOpensAtOnce()
+    {
+        QWidget page;
+        bool available = true;
+        int openings = 0;
+        DesktopFormChooser<QString> chooser;
+        chooser.page = &page;
+        chooser.available = [&available] { return available; };
+        chooser.choose = [&openings](QList<QString> options) -> QCoro::Task<std::optional<QString>> {
+            ++openings;
+            co_return options.isEmpty() ? std::optional(QStringLiteral("张伟")) : std::nullopt;
+        };
+        // Nothing to load and no empty notice: the chooser opens over nothing and answers its choice.
+        Outcome<std::optional<QString>> outcome = awaitOutcome(runDesktopFormChooser(chooser));
+        QVERIFY(outcome.done && !outcome.error);
+        QCOMPARE(*outcome.value, std::optional<QString>(QStringLiteral("张伟")));
+        // Once what offers them is gone, it does not open.
+        available = false;
+        outcome = awaitOutcome(runDesktopFormChooser(chooser));
+        QVERIFY(outcome.done && !outcome.error);
+        QCOMPARE(*outcome.value, std::optional<QString>());
+        QCOMPARE(openings, 1);
     }
 
     void chooserOfLabelsAnswersTheOption()

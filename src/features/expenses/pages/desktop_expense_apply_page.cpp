@@ -29,6 +29,7 @@ using Check = ExpenseApplyField;
 const QString subject = QStringLiteral("报销申请");
 const QString &notRequired = InvoiceStatusVocabulary::notRequired;
 const QString pickHint = QStringLiteral("请选择");
+const QString attachmentsName = QStringLiteral("attachments");
 
 QString optionLabel(const Option &option)
 {
@@ -82,13 +83,14 @@ QList<Option> DesktopExpenseApplyPage::invoiceStatuses()
 DesktopExpenseApplyPage::DesktopExpenseApplyPage(DesktopExpenseApplyPageOptions options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
+    , m_attachmentPart(attachmentSpec())
     , m_binding(this, [this] { return m_controller != nullptr; })
     , m_layout(m_options.asDialog)
 {
     setObjectName(QStringLiteral("desktop-expense-apply-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
     m_attachments = m_controller->makeAttachmentList(this);
+    m_attachmentPart.add(attachmentsName, m_attachments);
     build();
     DesktopFormAttachmentWork work;
     work.marksChanged = true;
@@ -504,41 +506,37 @@ void DesktopExpenseApplyPage::chooseTaxRate(const Option &option)
     m_binding.update();
 }
 
+DesktopFormAttachmentsSpec DesktopExpenseApplyPage::attachmentSpec()
+{
+    DesktopFormAttachmentsSpec spec;
+    spec.page = this;
+    spec.picker = DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser());
+    spec.errorNotice = [this](const std::optional<QString> &error) { m_frame->setErrorNotice(error); };
+    spec.clearNotices = [this] { m_frame->setErrorNotice(std::nullopt); };
+    spec.refused = [this] { return m_attachments->isRefused(); };
+    // The list picks as one of its runs: a full list, a failed pick and a failed upload say why.
+    spec.picksThroughList = true;
+    return spec;
+}
+
 void DesktopExpenseApplyPage::browseAttachments()
 {
-    // The list picks as one of its runs: a full list, a failed pick and a failed upload say why.
-    if (!m_attachments->isRefused()) {
-        ignoringFailure(m_attachments->pick(m_filePicker));
-    }
+    ignoringFailure(m_attachmentPart.browse(attachmentsName));
 }
 
 void DesktopExpenseApplyPage::addPickedFiles(const QList<DesktopPickedLocalFile> &files)
 {
-    if (files.isEmpty() || m_attachments->isRefused()) {
-        return;
-    }
-    DesktopWorkspaceEditScope::markChanged(this);
-    if (m_attachments->isFull()) {
-        m_frame->setErrorNotice(m_attachments->fullMessage());
-        return;
-    }
-    m_frame->setErrorNotice(std::nullopt);
-    m_attachments->add(files);
+    m_attachmentPart.addFiles(attachmentsName, files);
 }
 
 void DesktopExpenseApplyPage::retryAttachment(const QString &id)
 {
-    m_frame->setErrorNotice(std::nullopt);
-    m_attachments->retry(id);
+    m_attachmentPart.retry(attachmentsName, id);
 }
 
 void DesktopExpenseApplyPage::removeAttachment(const QString &id)
 {
-    if (m_attachments->isRefused()) {
-        return;
-    }
-    DesktopWorkspaceEditScope::markChanged(this);
-    m_attachments->remove(id);
+    m_attachmentPart.remove(attachmentsName, id);
 }
 
 DesktopExpenseDraftValues DesktopExpenseApplyPage::draftValues() const

@@ -7,6 +7,7 @@
 #include "kit/forms/desktop_form_binding.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
+#include "shell/forms/desktop_form_attachments.h"
 #include "shell/forms/desktop_form_page_base.h"
 
 #include <QCoro/QCoroTask>
@@ -114,6 +115,7 @@ private:
     QCoro::Task<void> loadRecord();
     void applyRecord(const DesktopExpenseApplyEditData &data);
     QCoro::Task<void> runPicker();
+    DesktopFormAttachmentsSpec attachmentSpec();
     QCoro::Task<DesktopFormSaveOutcome> save(Mode mode);
     bool permitted() const;
     bool isSaving() const;
@@ -126,8 +128,8 @@ private:
     DesktopExpenseApplyPageOptions m_options;
     QPointer<DesktopExpenseApplyController> m_controller;
     bool m_ownsController = false;
-    DesktopFilePicker m_filePicker;
     AttachmentListModel *m_attachments = nullptr;
+    DesktopFormAttachments m_attachmentPart;
     DesktopFormBinding m_binding;
     DesktopLatestLoad<DesktopExpenseApplyEditData> m_record;
     bool m_opened = false;

@@ -754,10 +754,9 @@ void DesktopInvoiceApplyPage::requestSubmit()
     const Mode current = mode();
     // The draft the checks passed, built before the save starts: a refused build is a refusal.
     auto drafted = std::make_shared<DesktopInvoiceDraft>();
-    DesktopFormSubmit submit;
-    submit.mode = current;
-    submit.subject = QStringLiteral("发票申请");
-    submit.frame = m_frame;
+    // The frame's busy state is the only mark of its save.
+    DesktopFormSubmit submit = desktopFormSubmitOf(this, m_frame, m_binding, m_options,
+                                                   QStringLiteral("发票申请"), DesktopFormSavingMark::none);
     submit.ready = [this, current] {
         return m_controller && !isWriting() && !m_editLoading && !m_editFailure &&
                (current == Mode::create || m_loadedDraft);
@@ -784,8 +783,5 @@ void DesktopInvoiceApplyPage::requestSubmit()
             current, m_controller, m_options.resubmit, m_options.canSubmit, [body] { return body; },
             *drafted);
     };
-    submit.refresh = [this] { m_binding.update(); };
-    submit.onSubmitted = m_options.onSubmitted;
-    submit.onMaybeSaved = m_options.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }

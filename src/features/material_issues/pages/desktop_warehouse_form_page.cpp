@@ -659,10 +659,11 @@ void DesktopWarehouseFormPage::removeRow(int row)
 void DesktopWarehouseFormPage::requestSubmit()
 {
     const DesktopFormMode current = mode();
-    DesktopFormSubmit submit;
-    submit.mode = current;
-    submit.subject = m_spec.subject;
-    submit.frame = m_frame;
+    // Its busy mark leaves the notices as they are until the outcome.
+    DesktopFormSubmit submit =
+        desktopFormSubmitOf(this, m_frame, m_binding,
+                            DesktopFormSubmitCaller{current, m_common.onSubmitted, m_common.onMaybeSaved},
+                            m_spec.subject, DesktopFormSavingMark::busyOnly);
     submit.ready = [this, current] {
         if (!m_controller || isBusy()) {
             return false;
@@ -678,20 +679,16 @@ void DesktopWarehouseFormPage::requestSubmit()
         }
         return checks().firstMessage();
     };
-    submit.saving = [this](bool saving) { DesktopWorkspaceEditScope::markBusy(this, saving); };
     submit.save = [this, current] {
         const DesktopWarehouseDraft made = draft();
         const Json sent = made.body.toJson();
         return runDesktopFormSave(
             current, m_controller, m_common.resubmit, m_common.canSubmit, [sent] { return sent; }, made);
     };
-    submit.refresh = [this] { m_binding.update(); };
     // A refused save (a line short of stock, say) speaks of the lines as they were: it goes once
     // they change.
     submit.failureStands = [this, lines = warehouseLinesOf(*m_rows)] {
         return warehouseLinesOf(*m_rows) == lines;
     };
-    submit.onSubmitted = m_common.onSubmitted;
-    submit.onMaybeSaved = m_common.onMaybeSaved;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }

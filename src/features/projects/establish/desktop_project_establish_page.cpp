@@ -15,6 +15,7 @@
 #include "kit/time/desktop_date_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_business_form_dialog.h"
+#include "shell/forms/desktop_form_chooser.h"
 #include "shell/forms/desktop_form_page_base.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
@@ -526,9 +527,15 @@ QCoro::Task<void> DesktopProjectEstablishPage::pickProjectManager()
             return controller ? controller->createUserSelectionController(std::move(initial))
                               : new DesktopUserSelectionController(nullptr, std::move(initial));
         };
-        QCoro::Task<std::optional<SelectableUser>> selection =
-            showDesktopUserSelectionDialog(this, factory, previous);
-        const std::optional<SelectableUser> chosen = co_await selection;
+        // The user chooser reads its own options: the step opens it at once.
+        DesktopFormChooser<SelectableUser> chooser;
+        chooser.page = this;
+        chooser.available = [controller] { return !controller.isNull(); };
+        chooser.choose = [this, factory, previous](QList<SelectableUser>) {
+            return showDesktopUserSelectionDialog(this, factory, previous);
+        };
+        QCoro::Task<std::optional<SelectableUser>> selection = runDesktopFormChooser(std::move(chooser));
+        const std::optional<SelectableUser> chosen = co_await std::move(selection);
         if (!self || !controller || !chosen || controller->isSubmitting() || !allowed()) {
             co_return;
         }
