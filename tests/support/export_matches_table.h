@@ -6,12 +6,14 @@
 
 // Checks that a list's workbook is its table: each workbook column is a column of the table with its
 // title and, row by row, its text, except the columns of `ownCells`, whose header or cell is the
-// workbook's own (which must be exactly the columns that declare one); an empty workbook cell matches
-// the column's blank mark on screen. A failure is reported by QtTest; the caller returns on
-// QTest::currentTestFailed().
-template <typename Row, typename Export>
-void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Export &exporter,
-                            const QList<Row> &rows, const QStringList &ownCells)
+// workbook's own (which must be exactly the columns that declare one); a workbook cell the column's
+// blank mark stands for on screen matches the mark. A failure is reported by QtTest; the caller
+// returns on QTest::currentTestFailed().
+// `table` is a list's column table (`DesktopListColumnTable`, `DesktopBaseDataColumnTable`): what it
+// shows is read from its `columns()`.
+template <typename Table, typename Row, typename Export>
+void compareExportWithTable(const Table &table, const Export &exporter, const QList<Row> &rows,
+                            const QStringList &ownCells)
 {
     const DesktopListColumns<Row> columns = table.columns();
     QCOMPARE(columns.ownExportCells(), ownCells);
@@ -19,10 +21,10 @@ void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Expo
     const QStringList headers = exporter.headers();
     QCOMPARE(headers.size(), written.size());
     QStringList titles;
-    for (const DesktopListColumnSpec &spec : table.specs()) {
-        titles.append(spec.title);
+    for (const DesktopListColumn<Row> &shown : columns.all()) {
+        titles.append(shown.title);
     }
-    const QStringList keys = table.keys();
+    const QStringList keys = columns.keys();
     for (qsizetype at = 0; at < written.size(); ++at) {
         const DesktopListColumn<Row> &column = written.at(at);
         if (!ownCells.contains(column.key)) {
@@ -40,9 +42,8 @@ void compareExportWithTable(const DesktopListColumnTable<Row> &table, const Expo
             if (ownCells.contains(column.key)) {
                 continue;
             }
-            // An empty workbook cell is the column's blank mark on screen.
             const bool blank = column.showsBlankFor(cells.at(at));
-            QCOMPARE(blank ? column.blank : cells.at(at), table.cellOf(row, column.key));
+            QCOMPARE(blank ? column.blank : cells.at(at), columns.cellOf(row, column.key));
         }
     }
 }

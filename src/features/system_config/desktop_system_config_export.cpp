@@ -1,17 +1,16 @@
 #include "features/system_config/desktop_system_config_export.h"
 
+#include "features/system_config/desktop_system_config_columns.h"
+
 const QStringList &DesktopSystemConfigExport::headers()
 {
-    static const QStringList titles{QStringLiteral("参数名称"), QStringLiteral("参数键名"),
-                                    QStringLiteral("参数键值"), QStringLiteral("系统内置"),
-                                    QStringLiteral("备注"),     QStringLiteral("创建时间")};
+    static const QStringList titles = systemConfigColumns().columns().exportHeaders();
     return titles;
 }
 
 QStringList DesktopSystemConfigExport::cellsOf(const DesktopSystemConfig &config)
 {
-    return {config.configName, config.configKey, config.configValue, builtInLabel(config.configType),
-            config.remark,     config.createTime};
+    return systemConfigColumns().columns().exportCellsOf(config);
 }
 
 QString DesktopSystemConfigExport::builtInLabel(const QString &configType)

@@ -6,6 +6,8 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
 #include "features/cost_entries/types/desktop_cost_entry_type_api.h"
+#include "features/cost_entries/types/desktop_cost_entry_type_columns.h"
+#include "features/cost_entries/types/desktop_cost_entry_type_export.h"
 #include "features/cost_entries/types/desktop_cost_entry_type_form.h"
 #include "features/project_management/av_project_management_repositories.h"
 
@@ -31,6 +33,8 @@ private slots:
     void aSavedEntryJoinsTheList();
     void theWorkbookIsTheTable_data();
     void theWorkbookIsTheTable();
+    void theTypeWorkbookIsTheTable_data();
+    void theTypeWorkbookIsTheTable();
 };
 
 namespace {
@@ -225,6 +229,32 @@ void TestDemoCostEntries::theWorkbookIsTheTable()
     compareExportWithTable(DesktopProjectCostEntryListColumns::columnTable(avLayout),
                            DesktopProjectCostEntryListExport(world.listRepository()), page.value->rows,
                            ownCells);
+}
+
+void TestDemoCostEntries::theTypeWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    // The workbook's own cells: the name, sort order and remark as they are, where the table shows
+    // "—" for a blank one.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("typeName"), QStringLiteral("sortOrder"), QStringLiteral("remark")};
+    QTest::newRow("factory") << false << own;
+    QTest::newRow("av") << true << own;
+}
+
+void TestDemoCostEntries::theTypeWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    DesktopCostEntryTypeQuery query;
+    query.pageSize = 100;
+    const auto page =
+        awaitOutcome(DesktopCostEntryTypeRepository(DesktopCostEntryTypeApi(world.operations())).list(query));
+    QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+    QVERIFY(!page.value->rows.isEmpty());
+    compareExportWithTable(costEntryTypeColumns(), DesktopCostEntryTypeExport(), page.value->rows, ownCells);
 }
 
 APP_TEST_MAIN(TestDemoCostEntries)

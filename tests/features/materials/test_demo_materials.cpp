@@ -1,9 +1,14 @@
 #include "core/net/api_operations.h"
+#include "features/materials/desktop_material_standard_columns.h"
+#include "features/materials/desktop_material_standard_export.h"
 #include "features/materials/desktop_material_standard_repository.h"
+#include "features/materials/desktop_supplier_columns.h"
+#include "features/materials/desktop_supplier_export.h"
 #include "features/materials/desktop_supplier_repository.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -18,6 +23,8 @@ class TestDemoMaterials final : public QObject
 private slots:
     void eachTenantKeepsItsOwnMaterialsAndSuppliers_data();
     void eachTenantKeepsItsOwnMaterialsAndSuppliers();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
 };
 
 void TestDemoMaterials::eachTenantKeepsItsOwnMaterialsAndSuppliers_data()
@@ -51,6 +58,42 @@ void TestDemoMaterials::eachTenantKeepsItsOwnMaterialsAndSuppliers()
     const auto suppliers = awaitOutcome(DesktopSupplierRepository(world.operations()).list({}));
     QVERIFY2(suppliers.value, qPrintable(failureMessage(suppliers.error)));
     QTEST(suppliers.value->total, "suppliers");
+}
+
+void TestDemoMaterials::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<bool>("suppliers");
+    // The workbook's own cells: a blank type or status written blank, not "未设置" (the suppliers'
+    // workbook also leaves out the tax number, which is therefore no cell of its own).
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList materials{QStringLiteral("materialType"), QStringLiteral("status")};
+    const QStringList suppliers{QStringLiteral("status")};
+    QTest::newRow("factory materials") << false << false << materials;
+    QTest::newRow("av materials") << true << false << materials;
+    QTest::newRow("factory suppliers") << false << true << suppliers;
+    QTest::newRow("av suppliers") << true << true << suppliers;
+}
+
+void TestDemoMaterials::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(bool, suppliers);
+    QFETCH(QStringList, ownCells);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    if (suppliers) {
+        const auto rows = awaitOutcome(DesktopSupplierRepository(world.operations()).list({}));
+        QVERIFY2(rows.value, qPrintable(failureMessage(rows.error)));
+        QVERIFY(!rows.value->rows.isEmpty());
+        compareExportWithTable(supplierColumns(), DesktopSupplierExport(), rows.value->rows, ownCells);
+        return;
+    }
+    const auto rows = awaitOutcome(DesktopMaterialStandardRepository(world.operations()).list({}));
+    QVERIFY2(rows.value, qPrintable(failureMessage(rows.error)));
+    QVERIFY(!rows.value->rows.isEmpty());
+    compareExportWithTable(materialStandardColumns(), DesktopMaterialStandardExport(), rows.value->rows,
+                           ownCells);
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoMaterials)

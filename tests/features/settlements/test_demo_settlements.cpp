@@ -9,6 +9,9 @@
 #include "features/settlements/desktop_project_settlement_list_columns.h"
 #include "features/settlements/desktop_project_settlement_list_export.h"
 #include "features/settlements/project_settlement_repository.h"
+#include "features/settlements/ratios/desktop_ratio_columns.h"
+#include "features/settlements/ratios/desktop_ratio_export.h"
+#include "features/settlements/ratios/desktop_ratio_repository.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/export_matches_table.h"
@@ -39,6 +42,8 @@ private slots:
     void aSavedSettlementKeepsItsProjectsFigures();
     void theWorkbookIsTheTable_data();
     void theWorkbookIsTheTable();
+    void theRatioWorkbookIsTheTable_data();
+    void theRatioWorkbookIsTheTable();
     void aSavedReturnedSettlementWaitsForItsResubmission_data();
     void aSavedReturnedSettlementWaitsForItsResubmission();
 };
@@ -458,6 +463,31 @@ void TestDemoSettlements::theWorkbookIsTheTable()
         DesktopProjectSettlementListExport(policy, std::make_shared<DesktopProjectSettlementListRepository>(
                                                        DesktopProjectSettlementListApi(world.operations()))),
         rows, ownCells);
+}
+
+void TestDemoSettlements::theRatioWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    // The workbook's own cells: the value as the service holds it (a number cell) and a blank status
+    // written blank.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("ratioValue"), QStringLiteral("status")};
+    QTest::newRow("factory") << false << own;
+    QTest::newRow("av") << true << own;
+}
+
+void TestDemoSettlements::theRatioWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    DesktopRatioQuery query;
+    query.pageSize = 100;
+    const auto page = awaitOutcome(DesktopRatioRepository(DesktopRatioApi(world.operations())).list(query));
+    QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+    QVERIFY(!page.value->rows.isEmpty());
+    compareExportWithTable(ratioColumns(), DesktopRatioExport(), page.value->rows, ownCells);
 }
 
 void TestDemoSettlements::aSavedReturnedSettlementWaitsForItsResubmission_data()

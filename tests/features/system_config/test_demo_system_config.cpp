@@ -1,8 +1,11 @@
 #include "core/errors.h"
+#include "features/system_config/desktop_system_config_columns.h"
+#include "features/system_config/desktop_system_config_export.h"
 #include "features/system_config/desktop_system_config_repository.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -30,6 +33,8 @@ class TestDemoSystemConfig final : public QObject
 private slots:
     void eachTenantKeepsItsOwnParameters_data();
     void eachTenantKeepsItsOwnParameters();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
 };
 
 void TestDemoSystemConfig::eachTenantKeepsItsOwnParameters_data()
@@ -93,6 +98,34 @@ void TestDemoSystemConfig::eachTenantKeepsItsOwnParameters()
     QVERIFY(failureListText(refused.error).contains(QStringLiteral("不能删除")));
     QVERIFY(!awaitOutcome(repository.removeMany({found.value->rows.front().configId})).error);
     QVERIFY(!awaitOutcome(repository.refreshCache()).error);
+}
+
+void TestDemoSystemConfig::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    // The workbook's own cells: the texts as they are, where the table shows "—" for a blank one.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("configName"), QStringLiteral("configKey"),
+                          QStringLiteral("configValue"), QStringLiteral("remark"),
+                          QStringLiteral("createTime")};
+    QTest::newRow("factory") << false << own;
+    QTest::newRow("av") << true << own;
+}
+
+void TestDemoSystemConfig::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DesktopSystemConfigQuery query = configQuery(1);
+    query.pageSize = 100;
+    const DesktopSystemConfigRepository repository{DesktopSystemConfigApi(world.operations())};
+    const auto page = awaitOutcome(repository.list(query));
+    QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+    QVERIFY(!page.value->rows.isEmpty());
+    compareExportWithTable(systemConfigColumns(), DesktopSystemConfigExport(repository), page.value->rows,
+                           ownCells);
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoSystemConfig)

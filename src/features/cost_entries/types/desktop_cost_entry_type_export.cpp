@@ -1,6 +1,7 @@
 #include "features/cost_entries/types/desktop_cost_entry_type_export.h"
 
 #include "core/base_data/desktop_base_data_export_definition.h"
+#include "features/cost_entries/types/desktop_cost_entry_type_columns.h"
 
 DesktopCostEntryTypeExport::DesktopCostEntryTypeExport(DesktopCostEntryTypeRepository repository)
     : m_repository(std::move(repository))
@@ -8,15 +9,13 @@ DesktopCostEntryTypeExport::DesktopCostEntryTypeExport(DesktopCostEntryTypeRepos
 
 const QStringList &DesktopCostEntryTypeExport::headers()
 {
-    static const QStringList titles{QStringLiteral("录入类型"), QStringLiteral("类型名称"),
-                                    QStringLiteral("排序"), QStringLiteral("状态"), QStringLiteral("备注")};
+    static const QStringList titles = costEntryTypeColumns().columns().exportHeaders();
     return titles;
 }
 
 QStringList DesktopCostEntryTypeExport::cellsOf(const DesktopCostEntryType &type)
 {
-    return {costEntryTypeLabel(type.entryType), type.typeName, costEntryTypeSortOrderText(type.sortOrder),
-            costEntryTypeStatusLabel(type.status), type.remark};
+    return costEntryTypeColumns().columns().exportCellsOf(type);
 }
 
 QCoro::Task<std::optional<QByteArray>>

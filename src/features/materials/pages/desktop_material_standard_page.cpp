@@ -1,6 +1,7 @@
 #include "features/materials/pages/desktop_material_standard_page.h"
 
 #include "core/errors.h"
+#include "features/materials/desktop_material_standard_columns.h"
 #include "features/materials/desktop_material_standard_controller.h"
 #include "kit/base_data/desktop_base_data_specs.h"
 
@@ -25,13 +26,6 @@ Field amount(const QString &key, const QString &label, const QString &step)
     spec.decimals = 2;
     spec.detailText = &shownAmount;
     return spec;
-}
-
-DesktopTagTone typeTone(const QString &label)
-{
-    return label == DesktopBaseDataLabels::labelOf(materialTypeLabels(), QStringLiteral("reusable"))
-               ? DesktopTagTone::Warning
-               : DesktopTagTone::Info;
 }
 
 const QList<DesktopMaterialStandard> &rowsOf(const DesktopMaterialStandardController *controller)
@@ -124,52 +118,10 @@ DesktopMaterialStandardPage::definitionOf(const DesktopMaterialStandardPageInput
                                                     QStringLiteral("material-standard-filter-unit")),
                           type, desktopBaseDataStatusFilter()};
 
-    DesktopBaseDataColumnSpec name = desktopBaseDataColumn(
-        QStringLiteral("materialName"), QStringLiteral("物料名称"), true, std::nullopt, 180);
-    name.emphasized = true;
-    DesktopBaseDataColumnSpec typeColumn =
-        desktopBaseDataColumn(QStringLiteral("materialType"), QStringLiteral("物料类型"), true, 120);
-    typeColumn.tagTone = &typeTone;
-    DesktopBaseDataColumnSpec status =
-        desktopBaseDataColumn(QStringLiteral("status"), QStringLiteral("状态"), true, 90);
-    status.tagTone = &desktopBaseDataStatusTone;
-    definition.columns = {
-        name,
-        desktopBaseDataColumn(QStringLiteral("unitName"), QStringLiteral("单位"), true, 120),
-        typeColumn,
-        desktopBaseDataColumn(QStringLiteral("standardPrice"), QStringLiteral("标准单价"), true, 140),
-        desktopBaseDataColumn(QStringLiteral("safeStock"), QStringLiteral("安全库存"), true, 140),
-        status,
-        desktopBaseDataColumn(QStringLiteral("remark"), QStringLiteral("备注"), false, std::nullopt, 180),
-    };
+    materialStandardColumns().define(
+        definition, [controller] { return rowsOf(controller); }, &DesktopMaterialStandard::materialId,
+        &DesktopMaterialStandard::materialName);
 
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        for (const DesktopMaterialStandard &material : rowsOf(controller)) {
-            DesktopTableRowData row;
-            row.id = material.materialId;
-            row.cells = {
-                material.materialName,
-                material.unitName,
-                DesktopBaseDataLabels::labelOrUnset(materialTypeLabels(), material.materialType),
-                materialAmountText(material.standardPrice),
-                materialAmountText(material.safeStock),
-                DesktopBaseDataLabels::labelOrUnset(DesktopBaseDataLabels::statuses(), material.status),
-                material.remark,
-                QString()};
-            row.semanticLabel = material.materialName;
-            rows.append(row);
-        }
-        return rows;
-    };
-    definition.nameOf = [controller](const QString &id) {
-        for (const DesktopMaterialStandard &material : rowsOf(controller)) {
-            if (material.materialId == id) {
-                return material.materialName;
-            }
-        }
-        return QString();
-    };
     definition.detailContent = [controller]() -> QWidget * {
         if (!controller || !controller->selected()) {
             return nullptr;

@@ -1,6 +1,7 @@
 #include "features/materials/pages/desktop_supplier_page.h"
 
 #include "core/errors.h"
+#include "features/materials/desktop_supplier_columns.h"
 #include "features/materials/desktop_supplier_controller.h"
 #include "kit/base_data/desktop_base_data_specs.h"
 
@@ -113,53 +114,11 @@ DesktopBaseDataPageDefinition DesktopSupplierPage::definitionOf(const DesktopSup
                                   QStringLiteral("supplier-filter-principal")),
         desktopBaseDataStatusFilter()};
 
-    DesktopBaseDataColumnSpec name = desktopBaseDataColumn(
-        QStringLiteral("partnerName"), QStringLiteral("供应商名称"), true, std::nullopt, 180);
-    name.emphasized = true;
-    DesktopBaseDataColumnSpec status =
-        desktopBaseDataColumn(QStringLiteral("status"), QStringLiteral("状态"), true, 90);
-    status.tagTone = &desktopBaseDataStatusTone;
-    definition.columns = {
-        name,
-        desktopBaseDataColumn(QStringLiteral("principalName"), QStringLiteral("联系人"), true, 120),
-        desktopBaseDataColumn(QStringLiteral("contactPhone"), QStringLiteral("联系电话"), true, 140),
-        desktopBaseDataColumn(QStringLiteral("bankName"), QStringLiteral("开户行"), true, std::nullopt, 160),
-        desktopBaseDataColumn(QStringLiteral("bankAccount"), QStringLiteral("银行账号"), true, std::nullopt,
-                              180),
-        desktopBaseDataColumn(QStringLiteral("taxNo"), QStringLiteral("税号"), true, std::nullopt, 160),
-        status,
-        desktopBaseDataColumn(QStringLiteral("remark"), QStringLiteral("备注"), false, std::nullopt, 160),
-    };
+    supplierColumns().define(
+        definition, [controller] { return rowsOf(controller); }, &DesktopSupplier::partnerId,
+        &DesktopSupplier::partnerName);
     definition.minimumTableWidth = 1300;
 
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        for (const DesktopSupplier &supplier : rowsOf(controller)) {
-            DesktopTableRowData row;
-            row.id = supplier.partnerId;
-            row.cells = {
-                supplier.partnerName,
-                supplier.principalName,
-                supplier.contactPhone,
-                supplier.bankName,
-                supplier.bankAccount,
-                supplier.taxNo,
-                DesktopBaseDataLabels::labelOrUnset(DesktopBaseDataLabels::statuses(), supplier.status),
-                supplier.remark,
-                QString()};
-            row.semanticLabel = supplier.partnerName;
-            rows.append(row);
-        }
-        return rows;
-    };
-    definition.nameOf = [controller](const QString &id) {
-        for (const DesktopSupplier &supplier : rowsOf(controller)) {
-            if (supplier.partnerId == id) {
-                return supplier.partnerName;
-            }
-        }
-        return QString();
-    };
     definition.detailContent = [controller]() -> QWidget * {
         if (!controller || !controller->selected()) {
             return nullptr;

@@ -1,18 +1,16 @@
 #include "features/settlements/ratios/desktop_ratio_export.h"
 
-#include "core/base_data/desktop_base_data_labels.h"
+#include "features/settlements/ratios/desktop_ratio_columns.h"
 
 const QStringList &DesktopRatioExport::headers()
 {
-    static const QStringList titles{QStringLiteral("比例编码"), QStringLiteral("比例名称"),
-                                    QStringLiteral("比例值"), QStringLiteral("状态"), QStringLiteral("备注")};
+    static const QStringList titles = ratioColumns().columns().exportHeaders();
     return titles;
 }
 
 QStringList DesktopRatioExport::cellsOf(const DesktopRatio &ratio)
 {
-    return {ratio.ratioCode, ratio.ratioName, ratio.ratioValue.toString(),
-            DesktopBaseDataLabels::labelOf(DesktopBaseDataLabels::statuses(), ratio.status), ratio.remark};
+    return ratioColumns().columns().exportCellsOf(ratio);
 }
 
 QList<int> DesktopRatioExport::numberColumns()

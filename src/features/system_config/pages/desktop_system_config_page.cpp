@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/time/desktop_time_scope.h"
+#include "features/system_config/desktop_system_config_columns.h"
 #include "features/system_config/desktop_system_config_controller.h"
 #include "features/system_config/pages/desktop_system_config_form_fields.h"
 
@@ -11,11 +12,6 @@ namespace {
 QCoro::Task<std::optional<QByteArray>> noWorkbook()
 {
     co_return std::nullopt;
-}
-
-QString orDash(const QString &text)
-{
-    return text.trimmed().isEmpty() ? QStringLiteral("—") : text;
 }
 
 DesktopBaseDataFilterSpec textFilter(const QString &label, const QString &query, const QString &stem)
@@ -71,45 +67,13 @@ DesktopSystemConfigPage::definitionOf(DesktopSystemConfigController *controllerI
     definition.texts = DesktopBaseDataPageTexts::of(QStringLiteral("参数设置"));
     definition.texts.formLoading = QStringLiteral("加载参数表单");
     definition.filters = configFilters();
-    definition.columns = {
-        {QStringLiteral("configName"), QStringLiteral("参数名称"), 3, QString(), false},
-        {QStringLiteral("configKey"), QStringLiteral("参数键名"), 3, QString(), false},
-        {QStringLiteral("configValue"), QStringLiteral("参数键值"), 3, QString(), false},
-        {QStringLiteral("configType"), QStringLiteral("系统内置"), 2, QString(), false},
-        {QStringLiteral("remark"), QStringLiteral("备注"), 3, QString(), false},
-        {QStringLiteral("createTime"), QStringLiteral("创建时间"), 4, QString(), false},
-    };
+    systemConfigColumns().define(
+        definition, [controller] { return controller ? controller->rows() : QList<DesktopSystemConfig>(); },
+        &DesktopSystemConfig::configId, &DesktopSystemConfig::configName,
+        [](const DesktopSystemConfig &config) {
+            return config.configName.isEmpty() ? QStringLiteral("参数设置") : config.configName;
+        });
     definition.minimumTableWidth = 1200;
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        for (const DesktopSystemConfig &config : controller->rows()) {
-            DesktopTableRowData row;
-            row.id = config.configId;
-            row.cells = {orDash(config.configName),
-                         orDash(config.configKey),
-                         orDash(config.configValue),
-                         DesktopSystemConfigExport::builtInLabel(config.configType),
-                         orDash(config.remark),
-                         orDash(config.createTime),
-                         QString()};
-            row.semanticLabel = config.configName.isEmpty() ? QStringLiteral("参数设置") : config.configName;
-            rows.append(row);
-        }
-        return rows;
-    };
-    definition.nameOf = [controller](const QString &id) {
-        if (controller) {
-            for (const DesktopSystemConfig &config : controller->rows()) {
-                if (config.configId == id) {
-                    return config.configName;
-                }
-            }
-        }
-        return QString();
-    };
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {
         return newSystemConfigForm(controller);
     };

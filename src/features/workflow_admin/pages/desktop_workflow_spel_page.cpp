@@ -1,7 +1,9 @@
 #include "features/workflow_admin/pages/desktop_workflow_spel_page.h"
 
 #include "features/workflow_admin/desktop_workflow_spel_controller.h"
+#include "kit/base_data/desktop_base_data_column_table.h"
 #include "kit/base_data/desktop_base_data_field_form.h"
+#include "kit/base_data/desktop_base_data_specs.h"
 
 namespace {
 
@@ -95,6 +97,31 @@ DesktopBaseDataFilterSpec textFilter(const QString &label, const QString &queryK
     return filter;
 }
 
+// The expressions' columns; none of them sorts, a blank text shows "-".
+const DesktopBaseDataColumnTable<DesktopWorkflowSpel> &spelColumns()
+{
+    using Row = DesktopWorkflowSpel;
+    using Column = DesktopBaseDataColumnOf<Row>;
+    const auto text = [](const QString &key, const QString &title, int flex, QString Row::*member) {
+        DesktopBaseDataColumnSpec spec = desktopBaseDataColumn(key, title, false, std::nullopt);
+        spec.flex = flex;
+        return Column::of(spec, [member](const Row &row) { return orDash(row.*member); });
+    };
+    DesktopBaseDataColumnSpec status =
+        desktopBaseDataColumn(QStringLiteral("status"), QStringLiteral("状态"), false, std::nullopt);
+    status.flex = 2;
+    static const DesktopBaseDataColumnTable<Row> table({
+        text(QStringLiteral("componentName"), QStringLiteral("组件名称"), 3, &Row::componentName),
+        text(QStringLiteral("methodName"), QStringLiteral("方法名称"), 3, &Row::methodName),
+        text(QStringLiteral("methodParams"), QStringLiteral("参数名称"), 3, &Row::methodParams),
+        text(QStringLiteral("viewSpel"), QStringLiteral("SPEL表达式"), 5, &Row::viewSpel),
+        Column::of(status, [](const Row &row) { return DesktopWorkflowSpel::statusLabel(row.status); })
+            .tagged([](const QString &) { return DesktopTagTone::Primary; }),
+        text(QStringLiteral("remark"), QStringLiteral("备注"), 3, &Row::remark),
+    });
+    return table;
+}
+
 } // namespace
 
 DesktopBaseDataFieldForm *DesktopWorkflowSpelPage::newForm(QPointer<DesktopWorkflowSpelController> controller)
@@ -120,47 +147,13 @@ DesktopWorkflowSpelPage::definitionOf(const DesktopWorkflowSpelPageInputs &input
         textFilter(QStringLiteral("方法名"), QStringLiteral("methodName"), QStringLiteral("Method"),
                    methodKey, QStringLiteral("spel-filter-method")),
     };
-    DesktopBaseDataColumnSpec status{QStringLiteral("status"), QStringLiteral("状态"), 2, QString()};
-    status.tagTone = [](const QString &) { return DesktopTagTone::Primary; };
-    definition.columns = {
-        {QStringLiteral("componentName"), QStringLiteral("组件名称"), 3, QString()},
-        {QStringLiteral("methodName"), QStringLiteral("方法名称"), 3, QString()},
-        {QStringLiteral("methodParams"), QStringLiteral("参数名称"), 3, QString()},
-        {QStringLiteral("viewSpel"), QStringLiteral("SPEL表达式"), 5, QString()},
-        status,
-        {QStringLiteral("remark"), QStringLiteral("备注"), 3, QString()},
-    };
+    spelColumns().define(
+        definition, [controller] { return controller ? controller->rows() : QList<DesktopWorkflowSpel>(); },
+        &DesktopWorkflowSpel::id, &nameOf,
+        [](const DesktopWorkflowSpel &spel) {
+            return nameOf(spel).isEmpty() ? QStringLiteral("流程表达式") : nameOf(spel);
+        });
     definition.minimumTableWidth = 1200;
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        for (const DesktopWorkflowSpel &spel : controller->rows()) {
-            DesktopTableRowData row;
-            row.id = spel.id;
-            row.cells = {orDash(spel.componentName),
-                         orDash(spel.methodName),
-                         orDash(spel.methodParams),
-                         orDash(spel.viewSpel),
-                         DesktopWorkflowSpel::statusLabel(spel.status),
-                         orDash(spel.remark),
-                         QString()};
-            row.semanticLabel = nameOf(spel).isEmpty() ? QStringLiteral("流程表达式") : nameOf(spel);
-            rows.append(row);
-        }
-        return rows;
-    };
-    definition.nameOf = [controller](const QString &id) {
-        if (controller) {
-            for (const DesktopWorkflowSpel &spel : controller->rows()) {
-                if (spel.id == id) {
-                    return nameOf(spel);
-                }
-            }
-        }
-        return QString();
-    };
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * { return newForm(controller); };
     definition.formWidth = 550;
     definition.layout = DesktopBaseDataLayout::listToolbar;

@@ -1,11 +1,16 @@
 #include "core/net/api_operations.h"
 #include "features/invoices/base/desktop_invoice_issuer_repository.h"
+#include "features/invoices/base/desktop_invoice_item_columns.h"
+#include "features/invoices/base/desktop_invoice_item_export.h"
 #include "features/invoices/base/desktop_invoice_item_repository.h"
+#include "features/invoices/base/desktop_invoice_profile_columns.h"
+#include "features/invoices/base/desktop_invoice_profile_export.h"
 #include "features/invoices/base/desktop_invoice_profile_repository.h"
 #include "features/invoices/invoice_apply_repository.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -28,6 +33,8 @@ private slots:
     void eachTenantKeepsItsOwnBaseData();
     void aNewIssuerStaysWithItsTenant();
     void theFormOffersWhatTheBaseDataKeeps();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
 };
 
 namespace {
@@ -164,6 +171,42 @@ void TestDemoInvoiceBase::theFormOffersWhatTheBaseDataKeeps()
     QVERIFY(names.contains(QStringLiteral("幕墙工程服务")));
     // A retired item is kept on its page but not offered.
     QVERIFY(!names.contains(QStringLiteral("劳务分包服务")));
+}
+
+void TestDemoInvoiceBase::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<bool>("profiles");
+    // The workbook's own cells: the profiles' address, which the table does not show.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList profiles{QStringLiteral("address")};
+    QTest::newRow("factory items") << false << false << QStringList();
+    QTest::newRow("av items") << true << false << QStringList();
+    QTest::newRow("factory profiles") << false << true << profiles;
+    QTest::newRow("av profiles") << true << true << profiles;
+}
+
+void TestDemoInvoiceBase::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(bool, profiles);
+    QFETCH(QStringList, ownCells);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    if (profiles) {
+        const auto rows = awaitOutcome(DesktopInvoiceProfileRepository(world.operations())
+                                           .list(firstPage<invoicebase::DesktopInvoiceProfileQuery>(100)));
+        QVERIFY2(rows.value, qPrintable(failureMessage(rows.error)));
+        QVERIFY(!rows.value->rows.isEmpty());
+        compareExportWithTable(invoiceProfileColumns(), DesktopInvoiceProfileExport(), rows.value->rows,
+                               ownCells);
+        return;
+    }
+    const auto rows = awaitOutcome(DesktopInvoiceItemRepository(world.operations())
+                                       .list(firstPage<invoicebase::DesktopInvoiceItemQuery>(100)));
+    QVERIFY2(rows.value, qPrintable(failureMessage(rows.error)));
+    QVERIFY(!rows.value->rows.isEmpty());
+    compareExportWithTable(invoiceItemColumns(), DesktopInvoiceItemExport(), rows.value->rows, ownCells);
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoInvoiceBase)

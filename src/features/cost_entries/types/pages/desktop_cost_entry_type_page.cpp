@@ -1,17 +1,11 @@
 #include "features/cost_entries/types/pages/desktop_cost_entry_type_page.h"
 
+#include "features/cost_entries/types/desktop_cost_entry_type_columns.h"
 #include "features/cost_entries/types/desktop_cost_entry_type_controller.h"
 #include "features/cost_entries/types/pages/desktop_cost_entry_type_form_fields.h"
 #include "kit/detail/desktop_detail_fields.h"
 
 namespace {
-
-const QString dash = QStringLiteral("—");
-
-QString orDash(const QString &text)
-{
-    return text.trimmed().isEmpty() ? dash : text;
-}
 
 QList<QPair<QString, QString>> entryTypeOptions()
 {
@@ -59,42 +53,12 @@ DesktopCostEntryTypePage::definitionOf(const DesktopCostEntryTypePageInputs &inp
     status.options = statusOptions();
     definition.filters = {entryType, name, status};
 
-    definition.columns = {
-        {QStringLiteral("entryType"), QStringLiteral("录入类型"), 2, QString(), false},
-        {QStringLiteral("typeName"), QStringLiteral("类型名称"), 3, QStringLiteral("typeName"), true},
-        {QStringLiteral("sortOrder"), QStringLiteral("排序"), 1, QStringLiteral("sortOrder"), false},
-        {QStringLiteral("status"), QStringLiteral("状态"), 1, QString(), false},
-        {QStringLiteral("remark"), QStringLiteral("备注"), 3, QString(), false},
-    };
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        for (const DesktopCostEntryType &type : controller->rows()) {
-            DesktopTableRowData row;
-            row.id = type.typeId;
-            row.cells = {costEntryTypeLabel(type.entryType),
-                         orDash(type.typeName),
-                         orDash(costEntryTypeSortOrderText(type.sortOrder)),
-                         costEntryTypeStatusLabel(type.status),
-                         orDash(type.remark),
-                         QString()};
-            row.semanticLabel = type.typeName.isEmpty() ? QStringLiteral("成本录入类型") : type.typeName;
-            rows.append(row);
-        }
-        return rows;
-    };
-    definition.nameOf = [controller](const QString &id) {
-        if (controller) {
-            for (const DesktopCostEntryType &type : controller->rows()) {
-                if (type.typeId == id) {
-                    return type.typeName;
-                }
-            }
-        }
-        return QString();
-    };
+    costEntryTypeColumns().define(
+        definition, [controller] { return controller ? controller->rows() : QList<DesktopCostEntryType>(); },
+        &DesktopCostEntryType::typeId, &DesktopCostEntryType::typeName,
+        [](const DesktopCostEntryType &type) {
+            return type.typeName.isEmpty() ? QStringLiteral("成本录入类型") : type.typeName;
+        });
     definition.detailFields = [controller] {
         QList<DesktopDetailField *> fields;
         if (!controller || !controller->form()) {
@@ -102,11 +66,11 @@ DesktopCostEntryTypePage::definitionOf(const DesktopCostEntryTypePageInputs &inp
         }
         const DesktopCostEntryTypeForm &form = *controller->form();
         fields << new DesktopDetailField(QStringLiteral("录入类型"), costEntryTypeLabel(form.entryType))
-               << new DesktopDetailField(QStringLiteral("类型名称"), orDash(form.typeName))
+               << new DesktopDetailField(QStringLiteral("类型名称"), costEntryTypeTextOrDash(form.typeName))
                << new DesktopDetailField(QStringLiteral("排序"),
-                                         orDash(costEntryTypeSortOrderText(form.sortOrder)))
+                                         costEntryTypeTextOrDash(costEntryTypeSortOrderText(form.sortOrder)))
                << new DesktopDetailField(QStringLiteral("状态"), costEntryTypeStatusLabel(form.status))
-               << new DesktopDetailField(QStringLiteral("备注"), orDash(form.remark), true);
+               << new DesktopDetailField(QStringLiteral("备注"), costEntryTypeTextOrDash(form.remark), true);
         return fields;
     };
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {

@@ -3,7 +3,40 @@
 #include "features/invoices/base/desktop_invoice_base_labels.h"
 #include "features/invoices/base/desktop_invoice_issuer_controller.h"
 #include "features/invoices/base/pages/desktop_invoice_issuer_form_fields.h"
+#include "kit/base_data/desktop_base_data_column_table.h"
 #include "kit/base_data/desktop_base_data_specs.h"
+
+namespace {
+
+// The issuers' columns; none of them sorts and the list has no workbook.
+const DesktopBaseDataColumnTable<invoicebase::DesktopInvoiceIssuer> &issuerColumns()
+{
+    using Row = invoicebase::DesktopInvoiceIssuer;
+    using Column = DesktopBaseDataColumnOf<Row>;
+    const auto spec = [](const QString &key, const QString &title, int flex, std::optional<int> width,
+                         int minWidth) {
+        DesktopBaseDataColumnSpec column = desktopBaseDataColumn(key, title, false, width, minWidth);
+        column.flex = flex;
+        return column;
+    };
+    static const DesktopBaseDataColumnTable<Row> table({
+        Column::of(spec(QStringLiteral("issuerName"), QStringLiteral("开票主体"), 3, std::nullopt, 220),
+                   &Row::issuerName),
+        Column::of(spec(QStringLiteral("status"), QStringLiteral("状态"), 1, 100, 0),
+                   [](const Row &row) { return invoicebase::statusLabel(row.status); })
+            .tagged(&desktopBaseDataStatusTone),
+        Column::of(
+            spec(QStringLiteral("defaultFlag"), QStringLiteral("默认主体"), 1, 100, 0),
+            [](const Row &row) { return row.defaultFlag ? QStringLiteral("是") : QStringLiteral("否"); }),
+        Column::of(spec(QStringLiteral("orderNum"), QStringLiteral("排序"), 1, 90, 0),
+                   [](const Row &row) { return QString::number(row.orderNum); }),
+        Column::of(spec(QStringLiteral("remark"), QStringLiteral("备注"), 2, std::nullopt, 180),
+                   &Row::remark),
+    });
+    return table;
+}
+
+} // namespace
 
 DesktopBaseDataPageDefinition
 DesktopInvoiceIssuerPage::definitionOf(const DesktopInvoiceIssuerPageInputs &inputs)
@@ -38,56 +71,10 @@ DesktopInvoiceIssuerPage::definitionOf(const DesktopInvoiceIssuerPageInputs &inp
     status.elementKey = QStringLiteral("invoice-issuer-filter-status");
     definition.filters = {name, status};
 
-    const auto column = [](const QString &key, const QString &title) {
-        DesktopBaseDataColumnSpec spec;
-        spec.key = key;
-        spec.title = title;
-        return spec;
-    };
-    DesktopBaseDataColumnSpec issuerName = column(QStringLiteral("issuerName"), QStringLiteral("开票主体"));
-    issuerName.flex = 3;
-    issuerName.minWidth = 220;
-    DesktopBaseDataColumnSpec statusColumn = column(QStringLiteral("status"), QStringLiteral("状态"));
-    statusColumn.width = 100;
-    statusColumn.tagTone = &desktopBaseDataStatusTone;
-    DesktopBaseDataColumnSpec defaultFlag = column(QStringLiteral("defaultFlag"), QStringLiteral("默认主体"));
-    defaultFlag.width = 100;
-    DesktopBaseDataColumnSpec orderNum = column(QStringLiteral("orderNum"), QStringLiteral("排序"));
-    orderNum.width = 90;
-    DesktopBaseDataColumnSpec remark = column(QStringLiteral("remark"), QStringLiteral("备注"));
-    remark.flex = 2;
-    remark.minWidth = 180;
-    definition.columns = {issuerName, statusColumn, defaultFlag, orderNum, remark};
-
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        for (const invoicebase::DesktopInvoiceIssuer &issuer : controller->rows()) {
-            DesktopTableRowData row;
-            row.id = issuer.issuerId;
-            row.cells = {issuer.issuerName,
-                         invoicebase::statusLabel(issuer.status),
-                         issuer.defaultFlag ? QStringLiteral("是") : QStringLiteral("否"),
-                         QString::number(issuer.orderNum),
-                         issuer.remark,
-                         QString()};
-            row.semanticLabel = issuer.issuerName;
-            rows.append(row);
-        }
-        return rows;
-    };
-    definition.nameOf = [controller](const QString &id) {
-        if (controller) {
-            for (const invoicebase::DesktopInvoiceIssuer &issuer : controller->rows()) {
-                if (issuer.issuerId == id) {
-                    return issuer.issuerName;
-                }
-            }
-        }
-        return QString();
-    };
+    issuerColumns().define(
+        definition,
+        [controller] { return controller ? controller->rows() : QList<invoicebase::DesktopInvoiceIssuer>(); },
+        &invoicebase::DesktopInvoiceIssuer::issuerId, &invoicebase::DesktopInvoiceIssuer::issuerName);
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {
         return invoicebase::newInvoiceIssuerForm(controller);
     };

@@ -1,6 +1,6 @@
 #include "features/invoices/base/pages/desktop_invoice_item_page.h"
 
-#include "features/invoices/base/desktop_invoice_base_labels.h"
+#include "features/invoices/base/desktop_invoice_item_columns.h"
 #include "features/invoices/base/desktop_invoice_item_controller.h"
 #include "features/invoices/base/pages/desktop_invoice_item_form_fields.h"
 #include "kit/base_data/desktop_base_data_specs.h"
@@ -30,49 +30,10 @@ DesktopBaseDataPageDefinition DesktopInvoiceItemPage::definitionOf(const Desktop
     status.elementKey = QStringLiteral("invoice-item-filter-status");
     definition.filters = {name, status};
 
-    const auto column = [](const QString &key, const QString &title, const QString &sortColumn) {
-        DesktopBaseDataColumnSpec spec;
-        spec.key = key;
-        spec.title = title;
-        spec.sortColumn = sortColumn;
-        return spec;
-    };
-    DesktopBaseDataColumnSpec itemName =
-        column(QStringLiteral("itemName"), QStringLiteral("开票项目"), QStringLiteral("itemName"));
-    itemName.emphasized = true;
-    itemName.minWidth = 220;
-    DesktopBaseDataColumnSpec statusColumn =
-        column(QStringLiteral("status"), QStringLiteral("状态"), QStringLiteral("status"));
-    statusColumn.width = 90;
-    statusColumn.tagTone = &desktopBaseDataStatusTone;
-    DesktopBaseDataColumnSpec remark = column(QStringLiteral("remark"), QStringLiteral("备注"), QString());
-    remark.minWidth = 180;
-    definition.columns = {itemName, statusColumn, remark};
-
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        for (const invoicebase::DesktopInvoiceItem &item : controller->rows()) {
-            DesktopTableRowData row;
-            row.id = item.itemId;
-            row.cells = {item.itemName, invoicebase::statusLabel(item.status), item.remark, QString()};
-            row.semanticLabel = item.itemName;
-            rows.append(row);
-        }
-        return rows;
-    };
-    definition.nameOf = [controller](const QString &id) {
-        if (controller) {
-            for (const invoicebase::DesktopInvoiceItem &item : controller->rows()) {
-                if (item.itemId == id) {
-                    return item.itemName;
-                }
-            }
-        }
-        return QString();
-    };
+    invoicebase::invoiceItemColumns().define(
+        definition,
+        [controller] { return controller ? controller->rows() : QList<invoicebase::DesktopInvoiceItem>(); },
+        &invoicebase::DesktopInvoiceItem::itemId, &invoicebase::DesktopInvoiceItem::itemName);
     definition.detailContent = [controller]() -> QWidget * {
         if (!controller || !controller->form()) {
             return nullptr;

@@ -1,6 +1,7 @@
 #include "features/invoices/base/pages/desktop_invoice_profile_page.h"
 
 #include "features/invoices/base/desktop_invoice_base_labels.h"
+#include "features/invoices/base/desktop_invoice_profile_columns.h"
 #include "features/invoices/base/desktop_invoice_profile_controller.h"
 #include "features/invoices/base/pages/desktop_invoice_profile_form_fields.h"
 #include "kit/base_data/desktop_base_data_specs.h"
@@ -48,72 +49,6 @@ QList<DesktopBaseDataFilterSpec> filters()
             status};
 }
 
-enum class Width
-{
-    // Kept unless the user resizes the column.
-    fixed,
-    // At least the width, sharing the spare width.
-    stretch,
-};
-
-// A sortable column under its key.
-DesktopBaseDataColumnSpec column(const QString &key, const QString &title, int width, Width kind)
-{
-    DesktopBaseDataColumnSpec spec;
-    spec.key = key;
-    spec.title = title;
-    spec.sortColumn = key;
-    if (kind == Width::fixed) {
-        spec.width = width;
-    } else {
-        spec.minWidth = width;
-    }
-    return spec;
-}
-
-QList<DesktopBaseDataColumnSpec> columns()
-{
-    DesktopBaseDataColumnSpec companyType =
-        column(QStringLiteral("companyType"), QStringLiteral("公司类型"), 110, Width::stretch);
-    companyType.tagTone = [](const QString &label) {
-        return label == invoicebase::companyTypeLabel(QStringLiteral("peer")) ? DesktopTagTone::Warning
-                                                                              : DesktopTagTone::Primary;
-    };
-    DesktopBaseDataColumnSpec shortName =
-        column(QStringLiteral("customerShortName"), QStringLiteral("客户简称"), 160, Width::fixed);
-    shortName.emphasized = true;
-    DesktopBaseDataColumnSpec status =
-        column(QStringLiteral("status"), QStringLiteral("状态"), 90, Width::stretch);
-    status.tagTone = &desktopBaseDataStatusTone;
-    return {companyType,
-            shortName,
-            column(QStringLiteral("invoiceTitle"), QStringLiteral("开票抬头"), 180, Width::fixed),
-            column(QStringLiteral("taxNo"), QStringLiteral("税号"), 180, Width::fixed),
-            column(QStringLiteral("bankName"), QStringLiteral("开户行"), 160, Width::fixed),
-            column(QStringLiteral("bankAccount"), QStringLiteral("银行账号"), 180, Width::fixed),
-            column(QStringLiteral("phone"), QStringLiteral("联系电话"), 140, Width::stretch),
-            status,
-            column(QStringLiteral("remark"), QStringLiteral("备注"), 160, Width::fixed)};
-}
-
-DesktopTableRowData rowOf(const DesktopInvoiceProfile &profile)
-{
-    DesktopTableRowData row;
-    row.id = profile.profileId;
-    row.cells = {invoicebase::companyTypeLabel(profile.companyType),
-                 profile.customerShortName,
-                 profile.invoiceTitle,
-                 profile.taxNo,
-                 profile.bankName,
-                 profile.bankAccount,
-                 profile.phone,
-                 invoicebase::statusLabel(profile.status),
-                 profile.remark,
-                 QString()};
-    row.semanticLabel = profile.invoiceTitle;
-    return row;
-}
-
 } // namespace
 
 DesktopBaseDataPageDefinition
@@ -126,17 +61,11 @@ DesktopInvoiceProfilePage::definitionOf(const DesktopInvoiceProfilePageInputs &i
     definition.layout = DesktopBaseDataLayout::listToolbar;
     definition.selection = DesktopBaseDataSelection::pageMulti;
     definition.filters = filters();
-    definition.columns = columns();
     definition.actionsWidth = 160;
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        if (controller) {
-            for (const DesktopInvoiceProfile &profile : controller->rows()) {
-                rows.append(rowOf(profile));
-            }
-        }
-        return rows;
-    };
+    invoiceProfileColumns().define(
+        definition, [controller] { return controller ? controller->rows() : QList<DesktopInvoiceProfile>(); },
+        &DesktopInvoiceProfile::profileId, &DesktopInvoiceProfile::invoiceTitle);
+    // A record read for its detail is named even once it is no longer on the page.
     definition.nameOf = [controller](const QString &id) {
         if (controller) {
             for (const DesktopInvoiceProfile &profile : controller->rows()) {

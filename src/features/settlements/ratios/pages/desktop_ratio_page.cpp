@@ -1,6 +1,6 @@
 #include "features/settlements/ratios/pages/desktop_ratio_page.h"
 
-#include "core/base_data/desktop_base_data_labels.h"
+#include "features/settlements/ratios/desktop_ratio_columns.h"
 #include "features/settlements/ratios/desktop_ratio_controller.h"
 #include "features/settlements/ratios/pages/desktop_ratio_form_fields.h"
 #include "kit/base_data/desktop_base_data_specs.h"
@@ -12,11 +12,6 @@ DesktopBaseDataFilterSpec textFilter(const QString &label, const QString &key, c
 {
     return desktopBaseDataTextFilter(label, key, draftKey, focusKey, QStringLiteral("请输入") + label,
                                      QStringLiteral("ratio-filter-") + focusKey, 220);
-}
-
-DesktopBaseDataColumnSpec column(const QString &key, const QString &title, int minWidth)
-{
-    return desktopBaseDataColumn(key, title, true, std::nullopt, minWidth);
 }
 
 } // namespace
@@ -45,43 +40,9 @@ DesktopBaseDataPageDefinition DesktopRatioPage::definitionOf(const DesktopRatioP
                                      QStringLiteral("draftName"), QStringLiteral("name")),
                           status};
 
-    DesktopBaseDataColumnSpec name = column(QStringLiteral("ratioName"), QStringLiteral("比例名称"), 120);
-    name.emphasized = true;
-    DesktopBaseDataColumnSpec statusColumn = column(QStringLiteral("status"), QStringLiteral("状态"), 120);
-    statusColumn.tagTone = &desktopBaseDataStatusTone;
-    definition.columns = {column(QStringLiteral("ratioCode"), QStringLiteral("比例编码"), 200), name,
-                          column(QStringLiteral("ratioValue"), QStringLiteral("比例值"), 120), statusColumn,
-                          column(QStringLiteral("remark"), QStringLiteral("备注"), 120)};
-
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        for (const DesktopRatio &ratio : controller->rows()) {
-            DesktopTableRowData row;
-            row.id = ratio.ratioId;
-            row.cells = {ratio.ratioCode,
-                         ratio.ratioName,
-                         desktopRatioValueText(ratio.ratioValue),
-                         DesktopBaseDataLabels::labelOrUnset(DesktopBaseDataLabels::statuses(), ratio.status),
-                         ratio.remark,
-                         QString()};
-            row.semanticLabel = ratio.ratioName;
-            rows.append(row);
-        }
-        return rows;
-    };
-    definition.nameOf = [controller](const QString &id) {
-        if (controller) {
-            for (const DesktopRatio &ratio : controller->rows()) {
-                if (ratio.ratioId == id) {
-                    return ratio.ratioName;
-                }
-            }
-        }
-        return QString();
-    };
+    ratioColumns().define(
+        definition, [controller] { return controller ? controller->rows() : QList<DesktopRatio>(); },
+        &DesktopRatio::ratioId, &DesktopRatio::ratioName);
     definition.detailContent = [controller]() -> QWidget * {
         if (!controller || !controller->form()) {
             return nullptr;
