@@ -1,15 +1,18 @@
 #include "core/decimal.h"
 #include "core/json.h"
 #include "features/approvals/todo/apis/todo_api.h"
+#include "features/expenses/desktop_financial_reimbursement_columns.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/finance_details/av_financial_detail_repositories.h"
+#include "features/finance_reports/desktop_finance_detail_columns.h"
 #include "features/finance_reports/desktop_financial_performance_controller.h"
 #include "features/finance_reports/desktop_financial_wage_controller.h"
 #include "features/finance_reports/desktop_personal_performance_api.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/demo_waiting_settlement.h"
+#include "support/export_matches_table.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -224,6 +227,8 @@ private slots:
     void performancePaysAcrossPages_data();
     void performancePaysAcrossPages();
     void theAvReviewPaysThroughTheAdapter();
+    void eachWorkbookIsItsTable_data();
+    void eachWorkbookIsItsTable();
     void bonusesAreTheApprovedSettlementsSplits_data();
     void bonusesAreTheApprovedSettlementsSplits();
 };
@@ -383,6 +388,92 @@ void TestDemoFinanceReportFlows::theAvReviewPaysThroughTheAdapter()
     QVERIFY(waitUntil([&] { return !review.isBusy() && !review.isSummaryLoading(); }));
     QCOMPARE(Decimal::fromText(*review.summary()->paidAmount).toFixed2(),
              (Decimal::fromText(before.paidAmount.value_or(QStringLiteral("0"))) + moved).toFixed2());
+}
+
+namespace {
+
+// The review's workbook as the list export writes it.
+struct ReviewWorkbook
+{
+    QStringList headers() const { return DesktopFinancialReimbursementController::exportHeaders(); }
+    QStringList cellsOf(const DesktopFinancialReimbursementRow &row) const
+    {
+        return DesktopFinancialReimbursementController::exportCells(row);
+    }
+};
+
+// Loads the list's first 100 rows and compares the workbook's headers and cells with the table's.
+template <typename Controller, typename Row, typename Workbook>
+void compareDetailWorkbook(Controller &list, const DesktopListColumnTable<Row> &table,
+                           const Workbook &workbook, const QStringList &ownCells)
+{
+    QVERIFY(awaitOutcome(list.changePage(1, 100)).done);
+    QVERIFY2(!list.error(), qPrintable(list.error().value_or(QString())));
+    QVERIFY(!list.rows().isEmpty());
+    compareExportWithTable(table, workbook, list.rows(), ownCells);
+}
+
+// A finance detail's sheet as the list export writes it.
+template <typename Row>
+struct SheetWorkbook
+{
+    DesktopFinanceDetailSheet<Row> sheet;
+
+    QStringList headers() const { return sheet.headers; }
+    QStringList cellsOf(const Row &row) const { return sheet.cellsOf(row); }
+};
+
+} // namespace
+
+void TestDemoFinanceReportFlows::eachWorkbookIsItsTable_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("av");
+    // The workbook's own cells: the amounts as received (the performance remark is on screen only).
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList review{QStringLiteral("reimbursementAmount")};
+    const QStringList wage{QStringLiteral("unitPrice"), QStringLiteral("salaryAmount")};
+    const QStringList bonus{QStringLiteral("bonusAmount")};
+    QTest::newRow("review, factory") << "review" << false << review;
+    QTest::newRow("review, av") << "review" << true << review;
+    QTest::newRow("wage, factory") << "wage" << false << wage;
+    QTest::newRow("wage, av") << "wage" << true << wage;
+    QTest::newRow("performance, factory") << "performance" << false << bonus;
+    QTest::newRow("performance, av") << "performance" << true << bonus;
+}
+
+void TestDemoFinanceReportFlows::eachWorkbookIsItsTable()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, av);
+    QFETCH(QStringList, ownCells);
+    DetailWorld world(av);
+    QVERIFY(world.demo.signedIn);
+    if (list == QLatin1String("review")) {
+        const ApiOperations operations =
+            world.adapter ? world.adapter->operationsFor(AvFinancialDetailCodes::reimbursement)
+                          : world.demo.operations();
+        DesktopFinancialReimbursementController review(
+            nullptr, std::make_shared<const DesktopFinancialReimbursementRepository>(
+                         DesktopFinancialReimbursementApi(operations)));
+        compareDetailWorkbook(review, DesktopFinancialReimbursementColumns::textColumns(), ReviewWorkbook(),
+                              ownCells);
+    } else if (list == QLatin1String("wage")) {
+        DesktopFinancialWageController wages(
+            {}, std::make_shared<const DesktopFinancialWageRepository>(
+                    DesktopFinancialWageApi(world.read(AvFinancialDetailCodes::wage))));
+        awaitOutcome(wages.loadDictionaries());
+        QVERIFY(wages.dictionariesLoaded());
+        const auto options = [&wages](const QString &dictionary) { return wages.options(dictionary); };
+        compareDetailWorkbook(wages, DesktopFinanceDetailColumns::wageTable(options),
+                              SheetWorkbook<DesktopFinancialWageRow>{wages.exportSheet()}, ownCells);
+    } else {
+        DesktopFinancialPerformanceController bonuses(
+            {}, std::make_shared<const DesktopFinancialPerformanceRepository>(
+                    DesktopFinancialPerformanceApi(world.read(AvFinancialDetailCodes::performance))));
+        compareDetailWorkbook(bonuses, DesktopFinanceDetailColumns::performanceTable(),
+                              SheetWorkbook<DesktopFinancialPerformanceRow>{bonuses.exportSheet()}, ownCells);
+    }
 }
 
 void TestDemoFinanceReportFlows::bonusesAreTheApprovedSettlementsSplits_data()

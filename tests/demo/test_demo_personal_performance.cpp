@@ -1,9 +1,12 @@
 #include "core/decimal.h"
+#include "features/finance_reports/desktop_personal_performance_columns.h"
 #include "features/finance_reports/desktop_personal_performance_controller.h"
+#include "features/finance_reports/desktop_personal_performance_export.h"
 #include "features/finance_reports/desktop_personal_performance_repository.h"
 #include "features/project_management/av_project_management_repositories.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -28,12 +31,18 @@ void TestDemoPersonalPerformance::eachTenantListsTheUsersOwnBonuses_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("payment");
+    // The workbook's own cells: every field as stored (untrimmed, no "未设置"), the date as its day where
+    // it reads as one, the amount as kept.
+    QTest::addColumn<QStringList>("ownCells");
+    const QStringList own{QStringLiteral("settlementDate"),     QStringLiteral("projectName"),
+                          QStringLiteral("clientName"),         QStringLiteral("clientPrincipal"),
+                          QStringLiteral("projectManagerName"), QStringLiteral("bonusAmount")};
     QTest::newRow("factory") << false << 3 << "4008.49"
-                             << "6951";
+                             << "6951" << own;
     // The av user's share of the settlements of 2003 and 2006 too, settled for the peers the offset board
     // sets off.
     QTest::newRow("av") << true << 5 << "5161.81"
-                        << "8901";
+                        << "8901" << own;
 }
 
 void TestDemoPersonalPerformance::eachTenantListsTheUsersOwnBonuses()
@@ -61,6 +70,12 @@ void TestDemoPersonalPerformance::eachTenantListsTheUsersOwnBonuses()
     QFETCH(int, count);
     QCOMPARE(controller.rows().size(), count);
     QCOMPARE(controller.total(), count);
+    QFETCH(QStringList, ownCells);
+    compareExportWithTable(DesktopPersonalPerformanceColumns::columnTable(),
+                           DesktopPersonalPerformanceExport(repository), controller.rows(), ownCells);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     Decimal sum;
     bool paidWithAFlow = false;
     bool unpaid = false;

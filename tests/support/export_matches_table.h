@@ -6,8 +6,9 @@
 
 // Checks that a list's workbook is its table: each workbook column is a column of the table with its
 // title and, row by row, its text, except the columns of `ownCells`, whose header or cell is the
-// workbook's own (which must be exactly the columns that declare one). A failure is reported by
-// QtTest; the caller returns on QTest::currentTestFailed().
+// workbook's own (which must be exactly the columns that declare one); a workbook cell the column's
+// blank mark stands for on screen matches the mark. A failure is reported by QtTest; the caller
+// returns on QTest::currentTestFailed().
 // `table` is a list's column table (`DesktopListColumnTable`, `DesktopBaseDataColumnTable`): what it
 // shows is read from its `columns()`.
 template <typename Table, typename Row, typename Export>
@@ -37,9 +38,12 @@ void compareExportWithTable(const Table &table, const Export &exporter, const QL
         const QStringList cells = exporter.cellsOf(row);
         QCOMPARE(cells.size(), written.size());
         for (qsizetype at = 0; at < written.size(); ++at) {
-            if (!ownCells.contains(written.at(at).key)) {
-                QCOMPARE(cells.at(at), columns.cellOf(row, written.at(at).key));
+            const DesktopListColumn<Row> &column = written.at(at);
+            if (ownCells.contains(column.key)) {
+                continue;
             }
+            const bool blank = column.showsBlankFor(cells.at(at));
+            QCOMPARE(blank ? column.blank : cells.at(at), columns.cellOf(row, column.key));
         }
     }
 }

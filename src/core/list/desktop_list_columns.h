@@ -30,10 +30,24 @@ struct DesktopListColumn
     QString exportTitle = {};
     // The name a filter on this column is sent under; empty where no filter sends one.
     QString queryParameter = {};
+    // What the screen shows for an empty cell ("-", say); the workbook writes the cell as it is.
+    QString blank = {};
+    // A cell of blanks only counts as empty too.
+    bool blankCountsSpaces = false;
 
     QString sortKey() const { return sortName.isEmpty() ? key : sortName; }
     QString exportedTitle() const { return exportTitle.isEmpty() ? title : exportTitle; }
     QString exportedCellOf(const Row &row) const { return exportCell ? exportCell(row) : cell(row); }
+    // Whether the screen shows the blank mark for this text.
+    bool showsBlankFor(const QString &text) const
+    {
+        return !blank.isEmpty() && (blankCountsSpaces ? text.trimmed().isEmpty() : text.isEmpty());
+    }
+    QString shownCellOf(const Row &row) const
+    {
+        QString text = cell(row);
+        return showsBlankFor(text) ? blank : text;
+    }
 };
 
 // The data columns of a list in table order: the one declaration that the table, the sort rule, the
@@ -98,7 +112,7 @@ public:
         QStringList cells;
         cells.reserve(m_columns.size());
         for (const DesktopListColumn<Row> &column : m_columns) {
-            cells.append(column.cell(row));
+            cells.append(column.shownCellOf(row));
         }
         return cells;
     }
@@ -108,7 +122,7 @@ public:
     {
         for (const DesktopListColumn<Row> &column : m_columns) {
             if (column.key == key) {
-                return column.cell(row);
+                return column.shownCellOf(row);
             }
         }
         return {};
@@ -149,7 +163,8 @@ public:
         return headers;
     }
 
-    // The workbook's row of a row: each exported column's own cell, else the screen's text.
+    // The workbook's row of a row: each exported column's own cell, else the screen's text (an empty
+    // one left empty).
     QStringList exportCellsOf(const Row &row) const
     {
         QStringList cells;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/export/desktop_list_export.h"
+#include "core/list/desktop_list_columns.h"
 #include "features/expenses/desktop_expenditure_models.h"
 #include "features/expenses/desktop_expenditure_policy.h"
 
@@ -10,6 +11,21 @@
 #include <optional>
 
 class DesktopExpenditureRepository;
+
+// The workbook's header row and the row of an outgoing payment: those of the board's column table under
+// the policy and the labels.
+class DesktopExpenditureSheet final
+{
+public:
+    DesktopExpenditureSheet(const DesktopExpenditurePolicy &policy, DesktopExpenditureOptions methodLabels,
+                            DesktopExpenditureOptions costTypeLabels);
+
+    QStringList headers() const;
+    QStringList cellsOf(const DesktopExpenditureRow &row) const;
+
+private:
+    DesktopListColumns<DesktopExpenditureRow> m_columns;
+};
 
 // The board's workbook: every row of the normalised query read page by page with the board's page
 // size, refused when the total changes, a row key repeats or is missing, or the rows come back

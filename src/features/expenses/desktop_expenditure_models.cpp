@@ -4,6 +4,8 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/list/desktop_list_query_fields.h"
+#include "features/expenses/desktop_expenditure_list_columns.h"
 
 namespace {
 
@@ -156,56 +158,54 @@ DesktopExpenditureQuery DesktopExpenditureQuery::fromFilters(const QMap<QString,
 
 const QStringList &DesktopExpenditureQuery::sortColumns()
 {
-    static const QStringList columns{QStringLiteral("supplierName"), QStringLiteral("businessDate"),
-                                     QStringLiteral("expenseAmount")};
+    static const QStringList columns = DesktopExpenditureListColumns::columnTable().columns().sortNames();
     return columns;
-}
-
-QStringList DesktopExpenditureQuery::filterKeys()
-{
-    static const QStringList keys{QStringLiteral("supplierName"),       QStringLiteral("projectNameSnapshot"),
-                                  QStringLiteral("expenseType"),        QStringLiteral("costType"),
-                                  QStringLiteral("paymentMethod"),      QStringLiteral("payableType"),
-                                  QStringLiteral("paymentStatus"),      QStringLiteral("invoiceStatus"),
-                                  QStringLiteral("beginExpenseAmount"), QStringLiteral("endExpenseAmount"),
-                                  QStringLiteral("beginTime"),          QStringLiteral("endTime")};
-    return keys;
 }
 
 namespace {
 
-QString DesktopExpenditureQuery::*filterField(const QString &key)
+// The twelve filters in stored order; the time range goes under "params[…]" as it stands, and the sort
+// only on a sortable column of the board.
+const DesktopListFilterFields<DesktopExpenditureQuery> &filterFields()
 {
     using Query = DesktopExpenditureQuery;
-    static const QMap<QString, QString Query::*> fields{
-        {QStringLiteral("supplierName"), &Query::supplierName},
-        {QStringLiteral("projectNameSnapshot"), &Query::projectNameSnapshot},
-        {QStringLiteral("expenseType"), &Query::expenseType},
-        {QStringLiteral("costType"), &Query::costType},
-        {QStringLiteral("paymentMethod"), &Query::paymentMethod},
-        {QStringLiteral("payableType"), &Query::payableType},
-        {QStringLiteral("paymentStatus"), &Query::paymentStatus},
-        {QStringLiteral("invoiceStatus"), &Query::invoiceStatus},
-        {QStringLiteral("beginExpenseAmount"), &Query::beginExpenseAmount},
-        {QStringLiteral("endExpenseAmount"), &Query::endExpenseAmount},
-        {QStringLiteral("beginTime"), &Query::beginTime},
-        {QStringLiteral("endTime"), &Query::endTime}};
-    return fields.value(key, nullptr);
+    using Sent = DesktopListFilterSent;
+    static const DesktopListFilterFields<Query> fields =
+        DesktopListFilterFields<Query>(
+            {{QStringLiteral("supplierName"), &Query::supplierName},
+             {QStringLiteral("projectNameSnapshot"), &Query::projectNameSnapshot},
+             {QStringLiteral("expenseType"), &Query::expenseType},
+             {QStringLiteral("costType"), &Query::costType},
+             {QStringLiteral("paymentMethod"), &Query::paymentMethod},
+             {QStringLiteral("payableType"), &Query::payableType},
+             {QStringLiteral("paymentStatus"), &Query::paymentStatus},
+             {QStringLiteral("invoiceStatus"), &Query::invoiceStatus},
+             {QStringLiteral("beginExpenseAmount"), &Query::beginExpenseAmount},
+             {QStringLiteral("endExpenseAmount"), &Query::endExpenseAmount},
+             {QStringLiteral("beginTime"), &Query::beginTime, QStringLiteral("params[beginTime]"),
+              Sent::verbatim},
+             {QStringLiteral("endTime"), &Query::endTime, QStringLiteral("params[endTime]"), Sent::verbatim}},
+            DesktopListSortWords::asHeld)
+            .rangeUnder({}, {})
+            .sortedWithin(DesktopExpenditureQuery::sortColumns());
+    return fields;
 }
 
 } // namespace
 
+QStringList DesktopExpenditureQuery::filterKeys()
+{
+    return filterFields().keys();
+}
+
 QString DesktopExpenditureQuery::filterValue(const QString &key) const
 {
-    QString DesktopExpenditureQuery::*field = filterField(key);
-    return field ? this->*field : QString();
+    return filterFields().value(*this, key);
 }
 
 void DesktopExpenditureQuery::setFilterValue(const QString &key, const QString &value)
 {
-    if (QString DesktopExpenditureQuery::*field = filterField(key)) {
-        this->*field = value;
-    }
+    filterFields().set(*this, key, value);
 }
 
 QList<QPair<QString, QString>> DesktopExpenditureQuery::toFilters() const
@@ -250,29 +250,7 @@ QueryParameters DesktopExpenditureQuery::toQueryParameters() const
     if (lower && upper && *lower > *upper) {
         throw ArgumentError(QStringLiteral("expenseAmount"), QStringLiteral("金额下限不能大于上限"));
     }
-    QueryParameters parameters{{QStringLiteral("pageNum"), QString::number(pageNum)},
-                               {QStringLiteral("pageSize"), QString::number(pageSize)}};
-    for (const auto &[key, value] : toFilters()) {
-        if (key == QLatin1String("beginTime") || key == QLatin1String("endTime")) {
-            continue;
-        }
-        const QString trimmed = value.trimmed();
-        if (!trimmed.isEmpty()) {
-            parameters.append({key, trimmed});
-        }
-    }
-    if (!beginTime.isEmpty()) {
-        parameters.append({QStringLiteral("params[beginTime]"), beginTime});
-    }
-    if (!endTime.isEmpty()) {
-        parameters.append({QStringLiteral("params[endTime]"), endTime});
-    }
-    if (sortColumns().contains(orderByColumn) &&
-        (isAsc == QLatin1String("ascending") || isAsc == QLatin1String("descending"))) {
-        parameters.append({QStringLiteral("orderByColumn"), orderByColumn});
-        parameters.append({QStringLiteral("isAsc"), isAsc});
-    }
-    return parameters;
+    return filterFields().parameters(*this);
 }
 
 bool DesktopExpenditureQuery::cardActive(const QString &card) const

@@ -1,7 +1,6 @@
 #include "features/expenses/desktop_expenditure_policy.h"
 
-#include "core/decimal.h"
-#include "features/finance_actions/desktop_payable_invoice.h"
+#include "features/expenses/desktop_expenditure_list_columns.h"
 
 namespace {
 
@@ -144,83 +143,30 @@ DesktopExpenditureQuery DesktopExpenditurePolicy::normalize(DesktopExpenditureQu
     return query;
 }
 
-const QList<DesktopExpenditureColumn> &expenditureAllColumns()
-{
-    static const QList<DesktopExpenditureColumn> columns{
-        {QStringLiteral("supplierName"), QStringLiteral("供应商/收款人")},
-        {QStringLiteral("expenseType"), QStringLiteral("支出类型")},
-        {QStringLiteral("costType"), QStringLiteral("成本类型")},
-        {QStringLiteral("businessDate"), QStringLiteral("支出发生日期")},
-        {QStringLiteral("paymentMethod"), QStringLiteral("付款方式")},
-        {QStringLiteral("projectNames"), QStringLiteral("项目信息")},
-        {QStringLiteral("expenseAmount"), QStringLiteral("支出金额")},
-        {QStringLiteral("invoiceStatus"), QStringLiteral("发票情况")},
-        {QStringLiteral("paymentStatus"), QStringLiteral("付款状态")}};
-    return columns;
-}
-
 QList<DesktopExpenditureColumn> expenditureColumns(const DesktopExpenditurePolicy &policy)
 {
     QList<DesktopExpenditureColumn> columns;
-    for (const DesktopExpenditureColumn &column : expenditureAllColumns()) {
-        if ((column.key == QLatin1String("costType") && !policy.cost()) ||
-            (column.key == QLatin1String("invoiceStatus") && !policy.invoice())) {
-            continue;
-        }
-        columns.append(column);
+    for (const DesktopListColumnSpec &spec : DesktopExpenditureListColumns::columnTable(policy).specs()) {
+        columns.append({spec.key, spec.title});
     }
     return columns;
-}
-
-int expenditureDefaultWidth(const QString &columnKey)
-{
-    static const QMap<QString, int> widths{
-        {QStringLiteral("supplierName"), 180},  {QStringLiteral("expenseType"), 120},
-        {QStringLiteral("costType"), 130},      {QStringLiteral("businessDate"), 140},
-        {QStringLiteral("paymentMethod"), 120}, {QStringLiteral("projectNames"), 260},
-        {QStringLiteral("expenseAmount"), 120}, {QStringLiteral("invoiceStatus"), 170},
-        {QStringLiteral("paymentStatus"), 110}};
-    return widths.value(columnKey, 120);
 }
 
 QString expenditureCell(const DesktopExpenditureRow &row, const QString &columnKey,
                         const DesktopExpenditureOptions &methodLabels,
                         const DesktopExpenditureOptions &costTypeLabels, bool exporting)
 {
-    if (columnKey == QLatin1String("supplierName")) {
-        return row.supplierName;
-    }
-    if (columnKey == QLatin1String("expenseType")) {
-        return row.expenseType;
-    }
-    if (columnKey == QLatin1String("costType")) {
-        return expenditureCostLabel(row, costTypeLabels);
-    }
-    if (columnKey == QLatin1String("businessDate")) {
-        for (qsizetype at = 0; at < row.businessDate.size(); ++at) {
-            if (row.businessDate.at(at) == QLatin1Char('T') || row.businessDate.at(at) == QLatin1Char(' ')) {
-                return row.businessDate.left(at);
-            }
+    const DesktopListColumns<DesktopExpenditureRow> columns =
+        DesktopExpenditureListColumns::columnTable({methodLabels, costTypeLabels}).columns();
+    for (const DesktopListColumn<DesktopExpenditureRow> &column : columns.all()) {
+        if (column.key != columnKey) {
+            continue;
         }
-        return row.businessDate;
-    }
-    if (columnKey == QLatin1String("paymentMethod")) {
-        return expenditureMethodLabel(row.paymentMethod, methodLabels);
-    }
-    if (columnKey == QLatin1String("projectNames")) {
-        return row.projectNames;
-    }
-    if (columnKey == QLatin1String("expenseAmount")) {
-        if (!row.expenseAmount) {
-            return exporting ? QString() : QStringLiteral("-");
+        // The invoice label also of a row of no payable, whose table cell shows none.
+        if (exporting || columnKey == QLatin1String("invoiceStatus")) {
+            return column.exportedCellOf(row);
         }
-        return exporting ? *row.expenseAmount : Decimal::fromText(*row.expenseAmount).toFixed2();
-    }
-    if (columnKey == QLatin1String("invoiceStatus")) {
-        return payableInvoiceLabel(row.invoiceStatus);
-    }
-    if (columnKey == QLatin1String("paymentStatus")) {
-        return expenditurePaymentLabel(row.paymentStatus);
+        return column.shownCellOf(row);
     }
     return {};
 }

@@ -52,15 +52,12 @@ struct DesktopExpenditureColumn
     QString title;
 };
 
-// The board's columns under the policy, shared by the table, the detail and the workbook.
+// The keys and titles of the board's columns under the policy (its column table's).
 QList<DesktopExpenditureColumn> expenditureColumns(const DesktopExpenditurePolicy &policy);
-// Every column the board knows, whatever the policy.
-const QList<DesktopExpenditureColumn> &expenditureAllColumns();
-int expenditureDefaultWidth(const QString &columnKey);
 
 // The texts of one row, one per column of `expenditureColumns` for the policy: the screen form shows
-// an amount with two places and no amount as "-"; the export form writes the amount as received and
-// no amount as an empty text.
+// an amount with two places and an empty cell as "-"; the export form writes the amount as received
+// and an empty cell as an empty text. Both write the invoice label, also of a row of no payable.
 QStringList expenditureCells(const DesktopExpenditureRow &row, const DesktopExpenditurePolicy &policy,
                              const DesktopExpenditureOptions &methodLabels,
                              const DesktopExpenditureOptions &costTypeLabels, bool exporting = false);

@@ -1,6 +1,7 @@
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 
 #include "core/list/desktop_finance_detail_list_controller_bodies.h"
+#include "features/expenses/desktop_financial_reimbursement_columns.h"
 
 template class DesktopFinanceDetailListController<DesktopFinancialReimbursementRow,
                                                   DesktopFinancialReimbursementQuery,
@@ -46,25 +47,14 @@ DesktopFinancialReimbursementController::~DesktopFinancialReimbursementControlle
 
 QStringList DesktopFinancialReimbursementController::exportHeaders()
 {
-    return {QStringLiteral("报销类型"),   QStringLiteral("项目名称"),   QStringLiteral("客户名称"),
-            QStringLiteral("客户负责人"), QStringLiteral("项目负责人"), QStringLiteral("报销人"),
-            QStringLiteral("报销日期"),   QStringLiteral("报销金额"),   QStringLiteral("发票情况"),
-            QStringLiteral("发放状态")};
+    return DesktopFinancialReimbursementColumns::textColumns().columns().exportHeaders();
 }
 
 QStringList DesktopFinancialReimbursementController::exportCells(const DesktopFinancialReimbursementRow &row)
 {
-    using namespace DesktopFinancialReimbursementLabels;
-    return {type(row.reimbursementType),
-            row.projectNameSnapshot,
-            row.clientNameSnapshot,
-            row.clientPrincipalSnapshot,
-            row.projectManagerNameSnapshot,
-            row.reimbursementUserName,
-            row.reimbursementDate.section(QLatin1Char('T'), 0, 0).section(QLatin1Char(' '), 0, 0),
-            row.reimbursementAmount.value_or(QString()),
-            invoice(row.invoiceStatus),
-            payment(row.paymentStatus)};
+    static const DesktopListColumns<DesktopFinancialReimbursementRow> columns =
+        DesktopFinancialReimbursementColumns::textColumns().columns();
+    return columns.exportCellsOf(row);
 }
 
 QCoro::Task<DesktopFinancialReimbursementControllerBase::Result>

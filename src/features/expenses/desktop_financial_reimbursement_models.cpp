@@ -4,6 +4,7 @@
 #include "core/dict/invoice_status_vocabulary.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "features/expenses/desktop_financial_reimbursement_columns.h"
 
 namespace {
 
@@ -32,12 +33,8 @@ DesktopFinancialReimbursementQuery DesktopFinancialReimbursementQuery::currentYe
 
 const QStringList &DesktopFinancialReimbursementQuery::sortableColumns()
 {
-    static const QStringList columns{
-        QStringLiteral("projectNameSnapshot"),     QStringLiteral("clientNameSnapshot"),
-        QStringLiteral("clientPrincipalSnapshot"), QStringLiteral("projectManagerNameSnapshot"),
-        QStringLiteral("reimbursementUserName"),   QStringLiteral("reimbursementDate"),
-        QStringLiteral("reimbursementType"),       QStringLiteral("reimbursementAmount"),
-        QStringLiteral("invoiceStatus"),           QStringLiteral("paymentStatus")};
+    static const QStringList columns =
+        DesktopFinancialReimbursementColumns::textColumns().columns().sortNames();
     return columns;
 }
 

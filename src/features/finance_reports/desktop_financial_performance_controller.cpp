@@ -1,8 +1,7 @@
 #include "features/finance_reports/desktop_financial_performance_controller.h"
 
 #include "core/list/desktop_finance_detail_list_controller_bodies.h"
-#include "features/expenses/desktop_financial_reimbursement_models.h"
-#include "features/finance_reports/desktop_finance_detail_figures.h"
+#include "features/finance_reports/desktop_finance_detail_columns.h"
 
 template class DesktopFinanceDetailListController<
     DesktopFinancialPerformanceRow, DesktopFinancialPerformanceQuery, DesktopFinancialPerformanceSummary>;
@@ -68,20 +67,10 @@ DesktopFinancialPerformanceQuery DesktopFinancialPerformanceController::initialQ
 DesktopFinanceDetailSheet<DesktopFinancialPerformanceRow>
 DesktopFinancialPerformanceController::exportSheet() const
 {
-    return {QStringLiteral("绩效明细"),
-            {QStringLiteral("人员名称"), QStringLiteral("结算日期"), QStringLiteral("项目名称"),
-             QStringLiteral("客户名称"), QStringLiteral("客户负责人"), QStringLiteral("项目负责人"),
-             QStringLiteral("绩效奖金"), QStringLiteral("发放状态")},
-            [](const DesktopFinancialPerformanceRow &row) {
-                return QStringList{row.userName,
-                                   financeDetailDay(row.settlementDate),
-                                   row.projectNameSnapshot,
-                                   row.clientNameSnapshot,
-                                   row.clientPrincipalSnapshot,
-                                   row.projectManagerNameSnapshot,
-                                   row.bonusAmount.value_or(QString()),
-                                   DesktopFinancialReimbursementLabels::payment(row.paymentStatus)};
-            }};
+    static const DesktopListColumns<DesktopFinancialPerformanceRow> columns =
+        DesktopFinanceDetailColumns::performanceTable().columns();
+    return {QStringLiteral("绩效明细"), columns.exportHeaders(),
+            [](const DesktopFinancialPerformanceRow &row) { return columns.exportCellsOf(row); }};
 }
 
 QCoro::Task<void> DesktopFinancialPerformanceController::loadProjects()

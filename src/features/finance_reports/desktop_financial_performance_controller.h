@@ -43,6 +43,8 @@ public:
     std::optional<QString> projectName(const QString &projectId) const;
 
     void dispose() override;
+    // The workbook's name, headers and cells of a row.
+    DesktopFinanceDetailSheet<DesktopFinancialPerformanceRow> exportSheet() const override;
 
 protected:
     QCoro::Task<Result> fetchPage(DesktopFinancialPerformanceQuery query) override;
@@ -52,7 +54,6 @@ protected:
     QString idOf(const DesktopFinancialPerformanceRow &row) const override { return row.bonusItemId; }
     DesktopFinancialPerformanceQuery initialQuery() const override;
     bool canPay(const DesktopFinancialPerformanceRow &row) const override { return row.canPay(); }
-    DesktopFinanceDetailSheet<DesktopFinancialPerformanceRow> exportSheet() const override;
 
 private:
     Repository m_repository;

@@ -3,6 +3,7 @@
 #include "core/api_response.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "features/finance_reports/desktop_finance_detail_columns.h"
 #include "features/finance_reports/desktop_finance_detail_figures.h"
 
 namespace {
@@ -19,7 +20,7 @@ DesktopFinancialPerformanceQuery DesktopFinancialPerformanceQuery::currentYear(c
 
 const QStringList &DesktopFinancialPerformanceQuery::sortableColumns()
 {
-    static const QStringList columns{QStringLiteral("bonusAmount")};
+    static const QStringList columns = DesktopFinanceDetailColumns::performanceTable().columns().sortNames();
     return columns;
 }
 

@@ -1,8 +1,7 @@
 #include "features/finance_reports/desktop_financial_wage_controller.h"
 
 #include "core/list/desktop_finance_detail_list_controller_bodies.h"
-#include "features/expenses/desktop_financial_reimbursement_models.h"
-#include "features/finance_reports/desktop_finance_detail_figures.h"
+#include "features/finance_reports/desktop_finance_detail_columns.h"
 
 #include <vector>
 
@@ -79,31 +78,12 @@ DesktopFinanceDetailSheet<DesktopFinancialWageRow> DesktopFinancialWageControlle
     for (const QString &key : DesktopWageDictionaries::keys()) {
         snapshot.insert(key, options(key));
     }
-    const auto label = [snapshot](const char *key, const QString &value) {
-        return DesktopWageDictionaries::labelOf(snapshot.value(QString::fromLatin1(key)), value);
-    };
-    return {QStringLiteral("工资明细"),
-            {QStringLiteral("人员名称"), QStringLiteral("工种"), QStringLiteral("技能等级"),
-             QStringLiteral("用工类型"), QStringLiteral("用工场景"), QStringLiteral("报工日期"),
-             QStringLiteral("项目名称"), QStringLiteral("客户名称"), QStringLiteral("客户负责人"),
-             QStringLiteral("项目负责人"), QStringLiteral("班数"), QStringLiteral("单价"),
-             QStringLiteral("报工工资"), QStringLiteral("发放状态")},
-            [label](const DesktopFinancialWageRow &row) {
-                return QStringList{row.userName,
-                                   label("workType", row.workType),
-                                   label("skillLevel", row.skillLevel),
-                                   label("employmentType", row.employmentType),
-                                   label("sceneType", row.sceneType),
-                                   financeDetailDay(row.reportDate),
-                                   row.projectNameSnapshot,
-                                   row.clientNameSnapshot,
-                                   row.clientPrincipalSnapshot,
-                                   row.projectManagerNameSnapshot,
-                                   row.shiftCount(),
-                                   row.unitPrice().value_or(QString()),
-                                   row.salaryAmount.value_or(QString()),
-                                   DesktopFinancialReimbursementLabels::payment(row.paymentStatus)};
-            }};
+    const DesktopListColumns<DesktopFinancialWageRow> columns =
+        DesktopFinanceDetailColumns::wageTable([snapshot](const QString &key) {
+            return snapshot.value(key);
+        }).columns();
+    return {QStringLiteral("工资明细"), columns.exportHeaders(),
+            [columns](const DesktopFinancialWageRow &row) { return columns.exportCellsOf(row); }};
 }
 
 QCoro::Task<void> DesktopFinancialWageController::loadDictionaries()

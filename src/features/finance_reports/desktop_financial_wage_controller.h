@@ -51,6 +51,8 @@ public:
     QString label(const QString &key, const QString &value) const;
 
     void dispose() override;
+    // The workbook's name, headers and cells of a row (the dictionary labels as they stand now).
+    DesktopFinanceDetailSheet<DesktopFinancialWageRow> exportSheet() const override;
 
 protected:
     QCoro::Task<Result> fetchPage(DesktopFinancialWageQuery query) override;
@@ -59,7 +61,6 @@ protected:
     QString idOf(const DesktopFinancialWageRow &row) const override { return row.itemId; }
     DesktopFinancialWageQuery initialQuery() const override;
     bool canPay(const DesktopFinancialWageRow &row) const override { return row.canPay(); }
-    DesktopFinanceDetailSheet<DesktopFinancialWageRow> exportSheet() const override;
     bool applyAdvancesGeneration() const override { return true; }
 
 private:

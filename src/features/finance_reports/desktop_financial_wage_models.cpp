@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "features/finance_reports/desktop_finance_detail_columns.h"
 #include "features/finance_reports/desktop_finance_detail_figures.h"
 
 namespace {
@@ -20,7 +21,7 @@ DesktopFinancialWageQuery DesktopFinancialWageQuery::currentYear(const QDateTime
 
 const QStringList &DesktopFinancialWageQuery::sortableColumns()
 {
-    static const QStringList columns{QStringLiteral("salaryAmount"), QStringLiteral("reportDate")};
+    static const QStringList columns = DesktopFinanceDetailColumns::wageTable().columns().sortNames();
     return columns;
 }
 

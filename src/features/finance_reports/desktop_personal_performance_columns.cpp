@@ -12,25 +12,35 @@ DesktopListColumnTable<DesktopPersonalPerformanceRow> columnTable()
     const auto shown = [](QString Row::*field) {
         return [field](const Row &row) { return displayText(row.*field); };
     };
+    // The workbook writes every field as stored, the date as its day where it reads as one.
+    const auto stored = [](QString Row::*field) { return [field](const Row &row) { return row.*field; }; };
     return DesktopListColumnTable<Row>({
         Column::text(QStringLiteral("settlementDate"), QStringLiteral("结算日期"), 120,
                      [](const Row &row) { return dateText(row.settlementDate); })
-            .unsorted(),
+            .unsorted()
+            .exportedAs([](const Row &row) {
+                return desktopPersonalPerformanceDay(row.settlementDate).value_or(row.settlementDate);
+            }),
         Column::text(QStringLiteral("projectName"), QStringLiteral("项目名称"), 220, shown(&Row::projectName))
-            .unsorted(),
+            .unsorted()
+            .exportedAs(stored(&Row::projectName)),
         Column::text(QStringLiteral("clientName"), QStringLiteral("客户名称"), 180, shown(&Row::clientName))
-            .unsorted(),
+            .unsorted()
+            .exportedAs(stored(&Row::clientName)),
         Column::text(QStringLiteral("clientPrincipal"), QStringLiteral("客户负责人"), 160,
                      shown(&Row::clientPrincipal))
-            .unsorted(),
+            .unsorted()
+            .exportedAs(stored(&Row::clientPrincipal)),
         Column::text(QStringLiteral("projectManagerName"), QStringLiteral("项目负责人"), 160,
                      shown(&Row::projectManagerName))
-            .unsorted(),
+            .unsorted()
+            .exportedAs(stored(&Row::projectManagerName)),
         Column::text(QStringLiteral("bonusAmount"), QStringLiteral("绩效奖金"), 120,
                      [](const Row &row) { return amountText(row.bonusAmount); })
             .sortedBy(QStringLiteral("bonusAmount"))
             .emphasized()
-            .figure(),
+            .figure()
+            .exportedAs(stored(&Row::bonusAmount)),
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
+#include "features/finance_reports/desktop_personal_performance_columns.h"
 #include "features/finance_reports/desktop_personal_performance_export.h"
 
 #include <QtCore/QPointer>
@@ -11,7 +12,7 @@ namespace {
 DesktopListSortRule bonusAmountSort()
 {
     DesktopListSortRule rule;
-    rule.columns = {QStringLiteral("bonusAmount")};
+    rule.columns = DesktopPersonalPerformanceColumns::columnTable().columns().sortNames();
     rule.defaultColumn = QString();
     rule.defaultDirection = QString();
     rule.unknownColumnText = QStringLiteral("不支持的个人绩效排序字段");

@@ -1,5 +1,7 @@
 #include "features/finance_reports/desktop_personal_performance_export.h"
 
+#include "features/finance_reports/desktop_personal_performance_columns.h"
+
 namespace {
 
 QCoro::Task<DesktopListExportPage>
@@ -19,20 +21,25 @@ DesktopPersonalPerformanceExport::DesktopPersonalPerformanceExport(
     : m_repository(std::move(repository))
 {}
 
+namespace {
+
+const DesktopListColumns<DesktopPersonalPerformanceRow> &exportColumns()
+{
+    static const DesktopListColumns<DesktopPersonalPerformanceRow> columns =
+        DesktopPersonalPerformanceColumns::columnTable().columns();
+    return columns;
+}
+
+} // namespace
+
 QStringList DesktopPersonalPerformanceExport::headers()
 {
-    return {QStringLiteral("结算日期"),   QStringLiteral("项目名称"),   QStringLiteral("客户名称"),
-            QStringLiteral("客户负责人"), QStringLiteral("项目负责人"), QStringLiteral("绩效奖金")};
+    return exportColumns().exportHeaders();
 }
 
 QStringList DesktopPersonalPerformanceExport::cellsOf(const DesktopPersonalPerformanceRow &row)
 {
-    return {desktopPersonalPerformanceDay(row.settlementDate).value_or(row.settlementDate),
-            row.projectName,
-            row.clientName,
-            row.clientPrincipal,
-            row.projectManagerName,
-            row.bonusAmount};
+    return exportColumns().exportCellsOf(row);
 }
 
 DesktopListExportDefinition

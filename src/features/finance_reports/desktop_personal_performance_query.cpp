@@ -1,6 +1,7 @@
 #include "features/finance_reports/desktop_personal_performance_query.h"
 
 #include "core/errors.h"
+#include "features/finance_reports/desktop_personal_performance_columns.h"
 
 DesktopPersonalPerformanceQuery DesktopPersonalPerformanceQuery::currentYear(const QDateTime &now)
 {
@@ -51,7 +52,8 @@ QueryParameters DesktopPersonalPerformanceQuery::toQueryParameters(const QString
     appendGiven(QStringLiteral("projectId"), projectId);
     appendGiven(QStringLiteral("beginDate"), beginDate.value_or(QString()));
     appendGiven(QStringLiteral("endDate"), endDate.value_or(QString()));
-    if (orderByColumn == QStringLiteral("bonusAmount") && !sortWord.isEmpty()) {
+    static const QStringList sorted = DesktopPersonalPerformanceColumns::columnTable().columns().sortNames();
+    if (sorted.contains(orderByColumn) && !sortWord.isEmpty()) {
         parameters.append({QStringLiteral("orderByColumn"), orderByColumn});
         parameters.append({QStringLiteral("isAsc"), sortWord});
     }

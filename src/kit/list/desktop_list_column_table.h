@@ -27,12 +27,22 @@ struct DesktopListColumnOf
     QString exportTitle = {};
     // The request's name of a filter on this column, where one sends one.
     QString queryParameter = {};
+    // What the screen shows for an empty cell; the workbook writes the cell as it is.
+    QString blank = {};
+    bool blankCountsSpaces = false;
 
     // The column as the sort rule, the export and the query read it.
     DesktopListColumn<Row> column() const
     {
-        return {spec.key,   spec.title, cell,        spec.sortName, spec.sortable,
-                exportCell, exported,   exportTitle, queryParameter};
+        return {spec.key, spec.title,  cell,           spec.sortName, spec.sortable,    exportCell,
+                exported, exportTitle, queryParameter, blank,         blankCountsSpaces};
+    }
+    // The screen's text of a row.
+    QString shownCellOf(const Row &row) const
+    {
+        QString text = cell(row);
+        const bool empty = blankCountsSpaces ? text.trimmed().isEmpty() : text.isEmpty();
+        return !blank.isEmpty() && empty ? blank : text;
     }
 
     // A text column of its least width, sorted by its key unless told otherwise.
@@ -69,6 +79,18 @@ struct DesktopListColumnOf
     {
         exportTitle = std::move(title);
         return std::move(*this);
+    }
+    // An empty cell shows `text` on screen ("-", say) while the workbook leaves it empty.
+    DesktopListColumnOf blankShownAs(QString text) &&
+    {
+        blank = std::move(text);
+        return std::move(*this);
+    }
+    // The same for a cell of blanks only, which the workbook writes as it is.
+    DesktopListColumnOf blankOrSpacesShownAs(QString text) &&
+    {
+        blankCountsSpaces = true;
+        return std::move(*this).blankShownAs(std::move(text));
     }
     // A filter on this column is sent under `parameter`.
     DesktopListColumnOf filteredAs(QString parameter) &&
@@ -243,7 +265,7 @@ public:
         QStringList cells;
         cells.reserve(m_columns.size());
         for (const DesktopListColumnOf<Row> &column : m_columns) {
-            cells.append(column.cell(row));
+            cells.append(column.shownCellOf(row));
         }
         return cells;
     }
@@ -253,7 +275,7 @@ public:
     {
         for (const DesktopListColumnOf<Row> &column : m_columns) {
             if (column.spec.key == key) {
-                return column.cell(row);
+                return column.shownCellOf(row);
             }
         }
         return {};

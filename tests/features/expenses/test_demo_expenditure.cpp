@@ -2,18 +2,22 @@
 #include "features/expenses/av_expenditure_repositories.h"
 #include "features/expenses/desktop_expenditure_api.h"
 #include "features/expenses/desktop_expenditure_controller.h"
+#include "features/expenses/desktop_expenditure_export.h"
 #include "features/expenses/desktop_expenditure_invoice.h"
+#include "features/expenses/desktop_expenditure_list_columns.h"
 #include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/av_finance_dashboard_repositories.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -69,6 +73,8 @@ private slots:
     void summaryAddsUpAndInvoicesChange();
     void everyPagesOutgoingMoneyIsOnTheBoard_data();
     void everyPagesOutgoingMoneyIsOnTheBoard();
+    void theWorkbookIsTheTable_data();
+    void theWorkbookIsTheTable();
 };
 
 void TestDemoExpenditure::eachTenantsMenuLeadsToItsBoard_data()
@@ -246,6 +252,49 @@ void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard()
         // 6602 waits for its approval today.
         QVERIFY(awaiting > 0);
     }
+}
+
+void TestDemoExpenditure::theWorkbookIsTheTable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("codes");
+    // The workbook's own cells: the amount as received; the invoice label also of a row of no payable,
+    // which shows a plain "-" on screen.
+    QTest::addColumn<QStringList>("ownCells");
+    const QString every = QStringLiteral("project_cost_entry,production_report,performance_bonus");
+    const QStringList own{QStringLiteral("expenseAmount"), QStringLiteral("invoiceStatus")};
+    QTest::newRow("factory, every column") << false << every << own;
+    QTest::newRow("av, every column") << true << every << own;
+    QTest::newRow("factory, no cost type nor invoice")
+        << false << QStringLiteral("production_report") << QStringList{QStringLiteral("expenseAmount")};
+}
+
+void TestDemoExpenditure::theWorkbookIsTheTable()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, codes);
+    QFETCH(QStringList, ownCells);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoExpenditureBoard board(world);
+    const auto page = awaitOutcome(board.repository->loadPage(everything()));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    const auto methods = awaitOutcome(board.repository->methods());
+    QVERIFY2(methods.value, qPrintable(failureOf(methods.error)));
+    const auto costTypes = awaitOutcome(board.repository->costTypes());
+    QVERIFY2(costTypes.value, qPrintable(failureOf(costTypes.error)));
+    const QList<DesktopExpenditureRow> &rows = page.value->rows;
+    // Rows of no payable among them, whose invoice cell the workbook fills and the screen does not.
+    QVERIFY(std::any_of(rows.cbegin(), rows.cend(),
+                        [](const DesktopExpenditureRow &row) { return row.recordKey.isEmpty(); }));
+    QSet<QString> codeSet;
+    for (const QString &code : codes.split(QLatin1Char(','))) {
+        codeSet.insert(code);
+    }
+    const DesktopExpenditurePolicy policy(codeSet);
+    compareExportWithTable(
+        DesktopExpenditureListColumns::columnTable(policy, {*methods.value, *costTypes.value}),
+        DesktopExpenditureSheet(policy, *methods.value, *costTypes.value), rows, ownCells);
 }
 
 APP_TEST_MAIN(TestDemoExpenditure)

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/export/desktop_list_export_runner.h"
 #include "features/expenses/desktop_expenditure_export.h"
+#include "features/expenses/desktop_expenditure_list_columns.h"
 #include "features/finance_actions/desktop_payable_invoice.h"
 #include "features/payables_receivables/pages/desktop_payable_records_dialogs.h"
 #include "kit/detail/desktop_detail_fields.h"
@@ -15,7 +16,6 @@
 #include "kit/list/desktop_list_select_cell.h"
 #include "kit/list/desktop_list_summary_cards.h"
 #include "kit/table/desktop_invoice_status_tone.h"
-#include "kit/table/desktop_tag_cell.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QTimer>
@@ -48,59 +48,6 @@ QString cellOf(const BoardBound &bound, const BoardRow &row, const QString &key)
     const Board *board = bound->controller;
     return orDash(expenditureCell(row, key, board ? board->methodLabels() : DesktopExpenditureOptions(),
                                   board ? board->costTypeLabels() : DesktopExpenditureOptions()));
-}
-
-DesktopTagTone expenseTypeTone(const QString &label)
-{
-    if (label == QStringLiteral("项目付款")) {
-        return DesktopTagTone::Primary;
-    }
-    if (label == QStringLiteral("综合付款")) {
-        return DesktopTagTone::Warning;
-    }
-    if (label == QStringLiteral("工资发放") || label == QStringLiteral("绩效发放")) {
-        return DesktopTagTone::Success;
-    }
-    if (label == QStringLiteral("挂账付款")) {
-        return DesktopTagTone::Danger;
-    }
-    return DesktopTagTone::Info;
-}
-
-DesktopTagTone paymentStatusTone(const BoardRow &row)
-{
-    if (row.paymentStatus == QLatin1String("paid")) {
-        return DesktopTagTone::Success;
-    }
-    if (row.paymentStatus.isEmpty() || row.paymentStatus == QLatin1String("unpaid")) {
-        return DesktopTagTone::Danger;
-    }
-    return row.paymentStatus == QLatin1String("pending") ? DesktopTagTone::Warning : DesktopTagTone::Info;
-}
-
-DesktopTagTone paymentMethodTone(const BoardRow &row)
-{
-    if (row.paymentMethod == QLatin1String("cash")) {
-        return DesktopTagTone::Warning;
-    }
-    return row.paymentMethod == QLatin1String("bank_transfer") ? DesktopTagTone::Primary
-                                                               : DesktopTagTone::Info;
-}
-
-// A tag whose tone the row gives; a dash stays plain.
-DesktopTableColumn::CellBuilder rowTag(const BoardBound &bound, DesktopTagTone (*tone)(const BoardRow &row))
-{
-    return [bound, tone](const DesktopTableRowData &data, int cellIndex) -> std::optional<DesktopTableCell> {
-        const QString label = data.cells.value(cellIndex);
-        const std::optional<BoardRow> row =
-            label == QLatin1String("-") ? std::nullopt : bound->rowWithId(data.id);
-        if (!row) {
-            return std::nullopt;
-        }
-        DesktopTableCell cell = DesktopTableCell::tagList({DesktopTableCellTag::tone(label, tone(*row))});
-        cell.toolTip = label;
-        return cell;
-    };
 }
 
 bool exportRunning(const BoardBound &bound)
@@ -160,47 +107,15 @@ std::optional<DesktopTableCell> invoiceCell(const BoardBound &bound, const Deskt
 
 DesktopListColumnTable<BoardRow> boardColumns(const BoardBound &bound)
 {
-    using Column = DesktopListColumnOf<BoardRow>;
-    QList<Column> columns;
-    for (const DesktopExpenditureColumn &known : expenditureAllColumns()) {
-        const QString key = known.key;
-        Column column = Column::text(key, known.title, expenditureDefaultWidth(key),
-                                     [bound, key](const BoardRow &row) { return cellOf(bound, row, key); });
-        if (!DesktopExpenditureQuery::sortColumns().contains(key)) {
-            column = std::move(column).unsorted();
-        }
-        if (key == QLatin1String("expenseType")) {
-            column = std::move(column).tagged(&expenseTypeTone, QStringLiteral("-"));
-        } else if (key == QLatin1String("paymentMethod")) {
-            column.spec.cellBuilder = rowTag(bound, &paymentMethodTone);
-        } else if (key == QLatin1String("paymentStatus")) {
-            column.spec.cellBuilder = rowTag(bound, &paymentStatusTone);
-        } else if (key == QLatin1String("expenseAmount")) {
-            column = std::move(column).figure();
-        } else if (key == QLatin1String("projectNames")) {
-            column = std::move(column).lines(2);
-        } else if (key == QLatin1String("invoiceStatus")) {
-            // A row of no payable has no invoice status to show.
-            column.cell = [bound, key](const BoardRow &row) {
-                return row.recordKey.isEmpty() ? QStringLiteral("-") : cellOf(bound, row, key);
-            };
-            column.spec.cellBuilder = [bound](const DesktopTableRowData &data, int) {
-                return invoiceCell(bound, data);
-            };
-        }
-        columns.append(std::move(column));
+    const Board *board = bound->controller;
+    DesktopExpenditureListColumns::Labels labels;
+    if (board) {
+        labels = {board->methodLabels(), board->costTypeLabels()};
     }
-    QStringList absent;
-    QStringList offered;
-    for (const DesktopExpenditureColumn &column : expenditureColumns(bound->inputs.policy)) {
-        offered.append(column.key);
-    }
-    for (const DesktopExpenditureColumn &column : expenditureAllColumns()) {
-        if (!offered.contains(column.key)) {
-            absent.append(column.key);
-        }
-    }
-    return DesktopListColumnTable<BoardRow>(columns).without(absent);
+    return DesktopExpenditureListColumns::columnTable(
+               bound->inputs.policy, labels, [bound](const QString &id) { return bound->rowWithId(id); })
+        .withCellBuilder(QStringLiteral("invoiceStatus"),
+                         [bound](const DesktopTableRowData &data, int) { return invoiceCell(bound, data); });
 }
 
 QString codesText(const DesktopExpenditurePolicy &policy)
@@ -455,8 +370,9 @@ DesktopListPageDefinition boardDefinition(const BoardBound &bound)
     definition.columnsFollow = [bound] { return codesText(bound->inputs.policy); };
     definition.minimumTableWidth = [&bound] {
         qreal width = 70;
-        for (const DesktopExpenditureColumn &column : expenditureColumns(bound->inputs.policy)) {
-            width += expenditureDefaultWidth(column.key);
+        for (const DesktopListColumnSpec &spec :
+             DesktopExpenditureListColumns::columnTable(bound->inputs.policy).specs()) {
+            width += spec.width;
         }
         return width;
     }();

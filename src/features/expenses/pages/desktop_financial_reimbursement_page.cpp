@@ -3,6 +3,7 @@
 #include "core/async/ignoring_failure.h"
 #include "core/dict/invoice_status_vocabulary.h"
 #include "core/errors.h"
+#include "features/expenses/desktop_financial_reimbursement_columns.h"
 #include "features/expenses/desktop_financial_reimbursement_controller.h"
 #include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/finance_actions/pages/desktop_financial_batch_payment_dialog.h"
@@ -33,72 +34,9 @@ ReviewPage *reviewPageOf(const QPointer<DesktopListPage> &page)
     return static_cast<ReviewPage *>(page.data());
 }
 
-DesktopTagTone reviewTypeTone(const ReviewRow &row)
-{
-    return row.reimbursementType == QLatin1String("admin") ? DesktopTagTone::Warning
-                                                           : DesktopTagTone::Primary;
-}
-
-DesktopTagTone reviewInvoiceTone(const ReviewRow &row)
-{
-    return row.invoiceStatus == InvoiceStatusVocabulary::issued ? DesktopTagTone::Success
-                                                                : DesktopTagTone::Info;
-}
-
-DesktopTagTone reviewPaymentTone(const ReviewRow &row)
-{
-    return row.paymentStatus == QLatin1String("paid") ? DesktopTagTone::Success : DesktopTagTone::Danger;
-}
-
-QString reviewInvoiceCell(const ReviewRow &row)
-{
-    const QString label = Labels::invoice(row.invoiceStatus);
-    return label == row.invoiceStatus ? Labels::display(label) : label;
-}
-
-DesktopListColumnOf<ReviewRow> reviewColumn(const char *key, const char *title, qreal width,
-                                            std::function<QString(const ReviewRow &)> cell)
-{
-    return DesktopListColumnOf<ReviewRow>::text(QLatin1String(key), QString::fromUtf8(title), width,
-                                                std::move(cell))
-        .flexed(1);
-}
-
-// The ten columns in table order; the three tag columns toned by the row's code, not its label.
-DesktopListColumnTable<ReviewRow>
-reviewColumns(std::function<std::optional<ReviewRow>(const QString &)> rowWithId)
-{
-    const auto shown = [](QString ReviewRow::*member) {
-        return [member](const ReviewRow &row) { return Labels::display(row.*member); };
-    };
-    return DesktopListColumnTable<ReviewRow>({
-        reviewColumn("reimbursementType", "报销类型", 120,
-                     [](const ReviewRow &row) { return Labels::type(row.reimbursementType); })
-            .taggedByRow(rowWithId, &reviewTypeTone),
-        reviewColumn("projectNameSnapshot", "项目名称", 180, shown(&ReviewRow::projectNameSnapshot)),
-        reviewColumn("clientNameSnapshot", "客户名称", 160, shown(&ReviewRow::clientNameSnapshot)),
-        reviewColumn("clientPrincipalSnapshot", "客户负责人", 140,
-                     shown(&ReviewRow::clientPrincipalSnapshot)),
-        reviewColumn("projectManagerNameSnapshot", "项目负责人", 140,
-                     shown(&ReviewRow::projectManagerNameSnapshot)),
-        reviewColumn("reimbursementUserName", "报销人", 120, shown(&ReviewRow::reimbursementUserName)),
-        reviewColumn("reimbursementDate", "报销日期", 180,
-                     [](const ReviewRow &row) { return Labels::day(row.reimbursementDate); }),
-        reviewColumn("reimbursementAmount", "报销金额", 120,
-                     [](const ReviewRow &row) { return Labels::money(row.reimbursementAmount); })
-            .figure(),
-        reviewColumn("invoiceStatus", "发票情况", 120, &reviewInvoiceCell)
-            .taggedByRow(rowWithId, &reviewInvoiceTone),
-        reviewColumn("paymentStatus", "发放状态", 120,
-                     [](const ReviewRow &row) { return Labels::payment(row.paymentStatus); })
-            .taggedByRow(rowWithId, &reviewPaymentTone),
-    });
-}
-
 const DesktopListColumnTable<ReviewRow> &reviewTextColumns()
 {
-    static const DesktopListColumnTable<ReviewRow> columns = reviewColumns({});
-    return columns;
+    return DesktopFinancialReimbursementColumns::textColumns();
 }
 
 // Whether a card, a tick or a write may start: the list neither loads, changes nor selects all.
@@ -281,8 +219,8 @@ DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
     definition.toolbarNote = [bound](DesktopListPage &) { return reviewSelectionNote(bound); };
     definition.filters = reviewFilters();
 
-    const DesktopListColumnTable<ReviewRow> columns =
-        reviewColumns([bound](const QString &id) { return bound->rowWithId(id); });
+    const DesktopListColumnTable<ReviewRow> columns = DesktopFinancialReimbursementColumns::columnTable(
+        [bound](const QString &id) { return bound->rowWithId(id); });
     columns.define(
         definition, [bound] { return bound->rows(); }, &ReviewRow::id,
         [](const ReviewRow &row) {

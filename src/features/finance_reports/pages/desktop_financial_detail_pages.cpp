@@ -5,6 +5,7 @@
 #include "features/expenses/desktop_financial_reimbursement_models.h"
 #include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/finance_actions/pages/desktop_financial_batch_payment_dialog.h"
+#include "features/finance_reports/desktop_finance_detail_columns.h"
 #include "features/finance_reports/desktop_financial_performance_controller.h"
 #include "features/finance_reports/desktop_financial_wage_controller.h"
 #include "kit/detail/desktop_detail_fields.h"
@@ -28,57 +29,6 @@ const QStringList &timeModes()
     static const QStringList modes{QStringLiteral("all"), QStringLiteral("month"), QStringLiteral("quarter"),
                                    QStringLiteral("year"), QStringLiteral("custom")};
     return modes;
-}
-
-DesktopTagTone paymentTone(const QString &status)
-{
-    return status == QLatin1String("paid") ? DesktopTagTone::Success : DesktopTagTone::Danger;
-}
-
-DesktopTagTone listClassTone(const QString &listClass)
-{
-    if (listClass == QLatin1String("primary")) {
-        return DesktopTagTone::Primary;
-    }
-    if (listClass == QLatin1String("success")) {
-        return DesktopTagTone::Success;
-    }
-    if (listClass == QLatin1String("warning")) {
-        return DesktopTagTone::Warning;
-    }
-    if (listClass == QLatin1String("danger")) {
-        return DesktopTagTone::Danger;
-    }
-    return DesktopTagTone::Info;
-}
-
-template <typename Row>
-DesktopListColumnOf<Row> detailColumn(const char *key, const char *title, qreal width,
-                                      std::function<QString(const Row &)> cell, bool sortable = false)
-{
-    DesktopListColumnOf<Row> column =
-        DesktopListColumnOf<Row>::text(QLatin1String(key), QString::fromUtf8(title), width, std::move(cell))
-            .flexed(1);
-    column.spec.sortable = sortable;
-    return column;
-}
-
-// A tag toned by the row; a cell without a value stays a plain "-".
-template <typename Row>
-DesktopListColumnOf<Row> taggedColumn(DesktopListColumnOf<Row> column,
-                                      std::function<std::optional<Row>(const QString &)> rowWithId,
-                                      std::function<DesktopTagTone(const Row &)> tone)
-{
-    column = std::move(column).taggedByRow(std::move(rowWithId), std::move(tone));
-    const DesktopTableColumn::CellBuilder tagged = column.spec.cellBuilder;
-    column.spec.cellBuilder = [tagged](const DesktopTableRowData &row,
-                                       int cellIndex) -> std::optional<DesktopTableCell> {
-        if (row.cells.value(cellIndex) == QLatin1String("-")) {
-            return std::nullopt;
-        }
-        return tagged(row, cellIndex);
-    };
-    return column;
 }
 
 // The figures of a summary as the cards show them.
@@ -269,68 +219,6 @@ void defineSelection(DesktopListPageDefinition &definition, const Bound &bound,
 
 const QString wageName = QStringLiteral("financial-wage");
 
-DesktopListColumnTable<WageRow> wageColumns(QPointer<WageController> controller,
-                                            std::function<std::optional<WageRow>(const QString &)> rowWithId)
-{
-    const auto shown = [](QString WageRow::*member) {
-        return [member](const WageRow &row) { return Labels::display(row.*member); };
-    };
-    const auto dictionary = [controller](const char *key, QString WageRow::*member) {
-        const QString name = QLatin1String(key);
-        return [controller, name, member](const WageRow &row) {
-            return Labels::display(controller ? controller->label(name, row.*member) : row.*member);
-        };
-    };
-    const auto toneOf = [controller](const char *key, QString WageRow::*member) {
-        const QString name = QLatin1String(key);
-        return [controller, name, member](const WageRow &row) {
-            const QList<DesktopWageDictionaryOption> options =
-                controller ? controller->options(name) : QList<DesktopWageDictionaryOption>();
-            for (const DesktopWageDictionaryOption &option : options) {
-                if (option.value == row.*member) {
-                    return listClassTone(option.listClass);
-                }
-            }
-            return DesktopTagTone::Info;
-        };
-    };
-    const auto tagged = [&](const char *key, const char *title, QString WageRow::*member) {
-        return taggedColumn<WageRow>(detailColumn<WageRow>(key, title, 120, dictionary(key, member)),
-                                     rowWithId, toneOf(key, member));
-    };
-    DesktopListColumnOf<WageRow> salary = detailColumn<WageRow>(
-        "salaryAmount", "报工工资", 120, [](const WageRow &row) { return Labels::money(row.salaryAmount); },
-        true);
-    salary.spec.emphasized = true;
-    salary.spec.content = DesktopTableColumnContent::Figure;
-    return DesktopListColumnTable<WageRow>({
-        detailColumn<WageRow>("userName", "人员名称", 140, shown(&WageRow::userName)),
-        tagged("workType", "工种", &WageRow::workType),
-        tagged("skillLevel", "技能等级", &WageRow::skillLevel),
-        tagged("employmentType", "用工类型", &WageRow::employmentType),
-        tagged("sceneType", "用工场景", &WageRow::sceneType),
-        detailColumn<WageRow>(
-            "reportDate", "报工日期", 140, [](const WageRow &row) { return Labels::day(row.reportDate); },
-            true),
-        detailColumn<WageRow>("projectNameSnapshot", "项目名称", 220, shown(&WageRow::projectNameSnapshot)),
-        detailColumn<WageRow>("clientNameSnapshot", "客户名称", 180, shown(&WageRow::clientNameSnapshot)),
-        detailColumn<WageRow>("clientPrincipalSnapshot", "客户负责人", 160,
-                              shown(&WageRow::clientPrincipalSnapshot)),
-        detailColumn<WageRow>("projectManagerNameSnapshot", "项目负责人", 160,
-                              shown(&WageRow::projectManagerNameSnapshot)),
-        detailColumn<WageRow>("shiftCount", "班数", 120, [](const WageRow &row) { return row.shiftCount(); })
-            .figure(),
-        detailColumn<WageRow>("unitPrice", "单价", 120,
-                              [](const WageRow &row) { return Labels::money(row.unitPrice()); })
-            .figure(),
-        salary,
-        taggedColumn<WageRow>(
-            detailColumn<WageRow>("paymentStatus", "发放状态", 120,
-                                  [](const WageRow &row) { return Labels::payment(row.paymentStatus); }),
-            rowWithId, [](const WageRow &row) { return paymentTone(row.paymentStatus); }),
-    });
-}
-
 DesktopListFilterSpec::Select dictionarySelect(QPointer<WageController> controller, const char *key,
                                                const char *label)
 {
@@ -422,7 +310,11 @@ DesktopListPageDefinition wageDefinition(const WageBound &bound)
             true);
     };
     definition.filters = wageFilters(controller);
-    wageColumns(controller, [bound](const QString &id) { return bound->rowWithId(id); })
+    DesktopFinanceDetailColumns::wageTable(
+        [controller](const QString &dictionary) {
+            return controller ? controller->options(dictionary) : QList<DesktopWageDictionaryOption>();
+        },
+        [bound](const QString &id) { return bound->rowWithId(id); })
         .define(
             definition, [bound] { return bound->rows(); }, &WageRow::itemId,
             [](const WageRow &row) { return Labels::display(row.userName) + QStringLiteral(" 工资明细"); });
@@ -460,38 +352,9 @@ const DesktopFinancialWagePageBase::Unit &wageUnit()
 
 const QString bonusName = QStringLiteral("financial-performance");
 
-DesktopListColumnTable<BonusRow>
-bonusColumns(std::function<std::optional<BonusRow>(const QString &)> rowWithId)
-{
-    const auto shown = [](QString BonusRow::*member) {
-        return [member](const BonusRow &row) { return Labels::display(row.*member); };
-    };
-    return DesktopListColumnTable<BonusRow>({
-        detailColumn<BonusRow>("userName", "人员名称", 140, shown(&BonusRow::userName)),
-        detailColumn<BonusRow>("settlementDate", "结算日期", 120,
-                               [](const BonusRow &row) { return Labels::day(row.settlementDate); }),
-        detailColumn<BonusRow>("projectNameSnapshot", "项目名称", 220, shown(&BonusRow::projectNameSnapshot)),
-        detailColumn<BonusRow>("clientNameSnapshot", "客户名称", 180, shown(&BonusRow::clientNameSnapshot)),
-        detailColumn<BonusRow>("clientPrincipalSnapshot", "客户负责人", 160,
-                               shown(&BonusRow::clientPrincipalSnapshot)),
-        detailColumn<BonusRow>("projectManagerNameSnapshot", "项目负责人", 160,
-                               shown(&BonusRow::projectManagerNameSnapshot)),
-        detailColumn<BonusRow>(
-            "bonusAmount", "绩效奖金", 120,
-            [](const BonusRow &row) { return Labels::money(row.bonusAmount); }, true)
-            .figure(),
-        taggedColumn<BonusRow>(
-            detailColumn<BonusRow>("paymentStatus", "发放状态", 120,
-                                   [](const BonusRow &row) { return Labels::payment(row.paymentStatus); }),
-            std::move(rowWithId), [](const BonusRow &row) { return paymentTone(row.paymentStatus); }),
-        // The remark as stored: an empty one stays empty.
-        detailColumn<BonusRow>("remark", "备注", 180, [](const BonusRow &row) { return row.remark; }),
-    });
-}
-
 const DesktopListColumnTable<BonusRow> &bonusTextColumns()
 {
-    static const DesktopListColumnTable<BonusRow> columns = bonusColumns({});
+    static const DesktopListColumnTable<BonusRow> columns = DesktopFinanceDetailColumns::performanceTable();
     return columns;
 }
 
@@ -579,7 +442,7 @@ DesktopListPageDefinition bonusDefinition(const BonusBound &bound)
             false);
     };
     definition.filters = bonusFilters(controller);
-    bonusColumns([bound](const QString &id) { return bound->rowWithId(id); })
+    DesktopFinanceDetailColumns::performanceTable([bound](const QString &id) { return bound->rowWithId(id); })
         .define(
             definition, [bound] { return bound->rows(); }, &BonusRow::bonusItemId,
             [](const BonusRow &row) { return Labels::display(row.userName) + QStringLiteral(" 绩效明细"); });
@@ -631,7 +494,7 @@ DesktopFinancialWagePage::~DesktopFinancialWagePage() = default;
 
 QStringList DesktopFinancialWagePage::columnKeys()
 {
-    return wageColumns({}, {}).keys();
+    return DesktopFinanceDetailColumns::wageTable().keys();
 }
 
 DesktopFinancialPerformancePage::DesktopFinancialPerformancePage(DesktopFinancialPerformancePageInputs inputs,
