@@ -3,6 +3,7 @@
 #include "core/holders.h"
 #include "core/launch/launch_arguments.h"
 #include "core/net/environment_certificate_authorities.h"
+#include "core/session/secure_session_storage.h"
 #include "features/desktop_features.h"
 #include "kit/style/desktop_app_theme.h"
 #include "shell/app/desktop_bootstrap.h"
@@ -10,8 +11,6 @@
 #include "shell/app/desktop_startup_app.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QThreadPool>
-#include <QtNetwork/QSslConfiguration>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
@@ -33,16 +32,16 @@ int corvane_app_start(const CorvaneAppContext *context)
     }
     LaunchArguments::set(arguments);
     try {
+        // The saved sessions are read from the credential store now, so that its connection and
+        // session set-up pass while the theme, the features and the start-up screen are made; the
+        // bootstrap's restore takes these reads.
+        DesktopSessionStorage::readAhead();
         auto *window = static_cast<QWidget *>(context->hostWindow);
         if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
             applyDesktopAppTheme(*application);
             DesktopQtTranslations::install(*application);
         }
         trustEnvironmentCertificateAuthorities();
-        // The TLS back end (OpenSSL's set-up and its cipher list) is made ready on the pool while the
-        // start-up waits for the credential store, not on this thread when the sign-in page first
-        // asks for its captcha.
-        QThreadPool::globalInstance()->start([] { (void)QSslConfiguration::defaultConfiguration(); });
         registerDesktopFeatures();
         // The start-up screen fills the runner's window, and the bootstrap configures that window.
         QPointer<QWidget> guarded(window);

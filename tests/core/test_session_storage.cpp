@@ -1,5 +1,6 @@
 #include "core/errors.h"
 #include "core/session/secure_session_storage.h"
+#include "core/storage/read_ahead_secure_store.h"
 
 #include "support/memory_secure_store.h"
 #include "support/test_main.h"
@@ -47,6 +48,8 @@ private slots:
     void writeRefusesBeforeTouchingStore_data();
     void writeRefusesBeforeTouchingStore();
     void storeFailuresPassThrough();
+    void readAheadAnswersTheFirstReadOfItsKeyOnly_data();
+    void readAheadAnswersTheFirstReadOfItsKeyOnly();
 };
 
 void TestSessionStorage::snapshotRoundTripInStoredOrder()
@@ -268,6 +271,68 @@ void TestSessionStorage::storeFailuresPassThrough()
     f.store->entries.insert(f.managementKey(), QStringLiteral("[]"));
     f.store->failDeletes = true;
     QVERIFY(awaitOutcome(f.storage->read(SessionRealm::management)).error);
+}
+
+void TestSessionStorage::readAheadAnswersTheFirstReadOfItsKeyOnly_data()
+{
+    // Steps run in order after the early read of "k" was started: "read:<key>" (its answer is
+    // recorded: the text, "none" or "failed"), "write:<text>" and "remove" of "k", "heal" (the store
+    // stops failing). `stored` is "k"'s entry before anything runs; "fail" makes the store fail reads.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("storeLog");
+
+    const QStringList early{QStringLiteral("read:k")};
+    QTest::newRow("the first read takes the early one, the next asks the store")
+        << "saved" << QStringList{"read:k", "read:k"} << QStringList{"saved", "saved"}
+        << QStringList{"read:k", "read:k"};
+    QTest::newRow("an entry missing early reads as none")
+        << "" << QStringList{"read:k"} << QStringList{"none"} << early;
+    QTest::newRow("another key goes to the store")
+        << "saved" << QStringList{"read:other", "read:k"} << QStringList{"none", "saved"}
+        << QStringList{"read:k", "read:other"};
+    QTest::newRow("a write drops the early read")
+        << "saved" << QStringList{"write:newer", "read:k"} << QStringList{"newer"}
+        << QStringList{"read:k", "write:k", "write-done:k", "read:k"};
+    QTest::newRow("a delete drops the early read")
+        << "saved" << QStringList{"remove", "read:k"} << QStringList{"none"}
+        << QStringList{"read:k", "delete:k", "read:k"};
+    QTest::newRow("an early failure fails the first read only")
+        << "fail" << QStringList{"read:k", "heal", "read:k"} << QStringList{"failed", "none"}
+        << QStringList{"read:k", "read:k"};
+}
+
+void TestSessionStorage::readAheadAnswersTheFirstReadOfItsKeyOnly()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, storeLog);
+
+    auto memory = std::make_shared<MemorySecureStore>();
+    memory->failReads = stored == QLatin1String("fail");
+    if (!stored.isEmpty() && !memory->failReads) {
+        memory->entries.insert(QStringLiteral("k"), stored);
+    }
+    ReadAheadSecureStore store(memory);
+    store.readAhead({QStringLiteral("k")});
+    QStringList given;
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("read:"))) {
+            const auto read = awaitOutcome(store.read(step.mid(5)));
+            QVERIFY(read.done);
+            given << (read.error ? QStringLiteral("failed") : read.value->value_or(QStringLiteral("none")));
+        } else if (step.startsWith(QLatin1String("write:"))) {
+            QVERIFY(!awaitOutcome(store.write(QStringLiteral("k"), step.mid(6))).error);
+        } else if (step == QLatin1String("remove")) {
+            QVERIFY(!awaitOutcome(store.remove(QStringLiteral("k"))).error);
+        } else if (step == QLatin1String("heal")) {
+            memory->failReads = false;
+        }
+    }
+    QCOMPARE(given, answers);
+    QCOMPARE(memory->log, storeLog);
 }
 
 APP_TEST_GUILESS_MAIN(TestSessionStorage)

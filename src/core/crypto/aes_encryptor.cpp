@@ -1,5 +1,6 @@
 #include "core/crypto/aes_encryptor.h"
 
+#include "core/config/deferred_library.h"
 #include "core/errors.h"
 
 #include <QtCore/QByteArray>
@@ -19,7 +20,7 @@ constexpr quint64 kAcceptLimit = (quint64(1) << 32) / kAlphabetSize * kAlphabetS
 
 struct CipherContextDeleter
 {
-    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
+    void operator()(EVP_CIPHER_CTX *context) const { APP_CRYPTO(EVP_CIPHER_CTX_free)(context); }
 };
 
 [[noreturn]] void failCipher()
@@ -50,26 +51,27 @@ QString AesEncryptor::encrypt(const QString &plainText, const QString &key)
         throw ArgumentError(QStringLiteral("key"), QStringLiteral("The AES key must be 32 bytes long."));
     }
     const QByteArray plain = plainText.toUtf8();
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(APP_CRYPTO(EVP_CIPHER_CTX_new)());
     if (!context) {
         failCipher();
     }
     // PKCS#7 padding is the cipher context's default.
-    if (EVP_EncryptInit_ex2(context.get(), EVP_aes_256_ecb(),
-                            reinterpret_cast<const unsigned char *>(keyBytes.constData()), nullptr,
-                            nullptr) != 1) {
+    if (APP_CRYPTO(EVP_EncryptInit_ex2)(context.get(), APP_CRYPTO(EVP_aes_256_ecb)(),
+                                        reinterpret_cast<const unsigned char *>(keyBytes.constData()),
+                                        nullptr, nullptr) != 1) {
         failCipher();
     }
-    QByteArray cipher(plain.size() + EVP_CIPHER_CTX_get_block_size(context.get()), Qt::Uninitialized);
+    QByteArray cipher(plain.size() + APP_CRYPTO(EVP_CIPHER_CTX_get_block_size)(context.get()),
+                      Qt::Uninitialized);
     int written = 0;
-    if (EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char *>(cipher.data()), &written,
-                          reinterpret_cast<const unsigned char *>(plain.constData()),
-                          int(plain.size())) != 1) {
+    if (APP_CRYPTO(EVP_EncryptUpdate)(context.get(), reinterpret_cast<unsigned char *>(cipher.data()),
+                                      &written, reinterpret_cast<const unsigned char *>(plain.constData()),
+                                      int(plain.size())) != 1) {
         failCipher();
     }
     int tail = 0;
-    if (EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(cipher.data()) + written,
-                            &tail) != 1) {
+    if (APP_CRYPTO(EVP_EncryptFinal_ex)(
+            context.get(), reinterpret_cast<unsigned char *>(cipher.data()) + written, &tail) != 1) {
         failCipher();
     }
     cipher.truncate(written + tail);

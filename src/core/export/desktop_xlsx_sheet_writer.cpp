@@ -1,5 +1,6 @@
 #include "core/export/desktop_xlsx_sheet_writer.h"
 
+#include "core/config/deferred_library.h"
 #include "core/decimal.h"
 
 #include "core/files/excel_workbook_probe.h"
@@ -120,7 +121,7 @@ DesktopXlsxSheetWriter::DesktopXlsxSheetWriter(const QString &sheetName, QList<i
     const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
     options.tmpdir = const_cast<char *>(tmpdir.constData());
     const QByteArray path = QFile::encodeName(m_path);
-    m_workbook = workbook_new_opt(path.constData(), &options);
+    m_workbook = APP_XLSXWRITER(workbook_new_opt)(path.constData(), &options);
     if (!m_workbook) {
         QFile::remove(m_path);
         throw FileSystemError(m_path, QStringLiteral("无法创建工作簿"));
@@ -139,7 +140,7 @@ void DesktopXlsxSheetWriter::startSheet(const QString &sheetName)
         throw FileSystemError(m_path, QStringLiteral("工作簿已关闭"));
     }
     const QByteArray name = sheetName.toUtf8();
-    lxw_worksheet *sheet = workbook_add_worksheet(m_workbook, name.constData());
+    lxw_worksheet *sheet = APP_XLSXWRITER(workbook_add_worksheet)(m_workbook, name.constData());
     if (!sheet) {
         throw FileSystemError(m_path, QStringLiteral("无法创建工作表"));
     }
@@ -178,14 +179,14 @@ void DesktopXlsxSheetWriter::appendRows(const DesktopXlsxRows &rows)
                 number = Decimal::parse(QString::fromUtf8(cell, qsizetype(length)));
             }
             if (number) {
-                const lxw_error error =
-                    worksheet_write_number(m_sheet, row, lxw_col_t(column), number->toDouble(), nullptr);
+                const lxw_error error = APP_XLSXWRITER(worksheet_write_number)(
+                    m_sheet, row, lxw_col_t(column), number->toDouble(), nullptr);
                 if (error != LXW_NO_ERROR) {
                     throw FileSystemError(m_path, reasonOf(error, m_row, column));
                 }
             } else if (length > 0) {
                 const lxw_error error =
-                    worksheet_write_string(m_sheet, row, lxw_col_t(column), cell, nullptr);
+                    APP_XLSXWRITER(worksheet_write_string)(m_sheet, row, lxw_col_t(column), cell, nullptr);
                 if (error != LXW_NO_ERROR) {
                     throw FileSystemError(m_path, reasonOf(error, m_row, column));
                 }
@@ -214,7 +215,7 @@ QByteArray DesktopXlsxSheetWriter::finish()
         }
         rowBytes.append(*size);
     }
-    const lxw_error error = workbook_close(m_workbook);
+    const lxw_error error = APP_XLSXWRITER(workbook_close)(m_workbook);
     m_workbook = nullptr;
     if (error != LXW_NO_ERROR) {
         QFile::remove(m_path);
@@ -246,7 +247,7 @@ QByteArray DesktopXlsxSheetWriter::finish()
 void DesktopXlsxSheetWriter::close()
 {
     if (m_workbook) {
-        workbook_close(m_workbook);
+        APP_XLSXWRITER(workbook_close)(m_workbook);
         m_workbook = nullptr;
         QFile::remove(m_path);
     }

@@ -1,5 +1,7 @@
 #include "core/files/excel_workbook_probe.h"
 
+#include "core/config/deferred_library.h"
+
 #include <QtCore/QXmlStreamReader>
 
 #include <zip.h>
@@ -14,28 +16,28 @@ constexpr zip_uint64_t kMaxWorkbookPartBytes = 16 * 1024 * 1024;
 
 struct ArchiveCloser
 {
-    void operator()(zip_t *archive) const { zip_discard(archive); }
+    void operator()(zip_t *archive) const { APP_ZIP(zip_discard)(archive); }
 };
 
 struct EntryCloser
 {
-    void operator()(zip_file_t *file) const { zip_fclose(file); }
+    void operator()(zip_file_t *file) const { APP_ZIP(zip_fclose)(file); }
 };
 
 std::optional<QByteArray> readEntry(zip_t *archive, const char *name)
 {
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(archive, name, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+    APP_ZIP(zip_stat_init)(&stat);
+    if (APP_ZIP(zip_stat)(archive, name, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
         stat.size > kMaxWorkbookPartBytes) {
         return std::nullopt;
     }
-    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen(archive, name, 0));
+    std::unique_ptr<zip_file_t, EntryCloser> file(APP_ZIP(zip_fopen)(archive, name, 0));
     if (!file) {
         return std::nullopt;
     }
     QByteArray content(qsizetype(stat.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_fread(file.get(), content.data(), stat.size);
+    const zip_int64_t read = APP_ZIP(zip_fread)(file.get(), content.data(), stat.size);
     if (read < 0 || zip_uint64_t(read) != stat.size) {
         return std::nullopt;
     }
@@ -68,16 +70,17 @@ using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 Archive openArchive(const QByteArray &bytes)
 {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    APP_ZIP(zip_error_init)(&error);
+    zip_source_t *source =
+        APP_ZIP(zip_source_buffer_create)(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     if (!source) {
-        zip_error_fini(&error);
+        APP_ZIP(zip_error_fini)(&error);
         return nullptr;
     }
-    Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-    zip_error_fini(&error);
+    Archive archive(APP_ZIP(zip_open_from_source)(source, ZIP_RDONLY, &error));
+    APP_ZIP(zip_error_fini)(&error);
     if (!archive) {
-        zip_source_free(source);
+        APP_ZIP(zip_source_free)(source);
     }
     return archive;
 }
@@ -115,7 +118,7 @@ QByteArray rootElementName(const QByteArray &head)
 // Reads the part through to its end (libzip checks its checksum there), keeping its start and its end.
 std::optional<qint64> completePartSize(zip_t *archive, zip_uint64_t index, const QByteArray &name)
 {
-    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, index, 0));
+    std::unique_ptr<zip_file_t, EntryCloser> file(APP_ZIP(zip_fopen_index)(archive, index, 0));
     if (!file) {
         return std::nullopt;
     }
@@ -125,7 +128,7 @@ std::optional<qint64> completePartSize(zip_t *archive, zip_uint64_t index, const
     QByteArray tail;
     qint64 size = 0;
     while (true) {
-        const zip_int64_t read = zip_fread(file.get(), buffer.data(), zip_uint64_t(buffer.size()));
+        const zip_int64_t read = APP_ZIP(zip_fread)(file.get(), buffer.data(), zip_uint64_t(buffer.size()));
         if (read < 0) {
             return std::nullopt;
         }
@@ -141,8 +144,8 @@ std::optional<qint64> completePartSize(zip_t *archive, zip_uint64_t index, const
         size += read;
     }
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+    APP_ZIP(zip_stat_init)(&stat);
+    if (APP_ZIP(zip_stat_index)(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
         zip_uint64_t(size) != stat.size) {
         return std::nullopt;
     }
@@ -173,13 +176,13 @@ std::optional<QHash<QString, qint64>> completeExcelWorkbookParts(const QByteArra
     if (!archive) {
         return std::nullopt;
     }
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = APP_ZIP(zip_get_num_entries)(archive.get(), 0);
     if (count <= 0) {
         return std::nullopt;
     }
     QHash<QString, qint64> parts;
     for (zip_int64_t index = 0; index < count; ++index) {
-        const char *name = zip_get_name(archive.get(), zip_uint64_t(index), 0);
+        const char *name = APP_ZIP(zip_get_name)(archive.get(), zip_uint64_t(index), 0);
         if (!name) {
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/storage/platform_secure_key_value_store.h"
+#include "core/storage/read_ahead_secure_store.h"
 
 namespace {
 
@@ -16,6 +17,12 @@ SessionSnapshot decodeSession(const QString &text, SessionRealm expected)
         throw FormatError(QStringLiteral("Stored session realm does not match key."));
     }
     return snapshot;
+}
+
+std::shared_ptr<ReadAheadSecureStore> &pendingReadAhead()
+{
+    static std::shared_ptr<ReadAheadSecureStore> store;
+    return store;
 }
 
 } // namespace
@@ -81,8 +88,23 @@ QString DesktopSessionStorage::keyNamespace()
     return QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1");
 }
 
+void DesktopSessionStorage::readAhead()
+{
+    auto store = std::make_shared<ReadAheadSecureStore>(std::make_shared<PlatformSecureKeyValueStore>());
+    const SecureSessionStorage keys(keyNamespace(), store);
+    QStringList entries;
+    for (SessionRealm realm : kAllRealms) {
+        entries.append(keys.keyFor(realm));
+    }
+    store->readAhead(entries);
+    pendingReadAhead() = std::move(store);
+}
+
 std::shared_ptr<SessionStorage> DesktopSessionStorage::create()
 {
-    return std::make_shared<SecureSessionStorage>(keyNamespace(),
-                                                  std::make_shared<PlatformSecureKeyValueStore>());
+    std::shared_ptr<SecureKeyValueStore> store = std::exchange(pendingReadAhead(), nullptr);
+    if (!store) {
+        store = std::make_shared<PlatformSecureKeyValueStore>();
+    }
+    return std::make_shared<SecureSessionStorage>(keyNamespace(), std::move(store));
 }

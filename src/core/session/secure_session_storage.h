@@ -28,6 +28,10 @@ class DesktopSessionStorage final
 {
 public:
     static QString keyNamespace();
-    // Over the platform's credential store; does no I/O.
+    // Starts reading every realm's entry from the platform's credential store, for the storage
+    // create() gives next.
+    static void readAhead();
+    // Over the platform's credential store, with the reads readAhead() started if it was called
+    // since the last create(); does no I/O itself.
     static std::shared_ptr<SessionStorage> create();
 };

@@ -2,6 +2,7 @@
 
 #include "core/async/shared_result.h"
 
+#include <QtCore/QCoreApplication>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -31,6 +32,10 @@ QCoro::Task<JobOutcome> runJob(QKeychain::Job *job)
         done.setValue(outcome);
     });
     job->start();
+    // The job starts itself on the next turn of the event loop; delivered now, its talk with the
+    // credential store (which waits on the store's connection and session set-up) begins at once,
+    // not after whatever this turn still does (at start-up: the theme and the start-up screen).
+    QCoreApplication::sendPostedEvents(job, QEvent::MetaCall);
     co_return co_await done;
 }
 

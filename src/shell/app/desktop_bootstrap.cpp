@@ -22,6 +22,8 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
+#include <QtNetwork/QSslConfiguration>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -154,6 +156,10 @@ QCoro::Task<DesktopNotificationService *> DesktopBootstrap::run(DesktopBootstrap
     registry.object = new SessionRegistry(sessionStorage);
     portal.object = new PortalController(PortalStorage(preferences), QList<AppPortal>{AppPortal::management});
 
+    // The TLS back end (OpenSSL's loading and set-up, its cipher list) is made ready on the pool while
+    // the restore waits for the credential store: neither on this thread when the sign-in page first
+    // asks for its captcha, nor earlier, where loading OpenSSL held up building the start-up screen.
+    QThreadPool::globalInstance()->start([] { (void)QSslConfiguration::defaultConfiguration(); });
     // A failed restore leaves the holders as they were; the guards dispose both objects.
     co_await registry.object->restoreAll();
     co_await portal.object->restore();
