@@ -26,10 +26,10 @@ void TestDeferredLibrary::resolve_data()
     QTest::addColumn<QString>("failure");
 
 #if defined(APP_DEFERRED_LIBRARIES)
-    QTest::newRow("a function of the zip reader") << QByteArray(APP_ZIP_LIBRARY) << QByteArray("zip_error_init")
-                                                  << QString();
-    QTest::newRow("a function of OpenSSL") << QByteArray(APP_CRYPTO_LIBRARY) << QByteArray("EVP_aes_256_ecb")
-                                           << QString();
+    QTest::newRow("a function of the zip reader")
+        << QByteArray(APP_ZIP_LIBRARY) << QByteArray("zip_error_init") << QString();
+    QTest::newRow("a function of OpenSSL")
+        << QByteArray(APP_CRYPTO_LIBRARY) << QByteArray("EVP_aes_256_ecb") << QString();
     QTest::newRow("a function the library lacks")
         << QByteArray(APP_XLSXWRITER_LIBRARY) << QByteArray("workbook_no_such_function")
         << QStringLiteral("The library %1 has no function workbook_no_such_function.")

@@ -15,11 +15,11 @@ void *resolve(const char *file, const char *symbol);
 } // namespace DeferredLibrary
 
 #if defined(APP_DEFERRED_LIBRARIES)
-#define APP_DEFERRED(file, function)                                                                    \
-    ([]() -> decltype(&::function) {                                                                   \
-        static const auto resolved =                                                                   \
-            reinterpret_cast<decltype(&::function)>(DeferredLibrary::resolve(file, #function));       \
-        return resolved;                                                                               \
+#define APP_DEFERRED(file, function)                                                                         \
+    ([]() -> decltype(&::function) {                                                                         \
+        static const auto resolved =                                                                         \
+            reinterpret_cast<decltype(&::function)>(DeferredLibrary::resolve(file, #function));              \
+        return resolved;                                                                                     \
     }())
 #else
 #define APP_DEFERRED(file, function) (&::function)
