@@ -294,7 +294,8 @@ void DesktopTablePaintCache::paintText(QPainter &painter, const QRect &rect, con
         entry = new Text(layOut(text, font, rect.width(), maxLines));
         m_texts.insert(key, entry);
     }
-    const bool pictured = backdrop && backdrop->color.alpha() == 255 && ++entry->backdropUses >= 2;
+    const bool pictured =
+        backdrop && backdrop->color.alpha() == 255 && ++entry->backdropUses >= picturedFromUse;
     if (pictured) {
         const qreal ratio = painter.device()->devicePixelRatioF();
         const PictureKey pictureKey{text,

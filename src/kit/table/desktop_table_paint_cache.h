@@ -28,7 +28,7 @@ public:
     {
         QList<Line> lines;
         int lineHeight = 0;
-        // How often the text was painted over a known backdrop; from the second time on it is kept as
+        // How often the text was painted over a known backdrop; from picturedFromUse on it is kept as
         // a picture for that backdrop.
         int backdropUses = 0;
     };
@@ -41,6 +41,11 @@ public:
         // The cell the picture may cover; a text whose glyphs reach beyond it is drawn as usual.
         QRect area;
     };
+
+    // The paint of a text over a known backdrop from which on it is copied from its picture. Making a
+    // picture costs about two paints of its glyphs: a real list's client, manager or date stands in a
+    // few rows, not in all, and a picture made at its second showing was mostly never used again.
+    static constexpr int picturedFromUse = 3;
 
     DesktopTablePaintCache();
 
