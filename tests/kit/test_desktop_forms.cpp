@@ -377,9 +377,12 @@ void TestDesktopForms::refusedEditIsTold_data()
         << "amount"
         << "1.005"
         << "1.00" << QStringList{QStringLiteral("付款金额最多保留 2 位小数")};
+    QTest::newRow("amount: a comma") << "amount"
+                                     << "1,280.50"
+                                     << "1280.50" << QStringList{QStringLiteral("付款金额须为数字")};
     QTest::newRow("amount: taken") << "amount"
-                                   << "1,280.50"
-                                   << "1,280.50" << QStringList{};
+                                   << "1280.50"
+                                   << "1280.50" << QStringList{};
 }
 
 // An input that does not take what was typed says why, under the field, and keeps the rest.

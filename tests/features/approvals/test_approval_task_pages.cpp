@@ -18,6 +18,7 @@
 #include "service/fault.h"
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/screen_artifact.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -826,6 +827,9 @@ void TestApprovalTaskPages::cardsShowMoneyAlike()
     auto *field = card->findChild<DesktopElidedLabel *>(QStringLiteral("approval-summary-field"));
     QVERIFY(field);
     QCOMPARE(field->text(), shown);
+    if (QTest::currentDataTag() == QByteArray("mine negative")) {
+        QVERIFY(saveScreenArtifact(card, QStringLiteral("approval-initiated-card-negative-amount.png")));
+    }
 }
 
 APP_TEST_MAIN(TestApprovalTaskPages)
