@@ -57,7 +57,8 @@ const DesktopListColumnTable<Row> &columnTable()
             // The date alone, as its export and every other page write it, also for a record the
             // service answers with its time.
             reimbursementColumn("reimbursementDate", "报销日期", 180, true,
-                                [](const Row &row) { return row.dayText(); }),
+                                [](const Row &row) { return row.dayText(); })
+                .exportedAs([](const Row &row) { return row.dayText(); }),
             reimbursementColumn("reimbursementAmount", "报销金额", 120, true,
                                 [](const Row &row) { return row.amountText(); })
                 .figure()
