@@ -100,6 +100,18 @@ struct Ledger
         return std::nullopt;
     }
 
+    // The first payable that may be paid and owes more than the amount.
+    std::optional<DesktopProjectPayableRow> eligibleOwingMoreThan(const QString &amount) const
+    {
+        for (const DesktopProjectPayableRow &row : rows()) {
+            if (selection.isEligible(row) &&
+                Decimal::fromText(row.unpaidAmount) > Decimal::fromText(amount)) {
+                return row;
+            }
+        }
+        return std::nullopt;
+    }
+
     QList<DesktopProjectPayableRow> rows() const
     {
         DesktopProjectPayableQuery query =
@@ -204,14 +216,8 @@ void TestDemoOneWorld::aPartlyPaidPayableIsPaidInFull()
     OneWorld world(av);
     QVERIFY(world.signedIn);
     Ledger ledger(world);
-    std::optional<DesktopProjectPayableRow> chosen;
-    for (const DesktopProjectPayableRow &row : ledger.rows()) {
-        if (ledger.selection.isEligible(row) &&
-            Decimal::fromText(row.unpaidAmount) > Decimal::fromText(u"1000")) {
-            chosen = row;
-            break;
-        }
-    }
+    const std::optional<DesktopProjectPayableRow> chosen =
+        ledger.eligibleOwingMoreThan(QStringLiteral("1000"));
     QVERIFY(chosen);
     const Decimal owed = Decimal::fromText(chosen->unpaidAmount);
     QCOMPARE(ledger.pay(*chosen, QStringLiteral("1000.00")), std::optional<QString>());
@@ -311,14 +317,8 @@ void TestDemoOneWorld::aReturnedApplicationSentAgainHoldsItsPayable()
     OneWorld world(av);
     QVERIFY(world.signedIn);
     Ledger ledger(world);
-    std::optional<DesktopProjectPayableRow> chosen;
-    for (const DesktopProjectPayableRow &row : ledger.rows()) {
-        if (ledger.selection.isEligible(row) &&
-            Decimal::fromText(row.unpaidAmount) > Decimal::fromText(u"100")) {
-            chosen = row;
-            break;
-        }
-    }
+    const std::optional<DesktopProjectPayableRow> chosen =
+        ledger.eligibleOwingMoreThan(QStringLiteral("100"));
     QVERIFY(chosen);
     const Decimal owed = Decimal::fromText(chosen->unpaidAmount);
     QCOMPARE(ledger.pay(*chosen, QStringLiteral("100.00")), std::optional<QString>());

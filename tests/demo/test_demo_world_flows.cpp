@@ -246,6 +246,15 @@ struct DemoFlowWorld : DemoTenantWorld
     std::unique_ptr<AvLaborAccountingRepositories> laborAdapter;
 };
 
+// The attendance records a report may be made from, as 工人打卡记录 offers them for ticking.
+WorkerManagementAttendanceQuery readyForReport()
+{
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    query.reportStatus = QStringLiteral("ready");
+    return query;
+}
+
 // The ids of the labour list's reports.
 QStringList laborReportIds(DemoFlowWorld &world)
 {
@@ -990,9 +999,7 @@ void TestDemoWorldFlows::aReportFromAttendanceIsOneOfTheLaborList()
     DemoFlowWorld world(false);
     QVERIFY(world.signedIn);
     const WorkerManagementApi api(world.operations());
-    WorkerManagementAttendanceQuery query;
-    query.pageSize = 50;
-    query.reportStatus = QStringLiteral("ready");
+    const WorkerManagementAttendanceQuery query = readyForReport();
     const auto page = awaitOutcome(api.getAttendancePage(query));
     QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
     QStringList ids;
@@ -1061,9 +1068,7 @@ void TestDemoWorldFlows::aReportFromAttendanceRefusesFiguresItCannotRead()
     DemoFlowWorld world(false);
     QVERIFY(world.signedIn);
     const WorkerManagementApi api(world.operations());
-    WorkerManagementAttendanceQuery query;
-    query.pageSize = 50;
-    query.reportStatus = QStringLiteral("ready");
+    const WorkerManagementAttendanceQuery query = readyForReport();
     const auto page = awaitOutcome(api.getAttendancePage(query));
     QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
     const QStringList ids{page.value->rows.front().attendanceId};
@@ -1650,9 +1655,7 @@ void TestDemoWorldFlows::eachTenantHasOneLaborRule()
         return;
     }
     const WorkerManagementApi api(world.operations());
-    WorkerManagementAttendanceQuery query;
-    query.pageSize = 50;
-    query.reportStatus = QStringLiteral("ready");
+    const WorkerManagementAttendanceQuery query = readyForReport();
     const auto page = awaitOutcome(api.getAttendancePage(query));
     QVERIFY(page.value && !page.value->rows.isEmpty());
     const auto preview = awaitOutcome(api.previewLaborReport(
