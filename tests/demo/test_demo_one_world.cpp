@@ -825,9 +825,9 @@ void TestDemoOneWorld::oneIssuerIsTheDefault()
 
 // One tenant tells one set of figures on every page: 支出看板's 报销支出 is what 报销明细 totals; 经营数据
 // counts the projects by the status 项目立项 lists (a project its approved settlement settled is 已结算,
-// or 已完结 once closed) and knows what is still to invoice exactly, as 客户排名 has it; 发票申请 lists
-// the receipt mark 应收看板 keeps (a partial receipt marks nothing); 挂账明细 tells every payment status
-// in its own words.
+// or 已完结 once closed) and knows what is still to invoice exactly, as 客户排名 has it; 应收看板's row and
+// detail tell one receipt mark (a partial receipt marks nothing: the batch stays 未标记 until a full
+// receipt's approval marks it); 挂账明细 tells every payment status in its own words.
 void TestDemoOneWorld::theTenantsPagesTellOneSetOfFigures()
 {
     QFETCH(bool, av);
@@ -908,20 +908,21 @@ void TestDemoOneWorld::theTenantsPagesTellOneSetOfFigures()
 
     const QueryParameters everything{{QStringLiteral("pageNum"), QStringLiteral("1")},
                                      {QStringLiteral("pageSize"), QStringLiteral("500")}};
-    std::map<std::string, std::string> listedMarks;
-    for (const Json &application : rowsOf(read(d + QStringLiteral("/finance/invoice/list"), everything))) {
-        listedMarks[RouteFields::fieldText(application, "invoiceApplyId")] =
-            RouteFields::fieldText(application, "receiptStatus");
-    }
     int partlyReceived = 0;
     for (const Json &batch : rowsOf(read(d + QStringLiteral("/finance/query/receivable/list"), everything))) {
         const std::string id = RouteFields::fieldText(batch, "invoiceApplyId");
         const std::string mark = RouteFields::fieldText(batch, "receiptStatus");
-        QCOMPARE(QString::fromStdString(listedMarks[id]), QString::fromStdString(mark));
         if (money(batch.value("receivedAmount", Json())) > Decimal() &&
             money(batch.value("unreceivedAmount", Json())) > Decimal()) {
             ++partlyReceived;
             QCOMPARE(QString::fromStdString(mark), QStringLiteral("unreceived"));
+            const Json detail =
+                read(d + QStringLiteral("/finance/query/receivable/") + QString::fromStdString(id), {})
+                    .value("data", Json::object());
+            QCOMPARE(QString::fromStdString(RouteFields::fieldText(detail, "receiptStatus")),
+                     QString::fromStdString(mark));
+            QCOMPARE(money(detail.value("receivedAmount", Json())),
+                     money(batch.value("receivedAmount", Json())));
         }
     }
     QVERIFY(partlyReceived > 0);

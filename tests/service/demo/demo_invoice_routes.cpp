@@ -643,7 +643,7 @@ void offerBaseData(DemoContext &context, std::shared_ptr<InvoiceApplyRouteState>
 }
 
 // The application `which` names among the stored ones keeps its related projects as the service does,
-// over the projects as the tenant's list holds them now, and its receipt mark.
+// over the projects as the tenant's list holds them now.
 void keepRelationsOf(const DemoShared &shared, InvoiceApplyRouteState &state, bool av,
                      const std::function<std::string(const std::vector<OrderedJson> &)> &which)
 {
@@ -656,10 +656,6 @@ void keepRelationsOf(const DemoShared &shared, InvoiceApplyRouteState &state, bo
             if (!id.empty() && hasTrimmedId(application, "invoiceApplyId", id)) {
                 keepRelationsAsTheServiceDoes(application,
                                               projects.empty() ? stored.domain(av).projects : projects);
-                // Nothing of a new application is marked received yet.
-                if (!application.contains("receiptStatus")) {
-                    application["receiptStatus"] = "unreceived";
-                }
             }
         }
     });

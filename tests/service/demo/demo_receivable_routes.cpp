@@ -143,22 +143,6 @@ void receiveProjects(const DemoShared &shared, bool av, const OrderedJson &appli
     });
 }
 
-// 发票申请 lists and shows the mark the board keeps: every application carries its batch's receipt
-// status, "unreceived" until a mark of it is approved.
-void tellReceiptStatuses(InvoiceApplyRouteState &store, const ReceivableRouteState &board)
-{
-    const ReceivableRoutesSeed seed = board.seed();
-    store.change([&seed](InvoiceApplyRoutesSeed &stored) {
-        for (const bool av : {false, true}) {
-            for (OrderedJson &application : stored.domain(av).applications) {
-                const auto kept = seed.domain(av).find(fieldText(application, "invoiceApplyId"));
-                const bool marked = kept != seed.domain(av).end() && !kept->second.receiptStatus.empty();
-                application["receiptStatus"] = marked ? kept->second.receiptStatus : "unreceived";
-            }
-        }
-    });
-}
-
 // The receipt marks of both tenants as the approvals read them ("/erp/finance/query/receivable/
 // receipt-mark/{markId}"): the seeded ones and each full receipt asked on the board.
 struct DemoReceiptMarks
@@ -303,7 +287,6 @@ const DemoRouteRegistration receivableRoutesRegistration(
         const std::shared_ptr<ReceivableRouteState> state =
             installReceivableRoutes(context.service, store, std::move(seed), context.prefix);
         context.shared->receivables = state;
-        tellReceiptStatuses(*store, *state);
         auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
 
         // The approvals read the marks from here.
@@ -416,7 +399,6 @@ const DemoRouteRegistration receivableRoutesRegistration(
                     receipts.pendingItems.clear();
                 }
             });
-            tellReceiptStatuses(*store, *board);
             const std::shared_ptr<const DemoShared> shared = known.lock();
             const std::optional<OrderedJson> application = store->application(av, invoiceApplyId);
             if (approveStatus == "approved" && shared && application) {
