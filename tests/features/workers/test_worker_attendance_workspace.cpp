@@ -206,6 +206,24 @@ WorkerRoutesSeed seedWithProjects(int count)
     return seed;
 }
 
+// Opens the report preview of the ticked records; `result` takes what the dialog closes with. The
+// page once it shows its preview, none when it shows none in time.
+DesktopWorkerReportPreviewPage *openShownPreview(AttendanceWorld &world,
+                                                 std::shared_ptr<std::optional<bool>> result)
+{
+    QPointer<DesktopWorkerManagementAttendance> workspace = world.workspace;
+    [](QPointer<DesktopWorkerManagementAttendance> shown,
+       std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+        const bool generated = co_await shown->openReportPreview();
+        *into = generated;
+    }(workspace, std::move(result));
+    if (!waitUntil([&world] { return world.shown<DesktopWorkerReportPreviewPage>() != nullptr; })) {
+        return nullptr;
+    }
+    DesktopWorkerReportPreviewPage *page = world.shown<DesktopWorkerReportPreviewPage>();
+    return waitUntil([page] { return page->controller()->preview().has_value(); }) ? page : nullptr;
+}
+
 } // namespace
 
 class TestWorkerAttendanceWorkspace : public QObject
@@ -604,15 +622,8 @@ void TestWorkerAttendanceWorkspace::previewEditsAndSubmits()
     world.tick(QStringLiteral("501"));
     world.tick(QStringLiteral("502"));
     auto result = std::make_shared<std::optional<bool>>();
-    QPointer<DesktopWorkerManagementAttendance> workspace = world.workspace;
-    [](QPointer<DesktopWorkerManagementAttendance> shown,
-       std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
-        const bool generated = co_await shown->openReportPreview();
-        *into = generated;
-    }(workspace, result);
-    QVERIFY(waitUntil([&world] { return world.shown<DesktopWorkerReportPreviewPage>() != nullptr; }));
-    DesktopWorkerReportPreviewPage *page = world.shown<DesktopWorkerReportPreviewPage>();
-    QVERIFY(waitUntil([page] { return page->controller()->preview().has_value(); }));
+    DesktopWorkerReportPreviewPage *page = openShownPreview(world, result);
+    QVERIFY(page);
     QCOMPARE(page->sceneType(), QStringLiteral("worker_clock"));
     auto *scene =
         page->findChild<DesktopOptionSelect<QString> *>(QStringLiteral("desktop-worker-report-scene"));
@@ -684,15 +695,8 @@ void TestWorkerAttendanceWorkspace::previewRefusesFiguresBeyondTheRule()
     QVERIFY(world.show());
     world.tick(QStringLiteral("501"));
     auto result = std::make_shared<std::optional<bool>>();
-    QPointer<DesktopWorkerManagementAttendance> workspace = world.workspace;
-    [](QPointer<DesktopWorkerManagementAttendance> shown,
-       std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
-        const bool generated = co_await shown->openReportPreview();
-        *into = generated;
-    }(workspace, result);
-    QVERIFY(waitUntil([&world] { return world.shown<DesktopWorkerReportPreviewPage>() != nullptr; }));
-    DesktopWorkerReportPreviewPage *page = world.shown<DesktopWorkerReportPreviewPage>();
-    QVERIFY(waitUntil([page] { return page->controller()->preview().has_value(); }));
+    DesktopWorkerReportPreviewPage *page = openShownPreview(world, result);
+    QVERIFY(page);
     DesktopTextInput *input = page->rowInput(0, key);
     const QString before = input->text();
     typeInto(input, typed);
@@ -717,15 +721,8 @@ void TestWorkerAttendanceWorkspace::previewShowsTheServicesRefusalOfAFigure()
     QVERIFY(world.show());
     world.tick(QStringLiteral("501"));
     auto result = std::make_shared<std::optional<bool>>();
-    QPointer<DesktopWorkerManagementAttendance> workspace = world.workspace;
-    [](QPointer<DesktopWorkerManagementAttendance> shown,
-       std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
-        const bool generated = co_await shown->openReportPreview();
-        *into = generated;
-    }(workspace, result);
-    QVERIFY(waitUntil([&world] { return world.shown<DesktopWorkerReportPreviewPage>() != nullptr; }));
-    DesktopWorkerReportPreviewPage *page = world.shown<DesktopWorkerReportPreviewPage>();
-    QVERIFY(waitUntil([page] { return page->controller()->preview().has_value(); }));
+    DesktopWorkerReportPreviewPage *page = openShownPreview(world, result);
+    QVERIFY(page);
     DesktopTextInput *shifts = page->rowInput(0, QStringLiteral("normalShiftCount"));
     const QString before = shifts->text();
     typeInto(shifts, QStringLiteral("abc"));
