@@ -83,6 +83,7 @@ void open(Kind kind, QWidget *host, int lines, const std::shared_ptr<Opened> &op
             spec.dialogTitle = QStringLiteral("新增部门");
             spec.form = formOf(lines);
             auto *frame = new DesktopFormFrame(std::move(spec));
+            frame->showForm();
             QPointer<DesktopFormFrame> guard(frame);
             frame->dialog()->setOnConfirm([guard] {
                 if (guard) {
@@ -109,7 +110,7 @@ void open(Kind kind, QWidget *host, int lines, const std::shared_ptr<Opened> &op
     }
     case Kind::rowsAfterAChoice: {
         runModal(host, [opened, lines](DesktopModalRoute *route) -> QWidget * {
-            auto *dialog = new DesktopModalDialog(QStringLiteral("新增结算"));
+            auto *dialog = new DesktopModalDialog(QStringLiteral("新增结算"), DesktopModalPresentation::Form);
             QWidget *form = formOf(lines);
             dialog->setContent(form);
             QPointer<QWidget> guard(form);
@@ -152,7 +153,7 @@ void TestDesktopDialogButtonPlace::confirmStaysUnderThePointer_data()
                                             {QStringLiteral("action dialog"), Kind::actionDialog},
                                             {QStringLiteral("rows after a choice"), Kind::rowsAfterAChoice}};
     for (const auto &[name, kind] : kinds) {
-        QTest::newRow(qPrintable(name + QStringLiteral(", short"))) << int(kind) << 3 << 1000;
+        QTest::newRow(qPrintable(name + QStringLiteral(", short"))) << int(kind) << 10 << 1000;
         QTest::newRow(qPrintable(name + QStringLiteral(", near the window's height")))
             << int(kind) << 16 << 720;
         QTest::newRow(qPrintable(name + QStringLiteral(", taller than the window")))
@@ -187,8 +188,13 @@ void TestDesktopDialogButtonPlace::confirmStaysUnderThePointer()
     }));
     QTest::qWait(100);
     QCOMPARE(globalRect(dialog->confirmButton()), before);
-    QVERIFY(dialog->geometry().top() >= 24 && dialog->geometry().bottom() < windowHeight - 24);
-    const QString row =
+    const QRect shown = globalRect(dialog);
+    QVERIFY2(shown.top() >= 24 && shown.bottom() < windowHeight - 24,
+             qPrintable(QStringLiteral("%1 to %2").arg(shown.top()).arg(shown.bottom())));
+    QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("probe-error-notice")) ||
+            dialog->findChild<QLabel *>(QStringLiteral("probe-action-error")) ||
+            Kind(kind) == Kind::rowsAfterAChoice);
+    QString row =
         QString::fromUtf8(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-"));
     QVERIFY(
         saveScreenArtifact(&host, QStringLiteral("dialog-button-place-%1.png").arg(row.replace(' ', '-'))));

@@ -42,6 +42,8 @@ public:
     {
         m_content = content;
         content->setParent(this);
+        // A content whose own layout changed (a notice, rows) is placed again at its new height.
+        content->installEventFilter(this);
         placeContent();
     }
 
@@ -84,6 +86,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::LayoutRequest && watched == m_content) {
+            placeContent();
+            return false;
+        }
         if (!m_touched && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && m_content &&
             watched->isWidgetType() && m_content->isAncestorOf(static_cast<QWidget *>(watched))) {
             m_touched = true;
