@@ -154,7 +154,7 @@ void TestDesktopDialogButtonPlace::confirmStaysUnderThePointer_data()
                                             {QStringLiteral("rows after a choice"), Kind::rowsAfterAChoice}};
     for (const auto &[name, kind] : kinds) {
         QTest::newRow(qPrintable(name + QStringLiteral(", short"))) << int(kind) << 10 << 1000;
-        QTest::newRow(qPrintable(name + QStringLiteral(", near the window's height")))
+        QTest::newRow(qPrintable(name + QStringLiteral(", near the window height")))
             << int(kind) << 16 << 720;
         QTest::newRow(qPrintable(name + QStringLiteral(", taller than the window")))
             << int(kind) << 40 << 720;
