@@ -214,8 +214,9 @@ DesktopListPageDefinition invoiceApplyListDefinition(const InvoiceApplyBound &bi
     };
 
     // The filters and the issuer cards scroll in an area of their own under the totals, so the table
-    // below keeps its rows in view instead of the page scrolling to them.
-    definition.useBoardLayout(0.5);
+    // below keeps its rows in view instead of the page scrolling to them; a least room of two rows
+    // leaves the area the height of the issuer cards at 1600 × 1000 (the table still shows more).
+    definition.useBoardLayout(0.5, 2);
 
     DesktopListFilterSpec &filters = definition.filters;
     DesktopListFilterSpec::TimeScope scope;
