@@ -46,19 +46,6 @@
 
 namespace {
 
-bool destinationServesDomain(const DesktopFeatureSpec &spec, bool av)
-{
-    switch (spec.domainPolicy) {
-    case DesktopFeatureDomainPolicy::shared:
-        return true;
-    case DesktopFeatureDomainPolicy::factoryOnly:
-        return !av;
-    case DesktopFeatureDomainPolicy::avOnly:
-        return av;
-    }
-    return false;
-}
-
 // Why the demo menu of the domain rightly lacks a destination, empty when it must offer it: an av
 // menu names a module of both domains by its av component, and a destination without a page of its
 // own shows only the placeholder.

@@ -113,7 +113,7 @@ void DesktopDataTable::setColumns(const QList<DesktopTableColumn> &columns)
         m_givenColumns.append(std::move(fitted));
     }
     m_trailingShown = trailingShowsSomething(m_model->rows());
-    m_columns = shownColumns();
+    m_columns = columnsToShow();
     rebuildStructure();
 }
 
@@ -161,7 +161,7 @@ bool DesktopDataTable::trailingShowsSomething(const QList<DesktopTableRowData> &
     return false;
 }
 
-QList<DesktopTableColumn> DesktopDataTable::shownColumns() const
+QList<DesktopTableColumn> DesktopDataTable::columnsToShow() const
 {
     // A pinned column none of the rows puts anything in would only take the data's room.
     if (m_fixedTrailing && !m_trailingShown && !m_givenColumns.isEmpty()) {
@@ -253,7 +253,7 @@ void DesktopDataTable::setRows(QList<DesktopTableRowData> rows)
     if (trailing != m_trailingShown) {
         // The pinned column comes or goes with what the new rows put in it.
         m_trailingShown = trailing;
-        m_columns = shownColumns();
+        m_columns = columnsToShow();
         rebuildStructure();
     }
     m_wasReset = false;
@@ -370,7 +370,7 @@ void DesktopDataTable::setFixedTrailingColumn(bool fixed)
     }
     m_fixedTrailing = fixed;
     m_trailingShown = trailingShowsSomething(m_model->rows());
-    m_columns = shownColumns();
+    m_columns = columnsToShow();
     rebuildStructure();
 }
 

@@ -51,9 +51,11 @@ public:
     ~DesktopDataTable() override;
 
     // The visible columns in display order; with a pinned trailing column it is the last one.
-    // `columns()` are those shown: without the pinned one while it is empty.
     void setColumns(const QList<DesktopTableColumn> &columns);
-    const QList<DesktopTableColumn> &columns() const { return m_columns; }
+    // The columns as given (fitted to their titles), an empty pinned one included.
+    const QList<DesktopTableColumn> &columns() const { return m_givenColumns; }
+    // Those the table shows: without the pinned one while no row puts anything in it.
+    const QList<DesktopTableColumn> &shownColumns() const { return m_columns; }
     // The rows of the shown page. The same ids in the same order keep the rows and repaint only the
     // changed ones; focus and hover follow their row by id either way.
     void setRows(QList<DesktopTableRowData> rows);
@@ -161,7 +163,7 @@ private:
     void restore(const ViewMemory &memory, bool scroll);
 
     bool trailingShowsSomething(const QList<DesktopTableRowData> &rows) const;
-    QList<DesktopTableColumn> shownColumns() const;
+    QList<DesktopTableColumn> columnsToShow() const;
     void rebuildStructure();
     void applySections();
     void relayout();

@@ -107,11 +107,12 @@ void TestDesktopTablePinnedEdge::anEmptyPinnedColumnIsNotShown()
     m_table->setRows(rowsWith(false));
     QVERIFY(!m_table->hasPinnedColumn());
     QVERIFY(!m_table->pinnedView());
-    QCOMPARE(m_table->columns().size(), 8);
-    QCOMPARE(m_table->columns().last().key, QStringLiteral("c7"));
+    QCOMPARE(m_table->shownColumns().size(), 8);
+    QCOMPARE(m_table->shownColumns().last().key, QStringLiteral("c7"));
+    QCOMPARE(m_table->columns().size(), 9);
     m_table->setRows(rowsWith(true));
     QVERIFY(m_table->pinnedView());
-    QCOMPARE(m_table->columns().last().key, QStringLiteral("actions"));
+    QCOMPARE(m_table->shownColumns().last().key, QStringLiteral("actions"));
     // The rows' cells stay where they were.
     QCOMPARE(m_table->rows().first().cells.value(5), QStringLiteral("1234567.5"));
     m_table->setRows({});

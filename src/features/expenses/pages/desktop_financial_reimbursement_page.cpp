@@ -213,9 +213,6 @@ DesktopListPageDefinition reviewDefinition(const ReviewBound &bound)
     definition.findTextKey = QStringLiteral("user");
     definition.summaryBeforeFilters = true;
     definition.upperAreaCap = 0.55;
-    // A least room of three rows leaves the cards and all three filter lines, the search and reset
-    // buttons on the last, whole in the default window; the table still shows four.
-    definition.leastRowsInView = 3;
     definition.summary = [controller](DesktopListPage &page) -> QWidget * {
         return reviewCards(controller, page);
     };

@@ -152,9 +152,6 @@ void defineCommon(DesktopListPageDefinition &definition, QPointer<Controller> co
     definition.columnStorage = DesktopColumnStorage::HiddenColumns;
     definition.summaryBeforeFilters = true;
     definition.upperAreaCap = 0.55;
-    // A least room of three rows leaves the cards and all three filter lines, the search and reset
-    // buttons on the last, whole in the default window; the table still shows four.
-    definition.leastRowsInView = 3;
     definition.ticksAcrossPages = true;
     definition.pageCheckbox = false;
     definition.runExport = DesktopListPageDefinition::exportWith(

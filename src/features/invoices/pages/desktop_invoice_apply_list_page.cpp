@@ -214,9 +214,8 @@ DesktopListPageDefinition invoiceApplyListDefinition(const InvoiceApplyBound &bi
     };
 
     // The filters and the issuer cards scroll in an area of their own under the totals, so the table
-    // below keeps its rows in view instead of the page scrolling to them; a least room of two rows
-    // leaves the area the height of the issuer cards at 1600 × 1000 (the table still shows more).
-    definition.useBoardLayout(0.5, 2);
+    // below keeps its rows in view instead of the page scrolling to them.
+    definition.useBoardLayout(0.5);
 
     DesktopListFilterSpec &filters = definition.filters;
     DesktopListFilterSpec::TimeScope scope;
