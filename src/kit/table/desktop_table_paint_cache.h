@@ -8,6 +8,8 @@
 #include <QtGui/QGlyphRun>
 #include <QtGui/QPixmap>
 
+#include <optional>
+
 class QPainter;
 
 // What the table's delegate would otherwise shape, elide and rasterise again at every paint: cell
@@ -55,7 +57,9 @@ public:
                    const QColor &color, Qt::Alignment horizontal, int maxLines,
                    const Backdrop *backdrop = nullptr);
     QPixmap checkBox(Qt::CheckState state, bool enabled, bool hovered, qreal ratio);
-    QPixmap tag(const DesktopTableCellTag &tag, const QFont &font, int height, qreal ratio);
+    // A tag's picture; one wider than `maxWidth` is that wide, its label elided.
+    QPixmap tag(const DesktopTableCellTag &tag, const QFont &font, int height, qreal ratio,
+                std::optional<int> maxWidth = std::nullopt);
     QPixmap icon(const QString &name, const QColor &color, int size, qreal ratio);
     void clear();
 
