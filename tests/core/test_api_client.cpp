@@ -17,6 +17,7 @@
 #include <QtTest/QtTest>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -1104,6 +1105,11 @@ void TestApiClient::writesAfterAnIdleGapReachTheServiceOnce()
         {LocalService::IdleClose::CloseNotify, "close_notify only"},
         {LocalService::IdleClose::CloseNotifyAndFin, "close_notify and FIN"},
         {LocalService::IdleClose::Reset, "RST"}};
+    const std::pair<const char *, const char *> writes[] = {{"POST", "/auth/login"},
+                                                            {"POST", "/erp/record"},
+                                                            {"PUT", "/erp/record"},
+                                                            {"DELETE", "/erp/record"},
+                                                            {"POST", "/resource/oss/upload"}};
     std::vector<std::unique_ptr<LocalService>> others;
     std::vector<std::unique_ptr<ApiClient>> otherClients;
     std::vector<LocalService *> services{&f.service};
@@ -1117,40 +1123,64 @@ void TestApiClient::writesAfterAnIdleGapReachTheServiceOnce()
         clients.push_back(otherClients.back().get());
     }
     for (std::size_t i = 0; i < services.size(); ++i) {
-        for (const auto &[verb, path] :
-             {std::pair{"GET", "/erp/list"}, {"POST", "/auth/login"}, {"POST", "/erp/record"}}) {
+        services[i]->on("GET", "/erp/list", [](const ServiceRequest &) -> ServiceReply {
+            return ordered{{"code", 200}};
+        });
+        for (const auto &[verb, path] : writes) {
             services[i]->on(verb, path, [](const ServiceRequest &) -> ServiceReply {
                 return ordered{{"code", 200}, {"msg", "ok"}, {"data", {{"id", "1"}}}};
             });
         }
         services[i]->closeIdleConnections(modes[i].first, std::chrono::milliseconds(1000));
     }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("附件.pdf"));
+    QFile content(file);
+    QVERIFY(content.open(QIODevice::WriteOnly));
+    content.write(QByteArray(200000, 'p'));
+    content.close();
+    using Send = std::function<QCoro::Task<ApiResponse>(ApiClient &)>;
     QStringList failures;
-    auto sendEach = [&](const char *step, auto send) {
-        std::vector<QCoro::Task<ApiResponse>> tasks;
-        for (ApiClient *client : clients) {
-            tasks.push_back(send(*client));
+    // Sends each of the steps through every client at once, then waits for them all.
+    auto sendEach = [&](const std::vector<std::pair<const char *, Send>> &steps) {
+        std::vector<std::pair<QString, QCoro::Task<ApiResponse>>> tasks;
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            for (const auto &[step, send] : steps) {
+                tasks.emplace_back(
+                    QStringLiteral("%1, %2").arg(QLatin1String(modes[i].second), QLatin1String(step)),
+                    send(*clients[i]));
+            }
         }
-        for (std::size_t i = 0; i < tasks.size(); ++i) {
-            const auto outcome = awaitOutcome(std::move(tasks[i]));
+        for (auto &[name, task] : tasks) {
+            const auto outcome = awaitOutcome(std::move(task));
             if (!outcome.value) {
-                failures << QStringLiteral("%1, %2: %3")
-                                .arg(QLatin1String(modes[i].second), QLatin1String(step),
-                                     failureMessage(outcome.error));
+                failures << name + QStringLiteral(": ") + failureMessage(outcome.error);
             }
         }
     };
-    sendEach("the last request", [](ApiClient &client) { return client.get(QStringLiteral("/erp/list")); });
+    sendEach(
+        {{"the last request", [](ApiClient &client) { return client.get(QStringLiteral("/erp/list")); }}});
     QTest::qWait(gapMs);
-    sendEach("sign-in", [](ApiClient &client) { return client.postEncrypted(Json{{"username", "u"}}); });
+    sendEach({{"sign-in", [](ApiClient &client) { return client.postEncrypted(Json{{"username", "u"}}); }}});
     QTest::qWait(gapMs);
-    sendEach("save", [](ApiClient &client) {
-        return client.post(QStringLiteral("/erp/record"), Json{{"a", 1}});
-    });
+    const QString record = QStringLiteral("/erp/record");
+    sendEach({{"save",
+               [record](ApiClient &client) {
+                   return client.post(record, Json{{"a", 1}});
+               }},
+              {"update",
+               [record](ApiClient &client) {
+                   return client.put(record, Json{{"a", 2}});
+               }},
+              {"delete", [record](ApiClient &client) { return client.del(record); }},
+              {"upload", [file](ApiClient &client) {
+                   return client.postMultipart(QStringLiteral("/resource/oss/upload"), file);
+               }}});
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1String("; "))));
-    for (std::size_t i = 0; i < services.size(); ++i) {
-        QCOMPARE(services[i]->requestCount("POST", "/auth/login"), std::size_t(1));
-        QCOMPARE(services[i]->requestCount("POST", "/erp/record"), std::size_t(1));
+    for (LocalService *service : services) {
+        for (const auto &[verb, path] : writes) {
+            QCOMPARE(service->requestCount(verb, path), std::size_t(1));
+        }
     }
 }
 
