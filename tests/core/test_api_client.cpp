@@ -69,6 +69,13 @@ std::string envelopeOfSize(int code, qsizetype bytes)
     return head + std::string(std::size_t(bytes) - head.size() - tail.size(), 'a') + tail;
 }
 
+// Short time-outs for a test: the receive one given, 3 s to connect and to send.
+void setReceiveTimeout(ApiClient &client, std::chrono::milliseconds receive)
+{
+    client.transport().setTimeouts(
+        {std::chrono::milliseconds(3000), receive, std::chrono::milliseconds(3000)});
+}
+
 void answerRefresh(LocalService &service, const std::string &newAccess)
 {
     service.on("POST", "/auth/refresh", [newAccess](const ServiceRequest &) -> ServiceReply {
@@ -249,8 +256,7 @@ void TestApiClient::receiveTimeoutIsATimeout()
 {
     ApiFixture f;
     QVERIFY(f.signIn());
-    f.client->transport().setTimeouts(
-        {std::chrono::milliseconds(3000), std::chrono::milliseconds(250), std::chrono::milliseconds(3000)});
+    setReceiveTimeout(*f.client, std::chrono::milliseconds(250));
     f.service.on("GET", "/slow", [](const ServiceRequest &) -> ServiceReply {
         return ordered{{"code", 200}};
     });
@@ -277,8 +283,7 @@ void TestApiClient::tricklingAnswersMeetADeadline()
     QFETCH(bool, arrives);
     ApiFixture f;
     QVERIFY(f.signIn());
-    f.client->transport().setTimeouts(
-        {std::chrono::milliseconds(3000), std::chrono::milliseconds(300), std::chrono::milliseconds(3000)});
+    setReceiveTimeout(*f.client, std::chrono::milliseconds(300));
     f.service.on("GET", "/erp/list", [](const ServiceRequest &) -> ServiceReply {
         return ordered{{"code", 200}};
     });
@@ -971,8 +976,7 @@ void TestApiClient::announcedBodyBeyondTheBoundIsRefusedAtOnce()
     ApiFixture f;
     QVERIFY(f.signIn());
     QCOMPARE(f.client->transport().maxBodyBytes(), BuildSettings::compiled().maxBodyBytes);
-    f.client->transport().setTimeouts(
-        {std::chrono::milliseconds(3000), std::chrono::milliseconds(5000), std::chrono::milliseconds(3000)});
+    setReceiveTimeout(*f.client, std::chrono::milliseconds(5000));
     // The rest never comes: only the announced length can tell in time.
     f.service.fault(
         "GET", "/file",
@@ -1034,8 +1038,7 @@ void TestApiClient::writesAreSentOnce()
     QFETCH(int, fault);
     ApiFixture f;
     QVERIFY(f.signIn());
-    f.client->transport().setTimeouts(
-        {std::chrono::milliseconds(3000), std::chrono::milliseconds(400), std::chrono::milliseconds(3000)});
+    setReceiveTimeout(*f.client, std::chrono::milliseconds(400));
     const bool upload = method == QLatin1String("UPLOAD");
     const bool login = method == QLatin1String("LOGIN");
     const std::string verb = upload || login ? "POST" : method.toStdString();
@@ -1054,11 +1057,8 @@ void TestApiClient::writesAreSentOnce()
                                   : Fault::commitThenStall(std::chrono::seconds(5)))
                         .persistent());
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("附件.pdf"));
-    QFile content(file);
-    QVERIFY(content.open(QIODevice::WriteOnly));
-    content.write(QByteArray(200000, 'p'));
-    content.close();
+    const QString file = writeTestFile(dir.path(), QStringLiteral("附件.pdf"), QByteArray(200000, 'p'));
+    QVERIFY(!file.isEmpty());
     const QString route = QString::fromStdString(path);
 
     const auto outcome =
@@ -1134,11 +1134,8 @@ void TestApiClient::writesAfterAnIdleGapReachTheServiceOnce()
         services[i]->closeIdleConnections(modes[i].first, std::chrono::milliseconds(1000));
     }
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("附件.pdf"));
-    QFile content(file);
-    QVERIFY(content.open(QIODevice::WriteOnly));
-    content.write(QByteArray(200000, 'p'));
-    content.close();
+    const QString file = writeTestFile(dir.path(), QStringLiteral("附件.pdf"), QByteArray(200000, 'p'));
+    QVERIFY(!file.isEmpty());
     using Send = std::function<QCoro::Task<ApiResponse>(ApiClient &)>;
     QStringList failures;
     // Sends each of the steps through every client at once, then waits for them all.
