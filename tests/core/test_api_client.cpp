@@ -17,6 +17,7 @@
 #include <QtTest/QtTest>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -66,6 +67,13 @@ std::string envelopeOfSize(int code, qsizetype bytes)
     const std::string head = R"({"code":)" + std::to_string(code) + R"(,"msg":"x","data":")";
     const std::string tail = "\"}";
     return head + std::string(std::size_t(bytes) - head.size() - tail.size(), 'a') + tail;
+}
+
+// Short time-outs for a test: the receive one given, 3 s to connect and to send.
+void setReceiveTimeout(ApiClient &client, std::chrono::milliseconds receive)
+{
+    client.transport().setTimeouts(
+        {std::chrono::milliseconds(3000), receive, std::chrono::milliseconds(3000)});
 }
 
 void answerRefresh(LocalService &service, const std::string &newAccess)
@@ -137,6 +145,8 @@ private slots:
     void transportFailures_data();
     void transportFailures();
     void receiveTimeoutIsATimeout();
+    void tricklingAnswersMeetADeadline_data();
+    void tricklingAnswersMeetADeadline();
     void untrustedCertificateFails();
     void redirectIsNotFollowed();
     void rawMaps();
@@ -174,6 +184,8 @@ private slots:
     void writesAreSentOnce_data();
     void writesAreSentOnce();
     void aReadIsSentAgainOnAFreshConnection();
+    void writesAfterAnIdleGapReachTheServiceOnce_data();
+    void writesAfterAnIdleGapReachTheServiceOnce();
     void cutAnswersAreNeverWhole_data();
     void cutAnswersAreNeverWhole();
     void lostRefreshAnswerKeepsTheSession();
@@ -244,8 +256,7 @@ void TestApiClient::receiveTimeoutIsATimeout()
 {
     ApiFixture f;
     QVERIFY(f.signIn());
-    f.client->transport().setTimeouts(
-        {std::chrono::milliseconds(3000), std::chrono::milliseconds(250), std::chrono::milliseconds(3000)});
+    setReceiveTimeout(*f.client, std::chrono::milliseconds(250));
     f.service.on("GET", "/slow", [](const ServiceRequest &) -> ServiceReply {
         return ordered{{"code", 200}};
     });
@@ -253,6 +264,45 @@ void TestApiClient::receiveTimeoutIsATimeout()
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/slow")));
     QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("网络连接超时，请检查网络后重试"));
     QCOMPARE(AppError::from(outcome.error).type, AppErrorType::network);
+}
+
+void TestApiClient::tricklingAnswersMeetADeadline_data()
+{
+    QTest::addColumn<int>("stepBytes");
+    QTest::addColumn<int>("bodyBytes");
+    QTest::addColumn<bool>("arrives");
+    // A step every 100 ms, within the 300 ms receive time-out each time.
+    QTest::newRow("10 bytes a second") << 1 << 600 << false;
+    QTest::newRow("a large answer at a working rate") << 16384 << 256 * 1024 << true;
+}
+
+void TestApiClient::tricklingAnswersMeetADeadline()
+{
+    QFETCH(int, stepBytes);
+    QFETCH(int, bodyBytes);
+    QFETCH(bool, arrives);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    setReceiveTimeout(*f.client, std::chrono::milliseconds(300));
+    f.service.on("GET", "/erp/list", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}};
+    });
+    f.service.fault("GET", "/erp/list",
+                    Fault::trickle(envelopeOfSize(200, bodyBytes), std::size_t(stepBytes),
+                                   std::chrono::milliseconds(100)));
+    QElapsedTimer clock;
+    clock.start();
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/erp/list")), std::chrono::seconds(20));
+    QVERIFY(outcome.done);
+    if (arrives) {
+        QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+        QVERIFY(clock.elapsed() >= 1000);
+        return;
+    }
+    QVERIFY2(outcome.error, "the trickle arrived whole");
+    QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("网络连接超时，请检查网络后重试"));
+    // The 300 ms time-out and the allowance for the few bytes that came.
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestApiClient::untrustedCertificateFails()
@@ -926,8 +976,7 @@ void TestApiClient::announcedBodyBeyondTheBoundIsRefusedAtOnce()
     ApiFixture f;
     QVERIFY(f.signIn());
     QCOMPARE(f.client->transport().maxBodyBytes(), BuildSettings::compiled().maxBodyBytes);
-    f.client->transport().setTimeouts(
-        {std::chrono::milliseconds(3000), std::chrono::milliseconds(5000), std::chrono::milliseconds(3000)});
+    setReceiveTimeout(*f.client, std::chrono::milliseconds(5000));
     // The rest never comes: only the announced length can tell in time.
     f.service.fault(
         "GET", "/file",
@@ -966,13 +1015,21 @@ void TestApiClient::writesAreSentOnce_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<QString>("message");
     const QString closed = QStringLiteral("网络连接失败，请检查网络后重试");
-    QTest::newRow("create, closed before the answer") << "POST" << 0 << closed;
-    QTest::newRow("create, stored and its answer lost") << "POST" << 1 << closed;
-    QTest::newRow("create, no answer in time") << "POST" << 2 << "网络连接超时，请检查网络后重试";
-    QTest::newRow("upload, closed before the answer") << "UPLOAD" << 0 << closed;
-    QTest::newRow("upload, stored and its answer lost") << "UPLOAD" << 1 << closed;
-    QTest::newRow("update, stored and its answer lost") << "PUT" << 1 << closed;
-    QTest::newRow("delete, stored and its answer lost") << "DELETE" << 1 << closed;
+    const QString late = QStringLiteral("网络连接超时，请检查网络后重试");
+    const std::pair<const char *, const char *> kinds[] = {{"create", "POST"},
+                                                           {"upload", "UPLOAD"},
+                                                           {"update", "PUT"},
+                                                           {"delete", "DELETE"},
+                                                           {"sign-in", "LOGIN"}};
+    const char *const faults[] = {"reset before the answer", "stored and its answer lost by a reset",
+                                  "no answer in time", "reset after part of the answer",
+                                  "stored and stalled past the time-out"};
+    for (const auto &[kind, method] : kinds) {
+        for (int fault = 0; fault < 5; ++fault) {
+            QTest::addRow("%s, %s", kind, faults[fault])
+                << method << fault << (fault == 2 || fault == 4 ? late : closed);
+        }
+    }
 }
 
 void TestApiClient::writesAreSentOnce()
@@ -981,11 +1038,11 @@ void TestApiClient::writesAreSentOnce()
     QFETCH(int, fault);
     ApiFixture f;
     QVERIFY(f.signIn());
-    f.client->transport().setTimeouts(
-        {std::chrono::milliseconds(3000), std::chrono::milliseconds(400), std::chrono::milliseconds(3000)});
+    setReceiveTimeout(*f.client, std::chrono::milliseconds(400));
     const bool upload = method == QLatin1String("UPLOAD");
-    const std::string verb = upload ? "POST" : method.toStdString();
-    const std::string path = upload ? "/resource/oss/upload" : "/erp/record";
+    const bool login = method == QLatin1String("LOGIN");
+    const std::string verb = upload || login ? "POST" : method.toStdString();
+    const std::string path = upload ? "/resource/oss/upload" : login ? "/auth/login" : "/erp/record";
     auto stored = std::make_shared<std::atomic<int>>(0);
     f.service.on(verb, path, [stored](const ServiceRequest &) -> ServiceReply {
         ++*stored;
@@ -995,18 +1052,18 @@ void TestApiClient::writesAreSentOnce()
     f.service.fault(verb, path,
                     (fault == 0   ? Fault::drop()
                      : fault == 1 ? Fault::commitThenDrop()
-                                  : Fault::delay(1500))
+                     : fault == 2 ? Fault::delay(1500)
+                     : fault == 3 ? Fault::commitThenCut(10)
+                                  : Fault::commitThenStall(std::chrono::seconds(5)))
                         .persistent());
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("附件.pdf"));
-    QFile content(file);
-    QVERIFY(content.open(QIODevice::WriteOnly));
-    content.write(QByteArray(200000, 'p'));
-    content.close();
+    const QString file = writeTestFile(dir.path(), QStringLiteral("附件.pdf"), QByteArray(200000, 'p'));
+    QVERIFY(!file.isEmpty());
     const QString route = QString::fromStdString(path);
 
     const auto outcome =
         awaitOutcome(upload                            ? f.client->postMultipart(route, file)
+                     : login                           ? f.client->postEncrypted(Json{{"username", "u"}})
                      : method == QLatin1String("POST") ? f.client->post(route, Json{{"a", 1}})
                      : method == QLatin1String("PUT")  ? f.client->put(route, Json{{"a", 1}})
                                                        : f.client->del(route));
@@ -1029,6 +1086,99 @@ void TestApiClient::aReadIsSentAgainOnAFreshConnection()
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/x")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QCOMPARE(f.service.requestCount("GET", "/x"), std::size_t(2));
+}
+
+void TestApiClient::writesAfterAnIdleGapReachTheServiceOnce_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("2 s after the last request") << 2000;
+    QTest::newRow("10 s after the last request") << 10000;
+}
+
+void TestApiClient::writesAfterAnIdleGapReachTheServiceOnce()
+{
+    QFETCH(int, gapMs);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    // One service per way of ending an idle connection, all idling at once, so each gap is waited once.
+    const std::pair<LocalService::IdleClose, const char *> modes[] = {
+        {LocalService::IdleClose::CloseNotify, "close_notify only"},
+        {LocalService::IdleClose::CloseNotifyAndFin, "close_notify and FIN"},
+        {LocalService::IdleClose::Reset, "RST"}};
+    const std::pair<const char *, const char *> writes[] = {{"POST", "/auth/login"},
+                                                            {"POST", "/erp/record"},
+                                                            {"PUT", "/erp/record"},
+                                                            {"DELETE", "/erp/record"},
+                                                            {"POST", "/resource/oss/upload"}};
+    std::vector<std::unique_ptr<LocalService>> others;
+    std::vector<std::unique_ptr<ApiClient>> otherClients;
+    std::vector<LocalService *> services{&f.service};
+    std::vector<ApiClient *> clients{f.client.get()};
+    for (std::size_t i = 1; i < std::size(modes); ++i) {
+        others.push_back(std::make_unique<LocalService>(LocalService::Protocol::Https));
+        others.back()->start();
+        otherClients.push_back(std::make_unique<ApiClient>(SessionRealm::management, others.back()->baseUrl(),
+                                                           ApiFixture::clientId()));
+        services.push_back(others.back().get());
+        clients.push_back(otherClients.back().get());
+    }
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        services[i]->on("GET", "/erp/list", [](const ServiceRequest &) -> ServiceReply {
+            return ordered{{"code", 200}};
+        });
+        for (const auto &[verb, path] : writes) {
+            services[i]->on(verb, path, [](const ServiceRequest &) -> ServiceReply {
+                return ordered{{"code", 200}, {"msg", "ok"}, {"data", {{"id", "1"}}}};
+            });
+        }
+        services[i]->closeIdleConnections(modes[i].first, std::chrono::milliseconds(1000));
+    }
+    QTemporaryDir dir;
+    const QString file = writeTestFile(dir.path(), QStringLiteral("附件.pdf"), QByteArray(200000, 'p'));
+    QVERIFY(!file.isEmpty());
+    using Send = std::function<QCoro::Task<ApiResponse>(ApiClient &)>;
+    QStringList failures;
+    // Sends each of the steps through every client at once, then waits for them all.
+    auto sendEach = [&](const std::vector<std::pair<const char *, Send>> &steps) {
+        std::vector<std::pair<QString, QCoro::Task<ApiResponse>>> tasks;
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            for (const auto &[step, send] : steps) {
+                tasks.emplace_back(
+                    QStringLiteral("%1, %2").arg(QLatin1String(modes[i].second), QLatin1String(step)),
+                    send(*clients[i]));
+            }
+        }
+        for (auto &[name, task] : tasks) {
+            const auto outcome = awaitOutcome(std::move(task));
+            if (!outcome.value) {
+                failures << name + QStringLiteral(": ") + failureMessage(outcome.error);
+            }
+        }
+    };
+    sendEach(
+        {{"the last request", [](ApiClient &client) { return client.get(QStringLiteral("/erp/list")); }}});
+    QTest::qWait(gapMs);
+    sendEach({{"sign-in", [](ApiClient &client) { return client.postEncrypted(Json{{"username", "u"}}); }}});
+    QTest::qWait(gapMs);
+    const QString record = QStringLiteral("/erp/record");
+    sendEach({{"save",
+               [record](ApiClient &client) {
+                   return client.post(record, Json{{"a", 1}});
+               }},
+              {"update",
+               [record](ApiClient &client) {
+                   return client.put(record, Json{{"a", 2}});
+               }},
+              {"delete", [record](ApiClient &client) { return client.del(record); }},
+              {"upload", [file](ApiClient &client) {
+                   return client.postMultipart(QStringLiteral("/resource/oss/upload"), file);
+               }}});
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1String("; "))));
+    for (LocalService *service : services) {
+        for (const auto &[verb, path] : writes) {
+            QCOMPARE(service->requestCount(verb, path), std::size_t(1));
+        }
+    }
 }
 
 void TestApiClient::cutAnswersAreNeverWhole_data()

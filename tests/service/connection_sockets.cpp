@@ -102,4 +102,22 @@ void shutDown(int socket)
     }
 }
 
+void finishSending(int socket)
+{
+    if (socket >= 0) {
+        ::shutdown(socket, SHUT_WR);
+    }
+}
+
+void reset(int socket)
+{
+    if (socket < 0) {
+        return;
+    }
+    // Disconnecting a connected TCP socket (AF_UNSPEC) aborts it with an RST, descriptor kept.
+    sockaddr unspecified{};
+    unspecified.sa_family = AF_UNSPEC;
+    ::connect(socket, &unspecified, sizeof unspecified);
+}
+
 } // namespace ConnectionSockets

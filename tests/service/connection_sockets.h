@@ -19,6 +19,11 @@ int find(int localPort, const std::string &remoteAddress, int remotePort);
 // Ends both directions at once: the peer sees the connection closed, the owner's reads and
 // writes fail, and the descriptor stays valid until its owner closes it.
 void shutDown(int socket);
+// Ends this end's sending only (a FIN): the peer reads the end of the stream, and may still write.
+void finishSending(int socket);
+// Resets the connection (an RST) and keeps the descriptor valid until its owner closes it; where the
+// platform cannot reset a socket it keeps open, both directions are ended instead.
+void reset(int socket);
 // Whether the peer has closed or reset the connection (without reading what it may still hold).
 bool hungUp(int socket);
 

@@ -106,4 +106,17 @@ void shutDown(int socket)
     }
 }
 
+void finishSending(int socket)
+{
+    if (socket >= 0) {
+        ::shutdown(static_cast<SOCKET>(socket), SD_SEND);
+    }
+}
+
+// Winsock resets only on closing, and the library still owns the handle: both directions end instead.
+void reset(int socket)
+{
+    shutDown(socket);
+}
+
 } // namespace ConnectionSockets

@@ -1,5 +1,7 @@
 #include "fault.h"
 
+#include <algorithm>
+
 Fault::Fault(Kind kind)
     : m_kind(kind)
 {}
@@ -69,6 +71,16 @@ Fault Fault::commitThenStall(std::chrono::milliseconds hold)
 {
     Fault fault(Kind::CommitThenStall);
     fault.m_hold = hold;
+    return fault;
+}
+
+Fault Fault::trickle(std::string body, std::size_t bytesPerStep, std::chrono::milliseconds step,
+                     std::string contentType)
+{
+    Fault fault(Kind::Trickle);
+    fault.m_reply = ServiceReply::raw(std::move(body), 200, std::move(contentType));
+    fault.m_stepBytes = std::max<std::size_t>(1, bytesPerStep);
+    fault.m_hold = step;
     return fault;
 }
 

@@ -31,6 +31,8 @@ public:
         CommitThenCut,
         // Lets the handler run, then answers nothing until the client hangs up (or a while has passed).
         CommitThenStall,
+        // Answers 200 with a body of announced length, a few bytes at a time with a pause between.
+        Trickle,
     };
 
     // An HTTP status with the given body (empty by default).
@@ -62,6 +64,10 @@ public:
     // The handler runs and its answer never comes: the connection is held for up to `hold`.
     static Fault commitThenStall(std::chrono::milliseconds hold = std::chrono::seconds(120));
 
+    // HTTP 200 with the body, `bytesPerStep` of it every `step` (until the client hangs up).
+    static Fault trickle(std::string body, std::size_t bytesPerStep, std::chrono::milliseconds step,
+                         std::string contentType = "application/json");
+
     // Applies to the next count requests, then the route answers normally again.
     Fault &times(int count);
     // Applies to every request until the faults are cleared.
@@ -75,7 +81,9 @@ public:
     // The length a stalled or cut answer announces; 0 for a cut chunked answer. For CommitThenCut,
     // the bytes of the handler's body that are sent.
     std::size_t announcedBytes() const { return m_announcedBytes; }
-    // How long CommitThenStall holds the connection.
+    // How many bytes a trickle sends at each step.
+    std::size_t stepBytes() const { return m_stepBytes; }
+    // How long CommitThenStall holds the connection; a trickle's pause between steps.
     std::chrono::milliseconds hold() const { return m_hold; }
     // The requests left to apply to; -1 for a persistent fault.
     int remaining() const { return m_remaining; }
@@ -90,5 +98,6 @@ private:
     std::chrono::milliseconds m_wait{0};
     std::size_t m_announcedBytes = 0;
     std::chrono::milliseconds m_hold{0};
+    std::size_t m_stepBytes = 0;
     int m_remaining = 1;
 };

@@ -23,6 +23,16 @@ namespace {
 
 const char *const anyPath = "[\\s\\S]*";
 
+// The library's own limit on an idle connection, which ends it with close_notify and a FIN: its
+// default, or well past an idle-close limit so that the mode, not the library, ends the connection.
+time_t keepAliveSeconds(LocalService::IdleClose how, std::chrono::milliseconds after)
+{
+    if (how == LocalService::IdleClose::Keep) {
+        return CPPHTTPLIB_KEEPALIVE_TIMEOUT_SECOND;
+    }
+    return time_t(std::chrono::duration_cast<std::chrono::seconds>(after).count()) + 60;
+}
+
 // Writing to a connection the peer (or a dropped-connection fault) has closed raises SIGPIPE,
 // which would end the test process. Threads inherit the mask, so blocking it on the listener thread
 // covers the workers it creates, without changing the signal handling of the whole process. Windows
@@ -170,6 +180,29 @@ struct ScriptedFault
     Fault fault;
 };
 
+// A keep-alive connection as its requests show it, for ending it once it idles.
+struct OpenConnection
+{
+    std::string address;
+    int port = -1;
+    int socket = -1;
+    SSL *ssl = nullptr;
+    int busy = 0;
+    std::chrono::steady_clock::time_point idleSince;
+    // Ended by this end: a request that still comes on it is not taken.
+    bool ended = false;
+};
+
+} // namespace
+
+namespace {
+
+int socketOf(const httplib::Request &source, int port)
+{
+    return source.ssl ? SSL_get_fd(source.ssl)
+                      : ConnectionSockets::find(port, source.remote_addr, source.remote_port);
+}
+
 } // namespace
 
 struct LocalService::State
@@ -183,6 +216,10 @@ struct LocalService::State
     LocalService::SessionIdentifier identifySession;
     std::vector<ScriptedFault> faults;
     std::vector<ServiceRequest> requests;
+    std::vector<OpenConnection> connections;
+    LocalService::IdleClose idleClose = LocalService::IdleClose::Keep;
+    std::chrono::milliseconds idleCloseAfter{1000};
+    std::thread idleCloser;
     // Requests received whose handling has not ended yet.
     std::size_t inProgress = 0;
     bool stopping = false;
@@ -202,9 +239,15 @@ struct LocalService::State
     // False when the connection's socket cannot be found.
     bool dropConnection(const httplib::Request &source) const;
     void stall(const Fault &fault, httplib::Response &response);
+    void trickle(const Fault &fault, httplib::Response &response);
     void cut(const Fault &fault, const httplib::Request &source, httplib::Response &response);
     // Waits, writing nothing, until the client closes the connection, the service stops or `hold` passed.
     void holdUntilHungUp(const httplib::Request &source, std::chrono::milliseconds hold);
+    // Counts a request on its connection in, or out once its answer is written; false when this end
+    // has already ended that connection (the request is then not taken). Called under the lock.
+    bool connectionBusy(const httplib::Request &source, bool starting);
+    // Ends the connections idle past the limit, as the mode says; runs until the service stops.
+    void closeIdleConnectionsUntilStopped();
 };
 
 void LocalService::State::handle(const httplib::Request &source, httplib::Response &response)
@@ -225,6 +268,11 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
     }
     {
         std::lock_guard lock(mutex);
+        if (!connectionBusy(source, true)) {
+            // This end closed the connection already: what still comes on it never reaches a route.
+            ConnectionSockets::shutDown(socketOf(source, port));
+            return;
+        }
         requests.push_back(request);
         ++inProgress;
     }
@@ -270,6 +318,9 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
             return;
         case Fault::Kind::Stall:
             stall(*fault, response);
+            return;
+        case Fault::Kind::Trickle:
+            trickle(*fault, response);
             return;
         case Fault::Kind::Cut:
             cut(*fault, source, response);
@@ -393,16 +444,6 @@ bool LocalService::State::waitUnlessStopping(std::chrono::milliseconds wait)
     return !stopping;
 }
 
-namespace {
-
-int socketOf(const httplib::Request &source, int port)
-{
-    return source.ssl ? SSL_get_fd(source.ssl)
-                      : ConnectionSockets::find(port, source.remote_addr, source.remote_port);
-}
-
-} // namespace
-
 bool LocalService::State::dropConnection(const httplib::Request &source) const
 {
     const int socket = socketOf(source, port);
@@ -429,6 +470,23 @@ void LocalService::State::stall(const Fault &fault, httplib::Response &response)
                                   });
 }
 
+void LocalService::State::trickle(const Fault &fault, httplib::Response &response)
+{
+    response.status = 200;
+    const std::string body = fault.fixedReply().body;
+    const std::size_t step = fault.stepBytes();
+    const std::chrono::milliseconds pause = fault.hold();
+    response.set_content_provider(
+        body.size(), fault.fixedReply().contentType,
+        [this, body, step, pause](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+            if (offset > 0 && !waitUnlessStopping(pause)) {
+                return false;
+            }
+            return sink.is_writable() &&
+                   sink.write(body.data() + offset, std::min(step, body.size() - offset));
+        });
+}
+
 void LocalService::State::holdUntilHungUp(const httplib::Request &source, std::chrono::milliseconds hold)
 {
     const int socket = socketOf(source, port);
@@ -436,6 +494,68 @@ void LocalService::State::holdUntilHungUp(const httplib::Request &source, std::c
     while (std::chrono::steady_clock::now() < until && waitUnlessStopping(std::chrono::milliseconds(100))) {
         if (ConnectionSockets::hungUp(socket)) {
             return;
+        }
+    }
+}
+
+bool LocalService::State::connectionBusy(const httplib::Request &source, bool starting)
+{
+    auto it = std::find_if(connections.begin(), connections.end(), [&](const OpenConnection &open) {
+        return open.port == source.remote_port && open.address == source.remote_addr;
+    });
+    if (it == connections.end()) {
+        // Plain connections are found among the descriptors, which only an idle-close mode pays for.
+        if (!starting || (!source.ssl && idleClose == LocalService::IdleClose::Keep)) {
+            return true;
+        }
+        OpenConnection opened;
+        opened.address = source.remote_addr;
+        opened.port = source.remote_port;
+        opened.socket = socketOf(source, port);
+        // The library hands the connection out read-only; this end shuts it down itself when it idles.
+        opened.ssl = const_cast<SSL *>(source.ssl);
+        it = connections.insert(connections.end(), std::move(opened));
+    }
+    if (starting) {
+        if (it->ended) {
+            return false;
+        }
+        ++it->busy;
+    } else if (it->busy > 0) {
+        --it->busy;
+    }
+    it->idleSince = std::chrono::steady_clock::now();
+    return true;
+}
+
+void LocalService::State::closeIdleConnectionsUntilStopped()
+{
+    std::unique_lock lock(mutex);
+    while (!stopping) {
+        stateChanged.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping; });
+        const auto now = std::chrono::steady_clock::now();
+        for (auto it = connections.begin(); it != connections.end();) {
+            // A descriptor that no longer holds this connection was closed, and may be another's now.
+            if (ConnectionSockets::find(port, it->address, it->port) != it->socket) {
+                it = connections.erase(it);
+                continue;
+            }
+            if (idleClose != LocalService::IdleClose::Keep && !it->ended && it->busy == 0 &&
+                now - it->idleSince >= idleCloseAfter) {
+                it->ended = true;
+                if (idleClose == LocalService::IdleClose::Reset) {
+                    ConnectionSockets::reset(it->socket);
+                } else {
+                    if (it->ssl) {
+                        // The worker only polls the descriptor while the connection idles.
+                        SSL_shutdown(it->ssl);
+                    }
+                    if (idleClose == LocalService::IdleClose::CloseNotifyAndFin || !it->ssl) {
+                        ConnectionSockets::finishSending(it->socket);
+                    }
+                }
+            }
+            ++it;
         }
     }
 }
@@ -526,6 +646,12 @@ void LocalService::start()
     const auto handler = [&state](const httplib::Request &request, httplib::Response &response) {
         state.handle(request, response);
     };
+    // The library tells of an answer once it is written: only then may its connection count as idle.
+    server->set_logger([&state](const httplib::Request &request, const httplib::Response &) {
+        std::lock_guard lock(state.mutex);
+        state.connectionBusy(request, false);
+    });
+    server->set_keep_alive_timeout(keepAliveSeconds(state.idleClose, state.idleCloseAfter));
     server->Get(anyPath, handler);
     server->Post(anyPath, httplib::Server::Handler(handler));
     server->Put(anyPath, httplib::Server::Handler(handler));
@@ -567,6 +693,8 @@ void LocalService::start()
         state.server.reset();
         throw std::runtime_error("local service: the listener did not start");
     }
+    lock.unlock();
+    state.idleCloser = std::thread([&state] { state.closeIdleConnectionsUntilStopped(); });
 }
 
 void LocalService::stop()
@@ -594,6 +722,10 @@ void LocalService::stop()
     }
     lock.unlock();
     state.listener.join();
+    if (state.idleCloser.joinable()) {
+        state.idleCloser.join();
+    }
+    state.connections.clear();
     state.server.reset();
     state.credentials.reset();
 }
@@ -669,6 +801,16 @@ void LocalService::fault(const std::string &method, const std::string &path, Fau
     }
     std::lock_guard lock(m_state->mutex);
     m_state->faults.push_back({method, path, std::move(fault)});
+}
+
+void LocalService::closeIdleConnections(IdleClose how, std::chrono::milliseconds after)
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->idleClose = how;
+    m_state->idleCloseAfter = after;
+    if (m_state->server) {
+        m_state->server->set_keep_alive_timeout(keepAliveSeconds(how, after));
+    }
 }
 
 void LocalService::clearFaults()

@@ -51,6 +51,18 @@ public:
 
     using Handler = std::function<ServiceReply(const ServiceRequest &request)>;
 
+    // How closeIdleConnections ends a keep-alive connection that has gone idle.
+    enum class IdleClose
+    {
+        Keep,
+        // A TLS close_notify alone; the TCP connection stays open, and a request sent on it is not taken.
+        CloseNotify,
+        // A close_notify, then a FIN.
+        CloseNotifyAndFin,
+        // A bare RST.
+        Reset,
+    };
+
     LocalService();
     explicit LocalService(Protocol protocol);
     explicit LocalService(Options options);
@@ -95,6 +107,9 @@ public:
     // added, each until it is used up, so one left persistent hides those queued after it.
     void fault(const std::string &method, const std::string &path, Fault fault);
     void clearFaults();
+    // From now on ends every connection idle for `after` (no request in progress, its last answer
+    // written), as a TLS end or load balancer with a short keep-alive limit does; Keep stops it.
+    void closeIdleConnections(IdleClose how, std::chrono::milliseconds after = std::chrono::seconds(1));
     // Whether a route answers this method and path (same matching as requests).
     bool routes(const std::string &method, const std::string &path) const;
 

@@ -7,11 +7,14 @@
 #include "core/text_values.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,9 @@ enum class Phase
 struct Watch
 {
     Phase phase = Phase::connect;
+    // Since when the phase runs and how many bytes it has moved, for its overall deadline.
+    QElapsedTimer phaseClock;
+    qint64 phaseBytes = 0;
     bool hasBody = false;
     bool sslErrors = false;
     std::optional<TransportErrorKind> timedOut;
@@ -207,13 +213,66 @@ HttpTransport::HttpTransport(QString baseUrl, QObject *parent)
     : QObject(parent)
     , m_baseUrl(std::move(baseUrl))
     , m_maxBodyBytes(BuildSettings::compiled().maxBodyBytes)
-    , m_manager(new QNetworkAccessManager(this))
-{
-    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_manager->setAutoDeleteReplies(false);
-}
+    , m_manager(newManager())
+{}
 
 HttpTransport::~HttpTransport() = default;
+
+QNetworkAccessManager *HttpTransport::newManager()
+{
+    auto *manager = new QNetworkAccessManager(this);
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    manager->setAutoDeleteReplies(false);
+    return manager;
+}
+
+// A write's hold on its manager: when the last write on a replaced manager ends, the manager goes
+// (after the write's reply, which is let go first).
+class HttpTransport::WriteHold final
+{
+public:
+    WriteHold(HttpTransport *transport, QNetworkAccessManager *manager)
+        : m_transport(transport)
+        , m_manager(manager)
+    {
+        ++transport->m_writesOn[manager];
+        transport->m_lastWrite.start();
+    }
+    ~WriteHold()
+    {
+        if (!m_transport) {
+            return;
+        }
+        m_transport->m_lastWrite.start();
+        if (--m_transport->m_writesOn[m_manager] == 0 && m_manager != m_transport->m_writeManager) {
+            m_transport->m_writesOn.remove(m_manager);
+            m_manager->deleteLater();
+        }
+    }
+    Q_DISABLE_COPY_MOVE(WriteHold)
+
+    QNetworkAccessManager *manager() const { return m_manager; }
+
+private:
+    QPointer<HttpTransport> m_transport;
+    QNetworkAccessManager *m_manager;
+};
+
+std::shared_ptr<HttpTransport::WriteHold> HttpTransport::holdWriteManager(bool freshConnection)
+{
+    // Measured from the last write's start or end, so that one long upload does not keep the
+    // connections beside it in use.
+    const bool idleGap = !m_lastWrite.isValid() || m_lastWrite.elapsed() >= freshWriteAfter.count();
+    if (!m_writeManager || idleGap || freshConnection) {
+        QNetworkAccessManager *old = m_writeManager;
+        m_writeManager = newManager();
+        if (old && m_writesOn.value(old) == 0) {
+            m_writesOn.remove(old);
+            old->deleteLater();
+        }
+    }
+    return std::make_shared<WriteHold>(this, m_writeManager);
+}
 
 QString HttpTransport::tooLargeMessage(qint64 maxBodyBytes)
 {
@@ -236,6 +295,11 @@ QUrl HttpTransport::urlFor(const HttpRequest &request) const
 
 QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
 {
+    return fetchOnce(std::move(request), false);
+}
+
+QCoro::Task<HttpResponse> HttpTransport::fetchOnce(HttpRequest request, bool freshConnection)
+{
     QNetworkRequest networkRequest(urlFor(request));
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                 QNetworkRequest::ManualRedirectPolicy);
@@ -252,6 +316,8 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     QNetworkReply *reply = nullptr;
     auto watch = std::make_shared<Watch>();
     watch->sentOnce = sentOnce(verb);
+    const std::shared_ptr<WriteHold> writeHold =
+        watch->sentOnce ? holdWriteManager(freshConnection) : nullptr;
     SentOnceBody *body = nullptr;
     if (const auto *file = std::get_if<MultipartFile>(&request.body)) {
         auto *content = new QFile(file->filePath);
@@ -295,18 +361,28 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         // before a whole answer came), it cannot read the body again and ends the request instead.
         networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body->length());
-        reply = m_manager->sendCustomRequest(networkRequest, verb, body);
+        reply = writeHold->manager()->sendCustomRequest(networkRequest, verb, body);
         body->setParent(reply);
     }
 
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
     const HttpTimeouts timeouts = m_timeouts;
-    auto enter = [watch, timer, timeouts](Phase phase) {
-        watch->phase = phase;
-        timer->start(phase == Phase::connect ? timeouts.connect
-                     : phase == Phase::send  ? timeouts.send
-                                             : timeouts.receive);
+    // Every step of progress restarts the phase's time-out, short of the phase's overall deadline.
+    auto enter = [watch, timer, timeouts](Phase phase, qint64 moved = 0) {
+        if (phase != watch->phase || !watch->phaseClock.isValid()) {
+            watch->phase = phase;
+            watch->phaseClock.start();
+            watch->phaseBytes = 0;
+        }
+        watch->phaseBytes = std::max(watch->phaseBytes, moved);
+        const std::chrono::milliseconds limit = phase == Phase::connect ? timeouts.connect
+                                                : phase == Phase::send  ? timeouts.send
+                                                                        : timeouts.receive;
+        const qint64 allowance =
+            watch->phaseBytes * 1000 / std::max<qint64>(1, timeouts.slowestBytesPerSecond);
+        const qint64 left = limit.count() + allowance - watch->phaseClock.elapsed();
+        timer->start(std::chrono::milliseconds(std::clamp<qint64>(left, 0, limit.count())));
     };
     enter(Phase::connect);
     QObject::connect(timer, &QTimer::timeout, reply, [watch, reply] {
@@ -322,7 +398,11 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         if (sent <= 0 && watch->phase != Phase::send) {
             return;
         }
-        enter(total > 0 && sent >= total ? Phase::receive : Phase::send);
+        if (total > 0 && sent >= total) {
+            enter(Phase::receive);
+        } else {
+            enter(Phase::send, sent);
+        }
     });
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [enter] { enter(Phase::receive); });
     const qint64 maxBodyBytes = m_maxBodyBytes;
@@ -340,11 +420,12 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [enter, watch, reply, maxBodyBytes, refuse] {
-        enter(Phase::receive);
         if (watch->tooLarge) {
+            enter(Phase::receive);
             return;
         }
         watch->body += reply->readAll();
+        enter(Phase::receive, watch->body.size());
         if (watch->body.size() > maxBodyBytes) {
             refuse();
         }
@@ -387,9 +468,17 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         throw error;
     }
     if (!status.isValid()) {
+        // The connection was closed under a write whose body the network layer had not begun to
+        // take: nothing of it can have been handled, so it goes once more, on a new connection.
+        const bool bodyUnsent = body && body->length() > 0 && body->bytesRead() == 0 &&
+                                networkError != QNetworkReply::OperationCanceledError;
+        if (bodyUnsent && !freshConnection) {
+            owned.reset();
+            co_return co_await fetchOnce(std::move(request), true);
+        }
         error.kind = kindOf(networkError, watch->sslErrors);
         error.message = reply->errorString();
-        error.outcomeUnknown = outcomeUnknown(*watch, networkError, false);
+        error.outcomeUnknown = !bodyUnsent && outcomeUnknown(*watch, networkError, false);
         throw error;
     }
     // A status and then a broken transfer (a reset, a close before the announced length, a chunked

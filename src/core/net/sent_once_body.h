@@ -22,6 +22,8 @@ public:
 
     // The whole length, for the Content-Length header a sequential body needs.
     qint64 length() const { return m_length; }
+    // How much of it the network layer has taken: none means none of it can have left.
+    qint64 bytesRead() const { return m_read; }
 
     bool isSequential() const override { return true; }
     bool reset() override { return false; }

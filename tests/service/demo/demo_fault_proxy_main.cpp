@@ -215,7 +215,27 @@ int main(int argc, char *argv[])
         });
         control.on("POST", "/pass", [&proxy](const ServiceRequest &) -> ServiceReply {
             proxy.clearFaults();
+            proxy.closeIdleConnections(LocalService::IdleClose::Keep);
             return Json{{"ok", true}};
+        });
+        // How the proxy ends a client's connection once it has idled: as a TLS end or load balancer
+        // with a short keep-alive limit does.
+        control.on("POST", "/idle-close", [&proxy](const ServiceRequest &request) -> ServiceReply {
+            const Json body = Json::parse(request.body, nullptr, false);
+            const std::string how = body.is_object() ? body.value("how", "") : "";
+            const int ms = body.is_object() ? body.value("ms", 1000) : 1000;
+            const std::pair<const char *, LocalService::IdleClose> modes[] = {
+                {"keep", LocalService::IdleClose::Keep},
+                {"close-notify", LocalService::IdleClose::CloseNotify},
+                {"close-notify-fin", LocalService::IdleClose::CloseNotifyAndFin},
+                {"reset", LocalService::IdleClose::Reset}};
+            for (const auto &[name, mode] : modes) {
+                if (how == name) {
+                    proxy.closeIdleConnections(mode, std::chrono::milliseconds(std::max(1, ms)));
+                    return Json{{"ok", true}};
+                }
+            }
+            return ServiceReply(Json{{"ok", false}, {"msg", "unknown idle close: " + how}}, 400);
         });
         control.on("POST", "/refuse", [&proxy, &refusing](const ServiceRequest &) -> ServiceReply {
             std::lock_guard lock(refusing);

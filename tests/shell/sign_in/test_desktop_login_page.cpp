@@ -51,12 +51,19 @@ struct ScriptedService
     QList<SharedResult<ApiResponse>> captchas;
     QList<Json> loginBodies;
     ApiResponse loginAnswer = envelope(500, QStringLiteral("账号或密码错误"));
+    // Thrown by the sign-in instead of answering, when set.
+    std::exception_ptr loginFailure;
 
     static QCoro::Task<ApiResponse> awaitAnswer(SharedResult<ApiResponse> answer)
     {
         co_return co_await answer;
     }
     static QCoro::Task<ApiResponse> answerNow(ApiResponse answer) { co_return answer; }
+    static QCoro::Task<ApiResponse> failNow(std::exception_ptr failure)
+    {
+        std::rethrow_exception(failure);
+        co_return ApiResponse();
+    }
 
     AuthApiOperations operations()
     {
@@ -69,7 +76,7 @@ struct ScriptedService
         ops.post = [](QString, Json) { return answerNow(envelope(200, QStringLiteral("ok"))); };
         ops.postEncrypted = [this](Json body) {
             loginBodies.append(body);
-            return answerNow(loginAnswer);
+            return loginFailure ? failNow(loginFailure) : answerNow(loginAnswer);
         };
         return ops;
     }
@@ -128,6 +135,7 @@ private slots:
     void enterSignsIn_data();
     void enterSignsIn();
     void rejectedSignInShowsTheServiceMessage();
+    void unreachableServiceKeepsTheCaptcha();
     void captchaLoadingDisablesTheControls();
     void captchaImageTexts_data();
     void captchaImageTexts();
@@ -347,6 +355,35 @@ void TestDesktopLoginPage::rejectedSignInShowsTheServiceMessage()
     // A rejected sign-in asks for a new captcha; what was typed stays.
     QCOMPARE(m_service.captchas.size(), 2);
     QCOMPARE(field("desktop-login-captcha")->text(), QStringLiteral("99"));
+}
+
+void TestDesktopLoginPage::unreachableServiceKeepsTheCaptcha()
+{
+    DesktopLoginPage *page = makePage();
+    m_service.answerCaptcha(pngDataUri());
+    auto *submit = child<DesktopButton>(page, "desktop-login-submit");
+    QVERIFY(waitUntil([&] { return submit->isEnabled(); }));
+    const QString unreachable = QStringLiteral("网络连接失败，请检查网络后重试");
+    m_service.loginFailure = std::make_exception_ptr(ApiException(unreachable));
+    field("desktop-login-account")->setText(QStringLiteral("demo"));
+    field("desktop-login-password")->setText(QStringLiteral("secret"));
+    field("desktop-login-captcha")->setText(QStringLiteral("42"));
+    child<QAbstractButton>(page, "desktop-login-agreement")->click();
+    submit->click();
+    QVERIFY(waitUntil([&] { return !toastTexts(m_window.get()).isEmpty(); }));
+    QCOMPARE(toastTexts(m_window.get()), QStringList({unreachable}));
+    // The new captcha the failure asks for cannot come either: the one shown and its answer stay.
+    QCOMPARE(m_service.captchas.size(), 2);
+    m_service.captchas.last().setException(std::make_exception_ptr(ApiException(unreachable)));
+    QVERIFY(waitUntil([&] { return submit->isEnabled(); }));
+    QCOMPARE(field("desktop-login-captcha")->text(), QStringLiteral("42"));
+
+    // Once the service is reached again, the same captcha and answer go with the next sign-in.
+    m_service.loginFailure = nullptr;
+    submit->click();
+    QVERIFY(waitUntil([&] { return m_service.loginBodies.size() == 2 && m_service.captchas.size() == 3; }));
+    QCOMPARE(m_service.loginBodies[1].value("uuid", ""), "u-1");
+    QCOMPARE(m_service.loginBodies[1].value("code", ""), "42");
 }
 
 void TestDesktopLoginPage::captchaLoadingDisablesTheControls()
