@@ -31,3 +31,50 @@ prepare_wine_prefix() {
     ) || { echo "wine could not make its prefix in $prefix" >&2; return 1; }
     touch "$prefix/.corvane-ready"
 }
+
+# close_inherited_descriptors   closes every descriptor above 2 this shell was given (a caller's lock
+#                               file among them), so that no wine process started from here holds it.
+close_inherited_descriptors() {
+    local fd
+    for fd in /proc/$$/fd/*; do
+        fd=${fd##*/}
+        # 255 is bash's own hold on the script, never passed on.
+        if [ "$fd" -gt 2 ] 2>/dev/null && [ "$fd" -lt 255 ]; then
+            eval "exec $fd>&-" 2>/dev/null || true
+        fi
+    done
+}
+
+# end_wine_prefix FOLDER   ends the prefix's wine server and every process started for the prefix,
+#                          also those a dead server's programs left behind with no server to end them.
+end_wine_prefix() {
+    local prefix pid
+    prefix=$(cd "$1" 2>/dev/null && pwd) || return 0
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        local left=()
+        for pid in $(wine_prefix_processes "$prefix"); do
+            left+=("$pid")
+        done
+        [ ${#left[@]} -eq 0 ] && return 0
+        kill -9 "${left[@]}" 2>/dev/null || true
+        sleep 0.2
+    done
+}
+
+# The wine programs whose environment names the prefix (a shell that merely exports it is none).
+wine_prefix_processes() {
+    local environ pid exe
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        exe=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+        case ${exe##*/} in
+            wine*) ;;
+            *) continue ;;
+        esac
+        if tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$1"; then
+            echo "$pid"
+        fi
+    done
+}
