@@ -32,6 +32,37 @@ prepare_wine_prefix() {
     touch "$prefix/.corvane-ready"
 }
 
+# use_chinese_desktop FOLDER   gives a prefix for the window (prepare_wine_prefix FOLDER gui) the CJK
+#                              face the client uses and makes wine's own dialogs use it, so that
+#                              Chinese names in wine's Save dialogs are letters, not boxes. Once.
+use_chinese_desktop() {
+    local prefix
+    prefix=$(cd "$1" && pwd)
+    if [ -f "$prefix/.corvane-chinese" ]; then
+        return 0
+    fi
+    local font fonts="$prefix/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    for font in /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc; do
+        [ -f "$font" ] && ln -sf "$font" "$fonts/"
+    done
+    (
+        export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+        unset DISPLAY
+        local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
+        local face
+        for face in "MS Shell Dlg" "MS Shell Dlg 2"; do
+            wine reg add "$key\FontSubstitutes" /v "$face" /d "Noto Sans CJK SC" /f >/dev/null 2>&1
+        done
+        for face in Tahoma "Microsoft Sans Serif" "Segoe UI"; do
+            wine reg add "$key\FontLink\SystemLink" /v "$face" /t REG_MULTI_SZ \
+                /d "NotoSansCJK-Regular.ttc,Noto Sans CJK SC" /f >/dev/null 2>&1
+        done
+        wineserver -w
+    ) || { echo "wine could not take the Chinese face into $prefix" >&2; return 1; }
+    touch "$prefix/.corvane-chinese"
+}
+
 # close_inherited_descriptors   closes every descriptor above 2 this shell was given (a caller's lock
 #                               file among them), so that no wine process started from here holds it.
 close_inherited_descriptors() {
