@@ -32,12 +32,16 @@ prepare_wine_prefix() {
     touch "$prefix/.corvane-ready"
 }
 
-# use_chinese_desktop FOLDER   gives a prefix for the window (prepare_wine_prefix FOLDER gui) the CJK
-#                              face the client uses and makes wine's own dialogs use it, so that
-#                              Chinese names in wine's Save dialogs are letters, not boxes. Once.
+# use_chinese_desktop FOLDER [COMMAND...]   gives a prefix for the window (prepare_wine_prefix FOLDER
+#                              gui) the CJK face the client uses and makes wine's own dialogs use it,
+#                              so that Chinese names in wine's Save dialogs are letters, not boxes.
+#                              Once. COMMAND (env LANG=...) runs wine in the locale the prefix is used
+#                              in: wine resets the dialogs' faces when the locale changes, so the
+#                              change comes first.
 use_chinese_desktop() {
     local prefix
     prefix=$(cd "$1" && pwd)
+    shift
     if [ -f "$prefix/.corvane-chinese" ]; then
         return 0
     fi
@@ -51,11 +55,12 @@ use_chinese_desktop() {
         unset DISPLAY
         local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
         local face
-        for face in "MS Shell Dlg" "MS Shell Dlg 2"; do
-            wine reg add "$key\FontSubstitutes" /v "$face" /d "Noto Sans CJK SC" /f >/dev/null 2>&1
+        # The dialogs' faces, and SimSun, which wine's Chinese locale names for them.
+        for face in "MS Shell Dlg" "MS Shell Dlg 2" SimSun NSimSun; do
+            "$@" wine reg add "$key\FontSubstitutes" /v "$face" /d "Noto Sans CJK SC" /f >/dev/null 2>&1
         done
         for face in Tahoma "Microsoft Sans Serif" "Segoe UI"; do
-            wine reg add "$key\FontLink\SystemLink" /v "$face" /t REG_MULTI_SZ \
+            "$@" wine reg add "$key\FontLink\SystemLink" /v "$face" /t REG_MULTI_SZ \
                 /d "NotoSansCJK-Regular.ttc,Noto Sans CJK SC" /f >/dev/null 2>&1
         done
         wineserver -w
