@@ -75,6 +75,7 @@ int run(QApplication &application, const std::vector<std::string> &arguments)
 int main(int argc, char *argv[])
 {
 #ifdef Q_OS_WIN
+    runner_windows::searchLibrariesSafely();
     runner_windows::setUpConsole();
     runner_windows::keepRegularExpressionsOffTheJit();
     // Declared before the application, so the apartment is released after it.

@@ -37,7 +37,8 @@ configure_and_build() {
         cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Debug} "$@"
     fi
     if [ "${CI:-}" = "true" ]; then
-        build_failing_on_warnings "$build_dir"
+        # The demo's programs too, which no default build makes.
+        build_failing_on_warnings "$build_dir" --target all demo_tools
     else
         cmake --build "$build_dir"
     fi

@@ -7,6 +7,7 @@
 
 int main()
 {
+    runner_windows::searchLibrariesSafely();
     runner_windows::setUpConsole();
     const runner_windows::ComApartment apartment;
     const std::vector<std::string> arguments = runner_windows::commandLineArguments();

@@ -45,6 +45,11 @@ void reopenOnConsole(FILE *stream, int descriptor)
 }
 } // namespace
 
+void searchLibrariesSafely()
+{
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
+
 void keepRegularExpressionsOffTheJit()
 {
     if (std::getenv("QT_ENABLE_REGEXP_JIT") == nullptr) {
@@ -112,11 +117,12 @@ std::wstring executableFolder()
 void *loadLibrary(const std::wstring &absolutePath, std::string &error)
 {
     // Nothing this process loads is looked for in the working directory.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    searchLibrariesSafely();
     HMODULE library = LoadLibraryExW(absolutePath.c_str(), nullptr,
                                      LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!library) {
-        error = systemMessage(GetLastError());
+        // The system's text may hold an insert for the file ("Bad EXE format for %1.").
+        error = messageNamingFile(systemMessage(GetLastError()), utf8FromUtf16(utf16(absolutePath.c_str())));
     }
     return library;
 }

@@ -10,6 +10,10 @@
 
 namespace runner_windows {
 
+// Libraries the process loads from now on are looked for in the program's folder and the system's,
+// never in the working directory or on PATH. The entry point's first step.
+void searchLibrariesSafely();
+
 // Attaches to the console of the parent process; without one, and only under a debugger, opens a
 // console of its own for standard output and error. Runs before anything is written.
 void setUpConsole();

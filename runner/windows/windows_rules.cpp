@@ -90,4 +90,37 @@ bool mayChangeAppTheme(std::uint32_t message, const char16_t *setting)
     return message == settingChangeMessage && setting && std::u16string_view(setting) == u"ImmersiveColorSet";
 }
 
+std::string messageNamingFile(const std::string &message, const std::string &path)
+{
+    std::string text;
+    bool named = false;
+    for (std::size_t at = 0; at < message.size(); ++at) {
+        const char c = message[at];
+        if (c == '%' && at + 1 < message.size() && message[at + 1] >= '1' && message[at + 1] <= '9') {
+            std::size_t end = at + 1;
+            while (end < message.size() && message[end] >= '0' && message[end] <= '9') {
+                ++end;
+            }
+            if (message.compare(at, end - at, "%1") == 0) {
+                text += path;
+                named = true;
+            }
+            at = end - 1;
+        } else if (c == '\r' || c == '\n') {
+            if (!text.empty() && text.back() != ' ') {
+                text += ' ';
+            }
+        } else {
+            text += c;
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    if (!named) {
+        text += (text.empty() ? "" : " ") + std::string("(") + path + ")";
+    }
+    return text;
+}
+
 } // namespace runner_windows

@@ -30,6 +30,11 @@ std::optional<bool> darkTitleBarFor(std::optional<std::uint32_t> appsUseLightThe
 // setting change that names "ImmersiveColorSet" (setting may be null).
 bool mayChangeAppTheme(std::uint32_t message, const char16_t *setting);
 
+// A system message about a file on one line naming the file: its "%1" filled with the path, any
+// other insert dropped, line breaks made spaces, and the path added when the message has no place
+// for it.
+std::string messageNamingFile(const std::string &message, const std::string &path);
+
 inline constexpr std::uint32_t settingChangeMessage = 0x001A;            // WM_SETTINGCHANGE
 inline constexpr std::uint32_t colorizationColorChangedMessage = 0x0320; // WM_DWMCOLORIZATIONCOLORCHANGED
 

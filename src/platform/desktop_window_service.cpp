@@ -21,7 +21,9 @@ QCoro::Task<void> DesktopWindowService::configure(QWidget *window)
     }
     if (screen) {
         const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(initialSize.width() / 2, initialSize.height() / 2));
+        // QRect::center() rounds down, which would put the window a pixel left of and above the centre.
+        window->move(area.topLeft() + QPoint((area.width() - initialSize.width()) / 2,
+                                             (area.height() - initialSize.height()) / 2));
     }
     window->setMinimumSize(minimumSize);
     window->setWindowTitle(QStringLiteral("Corvane"));

@@ -652,34 +652,49 @@ void TestApiClient::uploadNamesCannotBreakThePartHeader_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<QString>("logged");
     QString controls;
     for (char16_t c = 0; c < 0x20; ++c) {
         controls += QChar(c);
     }
     controls += QChar(0x7f);
+    QString escapedControls;
+    for (char16_t c = 0; c < 0x20; ++c) {
+        escapedControls += c == u'\r'   ? QStringLiteral("\\r")
+                           : c == u'\n' ? QStringLiteral("\\n")
+                                        : QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+    }
+    escapedControls += QStringLiteral("\\u007f");
     QTest::newRow("plain") << QStringLiteral("report-2026.pdf")
-                           << QByteArray(R"(form-data; name="file"; filename="report-2026.pdf")");
+                           << QByteArray(R"(form-data; name="file"; filename="report-2026.pdf")")
+                           << QStringLiteral("report-2026.pdf");
     QTest::newRow("CR LF would add a header")
         << QStringLiteral("a.pdf\r\nX-Injected: 1")
-        << QByteArray(R"(form-data; name="file"; filename="a.pdf__X-Injected: 1")");
+        << QByteArray(R"(form-data; name="file"; filename="a.pdf__X-Injected: 1")")
+        << QStringLiteral("a.pdf\\r\\nX-Injected: 1");
     QTest::newRow("every control character, quote and backslash")
         << (QStringLiteral("x") + controls + QStringLiteral("\"\\y.txt"))
-        << (QByteArray(R"(form-data; name="file"; filename="x)") + QByteArray(35, '_') + R"(y.txt")");
+        << (QByteArray(R"(form-data; name="file"; filename="x)") + QByteArray(35, '_') + R"(y.txt")")
+        << (QStringLiteral("x") + escapedControls + QStringLiteral("\"\\y.txt"));
     QTest::newRow("Chinese name")
         << QStringLiteral("合同.pdf")
         << QByteArray("form-data; name=\"file\"; filename=\"\xe5\x90\x88\xe5\x90\x8c.pdf\"; "
-                      "filename*=UTF-8''%E5%90%88%E5%90%8C.pdf");
+                      "filename*=UTF-8''%E5%90%88%E5%90%8C.pdf")
+        << QStringLiteral("合同.pdf");
     QTest::newRow("Chinese name with spaces, quotes and a line break")
         << QStringLiteral("报价 (终)'\n\".xlsx")
         << QByteArray(
                "form-data; name=\"file\"; filename=\"\xe6\x8a\xa5\xe4\xbb\xb7 (\xe7\xbb\x88)'__.xlsx\"; "
-               "filename*=UTF-8''%E6%8A%A5%E4%BB%B7%20%28%E7%BB%88%29%27__.xlsx");
+               "filename*=UTF-8''%E6%8A%A5%E4%BB%B7%20%28%E7%BB%88%29%27__.xlsx")
+        << QStringLiteral("报价 (终)'\\n\".xlsx");
 }
 
 void TestApiClient::uploadNamesCannotBreakThePartHeader()
 {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, disposition);
+    QFETCH(QString, logged);
+    ApiLogCapture log;
     RawRequestRecorder recorder;
     ApiFixture f(recorder.baseUrl());
     QVERIFY(f.signIn());
@@ -705,6 +720,11 @@ void TestApiClient::uploadNamesCannotBreakThePartHeader()
     QCOMPARE(lines, (QList<QByteArray>{"Content-Disposition: " + disposition,
                                        "Content-Type: application/octet-stream"}));
     QCOMPARE(sent.mid(partHeadEnd + 4, 7), QByteArray("content"));
+    // Nor does it start a line of its own in the request log.
+    log.stop();
+    const QString expected =
+        QStringLiteral("body: FormData(fields=[], files=[file=<file:%1 7 bytes>])").arg(logged);
+    QVERIFY2(log.lines().contains(expected), qPrintable(log.text()));
 }
 
 void TestApiClient::encryptedRequest()
@@ -807,6 +827,37 @@ void TestApiClient::logRedactsRequestsRecordedInReplies_data()
         << QByteArray(
                R"({"code":200,"data":{"operParam":"{\"body\":\"{\\\"email\\\":\\\"wangwu@example.com\\\",\\\"phone\\\":\\\"13800000000\\\"}\"}"}})")
         << QStringList{QStringLiteral(R"(\\\"email\\\":\\\"<redacted>\\\")")};
+    const auto recorded = [](const std::string &key, const std::string &text) {
+        return QByteArray::fromStdString(
+            ordered{{"code", 200}, {"rows", {{{"operId", 2}, {key, text}}}}}.dump());
+    };
+    const std::string person =
+        R"({"nickName":"王五","phonenumber":"13800000000","email":"wangwu@example.com"})";
+    QTest::newRow("recorded body encoded twice")
+        << recorded("operParam", ordered(person).dump())
+        << QStringList{QStringLiteral(R"(nickName\\\":\\\"王五)"),
+                       QStringLiteral(R"(phonenumber\\\":\\\"<redacted>)")};
+    QTest::newRow("recorded body three times encoded")
+        << recorded("jsonResult", ordered(ordered(person).dump()).dump())
+        << QStringList{QStringLiteral(R"(phonenumber\\\\\\\":\\\\\\\"<redacted>)")};
+    QTest::newRow("recorded bare number") << recorded("operParam", "13800000000")
+                                          << QStringList{QStringLiteral(R"("operParam": "<redacted>")")};
+    QTest::newRow("recorded bare number as a JSON text")
+        << recorded("operParam", R"("13800000000")")
+        << QStringList{QStringLiteral(R"("operParam": "<redacted>")")};
+    QTest::newRow("recorded key-less array")
+        << recorded("jsonResult", R"(["13800000000",["wangwu@example.com"]])")
+        << QStringList{QStringLiteral(R"("jsonResult": "<redacted>")")};
+    QTest::newRow("recorded body after a byte-order mark")
+        << recorded("operParam", "\xEF\xBB\xBF" + person)
+        << QStringList{QStringLiteral(R"(\"phonenumber\":\"<redacted>\")"),
+                       QStringLiteral(R"(\"nickName\":\"王五\")")};
+    QTest::newRow("JSON text after a byte-order mark")
+        << recorded("formJson", "\xEF\xBB\xBF" + person)
+        << QStringList{QStringLiteral(R"(\"email\":\"<redacted>\")")};
+    QTest::newRow("JSON text after a no-break space")
+        << recorded("formJson", "\xC2\xA0 [" + person + "]")
+        << QStringList{QStringLiteral(R"(\"phonenumber\":\"<redacted>\")")};
     // Long texts are cut for the log; a recorded body is redacted before, so the cut shows no secret.
     QTest::newRow("long parameters")
         << (R"({"code":200,"rows":[{"operParam":"{\"email\":\"wangwu@example.com\",\"phonenumber\":\"13800000000\",\"remark\":\")" +

@@ -4,6 +4,8 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 #include <QtWidgets/QWidget>
 
@@ -233,6 +235,9 @@ void TestDesktopNotificationService::windowGeometry()
     QCOMPARE(window.windowTitle(), QStringLiteral("Corvane"));
     QVERIFY(window.isVisible());
     QVERIFY(!(window.windowState() & Qt::WindowMaximized));
+    // Centred in the visible area of the display: its corner plus half of what the window leaves.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(window.pos(), area.topLeft() + QPoint((area.width() - 1440) / 2, (area.height() - 900) / 2));
 }
 
 APP_TEST_MAIN(TestDesktopNotificationService)

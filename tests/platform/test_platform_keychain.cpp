@@ -8,7 +8,41 @@
 #include <QtCore/QUuid>
 #include <QtTest/QtTest>
 
-// Runs against the real credential store (an unlocked keyring in the test session).
+namespace {
+
+// The real store, noting every key asked for.
+class KeyRecordingStore final : public SecureKeyValueStore
+{
+public:
+    explicit KeyRecordingStore(std::shared_ptr<SecureKeyValueStore> store)
+        : m_store(std::move(store))
+    {}
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        keys.insert(key);
+        return m_store->read(std::move(key));
+    }
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        keys.insert(key);
+        return m_store->write(std::move(key), std::move(value));
+    }
+    QCoro::Task<void> remove(QString key) override
+    {
+        keys.insert(key);
+        return m_store->remove(std::move(key));
+    }
+    QSet<QString> keys;
+
+private:
+    std::shared_ptr<SecureKeyValueStore> m_store;
+};
+
+} // namespace
+
+// Runs against the real credential store (an unlocked keyring in the test session). Windows' store
+// names an entry by its key alone, whatever the service: the keys are the test's own, so that a
+// signed-in user's session is never read, overwritten or deleted.
 class TestPlatformKeychain final : public QObject
 {
     Q_OBJECT
@@ -23,19 +57,22 @@ private slots:
 
 private:
     QString m_service;
-    std::shared_ptr<PlatformSecureKeyValueStore> m_store;
+    QString m_namespace;
+    std::shared_ptr<KeyRecordingStore> m_store;
 };
 
 void TestPlatformKeychain::initTestCase()
 {
     // A service of its own, so parallel runs and a developer's real entries never meet.
     m_service = QStringLiteral("CorvaneErpDesktopTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_store = std::make_shared<PlatformSecureKeyValueStore>(m_service);
+    m_namespace = QStringLiteral("com.zelk.corvaneErpDesktop.test-") +
+                  QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".session.v1");
+    m_store = std::make_shared<KeyRecordingStore>(std::make_shared<PlatformSecureKeyValueStore>(m_service));
 }
 
 void TestPlatformKeychain::writeReadDelete()
 {
-    const QString key = QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.management");
+    const QString key = m_namespace + QStringLiteral(".management");
     const auto missing = awaitOutcome(m_store->read(key));
     QVERIFY2(missing.done && !missing.error, qPrintable(failureMessage(missing.error)));
     QVERIFY(!missing.value->has_value());
@@ -53,7 +90,7 @@ void TestPlatformKeychain::writeReadDelete()
 
 void TestPlatformKeychain::sessionsSurviveARestart()
 {
-    auto storage = std::make_shared<SecureSessionStorage>(DesktopSessionStorage::keyNamespace(), m_store);
+    auto storage = std::make_shared<SecureSessionStorage>(m_namespace, m_store);
     SessionSnapshot s;
     s.realm = SessionRealm::management;
     s.accessToken = QStringLiteral("access-token");
@@ -67,8 +104,7 @@ void TestPlatformKeychain::sessionsSurviveARestart()
         QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
     }
     // The entry sits under the realm's key as the session's JSON.
-    const auto raw =
-        awaitOutcome(m_store->read(QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.management")));
+    const auto raw = awaitOutcome(m_store->read(m_namespace + QStringLiteral(".management")));
     QCOMPARE(raw.value->value(), QString::fromStdString(s.toJson().dump()));
 
     SessionRegistry restarted(storage);
@@ -102,7 +138,7 @@ void TestPlatformKeychain::windowsEntryHoldsAtMostItsLimit()
         // leaves the check to the system.
         QSKIP("wine's credential store keeps entries past Windows' limit");
     }
-    const QString key = QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.limit");
+    const QString key = m_namespace + QStringLiteral(".limit");
     const auto written = awaitOutcome(m_store->write(key, value));
     QVERIFY(written.done);
     QCOMPARE(!written.error, stored);
@@ -121,8 +157,11 @@ void TestPlatformKeychain::windowsEntryHoldsAtMostItsLimit()
 void TestPlatformKeychain::cleanupTestCase()
 {
     for (SessionRealm realm : kAllRealms) {
-        awaitOutcome(m_store->remove(DesktopSessionStorage::keyNamespace() + QLatin1Char('.') +
-                                     sessionRealmCode(realm)));
+        awaitOutcome(m_store->remove(m_namespace + QLatin1Char('.') + sessionRealmCode(realm)));
+    }
+    // No key a signed-in client keeps its sessions under was ever touched.
+    for (const QString &key : std::as_const(m_store->keys)) {
+        QVERIFY2(!key.startsWith(DesktopSessionStorage::keyNamespace()), qPrintable(key));
     }
 }
 

@@ -17,6 +17,8 @@ struct RunnerRun
     QProcess::ExitStatus exitStatus = QProcess::CrashExit;
     QString standardError;
     QStringList log;
+    // The library's place in the runner's folder, as the system writes paths.
+    QString libraryPath;
 };
 
 enum class StubLibrary
@@ -24,6 +26,7 @@ enum class StubLibrary
     none,
     full,
     withoutStart,
+    notALibrary,
 };
 
 RunnerRun runRunner(StubLibrary library, const QString &mode, const QStringList &arguments = {})
@@ -44,7 +47,13 @@ RunnerRun runRunner(StubLibrary library, const QString &mode, const QStringList 
     if (!QFile::copy(built.filePath(QStringLiteral(RUNNER_PROGRAM)), program)) {
         return run;
     }
-    if (library != StubLibrary::none) {
+    run.libraryPath = QDir::toNativeSeparators(folder.filePath(installedLibrary));
+    if (library == StubLibrary::notALibrary) {
+        QFile text(folder.filePath(installedLibrary));
+        if (!text.open(QIODevice::WriteOnly) || text.write("not a library\n") < 0) {
+            return run;
+        }
+    } else if (library != StubLibrary::none) {
         const QString stub =
             built.filePath(library == StubLibrary::full ? QStringLiteral(RUNNER_STUB_APP)
                                                         : QStringLiteral(RUNNER_STUB_APP_WITHOUT_START));
@@ -101,6 +110,8 @@ private slots:
         QTest::addColumn<bool>("released");
         QTest::newRow("no library") << int(StubLibrary::none) << QStringLiteral("ok")
                                     << QStringLiteral("Cannot load the application library: ") << false;
+        QTest::newRow("not a library") << int(StubLibrary::notALibrary) << QStringLiteral("ok")
+                                       << QStringLiteral("Cannot load the application library: ") << false;
         QTest::newRow("no start entry")
             << int(StubLibrary::withoutStart) << QStringLiteral("ok")
             << QStringLiteral("The application library has no entry point corvane_app_start.") << false;
@@ -122,6 +133,12 @@ private slots:
         const QStringList lines = run.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(message), qPrintable(run.standardError));
+        if (StubLibrary(library) == StubLibrary::none || StubLibrary(library) == StubLibrary::notALibrary) {
+            // The line names the file it tried, and no insert of the system's text is left unfilled.
+            QVERIFY2(lines.first().contains(run.libraryPath, Qt::CaseInsensitive), qPrintable(lines.first()));
+            QVERIFY2(!lines.first().contains(QRegularExpression(QStringLiteral("%[0-9]"))),
+                     qPrintable(lines.first()));
+        }
         // Never shown, and the event loop never ran (the stub's first turn never came).
         for (const QString &line : run.log) {
             QVERIFY2(!line.startsWith(QLatin1String("shown")), qPrintable(line));

@@ -76,6 +76,33 @@ private slots:
         QCOMPARE(dark.has_value() ? int(*dark) : -1, expected);
     }
 
+    void systemMessagesNameTheFile_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("named");
+        const QString path = QStringLiteral("C:\\程序\\data\\app.dll");
+        QTest::newRow("insert filled")
+            << QStringLiteral("Bad EXE format for %1.") << QStringLiteral("Bad EXE format for %1.").arg(path);
+        QTest::newRow("no insert")
+            << QStringLiteral("The specified module could not be found.")
+            << QStringLiteral("The specified module could not be found. (%1)").arg(path);
+        QTest::newRow("two lines, other inserts dropped")
+            << QStringLiteral("%1 is not a valid application.\r\nSee %2 and %10.\r\n")
+            << QStringLiteral("%1 is not a valid application. See  and .").arg(path);
+        QTest::newRow("a percent sign of its own")
+            << QStringLiteral("100% of %1") << QStringLiteral("100% of %1").arg(path);
+        QTest::newRow("empty") << QString() << QStringLiteral("(%1)").arg(path);
+    }
+
+    void systemMessagesNameTheFile()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, named);
+        const std::string path = QStringLiteral("C:\\程序\\data\\app.dll").toStdString();
+        QCOMPARE(QString::fromStdString(runner_windows::messageNamingFile(message.toStdString(), path)),
+                 named);
+    }
+
     void themeMessages_data()
     {
         QTest::addColumn<uint>("message");

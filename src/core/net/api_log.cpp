@@ -70,11 +70,50 @@ bool holdsRecordedBody(const std::string &key)
     return key == "operParam" || key == "jsonResult" || key == "operparam" || key == "jsonresult";
 }
 
+// Where the JSON of a text starts: after white space, a byte-order mark or a no-break space, which
+// a parser refuses but a reader of the log would not notice.
+std::size_t jsonStart(const std::string &text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n') {
+            ++at;
+        } else if (text.compare(at, 3, "\xEF\xBB\xBF") == 0) {
+            at += 3;
+        } else if (text.compare(at, 2, "\xC2\xA0") == 0) {
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
 // A text the service wrote from JSON (a recorded request, a form's definition) starts as JSON does.
 bool looksLikeJsonText(const std::string &text)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    return first != std::string::npos && (text[first] == '{' || text[first] == '[');
+    const std::size_t first = jsonStart(text);
+    return first < text.size() && (text[first] == '{' || text[first] == '[');
+}
+
+// A value with no object anywhere in it has no keys to redact by: a number or a list of them may be
+// the phone number or card the recorded request carried.
+bool holdsNoKey(const Json &value)
+{
+    std::vector<const Json *> pending{&value};
+    while (!pending.empty()) {
+        const Json *next = pending.back();
+        pending.pop_back();
+        if (next->is_object()) {
+            return false;
+        }
+        if (next->is_array()) {
+            for (const Json &element : *next) {
+                pending.push_back(&element);
+            }
+        }
+    }
+    return true;
 }
 
 // Texts inside texts are read this many levels deep; a deeper one is redacted whole.
@@ -108,12 +147,21 @@ Json embeddedTextForLog(const std::string &key, const Json &value, int embeddedD
         return value;
     }
     const std::optional<Json> parsed =
-        embeddedDepth < embeddedTextDepthLimit ? JsonText::tryParse(std::string_view(text)) : std::nullopt;
+        embeddedDepth < embeddedTextDepthLimit
+            ? JsonText::tryParse(std::string_view(text).substr(jsonStart(text)))
+            : std::nullopt;
     if (!parsed) {
         return Json("<redacted>");
     }
-    if (!parsed->is_object() && !parsed->is_array()) {
-        return shortenedForLog(value);
+    // JSON encoded twice is read once more, within the same depth.
+    if (parsed->is_string()) {
+        const Json inner = embeddedTextForLog(key, *parsed, embeddedDepth + 1);
+        return inner.is_string() && inner.get_ref<const std::string &>() == "<redacted>"
+                   ? inner
+                   : Json(inner.dump(-1, ' ', false, Json::error_handler_t::replace));
+    }
+    if (holdsRecordedBody(key) && holdsNoKey(*parsed)) {
+        return Json("<redacted>");
     }
     return Json(redact(*parsed, embeddedDepth + 1).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
@@ -198,6 +246,26 @@ QString queryForLog(const QueryParameters &query)
     return ApiLog::redactJsonForLog(object);
 }
 
+// A local file's name may hold a CR or LF, which would start a log line of its own.
+QString withControlsEscaped(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r')) {
+            escaped += QStringLiteral("\\r");
+        } else if (c == QLatin1Char('\n')) {
+            escaped += QStringLiteral("\\n");
+        } else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator) {
+            escaped += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 QString bodyForLog(const HttpRequest &request)
 {
     if (request.encrypted) {
@@ -208,7 +276,7 @@ QString bodyForLog(const HttpRequest &request)
     }
     if (const auto *file = std::get_if<MultipartFile>(&request.body)) {
         return QStringLiteral("FormData(fields=[], files=[%1=<file:%2 %3 bytes>])")
-            .arg(file->fieldName, file->fileName)
+            .arg(file->fieldName, withControlsEscaped(file->fileName))
             .arg(QFileInfo(file->filePath).size());
     }
     if (const auto *json = std::get_if<Json>(&request.body)) {
