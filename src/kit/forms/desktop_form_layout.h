@@ -271,15 +271,27 @@ public:
         }
     }
 
-    // The focus goes to the first invalid field's control, in the validation's order.
+    // The first invalid field in the form's order (the order the fields were bound), whatever order the
+    // checks ran in; the validation's own first when none of its fields is bound.
+    std::optional<typename FieldErrors<Key>::Entry> first(const FieldErrors<Key> &errors) const
+    {
+        for (const Bound &bound : m_fields) {
+            if (const std::optional<QString> message = errors.messageOf(bound.key)) {
+                return typename FieldErrors<Key>::Entry(bound.key, *message);
+            }
+        }
+        return errors.first();
+    }
+
+    // The focus goes to the control of the first invalid field in the form's order.
     void focusFirst(const FieldErrors<Key> &errors) const
     {
-        const std::optional<typename FieldErrors<Key>::Entry> first = errors.first();
-        if (!first) {
+        const std::optional<typename FieldErrors<Key>::Entry> shown = first(errors);
+        if (!shown) {
             return;
         }
         for (const Bound &bound : m_fields) {
-            if (bound.key == first->first) {
+            if (bound.key == shown->first) {
                 desktopFocusFormField(bound.field, bound.focus);
                 return;
             }

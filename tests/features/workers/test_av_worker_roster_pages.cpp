@@ -302,10 +302,19 @@ void TestAvWorkerRosterPages::formRegistersAWorker()
     QCOMPARE(fieldError("employmentType"), QStringLiteral("请选择用工类型"));
     QCOMPARE(fieldError("price"), QStringLiteral("班单价须大于0，最多两位小数"));
     QVERIFY(world.sent("POST", "/av/worker/roster").empty());
+    // The focus goes to the first refused field in the form's order.
+    const auto focusedIn = [form](const char *key) {
+        const auto *input =
+            form->findChild<QWidget *>(QStringLiteral("roster-%1-input").arg(QLatin1String(key)));
+        return input && (input->hasFocus() || input->isAncestorOf(QApplication::focusWidget()));
+    };
+    QVERIFY(waitUntil([&] { return focusedIn("name"); }));
     QVERIFY(saveScreenArtifact(form->frame()->dialog(), QStringLiteral("av-worker-roster-form-errors.png")));
 
     typeIntoInput(*form, QStringLiteral("roster-name-input"), QStringLiteral("赵六"));
     typeIntoInput(*form, QStringLiteral("roster-phone-input"), QStringLiteral("13900000009"));
+    form->save();
+    QVERIFY(waitUntil([&] { return focusedIn("password"); }));
     typeIntoInput(*form, QStringLiteral("roster-password-input"), QStringLiteral("secret1"));
     typeIntoInput(*form, QStringLiteral("roster-confirmPassword-input"), QStringLiteral("secret1"));
     typeIntoInput(*form, QStringLiteral("roster-price-input"), QStringLiteral("320.5"));

@@ -167,6 +167,8 @@ private slots:
     void selectIsUsableOnlyWithChoicesAndNoSave();
     void emptySelectWithoutEmptyTextRunsItsAction();
     void fieldErrorsShowAndFocusTheFirst();
+    void firstInvalidFieldIsFirstInFormOrder_data();
+    void firstInvalidFieldIsFirstInFormOrder();
     void refusedSubmitBringsItsReasonIntoView_data();
     void refusedSubmitBringsItsReasonIntoView();
     void tipsAreGreyAndErrorsRed();
@@ -385,10 +387,56 @@ void TestDesktopFormFrame::fieldErrorsShowAndFocusTheFirst()
     QCOMPARE(remark.field->error(), QStringLiteral("备注加载失败"));
     errors.focusFirst(validation);
     QApplication::processEvents();
-    QVERIFY(amount.control->hasFocus() || amount.control->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(name.control->hasFocus() || name.control->isAncestorOf(QApplication::focusWidget()));
     errors.show(FieldErrors<Key>());
     QVERIFY(name.field->error().isEmpty());
     QVERIFY(remark.field->error().isEmpty());
+    delete holder;
+}
+
+void TestDesktopFormFrame::firstInvalidFieldIsFirstInFormOrder_data()
+{
+    // The fields in the order the checks listed them (by place in the form), and the one named first.
+    QTest::addColumn<QList<int>>("checked");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("in form order") << QList<int>{0, 1, 2} << 0;
+    QTest::newRow("later field checked first") << QList<int>{2, 1} << 1;
+    QTest::newRow("last checked is first in form") << QList<int>{1, 2, 0} << 0;
+    QTest::newRow("only the last field") << QList<int>{2} << 2;
+}
+
+void TestDesktopFormFrame::firstInvalidFieldIsFirstInFormOrder()
+{
+    QFETCH(const QList<int>, checked);
+    QFETCH(const int, expected);
+    const DesktopFormLayout layout(false);
+    const QList<Key> keys{Key::name, Key::amount, Key::remark};
+    QList<DesktopFormLayout::Field<DesktopTextInput>> fields;
+    auto *holder = new QWidget;
+    auto *box = new QVBoxLayout(holder);
+    DesktopFormFieldErrors<Key> errors;
+    for (int index = 0; index < keys.size(); ++index) {
+        fields.append(layout.text(QStringLiteral("probe-%1").arg(index), QStringLiteral("第%1项").arg(index),
+                                  QString(), true, {}));
+        box->addWidget(fields.last().field);
+        errors.bind(keys.at(index), fields.last().field);
+    }
+    holder->show();
+    holder->activateWindow();
+    QApplication::processEvents();
+    FieldErrors<Key> validation;
+    for (const int index : checked) {
+        validation = validation.put(keys.at(index), QStringLiteral("第%1项有误").arg(index));
+    }
+    const std::optional<FieldErrors<Key>::Entry> first = errors.first(validation);
+    QVERIFY(first.has_value());
+    QCOMPARE(first->first, keys.at(expected));
+    QCOMPARE(first->second, QStringLiteral("第%1项有误").arg(expected));
+    errors.focusFirst(validation);
+    QApplication::processEvents();
+    const QWidget *control = fields.at(expected).control;
+    QVERIFY(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(!errors.first(FieldErrors<Key>()).has_value());
     delete holder;
 }
 

@@ -155,6 +155,7 @@ void DesktopAvWorkerRosterForm::build()
         made.control->setReadOnly(m_readOnly);
         m_texts.insert(key, made.control);
         m_fields.insert(key, made.field);
+        m_errorFields.bind(key, made.field);
         return made.field;
     };
     const auto dictionary = [this](const QString &key, const QString &label, bool required,
@@ -173,6 +174,7 @@ void DesktopAvWorkerRosterForm::build()
             made.control->setOnClear([this, value] { edit([this, value] { this->*value = QString(); }); });
         }
         m_fields.insert(key, made.field);
+        m_errorFields.bind(key, made.field);
         return made;
     };
 
@@ -210,6 +212,7 @@ void DesktopAvWorkerRosterForm::build()
     m_scope = scope.control;
     m_scope->setOptions({scopeAll, scopeAssigned});
     m_fields.insert(QStringLiteral("scope"), scope.field);
+    m_errorFields.bind(QStringLiteral("scope"), scope.field);
     fields.append(scope.field);
 
     m_projects = new DesktopMultiOptionSelect<QString>([this](const QString &id) {
@@ -230,6 +233,7 @@ void DesktopAvWorkerRosterForm::build()
     DesktopFormField *projectField = m_layout.field(QStringLiteral("指定项目"), m_projects, true, true);
     projectField->setObjectName(namePrefix + QStringLiteral("projectIds-field"));
     m_fields.insert(QStringLiteral("projectIds"), projectField);
+    m_errorFields.bind(QStringLiteral("projectIds"), projectField);
     fields.append(projectField);
     fields.append(text(QStringLiteral("remark"), QStringLiteral("备注"), false, 500, 3, true));
 
@@ -391,11 +395,7 @@ void DesktopAvWorkerRosterForm::refresh()
         }
     }
 
-    DesktopFormFieldErrors<QString> shown;
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
-        shown.bind(it.key(), it.value());
-    }
-    shown.show(m_errors);
+    m_errorFields.show(m_errors);
 }
 
 void DesktopAvWorkerRosterForm::controllerChanged()
@@ -563,11 +563,7 @@ void DesktopAvWorkerRosterForm::save()
     m_errors = made.validate();
     refresh();
     if (!m_errors.isValid()) {
-        DesktopFormFieldErrors<QString> shown;
-        for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
-            shown.bind(it.key(), it.value());
-        }
-        shown.focusFirst(m_errors);
+        m_errorFields.focusFirst(m_errors);
         return;
     }
     runSave(this, made);

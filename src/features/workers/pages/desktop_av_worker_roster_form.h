@@ -90,6 +90,8 @@ private:
     // The seven texts by key, and their fields.
     QHash<QString, DesktopTextInput *> m_texts;
     QHash<QString, DesktopFormField *> m_fields;
+    // The same fields bound in the form's order, for their messages and the first invalid one.
+    DesktopFormFieldErrors<QString> m_errorFields;
     DesktopOptionSelect<QString> *m_workType = nullptr;
     DesktopOptionSelect<QString> *m_employmentType = nullptr;
     DesktopOptionSelect<QString> *m_skillLevel = nullptr;
