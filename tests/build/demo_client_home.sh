@@ -19,6 +19,9 @@ cat > "$client" <<'CLIENT'
 printf "%s\n" "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" > "$1"
 . "$XDG_CONFIG_HOME/user-dirs.dirs"
 printf "%s\n" "$XDG_DOCUMENTS_DIR" >> "$1"
+# The daemon makes its folder a moment after it answers; a busy machine can take a while.
+i=0
+while [ ! -d "$XDG_DATA_HOME/keyrings" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
 [ -d "$XDG_DATA_HOME/keyrings" ] && echo keyring >> "$1"
 printf "xlsx" > "$XDG_DOCUMENTS_DIR/付款预览_1.xlsx"
 CLIENT
