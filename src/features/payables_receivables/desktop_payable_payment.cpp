@@ -1,6 +1,7 @@
 #include "features/payables_receivables/desktop_payable_payment.h"
 
 #include "core/errors.h"
+#include "core/state/write_outcome.h"
 #include "core/files/desktop_excel_download.h"
 #include "core/json_fields.h"
 #include "core/money_amount.h"
@@ -301,8 +302,9 @@ QCoro::Task<bool> DesktopPayablePaymentController::submit(Amounts amounts)
         co_return false;
     }
     m_submitting = false;
+    WriteOutcome::settle(this, failure, !failure);
     if (failure) {
-        m_actionError = failureListText(failure);
+        m_actionError = WriteOutcome::failureText(failure, failureListText(failure));
         notifyListeners();
         co_return false;
     }
