@@ -1,9 +1,12 @@
 #include "core/state/write_outcome.h"
+#include "features/approvals/pages/desktop_waiting_tasks_page.h"
 #include "features/desktop_features.h"
 #include "features/materials/pages/desktop_supplier_page.h"
 #include "features/payables_receivables/pages/desktop_project_payable_page.h"
+#include "features/payables_receivables/pages/desktop_receivable_page.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/table/desktop_data_table.h"
 
 #include "support/demo_shell_world.h"
@@ -19,7 +22,7 @@
 namespace {
 
 template <typename T>
-T *shownChild(QWidget *root, const QString &name = {})
+T *shownWriteChild(QWidget *root, const QString &name = {})
 {
     T *found = nullptr;
     for (T *candidate : root->findChildren<T *>(name)) {
@@ -28,16 +31,6 @@ T *shownChild(QWidget *root, const QString &name = {})
         }
     }
     return found;
-}
-
-// The rows of the shown table.
-QStringList rowIds(const DesktopDataTable *table)
-{
-    QStringList ids;
-    for (const DesktopTableRowData &row : table->rows()) {
-        ids.append(row.id);
-    }
-    return ids;
 }
 
 // One write of a page in the demo's main screen: what it sends, how its page is brought to the point
@@ -49,40 +42,41 @@ struct WriteKind
     std::string path;
     // Opens the write's dialog over its page; empty on success, else why not.
     std::function<QString(DemoShellWorld &world)> open;
+    // The dialog's name, or the name of what it holds ("#name").
     QString dialogName;
     // What the list reads again after such a write: at once, or once the dialog closes.
     std::string reloadPath;
     bool reloadsOnClose = false;
+    // A resend asks first; the receipt's retry sends the same request with its key, unasked.
+    bool asksBeforeResend = true;
 };
 
-// Whether the service was asked for the path with a GET since the mark.
-bool readSince(const LocalService &service, std::size_t mark, const std::string &path)
+// Whether the service was asked for the path since the mark.
+bool readSinceMark(const LocalService &service, std::size_t mark, const std::string &path)
 {
     const std::vector<ServiceRequest> requests = service.requests();
     for (std::size_t at = mark; at < requests.size(); ++at) {
-        if (requests.at(at).method == "GET" && requests.at(at).path == path) {
+        if (requests.at(at).path == path) {
             return true;
         }
     }
     return false;
 }
 
-using Opener = std::function<QString(DemoShellWorld &world)>;
-
 QString deleteFirstSupplier(DemoShellWorld &world)
 {
-    auto *page = shownChild<DesktopSupplierPage>(world.page.get());
+    auto *page = shownWriteChild<DesktopSupplierPage>(world.page.get());
     if (!page || page->table()->rows().isEmpty()) {
         return QStringLiteral("no supplier listed");
     }
     const QString id = page->table()->rows().front().id;
     return pressRowAction(page->table(), id, QStringLiteral("删除")) ? QString()
-                                                                      : QStringLiteral("no delete action");
+                                                                     : QStringLiteral("no delete action");
 }
 
 QString payFirstPayable(DemoShellWorld &world)
 {
-    auto *page = shownChild<DesktopProjectPayablePage>(world.page.get());
+    auto *page = shownWriteChild<DesktopProjectPayablePage>(world.page.get());
     if (!page || page->table()->rows().isEmpty()) {
         return QStringLiteral("no payable listed");
     }
@@ -99,7 +93,8 @@ QString payFirstPayable(DemoShellWorld &world)
     pay->click();
     DesktopModalDialog *dialog = nullptr;
     if (!waitUntil([&] {
-            dialog = shownChild<DesktopModalDialog>(world.page.get(), QStringLiteral("payable-payment-dialog"));
+            dialog = shownWriteChild<DesktopModalDialog>(world.page.get(),
+                                                         QStringLiteral("payable-payment-dialog"));
             return dialog && dialog->confirmButton()->isEnabled();
         })) {
         return QStringLiteral("the payment preview did not load");
@@ -107,6 +102,86 @@ QString payFirstPayable(DemoShellWorld &world)
     // The edit step goes on to the confirm step; the next press sends the payment.
     dialog->confirmButton()->click();
     return dialog->title() == QStringLiteral("确认挂账付款") ? QString() : QStringLiteral("no confirm step");
+}
+
+QString receiveOnFirstBatch(DemoShellWorld &world)
+{
+    auto *page = shownWriteChild<DesktopReceivablePage>(world.page.get());
+    if (!page || page->table()->rows().isEmpty()) {
+        return QStringLiteral("no receivable listed");
+    }
+    QAbstractButton *mark = nullptr;
+    // Opening a detail rebuilds the rows: walk a copy.
+    const QList<DesktopTableRowData> rows = page->table()->rows();
+    for (const DesktopTableRowData &row : rows) {
+        page->openDetail(row.id);
+        world.settle();
+        mark = world.page->findChild<QAbstractButton *>(QStringLiteral("receivable-mark-receipt"));
+        if (mark && mark->isVisible() && mark->isEnabled()) {
+            break;
+        }
+        mark = nullptr;
+        page->closeDetailDialog();
+        world.settle();
+    }
+    if (!mark) {
+        return QStringLiteral("no batch to mark received");
+    }
+    mark->click();
+    DesktopModalDialog *dialog = nullptr;
+    if (!waitUntil([&] {
+            return (dialog = shownWriteChild<DesktopModalDialog>(
+                        world.page.get(), QStringLiteral("receivable-receipt-dialog")));
+        })) {
+        return QStringLiteral("no receipt dialog");
+    }
+    for (QAbstractButton *radio : dialog->findChildren<QAbstractButton *>()) {
+        if (radio->objectName().endsWith(QStringLiteral("partial")) && radio->isEnabled()) {
+            radio->click();
+        }
+    }
+    auto *amount = dialog->findChild<DesktopTextInput *>(QStringLiteral("receipt-amount"));
+    if (!waitUntil([&] { return amount && amount->isVisible(); })) {
+        return QStringLiteral("no partial receipt");
+    }
+    amount->setText(QStringLiteral("1"));
+    emit amount->textEdited(amount->text());
+    return QString();
+}
+
+// The dialog named so, or the one holding what is named "#name".
+DesktopModalDialog *writeDialog(QWidget *root, const QString &name)
+{
+    if (!name.startsWith(QLatin1Char('#'))) {
+        return shownWriteChild<DesktopModalDialog>(root, name);
+    }
+    QWidget *content = shownWriteChild<QWidget>(root, name.mid(1));
+    for (QWidget *at = content; at; at = at->parentWidget()) {
+        if (auto *dialog = qobject_cast<DesktopModalDialog *>(at)) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+QString rejectFirstTask(DemoShellWorld &world)
+{
+    if (!waitUntil([&] {
+            return shownWriteChild<QAbstractButton>(world.page.get(), QStringLiteral("waiting-card-reject"));
+        })) {
+        return QStringLiteral("no waiting task");
+    }
+    shownWriteChild<QAbstractButton>(world.page.get(), QStringLiteral("waiting-card-reject"))->click();
+    DesktopTextInput *opinion = nullptr;
+    if (!waitUntil([&] {
+            return (opinion = shownWriteChild<DesktopTextInput>(
+                        world.page.get(), QStringLiteral("desktop-approval-action-opinion")));
+        })) {
+        return QStringLiteral("no reject dialog");
+    }
+    opinion->setText(QStringLiteral("金额有误"));
+    emit opinion->textEdited(opinion->text());
+    return QString();
 }
 
 } // namespace
@@ -137,17 +212,32 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
                                                 "DELETE",
                                                 "/erp/base/supplier/*",
                                                 deleteFirstSupplier,
-                                                DesktopSupplierPage::objectStem + QStringLiteral("-delete-dialog"),
+                                                DesktopSupplierPage::objectStem +
+                                                    QStringLiteral("-delete-dialog"),
                                                 "/erp/base/supplier/list",
                                                 false};
-    QTest::newRow("挂账明细 batch payment")
-        << WriteKind{QStringLiteral("project_payable"),
-                     "POST",
-                     "/erp/finance/batch-payment",
-                     payFirstPayable,
-                     QStringLiteral("payable-payment-dialog"),
-                     "/erp/purchase/payable/list",
-                     true};
+    QTest::newRow("挂账明细 batch payment") << WriteKind{QStringLiteral("project_payable"),
+                                                         "POST",
+                                                         "/erp/finance/batch-payment",
+                                                         payFirstPayable,
+                                                         QStringLiteral("payable-payment-dialog"),
+                                                         "/erp/purchase/payable/list",
+                                                         true};
+    QTest::newRow("我的待办 驳回") << WriteKind{QStringLiteral("todo_wait"),
+                                                "POST",
+                                                "/workflow/task/backProcess",
+                                                rejectFirstTask,
+                                                QStringLiteral("#desktop-approval-action-form"),
+                                                "/workflow/task/pageByTaskWait",
+                                                true};
+    QTest::newRow("应收看板 receipt") << WriteKind{QStringLiteral("receivable_dashboard"),
+                                                   "POST",
+                                                   "/erp/finance/query/receivable/*",
+                                                   receiveOnFirstBatch,
+                                                   QStringLiteral("receivable-receipt-dialog"),
+                                                   "/erp/finance/query/receivable/list",
+                                                   false,
+                                                   false};
 }
 
 void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending()
@@ -163,7 +253,7 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
     const QString opened = kind.open(world);
     QVERIFY2(opened.isEmpty(), qPrintable(opened));
     DesktopModalDialog *dialog = nullptr;
-    QVERIFY(waitUntil([&] { return (dialog = shownChild<DesktopModalDialog>(world.page.get(), kind.dialogName)); }));
+    QVERIFY(waitUntil([&] { return (dialog = writeDialog(world.page.get(), kind.dialogName)); }));
     QPointer<DesktopModalDialog> guarded(dialog);
 
     auto &service = world.fixture.service;
@@ -186,21 +276,37 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
              }),
              qPrintable(guarded ? shownTexts(guarded).join(QLatin1Char('|')) : QStringLiteral("closed")));
     QCOMPARE(service.requestCount(kind.method, kind.path), writesBefore + 1);
-    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-") + kind.code + QStringLiteral(".png")));
+    QVERIFY(saveScreenArtifact(world.page.get(),
+                               QStringLiteral("unknown-outcome-") + kind.code + QStringLiteral(".png")));
 
     if (!kind.reloadsOnClose) {
-        QVERIFY2(waitUntil([&] { return readSince(service, mark, kind.reloadPath); }), "the list was not read again");
+        QVERIFY2(waitUntil([&] { return readSinceMark(service, mark, kind.reloadPath); }),
+                 "the list was not read again");
     }
 
+    if (!kind.asksBeforeResend) {
+        // The retry resends the kept request as it was, its key with it.
+        QVERIFY(guarded && guarded->confirmButton()->isEnabled());
+        guarded->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return service.requestCount(kind.method, kind.path) == writesBefore + 2; }));
+        const std::vector<ServiceRequest> sent = service.requests(kind.method, kind.path);
+        QCOMPARE(sent.back().body, sent.at(sent.size() - 2).body);
+        QVERIFY(waitUntil([&] { return !guarded || !guarded->isVisible(); }));
+        world.settle();
+        world.page->state()->closeActiveWorkspace();
+        return;
+    }
     // One more press asks first; declined, nothing goes and the dialog keeps its words.
     QVERIFY(guarded && guarded->confirmButton()->isEnabled());
     guarded->confirmButton()->click();
     DesktopModalDialog *question = nullptr;
     QVERIFY(waitUntil([&] {
-        return (question = shownChild<DesktopModalDialog>(world.page.get(), QStringLiteral("desktop-resend-question")));
+        return (question = shownWriteChild<DesktopModalDialog>(world.page.get(),
+                                                               QStringLiteral("desktop-resend-question")));
     }));
     QVERIFY(shownTexts(question).contains(WriteOutcome::resendMessage));
-    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-") + kind.code + QStringLiteral("-resend.png")));
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-") + kind.code +
+                                                     QStringLiteral("-resend.png")));
     question->cancelButton()->click();
     world.settle();
     QCOMPARE(service.requestCount(kind.method, kind.path), writesBefore + 1);
@@ -220,7 +326,7 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
     QVERIFY(waitUntil([&] { return !guarded || !guarded->isVisible(); }));
     world.settle();
     if (kind.reloadsOnClose) {
-        QVERIFY2(readSince(service, closedAt, kind.reloadPath), "the list was not read again");
+        QVERIFY2(readSinceMark(service, closedAt, kind.reloadPath), "the list was not read again");
     }
     world.page->state()->closeActiveWorkspace();
 }

@@ -2,10 +2,10 @@
 
 #include "core/decimal.h"
 #include "core/errors.h"
-#include "core/state/write_outcome.h"
 #include "core/files/desktop_excel_download.h"
 #include "core/json_fields.h"
 #include "core/net/api_client.h"
+#include "core/state/write_outcome.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>

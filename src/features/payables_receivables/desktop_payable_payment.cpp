@@ -1,11 +1,11 @@
 #include "features/payables_receivables/desktop_payable_payment.h"
 
 #include "core/errors.h"
-#include "core/state/write_outcome.h"
 #include "core/files/desktop_excel_download.h"
 #include "core/json_fields.h"
 #include "core/money_amount.h"
 #include "core/net/api_client.h"
+#include "core/state/write_outcome.h"
 #include "features/payables_receivables/desktop_payable_selection.h"
 
 #include <QtCore/QPointer>

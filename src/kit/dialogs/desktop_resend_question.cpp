@@ -21,5 +21,5 @@ QCoro::Task<bool> confirmDesktopResend(QPointer<QWidget> context, bool unknown)
     question.tone = DesktopModalActionTone::Danger;
     QCoro::Task<bool> asking = askDesktopConfirmation(context, std::move(question));
     const bool again = co_await std::move(asking);
-    co_return again && context;
+    co_return again &&context;
 }

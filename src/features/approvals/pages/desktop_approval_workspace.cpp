@@ -254,8 +254,8 @@ QCoro::Task<void> DesktopApprovalWorkspace::runQuickAction(QPointer<DesktopAppro
                     co_return;
                 }
                 if (!result.succeeded) {
-                    DesktopToast::showError(
-                        self, result.message.value_or(QStringLiteral("审批操作失败，请重试")));
+                    DesktopToast::showError(self,
+                                            result.message.value_or(QStringLiteral("审批操作失败，请重试")));
                 }
                 accepted = result.succeeded;
             }

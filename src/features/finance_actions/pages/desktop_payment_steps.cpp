@@ -2,9 +2,9 @@
 
 #include "core/files/desktop_file_savers.h"
 #include "core/state/write_outcome.h"
-#include "kit/dialogs/desktop_resend_question.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_resend_question.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/style/desktop_palette.h"
