@@ -4,6 +4,7 @@
 #include "features/materials/pages/desktop_supplier_page.h"
 #include "features/payables_receivables/pages/desktop_project_payable_page.h"
 #include "features/payables_receivables/pages/desktop_receivable_page.h"
+#include "features/system_config/tools/pages/desktop_system_tools_page.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
@@ -70,6 +71,18 @@ QString deleteFirstSupplier(DemoShellWorld &world)
         return QStringLiteral("no supplier listed");
     }
     const QString id = page->table()->rows().front().id;
+    return pressRowAction(page->table(), id, QStringLiteral("删除")) ? QString()
+                                                                     : QStringLiteral("no delete action");
+}
+
+QString deleteAnOperationLog(DemoShellWorld &world)
+{
+    auto *page = shownWriteChild<DesktopSystemToolsPage>(world.page.get());
+    if (!page || page->table()->rows().size() < 2) {
+        return QStringLiteral("no operation log listed");
+    }
+    // Not the newest: a delete is itself logged.
+    const QString id = page->table()->rows().at(1).id;
     return pressRowAction(page->table(), id, QStringLiteral("删除")) ? QString()
                                                                      : QStringLiteral("no delete action");
 }
@@ -216,6 +229,13 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
                                                     QStringLiteral("-delete-dialog"),
                                                 "/erp/base/supplier/list",
                                                 false};
+    QTest::newRow("操作日志 delete") << WriteKind{QStringLiteral("system_operation_logs"),
+                                                  "DELETE",
+                                                  "/monitor/operlog/*",
+                                                  deleteAnOperationLog,
+                                                  QStringLiteral("system-operlog-page-confirm"),
+                                                  "/monitor/operlog/list",
+                                                  false};
     QTest::newRow("挂账明细 batch payment") << WriteKind{QStringLiteral("project_payable"),
                                                          "POST",
                                                          "/erp/finance/batch-payment",
