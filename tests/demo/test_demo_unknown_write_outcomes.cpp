@@ -87,34 +87,59 @@ QString deleteAnOperationLog(DemoShellWorld &world)
                                                                      : QStringLiteral("no delete action");
 }
 
-QString payFirstPayable(DemoShellWorld &world)
+// Ticks the first row that may be ticked, presses the page's pay button and goes on to the confirm
+// step of the payment dialog, whose next press sends the payment.
+QString payFirstTicked(DemoShellWorld &world, const DesktopDataTable *table, const QString &payName,
+                       const QString &dialogName)
 {
-    auto *page = shownWriteChild<DesktopProjectPayablePage>(world.page.get());
-    if (!page || page->table()->rows().isEmpty()) {
-        return QStringLiteral("no payable listed");
-    }
-    const DesktopDataTable *table = page->table();
-    const QList<DesktopTableRowData> rows = table->rows();
     if (!table->selection().onToggle) {
         return QStringLiteral("nothing can be ticked");
     }
-    table->selection().onToggle(rows.front());
-    auto *pay = world.page->findChild<QAbstractButton *>(QStringLiteral("payable-pay"));
+    const QList<DesktopTableRowData> rows = table->rows();
+    for (const DesktopTableRowData &row : rows) {
+        if (!table->selection().isSelectable || table->selection().isSelectable(row)) {
+            table->selection().onToggle(row);
+            break;
+        }
+    }
+    auto *pay = world.page->findChild<QAbstractButton *>(payName);
     if (!pay || !pay->isEnabled()) {
         return QStringLiteral("no pay button");
     }
     pay->click();
     DesktopModalDialog *dialog = nullptr;
     if (!waitUntil([&] {
-            dialog = shownWriteChild<DesktopModalDialog>(world.page.get(),
-                                                         QStringLiteral("payable-payment-dialog"));
+            dialog = shownWriteChild<DesktopModalDialog>(world.page.get(), dialogName);
             return dialog && dialog->confirmButton()->isEnabled();
         })) {
         return QStringLiteral("the payment preview did not load");
     }
-    // The edit step goes on to the confirm step; the next press sends the payment.
+    const QString editTitle = dialog->title();
     dialog->confirmButton()->click();
-    return dialog->title() == QStringLiteral("确认挂账付款") ? QString() : QStringLiteral("no confirm step");
+    return dialog->title() != editTitle ? QString() : QStringLiteral("no confirm step");
+}
+
+QString payFirstWage(DemoShellWorld &world)
+{
+    DesktopListPage *page = nullptr;
+    if (!waitUntil([&] {
+            page = shownWriteChild<DesktopListPage>(world.page.get());
+            return page && !page->table()->rows().isEmpty();
+        })) {
+        return QStringLiteral("no wage listed");
+    }
+    return payFirstTicked(world, page->table(), QStringLiteral("financial-wage-pay"),
+                          QStringLiteral("batch-payment-dialog"));
+}
+
+QString payFirstPayable(DemoShellWorld &world)
+{
+    auto *page = shownWriteChild<DesktopProjectPayablePage>(world.page.get());
+    if (!page || page->table()->rows().isEmpty()) {
+        return QStringLiteral("no payable listed");
+    }
+    return payFirstTicked(world, page->table(), QStringLiteral("payable-pay"),
+                          QStringLiteral("payable-payment-dialog"));
 }
 
 QString receiveOnFirstBatch(DemoShellWorld &world)
@@ -242,6 +267,13 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
                                                          payFirstPayable,
                                                          QStringLiteral("payable-payment-dialog"),
                                                          "/erp/purchase/payable/list",
+                                                         true};
+    QTest::newRow("工资明细 batch payment") << WriteKind{QStringLiteral("wage_details"),
+                                                         "POST",
+                                                         "/erp/finance/batch-payment",
+                                                         payFirstWage,
+                                                         QStringLiteral("batch-payment-dialog"),
+                                                         "/erp/finance/query/worker-wage/list",
                                                          true};
     QTest::newRow("我的待办 驳回") << WriteKind{QStringLiteral("todo_wait"),
                                                 "POST",
