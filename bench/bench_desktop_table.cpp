@@ -2,10 +2,11 @@
 // row numbers, a tag column and a pinned actions column. Measures setRows (a new page and a refresh of
 // the same ids), a full viewport paint, a scroll step, and a checkbox toggle, and checks that the
 // toggle repaints only the row it changes. Targets on the reference machine (release build):
-// setRows(10,000) ≤ 50 ms, a viewport paint ≤ 4 ms, also of rows never painted before.
+// setRows(10,000) ≤ 50 ms, a viewport paint ≤ 4 ms, of rows never painted before ≤ 3 ms in every run.
 #include "kit/style/desktop_style.h"
 #include "kit/table/desktop_data_table.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QPaintEvent>
 #include <QtWidgets/QApplication>
@@ -50,22 +51,55 @@ QList<DesktopTableColumn> benchColumns()
     };
 }
 
+// Rows as a real list has them: codes, names, amounts and remarks differ row by row; a client or a
+// manager stands in many rows but not in all, dates spread over two years.
 QList<DesktopTableRowData> benchRows(const QString &prefix)
 {
     static const QString statuses[] = {QStringLiteral("审批中"), QStringLiteral("已通过"),
                                        QStringLiteral("已驳回")};
+    static const QString places[] = {QStringLiteral("城南"), QStringLiteral("江北"), QStringLiteral("高新"),
+                                     QStringLiteral("滨湖"), QStringLiteral("东港"), QStringLiteral("西山"),
+                                     QStringLiteral("临空"), QStringLiteral("北塘"), QStringLiteral("南湖"),
+                                     QStringLiteral("青浦"), QStringLiteral("金桥")};
+    static const QString trades[] = {
+        QStringLiteral("建设集团有限公司"),     QStringLiteral("市政工程有限公司"),
+        QStringLiteral("路桥建设股份有限公司"), QStringLiteral("城市投资发展有限公司"),
+        QStringLiteral("水务集团有限公司"),     QStringLiteral("置业有限公司"),
+        QStringLiteral("交通建设有限公司")};
+    static const QString surnames[] = {QStringLiteral("张"), QStringLiteral("王"), QStringLiteral("李"),
+                                       QStringLiteral("赵"), QStringLiteral("陈"), QStringLiteral("刘"),
+                                       QStringLiteral("杨"), QStringLiteral("黄"), QStringLiteral("周"),
+                                       QStringLiteral("吴")};
+    static const QString givenNames[] = {QStringLiteral("伟"), QStringLiteral("芳"), QStringLiteral("敏"),
+                                         QStringLiteral("静"), QStringLiteral("强"), QStringLiteral("磊"),
+                                         QStringLiteral("洋")};
+    static const QString works[] = {QStringLiteral("道路改造"), QStringLiteral("管网铺设"),
+                                    QStringLiteral("桥梁加固"), QStringLiteral("绿化提升"),
+                                    QStringLiteral("排水整治"), QStringLiteral("照明更新")};
+    static const QString notes[] = {QStringLiteral("按合同约定分期付款，进度款按月结算"),
+                                    QStringLiteral("施工期间需协调交通疏导与夜间作业许可"),
+                                    QStringLiteral("材料价格随市场调整，超出部分另行签证"),
+                                    QStringLiteral("已完成隐蔽工程验收，待监理签字确认"),
+                                    QStringLiteral("业主要求提前完工，需增加施工班组")};
+    const QDate firstDay(2024, 1, 1);
     QList<DesktopTableRowData> rows;
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
         const QString id = prefix + QString::number(i);
+        const QString place = places[(i * 7) % 11];
+        const QDate start = firstDay.addDays((i * 37) % 730);
         rows.append(DesktopTableRowData{
             id,
             {QStringLiteral("XM-2024-") + QString::number(100000 + i),
-             QStringLiteral("城南片区道路改造工程第") + QString::number(i) + QStringLiteral("标段"),
-             QStringLiteral("某某建设集团有限公司"), QString::number(1000 + i) + QStringLiteral(".50"),
-             QStringLiteral("张三"), QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"),
-             statuses[i % 3],
-             QStringLiteral("备注内容较长，需要在两行内显示并在末尾加上省略号，以检查多行文字的绘制开销"),
+             place + QStringLiteral("片区") + works[i % 6] + QStringLiteral("工程第") +
+                 QString::number(i % 40 + 1) + QStringLiteral("标段"),
+             place + trades[(i / 11) % 7],
+             QString::number(1000 + (i * 7919) % 900000) + QStringLiteral(".50"),
+             surnames[(i / 3) % 10] + givenNames[(i / 30) % 7], start.toString(Qt::ISODate),
+             start.addDays(90 + (i * 13) % 400).toString(Qt::ISODate), statuses[i % 3],
+             QStringLiteral("第") + QString::number(i + 1) + QStringLiteral("号合同：") + notes[i % 5] +
+                 QStringLiteral("，") + notes[(i / 5) % 5] + QStringLiteral("，联系人") + surnames[i % 10] +
+                 givenNames[(i / 7) % 7],
              QString()},
             id});
     }
@@ -233,7 +267,8 @@ int main(int argc, char **argv)
     report("setRows, new page (reset)", median(newPage), 50);
     report("setRows, same ids (refresh)", median(refresh), 50);
     report("viewport paint, body", median(paint), 4);
-    report("viewport paint, rows never shown", median(coldPaint), 4);
+    report("viewport paint, rows never shown", median(coldPaint), 3);
+    report("  the slowest of those runs", *std::max_element(coldPaint.begin(), coldPaint.end()), 3);
     report("viewport paint, pinned column", median(pinnedPaint), 0);
     report("scroll step (3 rows) and repaint", median(scroll), 0);
     std::printf("%-34s %.0f %% of the viewport per step\n", "  repainted by a scroll step",

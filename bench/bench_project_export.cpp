@@ -1,9 +1,10 @@
 // The project export from the local service into a workbook, in one run: 100,000 rows at 100 per
 // request, 10,000 rows at 10 per request, and 100,000 rows with 20 ms of service delay per request
 // read with the export's pages in flight and one page at a time; against the same rows written by
-// libxlsxwriter from memory and by openpyxl, with the resident memory the export needs at 25,000, 50,000 and
-// 100,000 rows. Targets: within 1.25x of the in-memory libxlsxwriter run, at least 5x faster than
-// openpyxl, with the delay at most a third of the one-at-a-time time, memory flat as rows grow.
+// plain libxlsxwriter (the cells encoded beforehand, written in one go on one thread, in the same
+// process and round as the export) and by openpyxl, with the resident memory the export needs at
+// 25,000, 50,000 and 100,000 rows. Targets: within 1.15x of plain libxlsxwriter, at least 5x faster
+// than openpyxl, with the delay at most a third of the one-at-a-time time, memory flat as rows grow.
 //
 // The service runs in a process of its own (this program started again with --serve), on the cores
 // the client was not given (--service-cores to choose), so that the client's figures are its own
@@ -46,6 +47,8 @@
 
 #include <sched.h>
 #include <unistd.h>
+
+#include <xlsxwriter.h>
 
 using namespace BenchCores;
 
@@ -267,6 +270,55 @@ MemoryRun writeFromMemory(std::size_t rows)
     return run;
 }
 
+// The same rows through libxlsxwriter alone, as a program calling it directly would: every cell's
+// UTF-8 text made before the clock starts, the writer's own options (constant memory, rows streamed
+// to a temporary file), no check of what it wrote. Seconds, or a negative number when it failed.
+double writeWithPlainLibrary(std::size_t rows)
+{
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(rows + 1);
+    const auto encoded = [](const QStringList &row) {
+        std::vector<std::string> texts;
+        texts.reserve(std::size_t(row.size()));
+        for (const QString &cell : row) {
+            texts.push_back(cell.toStdString());
+        }
+        return texts;
+    };
+    cells.push_back(encoded(DesktopProjectListExport::headers()));
+    for (std::size_t i = 0; i < rows; ++i) {
+        cells.push_back(encoded(
+            DesktopProjectListExport::cellsOf(DesktopProjectListRow::fromJson(generatedProject(i)), {})));
+    }
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("plain.xlsx")));
+    const QByteArray tmpdir = QFile::encodeName(dir.path());
+    const QByteArray sheetName = DesktopProjectListExport::listName().toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(tmpdir.constData());
+    lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
+    if (!workbook) {
+        return -1;
+    }
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, sheetName.constData());
+    bool written = sheet != nullptr;
+    for (std::size_t row = 0; written && row < cells.size(); ++row) {
+        for (std::size_t column = 0; column < cells[row].size(); ++column) {
+            const std::string &cell = cells[row][column];
+            if (!cell.empty() && worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
+                                                        cell.c_str(), nullptr) != LXW_NO_ERROR) {
+                written = false;
+                break;
+            }
+        }
+    }
+    written = workbook_close(workbook) == LXW_NO_ERROR && written;
+    return written ? double(timer.nsecsElapsed()) / 1e9 : -1;
+}
+
 // openpyxl's fastest mode (write-only) with rows of the same shape; the time is taken inside Python.
 double writeWithOpenpyxl(std::size_t rows)
 {
@@ -384,6 +436,8 @@ int main(int argc, char **argv)
     std::vector<double> guiThread;
     std::vector<double> clientCpu;
     std::vector<double> memories;
+    std::vector<double> plains;
+    std::vector<double> toPlain;
     std::vector<double> openpyxls;
     std::vector<double> toMemory;
     std::vector<double> readBacks;
@@ -391,7 +445,7 @@ int main(int argc, char **argv)
     std::vector<double> comparedToOwn;
     std::vector<double> fromOpenpyxl;
     std::printf("100000 rows, 100 per request, round by round (export s, GUI thread s, client CPU s, "
-                "libxlsxwriter s, openpyxl s):\n");
+                "plain libxlsxwriter s, the client's sheet writer from memory s, openpyxl s):\n");
     for (int round = 0; round < rounds; ++round) {
         const ExportRun run = exportFromService(fixture.client.get(), service, {rows});
         if (comparedInFlight > 0) {
@@ -401,6 +455,7 @@ int main(int argc, char **argv)
             comparedToOwn.push_back(other.seconds / run.seconds);
         }
         // The library's own time: the writer's read-back of the closed workbook is this client's work.
+        const double plain = writeWithPlainLibrary(rows);
         const MemoryRun written = writeFromMemory(rows);
         const double memory = written.seconds - written.readBackSeconds;
         const double openpyxl = writeWithOpenpyxl(rows);
@@ -410,12 +465,16 @@ int main(int argc, char **argv)
         memories.push_back(memory);
         readBacks.push_back(written.readBackSeconds);
         toMemory.push_back(run.seconds / memory);
+        if (plain > 0) {
+            plains.push_back(plain);
+            toPlain.push_back(run.seconds / plain);
+        }
         if (openpyxl > 0) {
             openpyxls.push_back(openpyxl);
             fromOpenpyxl.push_back(openpyxl / run.seconds);
         }
-        std::printf("  %d: %.2f  %.2f  %.2f  %.2f  %.2f\n", round + 1, run.seconds, run.guiThreadSeconds,
-                    run.clientCpuSeconds, memory, openpyxl);
+        std::printf("  %d: %.2f  %.2f  %.2f  %.2f  %.2f  %.2f\n", round + 1, run.seconds,
+                    run.guiThreadSeconds, run.clientCpuSeconds, plain, memory, openpyxl);
     }
     const ExportRun small = exportFromService(fixture.client.get(), service, {10000, 10});
 
@@ -431,8 +490,16 @@ int main(int argc, char **argv)
     std::printf("100000 rows, 100 per request (medians of %d):\n", rounds);
     std::printf("  export from the service:       %.2f s (GUI thread busy %.2f s, client CPU %.2f s)\n",
                 median(exports), median(guiThread), median(clientCpu));
-    std::printf("  libxlsxwriter from memory:     %.2f s (export / this = %.2f, target <= 1.25)\n",
-                median(memories), median(toMemory));
+    if (!plains.empty()) {
+        std::printf("  plain libxlsxwriter:           %.2f s (export / this = %.2f, min %.2f, max %.2f, "
+                    "target <= 1.15)\n",
+                    median(plains), median(toPlain), *std::min_element(toPlain.begin(), toPlain.end()),
+                    *std::max_element(toPlain.begin(), toPlain.end()));
+    } else {
+        std::printf("  plain libxlsxwriter: the workbook could not be written\n");
+    }
+    std::printf("  the sheet writer from memory:  %.2f s (export / this = %.2f)\n", median(memories),
+                median(toMemory));
     std::printf("  the workbook read back:        %.2f s (in the export's time, not in the library's)\n",
                 median(readBacks));
     if (comparedInFlight > 0) {

@@ -1,5 +1,6 @@
-// Process start to the sign-in page painted, and the peak resident memory at that moment, of the
-// program users start, side by side with two anchors. Each run is a fresh process; the three run in
+// Process start to the sign-in page painted, the peak resident memory at that moment and the resident
+// memory 100 ms later (the page as a user sees it, after what runs right after its first frame), of
+// the program users start, side by side with two anchors. Each run is a fresh process; the three run in
 // turn (bare anchor, font anchor, client, …) after one warm-up of each, so the ratios come from one
 // run on the same machine state.
 //
@@ -14,16 +15,17 @@
 //   20 rows a table;
 // - `libbench_startup_probe.so`, preloaded into every measured process, the client's included,
 //   watches for the first paint of the widget BENCH_STARTUP_PAINTED names and prints the moment and
-//   the peak resident memory, then ends the event loop. The client is the shipped runner
-//   (bin/corvane_erp_desktop loading data/libapp.so), not a program made for the benchmark: its
-//   translations, feature registration and system credential store are all there.
+//   the peak resident memory, then 100 ms later the resident memory, then ends the event loop. The client is
+//   the shipped runner (bin/corvane_erp_desktop loading data/libapp.so), not a program made for the
+//   benchmark: its translations, feature registration and system credential store are all there.
 //
 //   bench_startup [--runs N] [--cores LIST]
 //       N runs of each (default 15); LIST pins the measured processes (taskset's form, "2,3" or
 //       "2-3"), so the service's work stays on the cores the benchmark itself was given.
 //       QT_QPA_PLATFORM decides the display (offscreen if unset; xcb needs DISPLAY). Run it through
 //       bench/startup: the client needs a session bus with an unlocked keyring, as a user's desktop has.
-//   BENCH_STARTUP_SMAPS=PREFIX   each child writes its memory map (/proc/self/smaps) at the paint to
+//   BENCH_STARTUP_SMAPS=PREFIX   each child writes its memory map (/proc/self/smaps) 100 ms after the paint
+//   to
 //                                PREFIX.anchor, PREFIX.fonts and PREFIX.client (bench/startup_smaps
 //                                sums them by mapping)
 //   BENCH_STARTUP_CLIENT_WRAPPER="PROGRAM ARGS"
@@ -66,19 +68,23 @@ qint64 monotonicMicros()
 }
 
 #ifdef BENCH_STARTUP_PROBE
-qint64 peakResidentKb()
+// A memory figure of /proc/self/status in kB ("VmHWM:", the peak; "VmRSS:", the present).
+qint64 statusKb(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
         return -1;
     }
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong();
         }
     }
     return -1;
 }
+
+// How long after the first paint the page's memory is read.
+constexpr int settledAfterMs = 100;
 
 // Reports once the widget of the given name has been painted, after that paint has finished.
 class PaintProbe final : public QObject
@@ -94,23 +100,30 @@ public:
             m_done = true;
             const qint64 paintedAt = monotonicMicros();
             QTimer::singleShot(0, [paintedAt] {
-                // Where the memory is, mapping by mapping, for whoever looks for it.
-                const QString prefix = qEnvironmentVariable("BENCH_STARTUP_SMAPS");
-                QFile maps(QStringLiteral("/proc/self/smaps"));
-                QFile copy(prefix + QLatin1Char('.') + qEnvironmentVariable("BENCH_STARTUP_LABEL"));
-                if (!prefix.isEmpty() && maps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) {
-                    copy.write(maps.readAll());
-                }
-                std::printf("\nbench-startup-painted %lld rss %lld\n", static_cast<long long>(paintedAt),
-                            static_cast<long long>(peakResidentKb()));
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
+                const qint64 peakAtPaint = statusKb("VmHWM:");
+                QTimer::singleShot(settledAfterMs,
+                                   [paintedAt, peakAtPaint] { reportPaint(paintedAt, peakAtPaint); });
             });
         }
         return false;
     }
 
 private:
+    static void reportPaint(qint64 paintedAt, qint64 peakAtPaint)
+    {
+        // Where the memory is, mapping by mapping, for whoever looks for it.
+        const QString prefix = qEnvironmentVariable("BENCH_STARTUP_SMAPS");
+        QFile maps(QStringLiteral("/proc/self/smaps"));
+        QFile copy(prefix + QLatin1Char('.') + qEnvironmentVariable("BENCH_STARTUP_LABEL"));
+        if (!prefix.isEmpty() && maps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) {
+            copy.write(maps.readAll());
+        }
+        std::printf("\nbench-startup-painted %lld rss %lld settled %lld\n", static_cast<long long>(paintedAt),
+                    static_cast<long long>(peakAtPaint), static_cast<long long>(statusKb("VmRSS:")));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
     QString m_name;
     bool m_done = false;
 };
@@ -205,7 +218,9 @@ int runAnchor(int argc, char *argv[], bool clientFonts)
 struct Sample
 {
     double millis = 0;
+    // The peak at the paint, and the resident memory 100 ms after it.
     double megabytes = 0;
+    double settledMegabytes = 0;
 };
 
 struct Child
@@ -241,9 +256,10 @@ bool runOnce(const Child &child, const QProcessEnvironment &environment, const s
     // The probe's line, whatever else the program printed.
     for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.trimmed().split(' ');
-        if (words.size() == 4 && words[0] == "bench-startup-painted") {
+        if (words.size() == 6 && words[0] == "bench-startup-painted") {
             sample.millis = double(words[1].toLongLong() - startedAt) / 1000.0;
             sample.megabytes = double(words[3].toLongLong()) / 1024.0;
+            sample.settledMegabytes = double(words[5].toLongLong()) / 1024.0;
             return true;
         }
     }
@@ -261,20 +277,24 @@ struct Figures
 {
     std::vector<double> millis;
     std::vector<double> megabytes;
+    std::vector<double> settled;
 
     void add(const Sample &sample)
     {
         millis.push_back(sample.millis);
         megabytes.push_back(sample.megabytes);
+        settled.push_back(sample.settledMegabytes);
     }
     void print(const char *what) const
     {
-        std::printf(
-            "%-7s median %6.1f ms (min %6.1f, max %6.1f); peak RSS median %5.1f MB (min %5.1f, max %5.1f)\n",
-            what, median(millis), *std::min_element(millis.begin(), millis.end()),
-            *std::max_element(millis.begin(), millis.end()), median(megabytes),
-            *std::min_element(megabytes.begin(), megabytes.end()),
-            *std::max_element(megabytes.begin(), megabytes.end()));
+        std::printf("%-7s median %6.1f ms (min %6.1f, max %6.1f); peak RSS median %5.1f MB (min %5.1f, max "
+                    "%5.1f); RSS 100 ms later median %5.1f MB (min %5.1f, max %5.1f)\n",
+                    what, median(millis), *std::min_element(millis.begin(), millis.end()),
+                    *std::max_element(millis.begin(), millis.end()), median(megabytes),
+                    *std::min_element(megabytes.begin(), megabytes.end()),
+                    *std::max_element(megabytes.begin(), megabytes.end()), median(settled),
+                    *std::min_element(settled.begin(), settled.end()),
+                    *std::max_element(settled.begin(), settled.end()));
     }
 };
 
@@ -348,6 +368,7 @@ int main(int argc, char *argv[])
     std::vector<Figures> figures(children.size());
     std::vector<std::vector<double>> timeRatios(children.size());
     std::vector<std::vector<double>> memoryRatios(children.size());
+    std::vector<std::vector<double>> settledRatios(children.size());
     // The first round warms the page cache and is not counted.
     for (int run = 0; run <= runs; ++run) {
         std::vector<Sample> samples(children.size());
@@ -365,8 +386,9 @@ int main(int argc, char *argv[])
             figures[c].add(samples[c]);
             timeRatios[c].push_back(samples.back().millis / samples[c].millis);
             memoryRatios[c].push_back(samples.back().megabytes / samples[c].megabytes);
-            std::printf("   %s %6.1f ms %5.1f MB", children[c].label, samples[c].millis,
-                        samples[c].megabytes);
+            settledRatios[c].push_back(samples.back().settledMegabytes / samples[c].settledMegabytes);
+            std::printf("   %s %6.1f ms %5.1f/%5.1f MB", children[c].label, samples[c].millis,
+                        samples[c].megabytes, samples[c].settledMegabytes);
         }
         std::printf("\n");
     }
@@ -376,11 +398,12 @@ int main(int argc, char *argv[])
         figures[c].print(children[c].label);
     }
     for (std::size_t c = 0; c + 1 < children.size(); ++c) {
-        std::printf(
-            "client/%s: time %.2fx (median of rounds %.2fx), peak RSS %.2fx (median of rounds %.2fx)\n",
-            children[c].label, median(figures.back().millis) / median(figures[c].millis),
-            median(timeRatios[c]), median(figures.back().megabytes) / median(figures[c].megabytes),
-            median(memoryRatios[c]));
+        std::printf("client/%s: time %.2fx (median of rounds %.2fx), peak RSS %.2fx (median of rounds "
+                    "%.2fx), RSS 100 ms after the paint %.2fx (median of rounds %.2fx)\n",
+                    children[c].label, median(figures.back().millis) / median(figures[c].millis),
+                    median(timeRatios[c]), median(figures.back().megabytes) / median(figures[c].megabytes),
+                    median(memoryRatios[c]), median(figures.back().settled) / median(figures[c].settled),
+                    median(settledRatios[c]));
     }
     return 0;
 }

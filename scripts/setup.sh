@@ -57,6 +57,22 @@ build_failing_on_warnings() {
     fi
 }
 
+# Runs the command on a session bus of its own with an unlocked keyring (arguments: the command).
+# Where the keyring keeps its files is the caller's XDG_DATA_HOME.
+with_unlocked_keyring() {
+    dbus-run-session -- sh -c 'printf "throwaway" | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$@"' sh "$@"
+}
+
+# Removes a sandbox; the keyring daemon may still be writing its files for a moment after its bus ended.
+remove_sandbox() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        rm -rf "$1" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    rm -rf "$1"
+}
+
 # An isolated home with an unlocked keyring, so tests use the real credential store
 # without touching the user's own.
 run_with_keyring() {
@@ -67,8 +83,29 @@ run_with_keyring() {
     local status=0
     HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/runtime" XDG_CONFIG_HOME="$sandbox/home/.config" \
         XDG_DATA_HOME="$sandbox/home/.local/share" \
-        dbus-run-session -- sh -c 'printf "throwaway" | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$@"' sh "$@" \
+        with_unlocked_keyring "$@" \
         || status=$?
-    rm -rf "$sandbox"
+    remove_sandbox "$sandbox"
+    return $status
+}
+
+# The demo client with a throwaway keyring, settings and caches, but in the user's own home: its save
+# dialog proposes the user's documents folder (named as the user's own folder settings name it), so a
+# file saved there outlives the run, which removes only the sandbox.
+run_client_with_keyring() {
+    local sandbox
+    sandbox=$(mktemp -d "${TMPDIR:-/tmp}/corvane-demo.XXXXXX")
+    mkdir -p "$sandbox/config" "$sandbox/data" "$sandbox/cache" "$sandbox/state" "$sandbox/runtime"
+    chmod 700 "$sandbox/runtime"
+    local user_dirs="${XDG_CONFIG_HOME:-$HOME/.config}/user-dirs.dirs"
+    if [ -f "$user_dirs" ]; then
+        cp "$user_dirs" "$sandbox/config/user-dirs.dirs"
+    fi
+    local status=0
+    XDG_RUNTIME_DIR="$sandbox/runtime" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data" \
+        XDG_CACHE_HOME="$sandbox/cache" XDG_STATE_HOME="$sandbox/state" \
+        with_unlocked_keyring "$@" \
+        || status=$?
+    remove_sandbox "$sandbox"
     return $status
 }

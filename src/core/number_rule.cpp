@@ -1,6 +1,8 @@
 #include "core/number_rule.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -175,6 +177,18 @@ QString typedPrefix(QStringView text, const Rule &rule)
     return text.first(kept).toString();
 }
 
+QString typedRefusal(QStringView typed, const Rule &rule)
+{
+    if (typedPrefix(typed, rule) == typed) {
+        return {};
+    }
+    if (typed.contains(QLatin1Char('-'))) {
+        return message(Fault::Negative, rule);
+    }
+    const Reading reading = read(typed, rule);
+    return reading.ok() || reading.fault == Fault::Empty ? message(Fault::Format, rule) : reading.message;
+}
+
 bool takesTyped(QStringView text, const Rule &rule)
 {
     return read(text, rule).fault != Fault::Digits;
@@ -257,6 +271,32 @@ QString displayQuantity(QStringView text)
     const QStringView trimmed = text.trimmed();
     const std::optional<Decimal> value = sentFigure(trimmed);
     return value ? value->stripTrailingZeros().toString() : trimmed.toString();
+}
+
+QString displayReal(double value, int places)
+{
+    if (!std::isfinite(value)) {
+        return {};
+    }
+    // The shortest digits that read back as the double, as a plain decimal, rounded from there: the
+    // double's own binary expansion would round 0.125000000000000001 differently from its text.
+    char buffer[400];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const QString shortest = QString::fromLatin1(buffer, int(written.ptr - buffer));
+    const std::optional<Decimal> figure = sentFigure(shortest);
+    if (!figure) {
+        return {};
+    }
+    Decimal shown = figure->round(places).stripTrailingZeros();
+    if (shown.isZero()) {
+        shown = Decimal();
+    }
+    QString text = shown.toString();
+    if (!text.contains(QLatin1Char('.'))) {
+        text.append(QStringLiteral(".0"));
+    }
+    return text;
 }
 
 bool fits(const Decimal &value, int scale)

@@ -90,6 +90,11 @@ Reading read(QStringView text, const Rule &rule);
 // digits, one point, at most `scale` fraction digits (any number where the rule rounds); "12.345"
 // keeps "12.34", "1a" keeps "1".
 QString typedPrefix(QStringView text, const Rule &rule);
+// What to tell the user when an input filtering by the rule drops part of what was typed or pasted:
+// empty when nothing is dropped; a sign as the rule's sign fault ("数量必须大于 0" for "-1" or a lone
+// "-"), else the fault of the whole text ("数量最多保留 2 位小数", "数量须为数字"), so no character goes
+// without a word.
+QString typedRefusal(QStringView typed, const Rule &rule);
 // Whether an input may hold the text: false when it has more significant digits than the rule takes,
 // which no further typing mends, so the edit that made it is refused rather than cut to a figure of
 // another size.
@@ -107,6 +112,11 @@ QString displayFixed(QStringView text, int places);
 // How a quantity the service sent shows: a plain decimal without trailing zeros ("120.0" shows
 // "120", "2.50" shows "2.5"); any other text stays as sent, trimmed.
 QString displayQuantity(QStringView text);
+// A real number the service sent (a JSON double), as a field of `places` decimals shows it and sends it
+// back: rounded to the places, halves away from zero, then in its shortest plain form, a whole number
+// with ".0" (31.310000000000002 at six shows "31.31", 30 shows "30.0", -0.0000004 shows "0.0"), so an
+// untouched form holds what its own check takes; empty for a value that is no finite number.
+QString displayReal(double value, int places);
 // A held decimal within the rule's scale and digits (sign and bounds aside): a stored figure that
 // can be sent back unchanged.
 bool fits(const Decimal &value, int scale);

@@ -4,6 +4,8 @@
 
 #include <QtTest/QtTest>
 
+#include <cmath>
+
 class TestNumberRule final : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,10 @@ private slots:
     void displayQuantity();
     void displayFixed_data();
     void displayFixed();
+    void displayReal_data();
+    void displayReal();
+    void typedRefusal_data();
+    void typedRefusal();
 };
 
 void TestNumberRule::read_data()
@@ -287,6 +293,71 @@ void TestNumberRule::displayFixed()
     QFETCH(QString, sent);
     QFETCH(QString, shown);
     QCOMPARE(NumberRule::displayFixed(sent, 2), shown);
+}
+
+void TestNumberRule::displayReal_data()
+{
+    QTest::addColumn<double>("sent");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("sum's residue") << 31.310000000000002 << 6 << "31.31";
+    QTest::newRow("six places kept") << 121.473701 << 6 << "121.473701";
+    QTest::newRow("one place") << 31.2 << 6 << "31.2";
+    QTest::newRow("whole") << 30.0 << 6 << "30.0";
+    QTest::newRow("half away from zero") << 0.0000005 << 6 << "0.000001";
+    QTest::newRow("negative") << -121.4737015 << 6 << "-121.473702";
+    QTest::newRow("negative rounding to zero") << -0.0000004 << 6 << "0.0";
+    QTest::newRow("negative zero") << -0.0 << 6 << "0.0";
+    QTest::newRow("large") << 1e20 << 2 << "100000000000000000000.0";
+    QTest::newRow("tiny") << 1e-7 << 6 << "0.0";
+    QTest::newRow("two places") << 860.5 << 2 << "860.5";
+    QTest::newRow("not a number") << std::nan("") << 6 << "";
+    QTest::newRow("infinite") << HUGE_VAL << 6 << "";
+}
+
+void TestNumberRule::displayReal()
+{
+    QFETCH(double, sent);
+    QFETCH(int, places);
+    QFETCH(QString, shown);
+    QCOMPARE(NumberRule::displayReal(sent, places), shown);
+    // What is shown reads back within the places, so the form's own check takes it.
+    if (!shown.isEmpty()) {
+        QVERIFY(Decimal::parse(shown)->stripTrailingZeros().scale() <= places);
+    }
+}
+
+void TestNumberRule::typedRefusal_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("taken") << "12.5"
+                           << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("a minus") << "-1"
+                             << "数量必须大于 0";
+    QTest::newRow("a lone minus") << "-"
+                                  << "数量必须大于 0";
+    QTest::newRow("a minus inside") << "1-"
+                                    << "数量必须大于 0";
+    QTest::newRow("a third decimal") << "1.234"
+                                     << "数量最多保留 2 位小数";
+    QTest::newRow("a letter") << "1a"
+                              << "数量须为数字";
+    QTest::newRow("a second point") << "1.2."
+                                    << "数量须为数字";
+    QTest::newRow("full-width") << "１"
+                                << "数量请用半角数字输入";
+    QTest::newRow("an exponent") << "1e3"
+                                 << "数量请直接写出数字，不用科学计数法";
+}
+
+void TestNumberRule::typedRefusal()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    QCOMPARE(NumberRule::typedRefusal(typed, NumberRule::quantity(QStringLiteral("数量"))), told);
 }
 
 APP_TEST_GUILESS_MAIN(TestNumberRule)

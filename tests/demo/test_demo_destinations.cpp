@@ -46,19 +46,6 @@
 
 namespace {
 
-bool destinationServesDomain(const DesktopFeatureSpec &spec, bool av)
-{
-    switch (spec.domainPolicy) {
-    case DesktopFeatureDomainPolicy::shared:
-        return true;
-    case DesktopFeatureDomainPolicy::factoryOnly:
-        return !av;
-    case DesktopFeatureDomainPolicy::avOnly:
-        return av;
-    }
-    return false;
-}
-
 // Why the demo menu of the domain rightly lacks a destination, empty when it must offer it: an av
 // menu names a module of both domains by its av component, and a destination without a page of its
 // own shows only the placeholder.
@@ -483,12 +470,16 @@ void TestDemoDestinations::wideListsKeepDataBesideThePinnedColumn()
     QVERIFY(openAt(av, code, QSize(1600, 1000)));
     DemoShellWorld &world = *m_world;
     QList<DesktopDataTable *> tables;
+    bool shown = false;
     for (DesktopDataTable *candidate : world.page->findChildren<DesktopDataTable *>()) {
+        shown = shown || (candidate->isVisible() && !candidate->rows().isEmpty());
         if (candidate->isVisible() && candidate->pinnedView()) {
             tables.append(candidate);
         }
     }
-    QVERIFY(!tables.isEmpty());
+    QVERIFY(shown);
+    // The demo accounts' reimbursement details offer no row action: their empty 操作 is not shown.
+    QCOMPARE(tables.isEmpty(), code.endsWith(QStringLiteral("reimbursement_details")));
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("wide-list-%1-1600x1000.png").arg(code)));
     for (DesktopDataTable *table : std::as_const(tables)) {
         QTableView *body = table->bodyView();

@@ -1,6 +1,7 @@
 #include "core/decimal.h"
 #include "core/files/desktop_oss_download.h"
 #include "features/approvals/todo/apis/todo_api.h"
+#include "features/invoices/base/desktop_invoice_issuer_repository.h"
 #include "features/payables_receivables/av_project_payable_repositories.h"
 #include "features/payables_receivables/desktop_payable_payment.h"
 #include "features/payables_receivables/desktop_payable_selection.h"
@@ -25,6 +26,7 @@
 #include <QtTest/QtTest>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -98,6 +100,18 @@ struct Ledger
         return std::nullopt;
     }
 
+    // The first payable that may be paid and owes more than the amount.
+    std::optional<DesktopProjectPayableRow> eligibleOwingMoreThan(const QString &amount) const
+    {
+        for (const DesktopProjectPayableRow &row : rows()) {
+            if (selection.isEligible(row) &&
+                Decimal::fromText(row.unpaidAmount) > Decimal::fromText(amount)) {
+                return row;
+            }
+        }
+        return std::nullopt;
+    }
+
     QList<DesktopProjectPayableRow> rows() const
     {
         DesktopProjectPayableQuery query =
@@ -160,7 +174,8 @@ bool heldByApproval(const std::string &status)
 
 // The demo is one world per tenant: a payable's payment goes through approval and what stays unpaid
 // may be paid again, every kind of record follows one approval-state rule, every file it hands out is
-// a file of its kind at its own address, a bonus's approval answers as the service does.
+// a file of its kind at its own address, a bonus's approval answers as the service does, one default
+// issuer, and every page of a tenant tells the same figures.
 class TestDemoOneWorld final : public QObject
 {
     Q_OBJECT
@@ -170,6 +185,8 @@ private slots:
     void aPartlyPaidPayableIsPaidInFull();
     void anEndedApplicationReleasesItsPayable_data() { addDomains(); }
     void anEndedApplicationReleasesItsPayable();
+    void aReturnedApplicationSentAgainHoldsItsPayable_data();
+    void aReturnedApplicationSentAgainHoldsItsPayable();
     void recordsInApprovalCannotBeChangedOrDeleted_data() { addDomains(); }
     void recordsInApprovalCannotBeChangedOrDeleted();
     void everySeededFileOpensAsItsKind_data() { addDomains(); }
@@ -185,6 +202,10 @@ private slots:
     void aResubmittedReimbursementsCardReadsTheRecord();
     void aReceiptFollowsOneRule_data() { addDomains(); }
     void aReceiptFollowsOneRule();
+    void oneIssuerIsTheDefault_data() { addDomains(); }
+    void oneIssuerIsTheDefault();
+    void theTenantsPagesTellOneSetOfFigures_data() { addDomains(); }
+    void theTenantsPagesTellOneSetOfFigures();
 };
 
 // Pay part of a payable, approve the application, pay the rest: while an application is under way
@@ -195,14 +216,8 @@ void TestDemoOneWorld::aPartlyPaidPayableIsPaidInFull()
     OneWorld world(av);
     QVERIFY(world.signedIn);
     Ledger ledger(world);
-    std::optional<DesktopProjectPayableRow> chosen;
-    for (const DesktopProjectPayableRow &row : ledger.rows()) {
-        if (ledger.selection.isEligible(row) &&
-            Decimal::fromText(row.unpaidAmount) > Decimal::fromText(u"1000")) {
-            chosen = row;
-            break;
-        }
-    }
+    const std::optional<DesktopProjectPayableRow> chosen =
+        ledger.eligibleOwingMoreThan(QStringLiteral("1000"));
     QVERIFY(chosen);
     const Decimal owed = Decimal::fromText(chosen->unpaidAmount);
     QCOMPARE(ledger.pay(*chosen, QStringLiteral("1000.00")), std::optional<QString>());
@@ -280,6 +295,84 @@ void TestDemoOneWorld::anEndedApplicationReleasesItsPayable()
     const std::optional<DesktopProjectPayableRow> settled = ledger.row(seededHeld->recordKey);
     QVERIFY(settled && settled->paymentApplyId.isEmpty());
     QCOMPARE(Decimal::fromText(settled->unpaidAmount), Decimal());
+}
+
+void TestDemoOneWorld::aReturnedApplicationSentAgainHoldsItsPayable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<bool>("approves");
+    QTest::newRow("factory, approved") << false << true;
+    QTest::newRow("factory, withdrawn") << false << false;
+    QTest::newRow("av, approved") << true << true;
+    QTest::newRow("av, withdrawn") << true << false;
+}
+
+// A payment application the approver returns frees its payable while it waits with its applicant;
+// sent again through the step the return opened, it holds the payable for the amount it was made with
+// (nobody may pay it meanwhile), pays it once approved, and releases it unpaid when withdrawn.
+void TestDemoOneWorld::aReturnedApplicationSentAgainHoldsItsPayable()
+{
+    QFETCH(bool, av);
+    QFETCH(bool, approves);
+    OneWorld world(av);
+    QVERIFY(world.signedIn);
+    Ledger ledger(world);
+    const std::optional<DesktopProjectPayableRow> chosen =
+        ledger.eligibleOwingMoreThan(QStringLiteral("100"));
+    QVERIFY(chosen);
+    const Decimal owed = Decimal::fromText(chosen->unpaidAmount);
+    QCOMPARE(ledger.pay(*chosen, QStringLiteral("100.00")), std::optional<QString>());
+    const std::optional<DesktopProjectPayableRow> applied = ledger.row(chosen->recordKey);
+    QVERIFY(applied && !applied->paymentApplyId.isEmpty());
+    const QString applyId = applied->paymentApplyId;
+    const std::optional<QString> task = world.waitingTask(applyId);
+    QVERIFY(task);
+    const auto returned = awaitOutcome(world.todo().rejectTask(*task, QStringLiteral("请核对付款金额")));
+    QVERIFY2(!returned.error, qPrintable(failureOf(returned.error)));
+    const std::optional<DesktopProjectPayableRow> waiting = ledger.row(chosen->recordKey);
+    QVERIFY(waiting && waiting->paymentApplyId.isEmpty());
+    QCOMPARE(Decimal::fromText(waiting->unpaidAmount), owed);
+
+    // The step the return opened for the applicant sends it again.
+    const auto history = awaitOutcome(world.todo().getFlowHistory(applyId));
+    QVERIFY2(history.value, qPrintable(failureOf(history.error)));
+    std::optional<QString> resubmitTask;
+    for (const FlowHistoryVo &node : history.value->list) {
+        if (node.flowStatus == QLatin1String("waiting")) {
+            resubmitTask = node.taskId;
+        }
+    }
+    QVERIFY(resubmitTask);
+    const auto resubmitted = awaitOutcome(world.todo().resubmitTask(*resubmitTask));
+    QVERIFY2(!resubmitted.error, qPrintable(failureOf(resubmitted.error)));
+    const std::optional<DesktopProjectPayableRow> held = ledger.row(chosen->recordKey);
+    QVERIFY(held);
+    QCOMPARE(held->paymentApplyId, applyId);
+    QVERIFY(!ledger.selection.isEligible(*held));
+    const auto refused = awaitOutcome(ledger.payments->preview({chosen->recordKey}));
+    QVERIFY(refused.error);
+    QVERIFY2(failureOf(refused.error).contains(QStringLiteral("挂账记录已在付款申请中")),
+             qPrintable(failureOf(refused.error)));
+
+    if (approves) {
+        const std::optional<QString> again = world.waitingTask(applyId);
+        QVERIFY(again);
+        const auto approved = awaitOutcome(world.todo().completeApprovalTask(*again, {}));
+        QVERIFY2(!approved.error, qPrintable(failureOf(approved.error)));
+    } else {
+        const auto withdrawn = awaitOutcome(world.todo().cancelProcessApply(applyId));
+        QVERIFY2(!withdrawn.error, qPrintable(failureOf(withdrawn.error)));
+    }
+    const std::optional<DesktopProjectPayableRow> ended = ledger.row(chosen->recordKey);
+    QVERIFY(ended);
+    QCOMPARE(ended->paymentApplyId, QString());
+    QCOMPARE(Decimal::fromText(ended->unpaidAmount), approves ? owed - Decimal::fromText(u"100") : owed);
+    QVERIFY(ledger.selection.isEligible(*ended));
+    if (approves) {
+        const auto records = awaitOutcome(ledger.repository->loadPaymentRecords(chosen->recordKey));
+        QVERIFY(records.value && !records.value->isEmpty());
+        QCOMPARE(Decimal::fromText(records.value->last().paymentAmount), Decimal::fromText(u"100"));
+    }
 }
 
 // Every kind of record the demo keeps: one in approval or approved is refused a change and a delete
@@ -683,6 +776,164 @@ void TestDemoOneWorld::aReceiptFollowsOneRule()
         const Json settled = detailOf(open);
         QCOMPARE(settled.value("receiptMarkPending", true), false);
         QCOMPARE(RouteFields::fieldText(settled, "receiptStatus"), std::string("all_received"));
+    }
+}
+
+// The default issuer is one: an issuer created as the default, then another edited to be it, each
+// takes the mark from the one before, as 开票主体 lists them.
+void TestDemoOneWorld::oneIssuerIsTheDefault()
+{
+    QFETCH(bool, av);
+    OneWorld world(av);
+    QVERIFY(world.signedIn);
+    const DesktopInvoiceIssuerRepository issuers(world.operations());
+    const auto defaults = [&issuers]() {
+        invoicebase::DesktopInvoiceIssuerQuery query;
+        query.pageSize = 50;
+        const auto page = awaitOutcome(issuers.list(query));
+        QStringList names;
+        for (const invoicebase::DesktopInvoiceIssuer &issuer :
+             page.value ? page.value->rows : QList<invoicebase::DesktopInvoiceIssuer>()) {
+            if (issuer.defaultFlag) {
+                names.append(issuer.issuerName);
+            }
+        }
+        return names;
+    };
+    QCOMPARE(defaults().size(), 1);
+    invoicebase::DesktopInvoiceIssuer created;
+    created.issuerName = QStringLiteral("新设开票主体有限公司");
+    created.status = QStringLiteral("enabled");
+    created.defaultFlag = true;
+    created.orderNum = 9;
+    const auto added = awaitOutcome(issuers.create(created));
+    QVERIFY2(added.done && !added.error, qPrintable(failureOf(added.error)));
+    QCOMPARE(defaults(), QStringList{created.issuerName});
+
+    invoicebase::DesktopInvoiceIssuerQuery query;
+    query.pageSize = 50;
+    const auto page = awaitOutcome(issuers.list(query));
+    QVERIFY2(page.value && page.value->rows.size() >= 2, qPrintable(failureOf(page.error)));
+    invoicebase::DesktopInvoiceIssuer edited = page.value->rows.front().issuerName == created.issuerName
+                                                   ? page.value->rows.at(1)
+                                                   : page.value->rows.front();
+    edited.defaultFlag = true;
+    const auto saved = awaitOutcome(issuers.update(edited));
+    QVERIFY2(saved.done && !saved.error, qPrintable(failureOf(saved.error)));
+    QCOMPARE(defaults(), QStringList{edited.issuerName});
+}
+
+// One tenant tells one set of figures on every page: 支出看板's 报销支出 is what 报销明细 totals; 经营数据
+// counts the projects by the status 项目立项 lists (a project its approved settlement settled is 已结算,
+// or 已完结 once closed) and knows what is still to invoice exactly, as 客户排名 has it; 应收看板's row and
+// detail tell one receipt mark (a partial receipt marks nothing: the batch stays 未标记 until a full
+// receipt's approval marks it); 挂账明细 tells every payment status in its own words.
+void TestDemoOneWorld::theTenantsPagesTellOneSetOfFigures()
+{
+    QFETCH(bool, av);
+    OneWorld world(av);
+    QVERIFY(world.signedIn);
+    const QString d = world.domain();
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString begin = year + QStringLiteral("-01-01 00:00:00");
+    const QString end = year + QStringLiteral("-12-31 23:59:59");
+    const auto read = [&world](const QString &path, const QueryParameters &query) {
+        const auto body = awaitOutcome(world.operations().rawGet(path, query));
+        return body.value ? *body.value : Json();
+    };
+    const auto money = [](const Json &value) {
+        return Decimal::fromText(
+            QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump()));
+    };
+    const auto rowsOf = [](const Json &body) {
+        const Json rows = body.value("rows", Json());
+        return rows.is_array() ? rows : body.value("data", Json::object()).value("rows", Json::array());
+    };
+    const QueryParameters period{{QStringLiteral("params[beginTime]"), begin},
+                                 {QStringLiteral("params[endTime]"), end}};
+
+    const Json board = read(d + QStringLiteral("/finance/query/payable/summary"), period);
+    QueryParameters reviewed = period;
+    reviewed.append({QStringLiteral("status"), QStringLiteral("completed")});
+    reviewed.append({QStringLiteral("approveStatus"), QStringLiteral("approved")});
+    const Json review = read(d + QStringLiteral("/reimbursement/summary"), reviewed);
+    QVERIFY2(board.contains("data") && review.contains("data"),
+             qPrintable(QString::fromStdString(board.dump())));
+    QCOMPARE(money(board["data"].value("reimbursementPayableAmount", Json())),
+             money(review["data"].value("totalAmount", Json())));
+
+    const QueryParameters days{{QStringLiteral("beginDate"), begin}, {QStringLiteral("endDate"), end}};
+    const Json dashboard = read(d + QStringLiteral("/dashboard/summary"), days).value("data", Json::object());
+    const Json projects = rowsOf(
+        read(d + QStringLiteral("/project/list"), {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                   {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+    const Json settlements = rowsOf(read(d + QStringLiteral("/project/settlement/list"),
+                                         {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                          {QStringLiteral("pageSize"), QStringLiteral("500")}}));
+    std::set<std::string> settledBySettlements;
+    for (const Json &settlement : settlements) {
+        if (RouteFields::fieldText(settlement, "approveStatus") == "approved") {
+            settledBySettlements.insert(RouteFields::fieldText(settlement, "projectId"));
+        }
+    }
+    QVERIFY(!settledBySettlements.empty());
+    std::map<std::string, long long> byStatus;
+    std::set<std::string> settledOrClosed;
+    for (const Json &project : projects) {
+        if (RouteFields::fieldText(project, "establishDate").substr(0, 4) != year.toStdString()) {
+            continue;
+        }
+        const std::string status = RouteFields::fieldText(project, "projectStatus");
+        ++byStatus[status];
+        if (status == "settled" || status == "closed") {
+            settledOrClosed.insert(RouteFields::fieldText(project, "projectId"));
+        }
+    }
+    QCOMPARE(dashboard.value("settledProjectCount", -1LL), byStatus["settled"]);
+    QCOMPARE(dashboard.value("closedProjectCount", -1LL), byStatus["closed"]);
+    for (const std::string &id : settledOrClosed) {
+        QVERIFY2(settledBySettlements.count(id) > 0, id.c_str());
+    }
+    QCOMPARE(dashboard.value("unissuedAmountExact", Json()), Json(true));
+    const Json ranking =
+        read(d + QStringLiteral("/dashboard/customer-rank/list"), days).value("data", Json::array());
+    Decimal unissued;
+    for (const Json &customer : ranking) {
+        unissued += money(customer.value("unissuedAmount", Json()));
+    }
+    QCOMPARE(money(dashboard.value("totalUnissuedAmount", Json())), unissued);
+    QCOMPARE(money(dashboard.value("totalUnissuedAmount", Json())),
+             money(dashboard.value("totalReceivableAmount", Json())) -
+                 money(dashboard.value("totalIssuedAmount", Json())));
+
+    const QueryParameters everything{{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                     {QStringLiteral("pageSize"), QStringLiteral("500")}};
+    int partlyReceived = 0;
+    for (const Json &batch : rowsOf(read(d + QStringLiteral("/finance/query/receivable/list"), everything))) {
+        const std::string id = RouteFields::fieldText(batch, "invoiceApplyId");
+        const std::string mark = RouteFields::fieldText(batch, "receiptStatus");
+        if (money(batch.value("receivedAmount", Json())) > Decimal() &&
+            money(batch.value("unreceivedAmount", Json())) > Decimal()) {
+            ++partlyReceived;
+            QCOMPARE(QString::fromStdString(mark), QStringLiteral("unreceived"));
+            const Json detail =
+                read(d + QStringLiteral("/finance/query/receivable/") + QString::fromStdString(id), {})
+                    .value("data", Json::object());
+            QCOMPARE(QString::fromStdString(RouteFields::fieldText(detail, "receiptStatus")),
+                     QString::fromStdString(mark));
+            QCOMPARE(money(detail.value("receivedAmount", Json())),
+                     money(batch.value("receivedAmount", Json())));
+        }
+    }
+    QVERIFY(partlyReceived > 0);
+
+    for (const Json &payable : rowsOf(read(d + QStringLiteral("/purchase/payable/list"), everything))) {
+        const std::string status = RouteFields::fieldText(payable, "paymentStatus");
+        QVERIFY2(status == "paid" || status == "unpaid",
+                 (RouteFields::fieldText(payable, "recordKey") + " " + status).c_str());
+        if (status == "paid") {
+            QCOMPARE(money(payable.value("unpaidAmount", Json())), Decimal());
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "features/invoices/av_invoice_apply_repository.h"
 #include "features/invoices/desktop_invoice_apply_controller.h"
 #include "features/invoices/desktop_invoice_apply_list_api.h"
+#include "features/invoices/desktop_invoice_apply_list_record.h"
 #include "features/invoices/desktop_invoice_apply_list_repository.h"
 #include "features/invoices/invoice_apply_controller.h"
 #include "features/invoices/invoice_apply_repository.h"
@@ -244,6 +245,15 @@ struct DemoFlowWorld : DemoTenantWorld
     std::unique_ptr<AvMaterialIssueRepositories> issueAdapter;
     std::unique_ptr<AvLaborAccountingRepositories> laborAdapter;
 };
+
+// The attendance records a report may be made from, as 工人打卡记录 offers them for ticking.
+WorkerManagementAttendanceQuery readyForReport()
+{
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    query.reportStatus = QStringLiteral("ready");
+    return query;
+}
 
 // The ids of the labour list's reports.
 QStringList laborReportIds(DemoFlowWorld &world)
@@ -616,6 +626,8 @@ private slots:
     void aSavedLaborReportOpensAgain_data();
     void aSavedLaborReportOpensAgain();
     void aReportFromAttendanceIsOneOfTheLaborList();
+    void aReportFromAttendanceRefusesFiguresItCannotRead_data();
+    void aReportFromAttendanceRefusesFiguresItCannotRead();
     void attendanceNamesASiteOfItsProject();
     void attendanceTimesAgreeWithTheirHours_data();
     void attendanceTimesAgreeWithTheirHours();
@@ -987,9 +999,7 @@ void TestDemoWorldFlows::aReportFromAttendanceIsOneOfTheLaborList()
     DemoFlowWorld world(false);
     QVERIFY(world.signedIn);
     const WorkerManagementApi api(world.operations());
-    WorkerManagementAttendanceQuery query;
-    query.pageSize = 50;
-    query.reportStatus = QStringLiteral("ready");
+    const WorkerManagementAttendanceQuery query = readyForReport();
     const auto page = awaitOutcome(api.getAttendancePage(query));
     QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
     QStringList ids;
@@ -1034,6 +1044,75 @@ void TestDemoWorldFlows::aReportFromAttendanceIsOneOfTheLaborList()
     const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
     QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
     QCOMPARE(mine.value->items.front().businessId, std::optional<QString>(added.front()));
+}
+
+void TestDemoWorldFlows::aReportFromAttendanceRefusesFiguresItCannotRead_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("shifts not a number") << "normalShiftCount"
+                                         << "abc";
+    QTest::newRow("negative price") << "normalUnitPrice"
+                                    << "-1";
+    QTest::newRow("empty overtime") << "overtimeHours"
+                                    << "";
+}
+
+// The page sends the typed texts untested; the service refuses a shift count, overtime or price that is
+// no non-negative number, files nothing and links no attendance; the report it does file is worked
+// out from the figures it took, not from the preview's amounts.
+void TestDemoWorldFlows::aReportFromAttendanceRefusesFiguresItCannotRead()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    const WorkerManagementApi api(world.operations());
+    const WorkerManagementAttendanceQuery query = readyForReport();
+    const auto page = awaitOutcome(api.getAttendancePage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    const QStringList ids{page.value->rows.front().attendanceId};
+    const auto preview = awaitOutcome(api.previewLaborReport(WorkerManagementLaborReportPreviewRequest(ids)));
+    QVERIFY2(preview.value && !preview.value->items.isEmpty(), qPrintable(failureOf(preview.error)));
+    const QStringList before = laborReportIds(world);
+
+    WorkerManagementLaborReport nonsense = *preview.value;
+    WorkerManagementLaborReportItem &line = nonsense.items.first();
+    (key == QLatin1String("normalShiftCount")  ? line.normalShiftCount
+     : key == QLatin1String("normalUnitPrice") ? line.normalUnitPrice
+                                               : line.overtimeHours) = typed;
+    const auto refused =
+        awaitOutcome(api.submitLaborReport(WorkerManagementLaborReportSubmitRequest(ids, nonsense)));
+    QVERIFY(refused.error);
+    QVERIFY2(
+        failureOf(refused.error).contains(QStringLiteral("第 1 条明细：班数、工时及单价必须为有效非负数")),
+        qPrintable(failureOf(refused.error)));
+    QCOMPARE(laborReportIds(world), before);
+    const auto unlinked = awaitOutcome(api.getAttendancePage(query));
+    QVERIFY(unlinked.value);
+    QCOMPARE(unlinked.value->rows.front().attendanceId, ids.front());
+
+    // Edited to figures it reads, the report is filed at what they come to.
+    WorkerManagementLaborReport edited = *preview.value;
+    edited.items.first().normalShiftCount = QStringLiteral("2");
+    edited.items.first().normalUnitPrice = QStringLiteral("300");
+    const auto filed =
+        awaitOutcome(api.submitLaborReport(WorkerManagementLaborReportSubmitRequest(ids, edited)));
+    QVERIFY2(filed.done && !filed.error, qPrintable(failureOf(filed.error)));
+    QStringList added = laborReportIds(world);
+    for (const QString &id : before) {
+        added.removeAll(id);
+    }
+    QCOMPARE(added.size(), 1);
+    const auto detail = awaitOutcome(world.laborReports()->loadDetail(added.front()));
+    QVERIFY2(detail.value && !detail.value->items.isEmpty(), qPrintable(failureOf(detail.error)));
+    const Decimal overtimeShifts =
+        Decimal::fromText(preview.value->items.first().overtimeShiftCount.value_or(QStringLiteral("0")));
+    const QString expected =
+        ((Decimal::fromText(u"2") + overtimeShifts) * Decimal::fromText(u"300")).round(2).toFixed(2);
+    QCOMPARE(Decimal::fromText(detail.value->items.first().salaryAmount).toFixed(2), expected);
+    QCOMPARE(Decimal::fromText(detail.value->totalSalaryAmount).toFixed(2), expected);
+    QVERIFY(expected != preview.value->totalSalaryAmount.value_or(QString()));
 }
 
 // A worker clocks in at one of the project's sites in use: 工人打卡记录 names that site, as
@@ -1576,9 +1655,7 @@ void TestDemoWorldFlows::eachTenantHasOneLaborRule()
         return;
     }
     const WorkerManagementApi api(world.operations());
-    WorkerManagementAttendanceQuery query;
-    query.pageSize = 50;
-    query.reportStatus = QStringLiteral("ready");
+    const WorkerManagementAttendanceQuery query = readyForReport();
     const auto page = awaitOutcome(api.getAttendancePage(query));
     QVERIFY(page.value && !page.value->rows.isEmpty());
     const auto preview = awaitOutcome(api.previewLaborReport(
@@ -1767,6 +1844,17 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     QVERIFY2(newest.cardFields.contains(
                  ApprovalTaskInfoItem{QStringLiteral("开票金额"), QStringLiteral("3210.50")}),
              qPrintable(newest.cardTitle.value_or(QString())));
+    // Its detail names the related project as a seeded application's does, snapshot and stage.
+    const auto detail = awaitOutcome(world.invoiceApplications()->loadDetail(id));
+    QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
+    const QList<DesktopInvoiceApplyDetailProject> related =
+        DesktopInvoiceApplyDetailProject::fromDetail(*detail.value);
+    QCOMPARE(related.size(), qsizetype(1));
+    QCOMPARE(related.front().projectNameSnapshot, row.project->projectName);
+    QCOMPARE(related.front().invoiceStatus, row.invoiceCategory->value);
+    QVERIFY(!related.front().clientNameSnapshot.isEmpty());
+    QVERIFY(Decimal::parse(related.front().finalReceivableAmount));
+    QVERIFY(!detail.value->at("relationItems").front().value("relationId", std::string()).empty());
 
     QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
     QCOMPARE(listedInvoiceStatus(world, id), QStringLiteral("not_submitted"));
@@ -1787,6 +1875,9 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     QVERIFY2(again.value, qPrintable(failureOf(again.error)));
     QCOMPARE(Decimal::fromText(again.value->draft.request.invoiceAmount), Decimal::fromText(u"3300.00"));
     edit->dispose();
+    const auto edited = awaitOutcome(world.invoiceApplications()->loadDetail(id));
+    QVERIFY2(edited.value, qPrintable(failureOf(edited.error)));
+    QCOMPARE(DesktopInvoiceApplyDetailProject::fromDetail(*edited.value), related);
 
     const auto removed = awaitOutcome(world.invoiceApplications()->remove(id));
     QVERIFY2(!removed.error, qPrintable(failureOf(removed.error)));
@@ -2727,8 +2818,9 @@ void TestDemoWorldFlows::theOffsetBoardIsTheTenantsWorld()
     }
     QVERIFY(!settledByOffsets.isEmpty());
 
-    // 挂账明细 owes each peer what the board sets against it; a payable reads settled exactly when an
-    // approved offset of the board holds it.
+    // 挂账明细 owes each peer what the board sets against it; a payable to a peer is paid off (已付清,
+    // nothing unpaid) exactly when an approved offset of the board holds it, and no payable reads a
+    // status the ledger has no words for.
     const auto ledger = awaitOutcome(world.operations().rawGet(
         QStringLiteral("/av/purchase/payable/list"), {{QStringLiteral("pageNum"), QStringLiteral("1")},
                                                       {QStringLiteral("pageSize"), QStringLiteral("500")}}));
@@ -2737,9 +2829,16 @@ void TestDemoWorldFlows::theOffsetBoardIsTheTenantsWorld()
     for (const Json &payable : ledger.value->value("rows", Json::array())) {
         const QString key = QString::fromStdString(payable.value("recordKey", std::string()));
         onLedger.insert(key);
-        const bool settled = payable.value("paymentStatus", std::string()) == "settled";
-        QVERIFY2(settled == settledByOffsets.contains(key), qPrintable(key));
+        const std::string status = payable.value("paymentStatus", std::string());
+        QVERIFY2(status == "paid" || status == "unpaid",
+                 qPrintable(key + QLatin1Char(' ') + QString::fromStdString(status)));
         if (peerPayables.contains(key)) {
+            const Json unpaid = payable.value("unpaidAmount", Json());
+            const bool paidOff =
+                status == "paid" &&
+                Decimal::fromText(QString::fromStdString(unpaid.is_string() ? unpaid.get<std::string>()
+                                                                            : unpaid.dump())) == Decimal();
+            QVERIFY2(paidOff == settledByOffsets.contains(key), qPrintable(key));
             QCOMPARE(QString::fromStdString(payable.value("supplierName", std::string())),
                      QString::fromStdString(peerPayables[key].value("peerName", std::string())));
         }

@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_grid.h"
+#include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_form_presentation.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_form_workspace.h"
@@ -28,6 +29,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QVBoxLayout>
 
 #include "support/screen_artifact.h"
@@ -75,6 +77,8 @@ private slots:
     void dialogSideLabelStaysOnOneLine();
     void textInputMarksOnlyUserEdits();
     void textInputWithoutMarksChangedMarksNothing();
+    void refusedEditIsTold_data();
+    void refusedEditIsTold();
     void textAreaAtItsLimit_data();
     void textAreaAtItsLimit();
     void disabledAndReadOnlyInputs();
@@ -344,6 +348,85 @@ void TestDesktopForms::textInputMarksOnlyUserEdits()
     QCOMPARE(marks, 1);
     QTest::keyClicks(notes->editor(), QStringLiteral("x"));
     QCOMPARE(marks, 2);
+}
+
+void TestDesktopForms::refusedEditIsTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QStringList>("told");
+    const QString sign = QStringLiteral("数量必须大于 0");
+    QTest::newRow("filtered line: a minus") << "line"
+                                            << "-1"
+                                            << "1" << QStringList{sign};
+    QTest::newRow("filtered line: a third decimal")
+        << "line"
+        << "1.234"
+        << "1.23" << QStringList{QStringLiteral("数量最多保留 2 位小数")};
+    QTest::newRow("filtered line: taken") << "line"
+                                          << "12.5"
+                                          << "12.5" << QStringList{};
+    QTest::newRow("filtered area: a minus") << "area"
+                                            << "-1"
+                                            << "1" << QStringList{sign};
+    QTest::newRow("amount: a minus") << "amount"
+                                     << "-5"
+                                     << "5" << QStringList{QStringLiteral("付款金额必须大于 0")};
+    QTest::newRow("amount: a third decimal")
+        << "amount"
+        << "1.005"
+        << "1.00" << QStringList{QStringLiteral("付款金额最多保留 2 位小数")};
+    QTest::newRow("amount: a comma") << "amount"
+                                     << "1,280.50"
+                                     << "1280.50" << QStringList{QStringLiteral("付款金额须为数字")};
+    QTest::newRow("amount: taken") << "amount"
+                                   << "1280.50"
+                                   << "1280.50" << QStringList{};
+}
+
+// An input that does not take what was typed says why, under the field, and keeps the rest.
+void TestDesktopForms::refusedEditIsTold()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QFETCH(QStringList, told);
+    QWidget tab;
+    auto *layout = new QVBoxLayout(&tab);
+    const NumberRule::Rule quantity = NumberRule::quantity(QStringLiteral("数量"));
+    DesktopTextInput *input = nullptr;
+    if (kind == QLatin1String("amount")) {
+        input = desktopAmountInput(
+            QStringLiteral("amount"), QStringLiteral("请输入付款金额"), [](const QString &) {},
+            NumberRule::money(QStringLiteral("付款金额")));
+    } else {
+        input = new DesktopTextInput(kind == QLatin1String("area") ? 3 : 1);
+        input->setInputFilter(
+            [quantity](const QString &text) { return NumberRule::typedPrefix(text, quantity) == text; },
+            [quantity](const QString &text) { return NumberRule::typedRefusal(text, quantity); });
+    }
+    layout->addWidget(input);
+    tab.resize(400, 200);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    tab.activateWindow();
+    input->editor()->setFocus();
+    QVERIFY(waitUntil([input] { return input->editor()->hasFocus(); }));
+    QStringList heard;
+    connect(input, &DesktopTextInput::inputRefused, this,
+            [&heard](const QString &why) { heard.append(why); });
+    // A text the program sets is never told about.
+    input->setText(QStringLiteral("x"));
+    input->setText(QString());
+    QVERIFY(heard.isEmpty());
+    QTest::keyClicks(input->editor(), typed);
+    QCOMPARE(input->text(), held);
+    QCOMPARE(heard, told);
+    if (!told.isEmpty()) {
+        QCOMPARE(QToolTip::text(), told.last());
+    }
+    QToolTip::hideText();
 }
 
 void TestDesktopForms::textInputWithoutMarksChangedMarksNothing()

@@ -13,6 +13,7 @@
 
 #include "support/test_main.h"
 #include "support/test_support.h"
+#include "support/widget_geometry.h"
 
 namespace {
 
@@ -367,17 +368,21 @@ void TestDesktopModalDialog::contentThatGrowsGrowsTheDialog()
 void TestDesktopModalDialog::aNoticeComingAndGoingKeepsTheDialogStill_data()
 {
     QTest::addColumn<int>("growth");
-    QTest::addColumn<bool>("keepsTop");
-    // A notice line stays below the dialog's top; a form that fills in after a load is centred anew.
-    QTest::newRow("a notice") << 48 << true;
-    QTest::newRow("two notices") << 120 << true;
-    QTest::newRow("the form after its load") << 400 << false;
+    QTest::addColumn<bool>("touched");
+    QTest::addColumn<bool>("keepsBottom");
+    // A notice line grows the dialog upwards over its buttons; a form that fills in after a load is
+    // centred anew, unless the user already works in the dialog.
+    QTest::newRow("a notice") << 48 << false << true;
+    QTest::newRow("two notices") << 120 << false << true;
+    QTest::newRow("the form after its load") << 400 << false << false;
+    QTest::newRow("rows added after a choice") << 200 << true << true;
 }
 
 void TestDesktopModalDialog::aNoticeComingAndGoingKeepsTheDialogStill()
 {
     QFETCH(int, growth);
-    QFETCH(bool, keepsTop);
+    QFETCH(bool, touched);
+    QFETCH(bool, keepsBottom);
     m_window->resize(1280, 900);
     auto probe = std::make_shared<DialogProbe>();
     auto *form = new QWidget;
@@ -387,12 +392,18 @@ void TestDesktopModalDialog::aNoticeComingAndGoingKeepsTheDialogStill()
     QVERIFY(waitUntil([&] { return probe->dialog && probe->dialog->isVisible(); }));
     QApplication::processEvents();
     const QRect before = probe->dialog->geometry();
+    const QRect confirm = globalRect(probe->dialog->confirmButton());
+    if (touched) {
+        QTest::mouseClick(form, Qt::LeftButton);
+    }
 
     form->setMinimumHeight(200 + growth);
     QVERIFY(waitUntil([&] { return probe->dialog->height() >= before.height() + growth; }));
+    QApplication::processEvents();
     const QRect grown = probe->dialog->geometry();
-    if (keepsTop) {
-        QCOMPARE(grown.top(), before.top());
+    if (keepsBottom) {
+        QCOMPARE(grown.bottom(), before.bottom());
+        QCOMPARE(globalRect(probe->dialog->confirmButton()), confirm);
     } else {
         QVERIFY(qAbs(grown.center().y() - 450) <= 1);
     }
@@ -405,8 +416,9 @@ void TestDesktopModalDialog::aNoticeComingAndGoingKeepsTheDialogStill()
     QVERIFY(waitUntil([&] { return outcome->done; }));
 }
 
-// A warehouse form gains a line at a time and a notice comes and goes: the dialog grows downward,
-// moves up only as far as the window's bottom needs and, at the window's height, stays put.
+// A warehouse form gains a line at a time and a notice comes and goes: the dialog grows upward over
+// its buttons, moves down only once its top reaches the window's and, at the window's height, stays
+// put; its buttons stay where they were.
 void TestDesktopModalDialog::linesAddedOneByOneNeverRecentreTheDialog()
 {
     m_window->resize(1280, 900);
@@ -428,20 +440,20 @@ void TestDesktopModalDialog::linesAddedOneByOneNeverRecentreTheDialog()
     for (int height = 256; chrome + height - 56 < tallest; height += 56) {
         QVERIFY2(formHeight(height), qPrintable(QString::number(height)));
         const QRect now = probe->dialog->geometry();
-        QVERIFY2(now.top() <= last.top(), qPrintable(QString::number(height)));
-        // A top that moved moved only as far as the window's bottom needs.
-        QVERIFY2(now.top() == last.top() || now.bottom() == 900 - 24 - 1,
-                 qPrintable(QStringLiteral("%1: %2 → %3").arg(height).arg(last.top()).arg(now.top())));
+        QVERIFY2(now.bottom() >= last.bottom(), qPrintable(QString::number(height)));
+        // A bottom that moved moved only as far as the window's top needs.
+        QVERIFY2(now.bottom() == last.bottom() || now.top() == 24,
+                 qPrintable(QStringLiteral("%1: %2 → %3").arg(height).arg(last.bottom()).arg(now.bottom())));
         QCOMPARE(now.center().x(), first.center().x());
         last = now;
     }
     QCOMPARE(last.height(), tallest);
     QCOMPARE(last.top(), 24);
-    // At its largest height, a notice coming and going moves nothing but the buttons below.
+    // At its largest height and below it, a notice coming and going moves nothing below it.
     const int full = last.height() - chrome;
-    for (const int height : {full + 48, full - 48, full + 48}) {
+    for (const int height : {full + 48, full - 48, full + 48, full - 48}) {
         QVERIFY2(formHeight(height), qPrintable(QString::number(height)));
-        QCOMPARE(probe->dialog->geometry().top(), 24);
+        QCOMPARE(probe->dialog->geometry().bottom(), 900 - 24 - 1);
     }
     probe->route->close();
     QVERIFY(waitUntil([&] { return outcome->done; }));

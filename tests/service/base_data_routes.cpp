@@ -183,6 +183,28 @@ void takeBody(OrderedJson &record, const FamilyRules &rules, const OrderedJson &
     }
 }
 
+// A flag as the service reads one sent: true, or its text.
+bool isTrue(const OrderedJson &flag)
+{
+    return flag == OrderedJson(true) || (flag.is_string() && flag.get<std::string>() == "true");
+}
+
+// One issuer is the default: the record just saved as the default takes the mark from every other.
+void keepOneDefault(std::vector<OrderedJson> &records, const FamilyRules &rules, const std::string &savedId)
+{
+    const auto saved = std::find_if(records.begin(), records.end(), [&](const OrderedJson &record) {
+        return fieldText(record, rules.idKey) == savedId;
+    });
+    if (saved == records.end() || !isTrue(saved->value("defaultFlag", OrderedJson()))) {
+        return;
+    }
+    for (OrderedJson &record : records) {
+        if (fieldText(record, rules.idKey) != savedId && isTrue(record.value("defaultFlag", OrderedJson()))) {
+            record["defaultFlag"] = false;
+        }
+    }
+}
+
 } // namespace
 
 OrderedJson invoiceIssuerRecord(long long id, const std::string &name, const std::string &status,
@@ -334,7 +356,11 @@ OrderedJson BaseDataRouteState::create(Family family, const OrderedJson &body)
     OrderedJson record;
     record[rules.idKey] = m_seed.nextId++;
     takeBody(record, rules, body);
+    const std::string id = fieldText(record, rules.idKey);
     records.push_back(std::move(record));
+    if (family == Family::issuers) {
+        keepOneDefault(records, rules, id);
+    }
     return ServiceBody::envelope(200, "操作成功");
 }
 
@@ -350,6 +376,9 @@ OrderedJson BaseDataRouteState::update(Family family, const OrderedJson &body)
     for (OrderedJson &record : records) {
         if (fieldText(record, rules.idKey) == id) {
             takeBody(record, rules, body);
+            if (family == Family::issuers) {
+                keepOneDefault(records, rules, id);
+            }
             return ServiceBody::envelope(200, "操作成功");
         }
     }

@@ -491,6 +491,49 @@ void PayableRouteState::endApplication(const std::string &paymentApplyId, bool a
     m_pending.erase(pending);
 }
 
+void PayableRouteState::returnApplication(const std::string &paymentApplyId)
+{
+    std::lock_guard lock(m_mutex);
+    const auto pending = m_pending.find(paymentApplyId);
+    if (pending == m_pending.end()) {
+        return;
+    }
+    for (const auto &[key, cents] : pending->second.amounts) {
+        OrderedJson *record = findPayable(m_seed.payables, key);
+        if (record && fieldText(*record, "paymentApplyId") == paymentApplyId) {
+            (*record)["paymentApplyId"] = "";
+        }
+    }
+    pending->second.returned = true;
+}
+
+std::optional<std::string> PayableRouteState::resubmitApplication(const std::string &paymentApplyId)
+{
+    std::lock_guard lock(m_mutex);
+    const auto pending = m_pending.find(paymentApplyId);
+    if (pending == m_pending.end() || !pending->second.returned) {
+        return std::nullopt;
+    }
+    for (const auto &[key, cents] : pending->second.amounts) {
+        const OrderedJson *record = findPayable(m_seed.payables, key);
+        if (!record) {
+            return "挂账记录不存在";
+        }
+        const std::string holder = fieldText(*record, "paymentApplyId");
+        if (!holder.empty() && holder != paymentApplyId) {
+            return "挂账记录已在付款申请中";
+        }
+        if (cents > centsOf(fieldText(*record, "unpaidAmount"))) {
+            return "付款金额必须大于零且不超过未付金额";
+        }
+    }
+    for (const auto &[key, cents] : pending->second.amounts) {
+        (*findPayable(m_seed.payables, key))["paymentApplyId"] = paymentApplyId;
+    }
+    pending->second.returned = false;
+    return std::nullopt;
+}
+
 void PayableRouteState::holdUnderApplication(const std::string &paymentApplyId, const std::string &recordKey,
                                              const std::string &amount, const std::string &applicantName,
                                              const std::string &appliedAt)

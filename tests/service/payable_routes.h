@@ -79,6 +79,13 @@ public:
     // are written; approved or not, its payables are no longer held by it, so what is unpaid may be
     // paid again. An unknown or ended application changes nothing.
     void endApplication(const std::string &paymentApplyId, bool approved);
+    // A payment application returned to its applicant: its payables are free while it waits with them,
+    // its amounts kept for when it is sent again.
+    void returnApplication(const std::string &paymentApplyId);
+    // A returned application sent again: it holds its payables for the amounts it was made with, or
+    // is refused with the service's text when one of them is held by another application meanwhile or
+    // no longer owes that much. An application under way or unknown changes nothing.
+    std::optional<std::string> resubmitApplication(const std::string &paymentApplyId);
     // An application under way the service started with: it holds the payable for the amount, applied
     // for by that person at that moment, until it ends.
     void holdUnderApplication(const std::string &paymentApplyId, const std::string &recordKey,
@@ -120,6 +127,8 @@ private:
         OrderedJson applicantId;
         std::string applicantName;
         std::string appliedAt;
+        // Returned to its applicant: it holds no payable until it is sent again.
+        bool returned = false;
     };
     std::map<std::string, PendingApplication> m_pending;
     long long m_nextApplyId = 9100;

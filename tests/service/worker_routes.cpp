@@ -123,6 +123,44 @@ long long scaled(long long value, long long numerator, long long denominator)
     return product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
 }
 
+// A figure of a report line the service reads: a non-negative number, or its text in digits with an
+// optional fraction, blanks around it allowed.
+bool isNonNegativeFigure(const OrderedJson &value)
+{
+    if (value.is_number()) {
+        return value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0) ||
+               (value.is_number_float() && value.get<double>() >= 0);
+    }
+    if (!value.is_string()) {
+        return false;
+    }
+    const std::string text = RouteFields::trimmed(value.get<std::string>());
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? std::string("0") : text.substr(point + 1);
+    const auto digits = [](const std::string &part) {
+        return !part.empty() &&
+               std::all_of(part.begin(), part.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(whole) && digits(fraction);
+}
+
+// The service's refusal of the first line whose shifts, overtime hours or unit price it cannot read.
+std::optional<std::string> unreadableFigureRefusal(const OrderedJson &items)
+{
+    std::size_t line = 0;
+    for (const OrderedJson &item : items) {
+        ++line;
+        for (const char *key : {"normalShiftCount", "overtimeHours", "normalUnitPrice"}) {
+            const auto value = item.is_object() ? item.find(key) : item.end();
+            if (value == item.end() || !isNonNegativeFigure(*value)) {
+                return "第 " + std::to_string(line) + " 条明细：班数、工时及单价必须为有效非负数";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> idsOf(const OrderedJson &body)
 {
     std::vector<std::string> ids;
@@ -463,6 +501,11 @@ OrderedJson WorkerRoutesState::submit(const OrderedJson &body, const ServiceRequ
     }
     if (!report.contains("items") || !report["items"].is_array() || report["items"].empty()) {
         return refusal("用工核算明细不能为空");
+    }
+    if (m_seed.refusesUnreadableFigures) {
+        if (const std::optional<std::string> text = unreadableFigureRefusal(report["items"])) {
+            return refusal(*text);
+        }
     }
     if (m_seed.reportRefusal) {
         if (const std::optional<std::string> text = m_seed.reportRefusal()) {

@@ -51,6 +51,9 @@ struct WorkerRoutesSeed
     // When set, the service's refusal of the approval a submitted report would start, none when it
     // may; a refused submit stores and links nothing.
     std::function<std::optional<std::string>()> reportRefusal;
+    // Whether a submit refuses a line whose shift count, overtime hours or unit price is not a
+    // non-negative number (an empty text included), as the service does; off, the texts are kept as sent.
+    bool refusesUnreadableFigures = false;
     // Whole bodies sent instead of a route's own answer, by method and path after the prefix, e.g.
     // "POST /erp/worker/attendance/report-submit".
     std::map<std::string, nlohmann::ordered_json> replies;

@@ -8,6 +8,7 @@
 #include "core/tenant/management_permission_coordinator.h"
 #include "shell/main/desktop_shell_page.h"
 #include "shell/main/desktop_shell_state.h"
+#include "shell/navigation/desktop_feature_catalog.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/navigation/desktop_router.h"
 
@@ -23,6 +24,20 @@
 
 #include <memory>
 #include <optional>
+
+// Whether a destination of the catalog belongs to the domain's menu.
+inline bool destinationServesDomain(const DesktopFeatureSpec &spec, bool av)
+{
+    switch (spec.domainPolicy) {
+    case DesktopFeatureDomainPolicy::shared:
+        return true;
+    case DesktopFeatureDomainPolicy::factoryOnly:
+        return !av;
+    case DesktopFeatureDomainPolicy::avOnly:
+        return av;
+    }
+    return false;
+}
 
 inline QCoro::Task<void> destinationSignOut()
 {

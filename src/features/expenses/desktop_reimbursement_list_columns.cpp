@@ -54,8 +54,10 @@ const DesktopListColumnTable<Row> &columnTable()
                                 [](const Row &row) { return row.projectManagerNameSnapshot; }),
             reimbursementColumn("reimbursementUserName", "报销人", 120, true,
                                 [](const Row &row) { return row.reimbursementUserName; }),
+            // The date alone, as its export and every other page write it, also for a record the
+            // service answers with its time.
             reimbursementColumn("reimbursementDate", "报销日期", 180, true,
-                                [](const Row &row) { return row.reimbursementDate; })
+                                [](const Row &row) { return row.dayText(); })
                 .exportedAs([](const Row &row) { return row.dayText(); }),
             reimbursementColumn("reimbursementAmount", "报销金额", 120, true,
                                 [](const Row &row) { return row.amountText(); })

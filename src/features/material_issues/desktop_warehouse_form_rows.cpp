@@ -39,6 +39,11 @@ bool acceptsQuantityText(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
+QString quantityRefusal(const QString &text)
+{
+    return NumberRule::typedRefusal(text, NumberRule::quantity(QStringLiteral("数量")));
+}
+
 std::optional<Decimal> quantityOf(const QString &text)
 {
     return Decimal::parse(text.trimmed());

@@ -60,6 +60,9 @@ namespace DesktopWarehouseFormRules {
 // A quantity input takes an edit only when the whole text is ASCII digits with at most one point and
 // at most two digits after it (the empty text too).
 bool acceptsQuantityText(const QString &text);
+// What a quantity input tells when it refuses an edit: "数量必须大于 0" for a sign, "数量最多保留 2
+// 位小数" for a third decimal, "数量须为数字" for anything else.
+QString quantityRefusal(const QString &text);
 // The trimmed text read as a number; none when it is not one.
 std::optional<Decimal> quantityOf(const QString &text);
 // Quantity × price, a quantity that is no number counting 0; nothing rounded.

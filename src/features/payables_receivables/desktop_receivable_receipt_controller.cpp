@@ -55,6 +55,15 @@ DesktopReceivableReceiptController::submitBuilt(std::function<DesktopReceivableR
     co_return co_await retry();
 }
 
+void DesktopReceivableReceiptController::forgetRefusal()
+{
+    if (isDisposed() || m_pending || m_submitting || !m_error) {
+        return;
+    }
+    m_error.reset();
+    notifyListeners();
+}
+
 QCoro::Task<bool> DesktopReceivableReceiptController::retry()
 {
     if (isDisposed() || !m_pending || m_submitting || m_submitted) {

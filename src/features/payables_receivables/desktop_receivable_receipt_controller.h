@@ -37,6 +37,9 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     const std::optional<QString> &refreshError() const { return m_refreshError; }
 
+    // Drops the refusal of an amount or mode no request was sent with, once the user changes them;
+    // the failure of a kept request stays until it is retried.
+    void forgetRefusal();
     QCoro::Task<bool> submitFull();
     QCoro::Task<bool> submitPartial(QString amountText);
     // Sends the pending request again, with its key.

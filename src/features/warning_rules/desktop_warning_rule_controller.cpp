@@ -144,6 +144,11 @@ QCoro::Task<void> DesktopWarningRuleController::load(bool discard)
     if (!canRead() || m_saving || (active().dirty() && !discard)) {
         return []() -> QCoro::Task<void> { co_return; }();
     }
+    // The edits a refusal spoke of are thrown away with the reload.
+    if (discard && m_saveError) {
+        m_saveError.reset();
+        notifyListeners();
+    }
     return loadState(QPointer<DesktopWarningRuleController>(this), m_templateTab, activePackage());
 }
 

@@ -105,6 +105,7 @@ DesktopDetailDialog::DesktopDetailDialog(const QString &title, QWidget *parent)
     m_closeButton->setOnPressed([this] { close(); });
     m_closeButton->raise();
     m_surface->installEventFilter(this);
+    m_holder->installEventFilter(this);
     new DesktopShadowCaster(this, desktopPanelShadow(), 14);
     body();
 }
@@ -319,6 +320,11 @@ bool DesktopDetailDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_surface && event->type() == QEvent::Resize) {
         m_closeButton->move(m_surface->width() - m_closeButton->width(), 0);
         m_closeButton->raise();
+    }
+    // The scroll area keeps its record's changes to itself: a record shown after the dialog was
+    // placed (its widget appears a turn after it is set) would scroll in a dialog sized without it.
+    if (watched == m_holder && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
     }
     return QWidget::eventFilter(watched, event);
 }

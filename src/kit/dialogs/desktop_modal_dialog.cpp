@@ -6,14 +6,18 @@
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/layout/desktop_flow_layout.h"
 #include "kit/layout/desktop_scroll_content.h"
+#include "kit/layout/desktop_text_wrap.h"
 #include "kit/style/desktop_shadow.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,70 @@ int widgetHeight(const QWidget *widget, int width)
     }
     return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
 }
+
+// A question's text wraps at word boundaries, and a piece longer than the line (a long name or code
+// with no break chance) wraps anywhere instead of running past the dialog's edges.
+class MessageLabel final : public QLabel
+{
+public:
+    explicit MessageLabel(const QString &text)
+        : QLabel(text)
+    {
+        setWordWrap(true);
+    }
+
+    int heightForWidth(int width) const override
+    {
+        const QMargins margins = contentsMargins();
+        const int inner = width - margins.left() - margins.right();
+        if (wrapsAsLabel(inner)) {
+            return QLabel::heightForWidth(width);
+        }
+        QTextLayout layout;
+        return int(std::ceil(layOut(layout, inner))) + margins.top() + margins.bottom();
+    }
+    QSize minimumSizeHint() const override { return QSize(0, QFontMetrics(font()).height()); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QRect area = contentsRect();
+        if (wrapsAsLabel(area.width())) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QTextLayout layout;
+        layOut(layout, area.width());
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        layout.draw(&painter, area.topLeft());
+    }
+
+private:
+    bool wrapsAsLabel(int innerWidth) const
+    {
+        return desktopTextWrapsWithin(text(), QFontMetrics(font()), innerWidth);
+    }
+    qreal layOut(QTextLayout &layout, int width) const
+    {
+        QString shown = text();
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        layout.setText(shown);
+        layout.setFont(font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    }
+};
 
 } // namespace
 
@@ -192,7 +260,7 @@ void DesktopModalDialog::setContent(QWidget *content)
 
 void DesktopModalDialog::setMessage(const QString &message)
 {
-    auto *label = new QLabel(message);
+    auto *label = new MessageLabel(message);
     label->setObjectName(QStringLiteral("desktop-modal-message"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

@@ -17,9 +17,10 @@ namespace {
 
 constexpr int windowInset = 24;
 // A dialog that grows or shrinks by no more than this at once (a notice coming or going, a line of
-// error text, a line added) keeps its top edge instead of moving to the centre again; a bigger change
-// at once (the form filled in after its load) centres it anew.
-constexpr int keptTopReach = 160;
+// error text, a line added), or any change once the user has pressed or typed in it, keeps its bottom
+// edge instead of moving to the centre again; a bigger change at once before that (the form filled in
+// after its load) centres it anew.
+constexpr int keptEdgeReach = 160;
 
 // One dialog's barrier and the dialog centred on it, clamped into the window less 48 each way.
 class ModalLayer final : public QWidget
@@ -31,6 +32,8 @@ public:
         setObjectName(QStringLiteral("desktop-modal-barrier"));
         setFocusPolicy(Qt::ClickFocus);
         setAttribute(Qt::WA_NoMousePropagation);
+        // Presses and keys reach the dialog's controls, not the layer: they are seen on their way.
+        qApp->installEventFilter(this);
     }
 
     void setRoute(DesktopModalRoute *route) { m_route = route; }
@@ -39,6 +42,8 @@ public:
     {
         m_content = content;
         content->setParent(this);
+        // A content whose own layout changed (a notice, rows) is placed again at its new height.
+        content->installEventFilter(this);
         placeContent();
     }
 
@@ -55,16 +60,18 @@ public:
             m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth) : hint.height();
         const int contentHeight = qMin(qMax(wanted, 0), maxHeight);
         int top = (height() - contentHeight) / 2;
-        // Under the user's eyes the dialog stays where it stands: while the window keeps its size and
-        // each change of the dialog's height is small, its top edge is kept, moved up only as far as
-        // the window's bottom needs and never down again, so lines added one by one never re-centre
-        // it and a dialog grown to the window's height stays put as notices come and go.
-        if (m_placed && size() == m_placedIn && std::abs(contentHeight - m_placedHeight) <= keptTopReach) {
-            top = qMax(windowInset, qMin(m_placedTop, height() - windowInset - contentHeight));
+        // Under the user's eyes the buttons stay where they stand: while the window keeps its size, the
+        // dialog keeps its bottom edge (where its action row is) and grows or shrinks upwards, moving it
+        // down only once its top reaches the window's, so a notice or a line coming and going never
+        // moves the button just pressed or about to be pressed.
+        if (m_placed && size() == m_placedIn &&
+            (m_touched || std::abs(contentHeight - m_placedHeight) <= keptEdgeReach)) {
+            const int bottom = qMin(m_placedBottom, height() - windowInset);
+            top = qMax(windowInset, bottom - contentHeight);
         }
         m_placed = true;
         m_placedIn = size();
-        m_placedTop = top;
+        m_placedBottom = top + contentHeight;
         m_placedHeight = contentHeight;
         m_content->setGeometry((width() - contentWidth) / 2, top, contentWidth, contentHeight);
     }
@@ -74,6 +81,20 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), DesktopPalette::barrier);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::LayoutRequest && watched == m_content) {
+            placeContent();
+            return false;
+        }
+        if (!m_touched && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && m_content &&
+            watched->isWidgetType() && m_content->isAncestorOf(static_cast<QWidget *>(watched))) {
+            m_touched = true;
+        }
+        return false;
     }
 
     void resizeEvent(QResizeEvent *event) override
@@ -143,11 +164,13 @@ protected:
 private:
     QPointer<QWidget> m_content;
     QPointer<DesktopModalRoute> m_route;
-    // Where the dialog was last placed: in a window of this size, at this top, this high.
+    // Where the dialog was last placed: in a window of this size, down to this bottom, this high.
     bool m_placed = false;
     QSize m_placedIn;
-    int m_placedTop = 0;
+    int m_placedBottom = 0;
     int m_placedHeight = 0;
+    // The user has pressed or typed in the dialog: from then on it never re-centres.
+    bool m_touched = false;
 };
 
 } // namespace

@@ -519,7 +519,7 @@ QWidget *DesktopPickerDialog::makeRow(const DesktopPickerEntry &entry)
         input->setHint(m_spec.quantity->hint);
         input->setMarksChanged(false);
         if (m_spec.quantity->accepts) {
-            input->setInputFilter(m_spec.quantity->accepts);
+            input->setInputFilter(m_spec.quantity->accepts, m_spec.quantity->refusal);
         }
         input->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         input->setText(m_quantities.value(key));

@@ -50,6 +50,8 @@ struct DesktopPickerQuantity
     int width = 144;
     // The texts the input takes (every text without it).
     std::function<bool(const QString &)> accepts = {};
+    // What an input tells when it refuses an edit (see DesktopTextInput::setInputFilter).
+    std::function<QString(const QString &)> refusal = {};
     // The quantities the entries start with, by key.
     QHash<QString, QString> initial = {};
 };

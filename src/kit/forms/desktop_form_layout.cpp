@@ -40,23 +40,26 @@ QCoro::Task<void> pickFormDate(QPointer<DesktopDateInput> input,
     }
 }
 
-// Keeps only the longest leading figure of the rule of what was typed or pasted; an edit past the
-// rule's digits is refused whole.
+// Keeps only the longest leading figure of the rule of what was typed or pasted, and says what it
+// dropped; an edit past the rule's digits is refused whole.
 class AmountPrefixValidator final : public QValidator
 {
 public:
-    AmountPrefixValidator(NumberRule::Rule rule, QObject *parent)
+    AmountPrefixValidator(NumberRule::Rule rule, DesktopTextInput *input, QObject *parent)
         : QValidator(parent)
         , m_rule(std::move(rule))
+        , m_input(input)
     {}
 
     State validate(QString &input, int &position) const override
     {
         const QString kept = NumberRule::typedPrefix(input, m_rule);
         if (!NumberRule::takesTyped(kept, m_rule)) {
+            tell(NumberRule::message(NumberRule::Fault::Digits, m_rule));
             return Invalid;
         }
         if (kept != input) {
+            tell(NumberRule::typedRefusal(input, m_rule));
             input = kept;
             position = std::min(position, int(kept.size()));
         }
@@ -64,7 +67,15 @@ public:
     }
 
 private:
+    void tell(const QString &text) const
+    {
+        if (m_input) {
+            m_input->tellRefused(text);
+        }
+    }
+
     NumberRule::Rule m_rule;
+    QPointer<DesktopTextInput> m_input;
 };
 
 } // namespace
@@ -73,7 +84,7 @@ DesktopTextInput *desktopAmountInput(const QString &name, const QString &hint,
                                      std::function<void(const QString &)> edited, NumberRule::Rule rule)
 {
     DesktopTextInput *input = desktopFormTextInput(name, hint, std::move(edited));
-    input->lineEdit()->setValidator(new AmountPrefixValidator(std::move(rule), input->lineEdit()));
+    input->lineEdit()->setValidator(new AmountPrefixValidator(std::move(rule), input, input->lineEdit()));
     input->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return input;
 }

@@ -13,16 +13,18 @@
 
 namespace {
 
-// The text of an input that wraps: the whole value over as many lines as it needs, or, when a piece
-// of it is longer than the line (a code, a link), one line cut with an ellipsis, the whole value in
-// the input's tooltip.
-class WrappingValueLabel final : public QLabel
+// The text of an input: one that wraps shows the whole value over as many lines as it needs, or,
+// when a piece of it is longer than the line (a code, a link), one line cut with an ellipsis; a
+// one-line input cuts a value longer than its box with an ellipsis. The whole value is in the
+// input's tooltip either way, and a long value never widens the input past its column.
+class ValueLabel final : public QLabel
 {
 public:
-    explicit WrappingValueLabel(QWidget *parent)
+    ValueLabel(QWidget *parent, bool wraps)
         : QLabel(parent)
+        , m_wraps(wraps)
     {
-        setWordWrap(true);
+        setWordWrap(wraps);
     }
 
     void setWholeText(const QString &text)
@@ -37,7 +39,7 @@ public:
     int heightForWidth(int width) const override
     {
         const QFontMetrics metrics(font());
-        if (!desktopTextWrapsWithin(m_whole, metrics, width)) {
+        if (!m_wraps || !desktopTextWrapsWithin(m_whole, metrics, width)) {
             return metrics.height();
         }
         if (text() == m_whole) {
@@ -49,6 +51,15 @@ public:
 
     // A long piece is cut rather than widening the input.
     QSize minimumSizeHint() const override { return QSize(0, QFontMetrics(font()).height()); }
+    QSize sizeHint() const override
+    {
+        if (m_wraps || text() == m_whole) {
+            return QLabel::sizeHint();
+        }
+        const QMargins margins = contentsMargins();
+        return QSize(QFontMetrics(font()).horizontalAdvance(m_whole) + margins.left() + margins.right(),
+                     QLabel::sizeHint().height());
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -61,15 +72,16 @@ private:
     void showFor(int width)
     {
         const QFontMetrics metrics(font());
-        const QString shown = desktopTextWrapsWithin(m_whole, metrics, width)
-                                  ? m_whole
-                                  : metrics.elidedText(m_whole, Qt::ElideRight, width);
+        const bool whole = m_wraps ? desktopTextWrapsWithin(m_whole, metrics, width)
+                                   : metrics.horizontalAdvance(m_whole) <= width;
+        const QString shown = whole ? m_whole : metrics.elidedText(m_whole, Qt::ElideRight, width);
         if (text() != shown) {
             setText(shown);
         }
     }
 
     QString m_whole;
+    bool m_wraps;
 };
 
 } // namespace
@@ -85,7 +97,7 @@ DesktopReadonlyInput::DesktopReadonlyInput(const QString &value, const QString &
     : QWidget(parent)
     , m_placeholder(placeholder)
     , m_style(style)
-    , m_label(style.maxLines > 1 ? new WrappingValueLabel(this) : new QLabel(this))
+    , m_label(new ValueLabel(this, style.maxLines > 1))
 {
     setObjectName(QStringLiteral("desktop-readonly-input"));
     if (!m_style.textColor.isValid()) {
@@ -130,11 +142,7 @@ QString DesktopReadonlyInput::shownText() const
 
 void DesktopReadonlyInput::showText()
 {
-    if (m_style.maxLines > 1) {
-        static_cast<WrappingValueLabel *>(m_label)->setWholeText(shownText());
-    } else {
-        m_label->setText(shownText());
-    }
+    static_cast<ValueLabel *>(m_label)->setWholeText(shownText());
 }
 
 void DesktopReadonlyInput::paintEvent(QPaintEvent *)

@@ -7,27 +7,43 @@
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QValidator>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolTip>
 
 namespace {
 
 class FilterValidator final : public QValidator
 {
 public:
-    FilterValidator(std::function<bool(const QString &)> accepts, QObject *parent)
+    FilterValidator(std::function<bool(const QString &)> accepts,
+                    std::function<QString(const QString &)> refusal, DesktopTextInput *input, QObject *parent)
         : QValidator(parent)
         , m_accepts(std::move(accepts))
+        , m_refusal(std::move(refusal))
+        , m_input(input)
     {}
 
-    State validate(QString &input, int &) const override { return m_accepts(input) ? Acceptable : Invalid; }
+    State validate(QString &input, int &) const override
+    {
+        if (m_accepts(input)) {
+            return Acceptable;
+        }
+        if (m_refusal && m_input) {
+            m_input->tellRefused(m_refusal(input));
+        }
+        return Invalid;
+    }
 
 private:
     std::function<bool(const QString &)> m_accepts;
+    std::function<QString(const QString &)> m_refusal;
+    QPointer<DesktopTextInput> m_input;
 };
 
 void transparentBase(QWidget *widget)
@@ -96,6 +112,9 @@ DesktopTextInput::DesktopTextInput(int maxLines, QWidget *parent)
                 tooLong = false;
             }
             if (tooLong || (m_filter && !m_filter(current))) {
+                if (!tooLong && m_refusal) {
+                    tellRefused(m_refusal(current));
+                }
                 m_programmatic = true;
                 m_plain->setPlainText(before);
                 m_plain->moveCursor(QTextCursor::End);
@@ -188,12 +207,26 @@ void DesktopTextInput::setCutsAtMaxLength(bool cuts)
     m_cutsAtMaxLength = cuts;
 }
 
-void DesktopTextInput::setInputFilter(std::function<bool(const QString &)> accepts)
+void DesktopTextInput::setInputFilter(std::function<bool(const QString &)> accepts,
+                                      std::function<QString(const QString &)> refusal)
 {
     m_filter = accepts;
+    m_refusal = refusal;
     if (m_line) {
-        m_line->setValidator(accepts ? new FilterValidator(std::move(accepts), m_line) : nullptr);
+        m_line->setValidator(
+            accepts ? new FilterValidator(std::move(accepts), std::move(refusal), this, m_line) : nullptr);
     }
+}
+
+void DesktopTextInput::tellRefused(const QString &text)
+{
+    // Only the user's own edits: a text the program sets is not the user's to be told about.
+    if (text.isEmpty() || m_programmatic || !editorHasFocus()) {
+        return;
+    }
+    // A tip covers nothing the user is about to press and moves no control.
+    QToolTip::showText(editor()->mapToGlobal(QPoint(0, editor()->height())), text, editor());
+    emit inputRefused(text);
 }
 
 void DesktopTextInput::setPrefixIcon(const QString &name)

@@ -38,8 +38,14 @@ public:
     // An edit past the maximum length keeps its first part up to the limit (a paste is cut) instead of
     // being refused; for text areas whose limit the service counts.
     void setCutsAtMaxLength(bool cuts);
-    // Refuses any edit whose resulting text the filter rejects; the text stays as it was.
-    void setInputFilter(std::function<bool(const QString &)> accepts);
+    // Refuses any edit whose resulting text the filter rejects; the text stays as it was. With a
+    // refusal, what it says for the refused text is told beside the field (a tip under it and
+    // inputRefused) while the user edits, so a dropped sign or digit never goes without a word.
+    void setInputFilter(std::function<bool(const QString &)> accepts,
+                        std::function<QString(const QString &)> refusal = {});
+    // Tells the user why an edit was not taken, while the field has the focus: a tip under the field
+    // and inputRefused. Nothing for an empty text.
+    void tellRefused(const QString &text);
     void setPrefixIcon(const QString &name);
     void setTrailing(QWidget *trailing);
     // The object name of the inner editor (the field's identity key).
@@ -57,6 +63,8 @@ public:
 signals:
     void textEdited(const QString &text);
     void submitted(const QString &text);
+    // An edit was not taken, and why.
+    void inputRefused(const QString &why);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -86,4 +94,5 @@ private:
     bool m_cutsAtMaxLength = false;
     QString m_plainLastText;
     std::function<bool(const QString &)> m_filter;
+    std::function<QString(const QString &)> m_refusal;
 };

@@ -24,9 +24,12 @@
 #include "kit/time/desktop_date_range_filter.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -390,6 +393,27 @@ QMap<QString, QString> DesktopListPageFilters::drafts() const
     return values;
 }
 
+namespace {
+
+// The refusal may stand below the fold of an area that scrolls on its own (a board's upper area):
+// once laid out, every scrolling area around it shows it, or the search would seem to do nothing.
+void bringIntoView(QWidget *widget)
+{
+    QPointer<QWidget> guarded(widget);
+    QTimer::singleShot(0, widget, [guarded] {
+        if (!guarded || !guarded->isVisible()) {
+            return;
+        }
+        for (QWidget *parent = guarded->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(parent)) {
+                area->ensureWidgetVisible(guarded, 0, 12);
+            }
+        }
+    });
+}
+
+} // namespace
+
 QString DesktopListPageFilters::rangeRefusal() const
 {
     return m_rangeRefusal ? m_rangeRefusal->text() : QString();
@@ -407,6 +431,8 @@ bool DesktopListPageFilters::refusesSearch() const
         if (refusal) {
             if (toast) {
                 DesktopToast::showError(panel, *refusal);
+            } else {
+                bringIntoView(m_rangeRefusal);
             }
             return true;
         }

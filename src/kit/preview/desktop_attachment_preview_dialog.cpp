@@ -3,6 +3,7 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_savers.h"
+#include "core/files/desktop_system_viewer.h"
 #include "core/net/credential_free_fetch.h"
 #include "core/pdf/desktop_pdf_preview_loader.h"
 #include "core/preview/desktop_attachment_preview_gateway.h"
@@ -24,7 +25,6 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
@@ -191,6 +191,8 @@ private:
     QWidget *pdfOutsideNotice(const QString &path);
     void download();
     void showDownloadState(const QString &status, bool error);
+    // Hands the loaded file to the system's viewer and says when none took it.
+    static QCoro::Task<void> openOutside(QPointer<DesktopAttachmentPreviewDialog> self, QString path);
     static QCoro::Task<void> saveDownloaded(QPointer<DesktopAttachmentPreviewDialog> self, QByteArray bytes,
                                             QString name);
 
@@ -207,6 +209,8 @@ private:
     QPointer<DesktopButton> m_download;
     QPointer<QLabel> m_downloadStatus;
     bool m_downloading = false;
+    // The system's viewer is being started.
+    bool m_opening = false;
 };
 
 // The picture at the view's scale, centred in whatever room the scroll area gives it.
@@ -554,9 +558,10 @@ QWidget *DesktopAttachmentPreviewDialog::pdfOutsideNotice(const QString &path)
     m_downloadStatus->hide();
     layout->insertWidget(at, m_downloadStatus);
     open->setOnPressed([this, path] {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-            showDownloadState(QStringLiteral("无法打开系统查看器，请保存后查看"), true);
+        if (m_downloading || m_opening) {
+            return;
         }
+        ignoringFailure(openOutside(QPointer<DesktopAttachmentPreviewDialog>(this), path));
     });
     save->setOnPressed([this, path] {
         if (m_downloading || !m_result.intent) {
@@ -573,6 +578,26 @@ QWidget *DesktopAttachmentPreviewDialog::pdfOutsideNotice(const QString &path)
                                        m_result.intent->name));
     });
     return box;
+}
+
+QCoro::Task<void> DesktopAttachmentPreviewDialog::openOutside(QPointer<DesktopAttachmentPreviewDialog> self,
+                                                              QString path)
+{
+    self->m_opening = true;
+    self->showDownloadState(QStringLiteral("正在打开系统查看器…"), false);
+    bool opened = false;
+    try {
+        opened = co_await systemViewer()(std::move(path));
+    } catch (...) {
+        opened = false;
+    }
+    if (!self) {
+        co_return;
+    }
+    self->m_opening = false;
+    // A viewer that took the file says so itself; one that did not must not leave the user waiting.
+    self->showDownloadState(
+        opened ? QString() : QStringLiteral("无法用系统查看器打开此文件，请点击“保存”后查看"), !opened);
 }
 
 void DesktopAttachmentPreviewDialog::showDownloadState(const QString &status, bool error)

@@ -85,6 +85,8 @@ DesktopDataTable::DesktopDataTable(QWidget *parent)
             &DesktopDataTable::scrollOffsetChanged);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &DesktopDataTable::positionHeaderOverlays);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &DesktopDataTable::refreshEdgeColumns);
     rebuildStructure();
 }
 
@@ -95,8 +97,8 @@ DesktopDataTable::~DesktopDataTable()
 
 void DesktopDataTable::setColumns(const QList<DesktopTableColumn> &columns)
 {
-    m_columns.clear();
-    m_columns.reserve(columns.size());
+    m_givenColumns.clear();
+    m_givenColumns.reserve(columns.size());
     for (const DesktopTableColumn &column : columns) {
         DesktopTableColumn fitted = desktopTableColumnFittingContent(column);
         // A title wider than the width the list gave widens its column: a header on one line. A flexible
@@ -108,9 +110,64 @@ void DesktopDataTable::setColumns(const QList<DesktopTableColumn> &columns)
         } else if (fitted.minWidth > 0) {
             fitted.minWidth = std::max(fitted.minWidth, title);
         }
-        m_columns.append(std::move(fitted));
+        m_givenColumns.append(std::move(fitted));
     }
+    m_trailingShown = trailingShowsSomething(m_model->rows());
+    m_columns = columnsToShow();
     rebuildStructure();
+}
+
+bool DesktopDataTable::trailingShowsSomething(const QList<DesktopTableRowData> &rows) const
+{
+    if (!m_fixedTrailing || m_givenColumns.isEmpty()) {
+        return true;
+    }
+    const DesktopTableColumn &column = m_givenColumns.last();
+    const int cellIndex = column.cellIndex.value_or(int(m_givenColumns.size()) - 1);
+    for (const DesktopTableRowData &row : rows) {
+        std::optional<DesktopTableCell> built;
+        if (column.cellBuilder) {
+            built = column.cellBuilder(row, cellIndex);
+        }
+        if (!built) {
+            if (!row.cells.value(cellIndex).trimmed().isEmpty()) {
+                return true;
+            }
+            continue;
+        }
+        switch (built->kind) {
+        case DesktopTableCell::Kind::Text:
+            if (!built->text.trimmed().isEmpty()) {
+                return true;
+            }
+            break;
+        case DesktopTableCell::Kind::Tags:
+            if (!built->tags.isEmpty()) {
+                return true;
+            }
+            break;
+        case DesktopTableCell::Kind::Actions:
+            if (!built->actions.isEmpty()) {
+                return true;
+            }
+            break;
+        case DesktopTableCell::Kind::Custom:
+            if (built->paint) {
+                return true;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+QList<DesktopTableColumn> DesktopDataTable::columnsToShow() const
+{
+    // A pinned column none of the rows puts anything in would only take the data's room.
+    if (m_fixedTrailing && !m_trailingShown && !m_givenColumns.isEmpty()) {
+        return m_givenColumns.first(m_givenColumns.size() - 1);
+    }
+    return m_givenColumns;
 }
 
 void DesktopDataTable::setOnToggleExpanded(RowCallback onToggle)
@@ -192,6 +249,13 @@ void DesktopDataTable::setRows(QList<DesktopTableRowData> rows)
     const ViewMemory memory = remember();
     const int top = m_view->rowAt(0);
     const QString topId = top >= 0 && top < m_model->rowCount() ? m_model->rowAt(top).id : QString();
+    const bool trailing = trailingShowsSomething(rows);
+    if (trailing != m_trailingShown) {
+        // The pinned column comes or goes with what the new rows put in it.
+        m_trailingShown = trailing;
+        m_columns = columnsToShow();
+        rebuildStructure();
+    }
     m_wasReset = false;
     m_model->setRows(std::move(rows));
     if (m_wasReset) {
@@ -305,13 +369,15 @@ void DesktopDataTable::setFixedTrailingColumn(bool fixed)
         return;
     }
     m_fixedTrailing = fixed;
+    m_trailingShown = trailingShowsSomething(m_model->rows());
+    m_columns = columnsToShow();
     rebuildStructure();
 }
 
 bool DesktopDataTable::hasPinnedColumn() const
 {
-    // A pinned column needs a column; an empty list simply has none.
-    return m_fixedTrailing && !m_columns.isEmpty();
+    // A pinned column needs a column and a row showing something in it.
+    return m_fixedTrailing && m_trailingShown && !m_columns.isEmpty();
 }
 
 void DesktopDataTable::setMinimumTableWidth(std::optional<qreal> width)
@@ -474,13 +540,35 @@ void DesktopDataTable::applySections()
     positionHeaderOverlays();
 }
 
-int DesktopDataTable::headerRowHeight() const
+int DesktopDataTable::headerRowHeight(const DesktopTableWidthResolution &widths) const
 {
+    // As many lines as the titles take at their widths, up to each column's own most: a header whose
+    // titles all stand on one line keeps the room for the rows.
+    const QFont font = m_header->headerFont();
     int lines = 1;
-    for (const DesktopTableColumn &column : m_columns) {
-        lines = std::max(lines, column.headerMaxLines);
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const DesktopTableColumn &column = m_columns.at(i);
+        if (column.headerMaxLines <= lines) {
+            continue;
+        }
+        std::optional<qreal> width;
+        if (i < widths.columns.size()) {
+            width = widths.columns.at(i);
+        } else if (i == m_columns.size() - 1 && widths.pinned) {
+            width = widths.pinned;
+        }
+        if (!width) {
+            lines = column.headerMaxLines;
+            continue;
+        }
+        const int text =
+            int(*width) - 16 -
+            (column.onSort ? DesktopTableHeaderView::sortGap + DesktopTableHeaderView::sortSlot : 0);
+        const int needed =
+            int(DesktopTableText::lines(column.title, font, std::max(1, text), column.headerMaxLines).size());
+        lines = std::max(lines, std::min(needed, column.headerMaxLines));
     }
-    return std::max(m_headerHeight, DesktopTableText::height(m_header->headerFont(), lines) + 16);
+    return std::max(m_headerHeight, DesktopTableText::height(font, lines) + 16);
 }
 
 void DesktopDataTable::relayout()
@@ -495,13 +583,8 @@ void DesktopDataTable::relayout()
         m_maskSize = frame.size();
         m_frame->setMask(roundedRegion(QRect(QPoint(0, 0), frame.size()), cardRadius - 1));
     }
-    const int headerRow = headerRowHeight();
-    m_header->setRowHeight(headerRow);
-    m_pinnedHeader->setRowHeight(headerRow);
-
     const bool pinned = hasPinnedColumn();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
-    const int bodyHeight = std::max(0, frame.height() - (headerRow + 1));
     const qint64 contentHeight = qint64(m_model->rowCount()) * m_rowHeight;
     DesktopTableWidthOptions options;
     options.checkboxColumn = m_model->hasCheckboxSlot();
@@ -517,15 +600,29 @@ void DesktopDataTable::relayout()
     bool vertical = false;
     int pinnedArea = 0;
     int available = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        vertical = contentHeight > bodyHeight - (horizontal ? scrollBar : 0);
-        m_resolution = DesktopTableWidthResolver::resolve(m_columns, options, 0);
-        pinnedArea =
-            pinned ? int(std::lround(m_resolution.pinned.value_or(0))) + 1 + (vertical ? scrollBar : 0) : 0;
-        available = std::max(0, frame.width() - pinnedArea - (!pinned && vertical ? scrollBar : 0));
-        m_resolution = DesktopTableWidthResolver::resolve(m_columns, options, available);
-        horizontal = std::lround(m_resolution.usableWidth) > available;
+    int headerRow = headerRowHeight(m_resolution);
+    // The header's height follows the widths (a title that wraps), the widths the upright bar, and the
+    // bar the header's height: a second round settles a header that changed.
+    for (int round = 0; round < 2; ++round) {
+        const int bodyHeight = std::max(0, frame.height() - (headerRow + 1));
+        for (int pass = 0; pass < 2; ++pass) {
+            vertical = contentHeight > bodyHeight - (horizontal ? scrollBar : 0);
+            m_resolution = DesktopTableWidthResolver::resolve(m_columns, options, 0);
+            pinnedArea =
+                pinned ? int(std::lround(m_resolution.pinned.value_or(0))) + 1 + (vertical ? scrollBar : 0)
+                       : 0;
+            available = std::max(0, frame.width() - pinnedArea - (!pinned && vertical ? scrollBar : 0));
+            m_resolution = DesktopTableWidthResolver::resolve(m_columns, options, available);
+            horizontal = std::lround(m_resolution.usableWidth) > available;
+        }
+        const int settled = headerRowHeight(m_resolution);
+        if (settled == headerRow) {
+            break;
+        }
+        headerRow = settled;
     }
+    m_header->setRowHeight(headerRow);
+    m_pinnedHeader->setRowHeight(headerRow);
     m_view->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollBarPolicy(!pinned && vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const int mainWidth = std::max(0, frame.width() - pinnedArea);
@@ -634,6 +731,22 @@ void DesktopDataTable::positionHeaderOverlays()
                           height);
         grip->raise();
     }
+}
+
+void DesktopDataTable::refreshEdgeColumns()
+{
+    // A sideways scroll moves the pixels along; the column at the right edge, elided for the part that
+    // was in view, and the one that was there before are painted again for what is in view now.
+    const int edge = m_view->viewport()->width() - 1;
+    const int crossing = m_header->logicalIndexAt(edge);
+    int left = crossing >= 0 ? m_header->sectionViewportPosition(crossing) : edge;
+    if (m_edgeSection >= 0 && m_edgeSection < m_header->count()) {
+        left = std::min(left, m_header->sectionViewportPosition(m_edgeSection));
+    }
+    m_edgeSection = crossing;
+    left = std::clamp(left, 0, std::max(0, edge));
+    m_view->viewport()->update(QRect(left, 0, edge + 1 - left, m_view->viewport()->height()));
+    m_header->viewport()->update(QRect(left, 0, edge + 1 - left, m_header->viewport()->height()));
 }
 
 void DesktopDataTable::refreshPageCheckBox()

@@ -52,7 +52,10 @@ public:
 
     // The visible columns in display order; with a pinned trailing column it is the last one.
     void setColumns(const QList<DesktopTableColumn> &columns);
-    const QList<DesktopTableColumn> &columns() const { return m_columns; }
+    // The columns as given (fitted to their titles), an empty pinned one included.
+    const QList<DesktopTableColumn> &columns() const { return m_givenColumns; }
+    // Those the table shows: without the pinned one while no row puts anything in it.
+    const QList<DesktopTableColumn> &shownColumns() const { return m_columns; }
     // The rows of the shown page. The same ids in the same order keep the rows and repaint only the
     // changed ones; focus and hover follow their row by id either way.
     void setRows(QList<DesktopTableRowData> rows);
@@ -89,6 +92,8 @@ public:
     void setShowVerticalDividers(bool show);
     bool showsVerticalDividers() const { return m_verticalDividers; }
     void setStriped(bool striped);
+    // Pins the last column at the right edge while at least one row shows something in it; while
+    // none does (no rows, or none with an action) the column is not shown at all.
     void setFixedTrailingColumn(bool fixed);
     bool hasPinnedColumn() const;
     // The minimum width of the scrolling part before it scrolls horizontally.
@@ -157,6 +162,8 @@ private:
     ViewMemory remember() const;
     void restore(const ViewMemory &memory, bool scroll);
 
+    bool trailingShowsSomething(const QList<DesktopTableRowData> &rows) const;
+    QList<DesktopTableColumn> columnsToShow() const;
     void rebuildStructure();
     void applySections();
     void relayout();
@@ -164,8 +171,9 @@ private:
     void rebuildGrips();
     void refreshGrips();
     void refreshPageCheckBox();
+    void refreshEdgeColumns();
     void refreshEmptyState();
-    int headerRowHeight() const;
+    int headerRowHeight(const DesktopTableWidthResolution &widths) const;
     WidthMap resizedMap(const QString &key, qreal width) const;
 
     // Calls from the views and the header.
@@ -199,6 +207,8 @@ private:
     QMap<QString, TableColumnResizeHandle *> m_grips;
     QPointer<QMenu> m_cellMenu;
 
+    QList<DesktopTableColumn> m_givenColumns;
+    // The given columns less an empty pinned one.
     QList<DesktopTableColumn> m_columns;
     RowCallback m_onSelect;
     RowCallback m_onToggleExpanded;
@@ -211,6 +221,8 @@ private:
     bool m_verticalDividers = true;
     bool m_striped = false;
     bool m_fixedTrailing = false;
+    bool m_trailingShown = true;
+    int m_edgeSection = -1;
     std::optional<qreal> m_minWidth;
     WidthMap m_columnWidths;
     WidthsCallback m_onWidthsChanged;

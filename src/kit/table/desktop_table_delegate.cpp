@@ -13,6 +13,7 @@
 #include <QtWidgets/QToolTip>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr int tagHeight = 22;
@@ -44,6 +45,16 @@ void DesktopTableDelegate::setRowHeight(int height)
 QRect DesktopTableDelegate::contentRect(const QRect &cell)
 {
     return cell.adjusted(cellPadding, 0, -cellPadding, -1);
+}
+
+QRect DesktopTableDelegate::inView(const QRect &content, int edge)
+{
+    if (content.right() < edge - cellPadding) {
+        return content;
+    }
+    QRect shown = content;
+    shown.setRight(edge - 1 - cellPadding);
+    return shown;
 }
 
 QRect DesktopTableDelegate::expanderRect(const QRect &content, const DesktopTableRowTree &tree,
@@ -174,6 +185,12 @@ void DesktopTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             plain = nullptr;
         }
     }
+    // What runs out of the body's view on the right (under a pinned column, or past the edge) is drawn
+    // within the part in view: a text elided there, tags and icons only whole; never cut at the edge.
+    const int edge = view && !view->isPinned() ? view->viewport()->width() : std::numeric_limits<int>::max();
+    if (rect.right() >= edge && rect.left() + 2 * cellPadding >= edge) {
+        return;
+    }
     switch (slot) {
     case DesktopTableModel::Slot::Checkbox: {
         const QPixmap box =
@@ -186,11 +203,13 @@ void DesktopTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         break;
     }
     case DesktopTableModel::Slot::Number:
-        m_cache.paintText(*painter, contentRect(rect), m_model->rowNumberText(row), m_body,
-                          DesktopTablePalette::rowNumberText, Qt::AlignHCenter, 1, plain);
+        if (inView(contentRect(rect), edge).width() >= leastShownWidth) {
+            m_cache.paintText(*painter, inView(contentRect(rect), edge), m_model->rowNumberText(row), m_body,
+                              DesktopTablePalette::rowNumberText, Qt::AlignHCenter, 1, plain);
+        }
         break;
     case DesktopTableModel::Slot::Column:
-        paintColumnCell(*painter, rect, row, m_model->columnOf(modelColumn), hover, plain);
+        paintColumnCell(*painter, rect, row, m_model->columnOf(modelColumn), hover, plain, edge);
         break;
     }
     if (!view) {
@@ -248,12 +267,22 @@ void DesktopTableDelegate::paintGrid(QPainter &painter, const DesktopTableBodyVi
 
 void DesktopTableDelegate::paintColumnCell(QPainter &painter, const QRect &rect, int row, int columnIndex,
                                            const QPoint &hover,
-                                           const DesktopTablePaintCache::Backdrop *backdrop) const
+                                           const DesktopTablePaintCache::Backdrop *backdrop, int edge) const
 {
     const DesktopTableColumn &column = m_model->columns().at(columnIndex);
-    QRect content = contentRect(rect);
+    QRect whole = contentRect(rect);
     if (columnIndex == m_model->treeColumn()) {
-        content = paintTreeLead(painter, content, m_model->rowAt(row).tree, hover);
+        const DesktopTableRowTree &tree = m_model->rowAt(row).tree;
+        if (tree.hasChildren() &&
+            expanderRect(whole, tree, m_model->treeLook()).right() >= edge - cellPadding) {
+            return;
+        }
+        whole = paintTreeLead(painter, whole, tree, hover);
+    }
+    const QRect content = inView(whole, edge);
+    if (content != whole && content.width() < leastShownWidth) {
+        // Not even a glyph and an ellipsis would stand whole in what is in view.
+        return;
     }
     if (!column.cellBuilder) {
         // The common case pays for no cell object at all.
@@ -276,10 +305,12 @@ void DesktopTableDelegate::paintColumnCell(QPainter &painter, const QRect &rect,
         paintTags(painter, content, cell.tags, column.textAlign);
         break;
     case DesktopTableCell::Kind::Actions:
-        paintActions(painter, content, cell.actions, column.textAlign, hover);
+        // Placed in the whole cell, where a click finds them; only those wholly in view are drawn.
+        paintActions(painter, whole, cell.actions, column.textAlign, hover, content.right());
         break;
     case DesktopTableCell::Kind::Custom:
-        if (cell.paint) {
+        // A painter of its own lays out for its whole cell: it shows once the cell is in view.
+        if (cell.paint && content == whole) {
             painter.save();
             painter.setClipRect(content, Qt::IntersectClip);
             cell.paint(painter, content);
@@ -322,22 +353,34 @@ void DesktopTableDelegate::paintTags(QPainter &painter, const QRect &content,
         x = qMax(content.left(), content.right() + 1 - total);
     }
     const int y = content.top() + (content.height() - tagHeight) / 2;
-    painter.save();
-    painter.setClipRect(content, Qt::IntersectClip);
-    for (const QPixmap &picture : std::as_const(pictures)) {
+    // Only whole tags: one that would be cut at the cell's edge is left out (the cell's tool tip names
+    // them all), and a tag wider than the whole cell is shrunk to it.
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QPixmap &picture = pictures.at(i);
+        const int width = int(picture.deviceIndependentSize().width());
+        if (x + width - 1 > content.right()) {
+            if (i == 0 && x == content.left() && content.width() >= tagHeight) {
+                painter.drawPixmap(x, y,
+                                   m_cache.tag(tags.at(i), m_tagFont, tagHeight,
+                                               painter.device()->devicePixelRatioF(), content.width()));
+            }
+            break;
+        }
         painter.drawPixmap(x, y, picture);
-        x += int(picture.deviceIndependentSize().width()) + tagGap;
+        x += width + tagGap;
     }
-    painter.restore();
 }
 
 void DesktopTableDelegate::paintActions(QPainter &painter, const QRect &content,
                                         const QList<DesktopTableCellAction> &actions, Qt::Alignment alignment,
-                                        const QPoint &hover) const
+                                        const QPoint &hover, int right) const
 {
     const QList<QRect> rects = actionRects(content, actions.size(), alignment);
     const int hovered = content.contains(hover) ? actionAt(content, actions.size(), alignment, hover) : -1;
     for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (rects.at(i).right() > right) {
+            break;
+        }
         const DesktopTableCellAction &action = actions.at(i);
         const bool enabled = bool(action.onPressed);
         if (enabled && hovered == i) {
@@ -371,6 +414,15 @@ QString DesktopTableDelegate::cellToolTip(const QRect &cell, const QModelIndex &
     case DesktopTableCell::Kind::Text:
         return built.text;
     case DesktopTableCell::Kind::Tags:
+        if (built.toolTip.isEmpty()) {
+            // A tag left out or elided still tells its label.
+            QStringList labels;
+            for (const DesktopTableCellTag &tag : built.tags) {
+                labels.append(tag.label);
+            }
+            return labels.join(QStringLiteral("、"));
+        }
+        return built.toolTip;
     case DesktopTableCell::Kind::Custom:
         return built.toolTip;
     case DesktopTableCell::Kind::Actions: {

@@ -19,6 +19,8 @@ class DesktopTableDelegate final : public QAbstractItemDelegate
 
 public:
     static constexpr int cellPadding = 8;
+    // A cell running out of view shows its content only while this much of it is in view.
+    static constexpr int leastShownWidth = 24;
     static constexpr int actionBox = 18;
     static constexpr int actionIcon = 14;
     static constexpr int actionGap = 8;
@@ -46,6 +48,8 @@ public:
 
     // The cell without its side padding.
     static QRect contentRect(const QRect &cell);
+    // The part of a content rectangle left of a view's right edge, less the padding before it.
+    static QRect inView(const QRect &content, int edge);
     // The expander of a tree row in its cell's content rectangle, and what is left of the content after it.
     static QRect expanderRect(const QRect &content, const DesktopTableRowTree &tree,
                               const DesktopTableTreeLook &look);
@@ -67,14 +71,14 @@ public:
 private:
     QColor background(int row, bool hovered) const;
     void paintColumnCell(QPainter &painter, const QRect &rect, int row, int columnIndex, const QPoint &hover,
-                         const DesktopTablePaintCache::Backdrop *backdrop) const;
+                         const DesktopTablePaintCache::Backdrop *backdrop, int edge) const;
     QString cellToolTip(const QRect &cell, const QModelIndex &index, const QPoint &point) const;
     QRect paintTreeLead(QPainter &painter, const QRect &content, const DesktopTableRowTree &tree,
                         const QPoint &hover) const;
     void paintTags(QPainter &painter, const QRect &content, const QList<DesktopTableCellTag> &tags,
                    Qt::Alignment alignment) const;
     void paintActions(QPainter &painter, const QRect &content, const QList<DesktopTableCellAction> &actions,
-                      Qt::Alignment alignment, const QPoint &hover) const;
+                      Qt::Alignment alignment, const QPoint &hover, int right) const;
 
     DesktopTableModel *m_model;
     bool m_striped = false;

@@ -3,6 +3,8 @@
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_body_view.h"
+#include "kit/table/desktop_table_delegate.h"
 #include "kit/table/desktop_table_model.h"
 #include "kit/table/desktop_table_palette.h"
 #include "kit/table/desktop_table_text.h"
@@ -100,11 +102,20 @@ void DesktopTableHeaderView::paintSection(QPainter *painter, const QRect &sectio
     const QRect rect(section.x(), 0, section.width(), m_rowHeight);
     painter->save();
     painter->fillRect(rect, DesktopTablePalette::headerBackground);
+    // A title that runs out of the view on the right (under a pinned column) is elided in the part
+    // in view, as the cells below it.
+    const auto *view = qobject_cast<const DesktopTableBodyView *>(parentWidget());
+    const int inView = view && !view->isPinned() ? viewport()->width() - rect.left() : rect.width();
+    const QRect shown(rect.left(), 0, std::clamp(inView, 0, rect.width()), m_rowHeight);
+    const bool titleFits =
+        shown.width() == rect.width() || shown.width() >= 2 * padding + DesktopTableDelegate::leastShownWidth;
     const DesktopTableModel::Slot slot = m_model->slotOf(logicalIndex);
     if (slot == DesktopTableModel::Slot::Number) {
-        DesktopTableText::paint(*painter, rect.adjusted(padding, padding, -padding, -padding),
-                                QStringLiteral("序号"), m_font, DesktopTablePalette::headerText,
-                                Qt::AlignHCenter, 1);
+        if (titleFits) {
+            DesktopTableText::paint(*painter, shown.adjusted(padding, padding, -padding, -padding),
+                                    QStringLiteral("序号"), m_font, DesktopTablePalette::headerText,
+                                    Qt::AlignHCenter, 1);
+        }
     } else if (slot == DesktopTableModel::Slot::Column) {
         const DesktopTableColumn &column = m_model->columns().at(m_model->columnOf(logicalIndex));
         if (column.decoration) {
@@ -116,9 +127,11 @@ void DesktopTableHeaderView::paintSection(QPainter *painter, const QRect &sectio
             gradient.setColorAt(1, column.headerGradient->second);
             painter->fillRect(rect, gradient);
         }
-        const QRect inner = rect.adjusted(padding, padding, -padding, -padding);
+        const QRect inner = shown.adjusted(padding, padding, -padding, -padding);
         const QColor color = column.color.value_or(DesktopTablePalette::headerText);
-        if (!column.onSort) {
+        if (!titleFits || (column.onSort && inner.width() < sortGap + sortSlot)) {
+            // Nothing of the title (or not even its arrow) is in view yet.
+        } else if (!column.onSort) {
             DesktopTableText::paint(*painter, inner, column.title, m_font, color, column.textAlign,
                                     column.headerMaxLines);
         } else {
@@ -129,6 +142,7 @@ void DesktopTableHeaderView::paintSection(QPainter *painter, const QRect &sectio
             const int natural = int(std::ceil(QFontMetricsF(m_font).horizontalAdvance(column.title))) + 1;
             const int textWidth = std::max(0, std::min(natural, inner.width() - iconBlock));
             const int group = textWidth + iconBlock;
+
             int x = inner.left() + std::max(0, (inner.width() - group) / 2);
             if (column.textAlign & Qt::AlignLeft) {
                 x = inner.left();

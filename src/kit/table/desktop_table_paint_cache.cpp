@@ -294,7 +294,8 @@ void DesktopTablePaintCache::paintText(QPainter &painter, const QRect &rect, con
         entry = new Text(layOut(text, font, rect.width(), maxLines));
         m_texts.insert(key, entry);
     }
-    const bool pictured = backdrop && backdrop->color.alpha() == 255 && ++entry->backdropUses >= 2;
+    const bool pictured =
+        backdrop && backdrop->color.alpha() == 255 && ++entry->backdropUses >= picturedFromUse;
     if (pictured) {
         const qreal ratio = painter.device()->devicePixelRatioF();
         const PictureKey pictureKey{text,
@@ -347,19 +348,27 @@ QPixmap DesktopTablePaintCache::checkBox(Qt::CheckState state, bool enabled, boo
 }
 
 QPixmap DesktopTablePaintCache::tag(const DesktopTableCellTag &tag, const QFont &font, int height,
-                                    qreal ratio)
+                                    qreal ratio, std::optional<int> maxWidth)
 {
     const QString key =
-        QStringLiteral("tag:%1:%2:%3:%4:%5:%6")
+        QStringLiteral("tag:%1:%2:%3:%4:%5:%6:%7")
             .arg(tag.label, tag.colors.text.name(QColor::HexArgb), tag.colors.fill.name(QColor::HexArgb),
                  tag.border ? tag.border->name(QColor::HexArgb) : QString())
             .arg(height)
-            .arg(ratio);
+            .arg(ratio)
+            .arg(maxWidth.value_or(-1));
     auto found = m_pictures.constFind(key);
     if (found != m_pictures.constEnd()) {
         return found.value();
     }
-    const int width = QFontMetrics(font).horizontalAdvance(tag.label) + tagPadding * 2;
+    const QFontMetrics metrics(font);
+    int width = metrics.horizontalAdvance(tag.label) + tagPadding * 2;
+    QString label = tag.label;
+    if (maxWidth && width > *maxWidth) {
+        // Too long for its cell: elided inside a whole tag rather than cut at the cell's edge.
+        width = std::max(1, *maxWidth);
+        label = metrics.elidedText(tag.label, Qt::ElideRight, std::max(0, width - tagPadding * 2));
+    }
     QPixmap pixmap = blank(QSize(width, height), ratio);
     {
         QPainter painter(&pixmap);
@@ -369,7 +378,7 @@ QPixmap DesktopTablePaintCache::tag(const DesktopTableCellTag &tag, const QFont 
         painter.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 4, 4);
         painter.setFont(font);
         painter.setPen(tag.colors.text);
-        painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter | Qt::TextSingleLine, tag.label);
+        painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter | Qt::TextSingleLine, label);
     }
     if (m_pictures.size() >= maxPictures) {
         m_pictures.clear();

@@ -8,6 +8,8 @@
 #include <QtGui/QGlyphRun>
 #include <QtGui/QPixmap>
 
+#include <optional>
+
 class QPainter;
 
 // What the table's delegate would otherwise shape, elide and rasterise again at every paint: cell
@@ -28,7 +30,7 @@ public:
     {
         QList<Line> lines;
         int lineHeight = 0;
-        // How often the text was painted over a known backdrop; from the second time on it is kept as
+        // How often the text was painted over a known backdrop; from picturedFromUse on it is kept as
         // a picture for that backdrop.
         int backdropUses = 0;
     };
@@ -42,6 +44,11 @@ public:
         QRect area;
     };
 
+    // The paint of a text over a known backdrop from which on it is copied from its picture. Making a
+    // picture costs about two paints of its glyphs: a real list's client, manager or date stands in a
+    // few rows, not in all, and a picture made at its second showing was mostly never used again.
+    static constexpr int picturedFromUse = 3;
+
     DesktopTablePaintCache();
 
     // A font of the body size at a weight, made once.
@@ -50,7 +57,9 @@ public:
                    const QColor &color, Qt::Alignment horizontal, int maxLines,
                    const Backdrop *backdrop = nullptr);
     QPixmap checkBox(Qt::CheckState state, bool enabled, bool hovered, qreal ratio);
-    QPixmap tag(const DesktopTableCellTag &tag, const QFont &font, int height, qreal ratio);
+    // A tag's picture; one wider than `maxWidth` is that wide, its label elided.
+    QPixmap tag(const DesktopTableCellTag &tag, const QFont &font, int height, qreal ratio,
+                std::optional<int> maxWidth = std::nullopt);
     QPixmap icon(const QString &name, const QColor &color, int size, qreal ratio);
     void clear();
 

@@ -141,6 +141,7 @@ DesktopTimeScopeFilter::DesktopTimeScopeFilter(DesktopTimeScope scope,
     , m_quarterMenu(new DesktopSelectMenu)
     , m_quarterInput(new DesktopSelectInput(QStringLiteral("选择季度")))
     , m_range(new DesktopDateRangeFilter)
+    , m_reserve(new QWidget)
 {
     setObjectName(QStringLiteral("desktop-time-scope-filter"));
     auto *row = new QHBoxLayout(this);
@@ -214,7 +215,25 @@ DesktopTimeScopeFilter::DesktopTimeScopeFilter(DesktopTimeScope scope,
     m_range->setClearTooltip(QStringLiteral("清除日期范围"));
     m_range->setOnPressed([this] { ignoringFailure(pickRange()); });
     flow->addWidget(m_range);
+    m_reserve->setObjectName(QStringLiteral("desktop-time-scope-reserve"));
+    m_reserve->setFixedHeight(1);
+    flow->addWidget(m_reserve);
     refresh();
+}
+
+int DesktopTimeScopeFilter::modeControlsWidth(const QString &mode) const
+{
+    constexpr int gap = 8;
+    if (mode == DesktopTimeScope::modeQuarter) {
+        return gap + m_period->width() + gap + m_quarterMenu->width();
+    }
+    if (mode == DesktopTimeScope::modeMonth || mode == DesktopTimeScope::modeYear) {
+        return gap + m_period->width();
+    }
+    if (mode == DesktopTimeScope::modeCustom) {
+        return gap + m_range->width();
+    }
+    return 0;
 }
 
 void DesktopTimeScopeFilter::setScope(const DesktopTimeScope &scope)
@@ -295,6 +314,15 @@ void DesktopTimeScopeFilter::refresh()
     } else {
         m_range->setOnClear(nullptr);
     }
+    // The filter keeps the width of its widest mode, so choosing another kind of period never moves
+    // the filters and buttons that follow it from under the pointer.
+    int widest = 0;
+    for (const QString &shown : m_options.modes) {
+        widest = qMax(widest, modeControlsWidth(shown));
+    }
+    const int room = widest - modeControlsWidth(mode);
+    m_reserve->setFixedWidth(qMax(0, room - 8));
+    m_reserve->setVisible(room > 0);
     if (layout()) {
         layout()->invalidate();
     }

@@ -91,6 +91,8 @@ private:
     void report(const DesktopTimeScope &scope);
     void refresh();
     void refreshQuarterItems();
+    // The room the controls after the segments take in that mode, gaps included.
+    int modeControlsWidth(const QString &mode) const;
     QDate firstDate() const;
     QCoro::Task<void> pickPeriod();
     QCoro::Task<void> pickRange();
@@ -106,4 +108,6 @@ private:
     DesktopSelectMenu *m_quarterMenu;
     DesktopSelectInput *m_quarterInput;
     DesktopDateRangeFilter *m_range;
+    // Empty room standing in for the controls of a wider mode than the current one.
+    QWidget *m_reserve;
 };

@@ -1,6 +1,7 @@
 #include "shell/main/desktop_workspace_host.h"
 
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/main/desktop_idle_heap_release.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractScrollArea>
@@ -28,6 +29,7 @@ QString pathOf(const QWidget *widget, const QWidget *root)
 DesktopWorkspaceHost::DesktopWorkspaceHost(QWidget *parent)
     : QWidget(parent)
     , m_stack(new QStackedLayout(this))
+    , m_heapRelease(new DesktopIdleHeapRelease(this))
 {
     setObjectName(QStringLiteral("desktop-workspace-host"));
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -125,6 +127,7 @@ void DesktopWorkspaceHost::remove(const QString &id)
     m_stack->removeWidget(child.container);
     child.container->hide();
     child.container->deleteLater();
+    m_heapRelease->schedule();
 }
 
 void DesktopWorkspaceHost::saveBucket(const QString &id, QWidget *root)

@@ -7,12 +7,14 @@
 
 #include <functional>
 
+class DesktopIdleHeapRelease;
 class DesktopWorkspaceEditScope;
 class QStackedLayout;
 
 // Keeps the page of every open tab alive and shows only the active one. A page is made once per tab
 // id and identity; a protected page stands in an edit scope bound to its own tab. The scroll positions
-// of a closed tab are kept, so a tab reopened with the same id finds them again.
+// of a closed tab are kept, so a tab reopened with the same id finds them again. Once closed pages
+// are gone and the workspace is quiet, the heap they freed goes back to the system.
 class DesktopWorkspaceHost final : public QWidget
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ public:
     QWidget *containerFor(const QString &id) const;
     QStringList childIds() const;
     QString shownId() const;
+    const DesktopIdleHeapRelease *heapRelease() const { return m_heapRelease; }
 
 private:
     struct Child
@@ -64,6 +67,7 @@ private:
     void bindScope(Child &child, const QString &id, const Update &update);
 
     QStackedLayout *m_stack;
+    DesktopIdleHeapRelease *m_heapRelease;
     QHash<QString, Child> m_children;
     QHash<QString, Bucket> m_buckets;
     QStringList m_order;

@@ -18,6 +18,7 @@
 #include "service/fault.h"
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/screen_artifact.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -228,6 +229,8 @@ private slots:
     void historyCopyTime();
     void historyStatusPills();
     void historyApplicantsRestoredAndSent();
+    void cardsShowMoneyAlike_data();
+    void cardsShowMoneyAlike();
 };
 
 void TestApprovalTaskPages::waitingEmptyOrCards_data()
@@ -775,6 +778,58 @@ void TestApprovalTaskPages::historyApplicantsRestoredAndSent()
     QVERIFY(world.idle(done));
     QCOMPARE(offered.size(), 2);
     QCOMPARE(offered.front().nickName, QStringLiteral("已选申请人"));
+}
+
+void TestApprovalTaskPages::cardsShowMoneyAlike_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    for (const QString &tab : {wait, mine, done}) {
+        const QByteArray name = tab.toUtf8();
+        QTest::newRow(name + " one place") << tab << "报销金额"
+                                           << "860.5"
+                                           << "报销金额：860.50";
+        QTest::newRow(name + " negative") << tab << "报销金额"
+                                          << "-499.5"
+                                          << "报销金额：-499.50";
+        QTest::newRow(name + " whole") << tab << "付款金额"
+                                       << "1200"
+                                       << "付款金额：1200.00";
+        QTest::newRow(name + " dash") << tab << "金额"
+                                      << "-"
+                                      << "金额：-";
+        QTest::newRow(name + " no money") << tab << "报销人"
+                                          << "860.5"
+                                          << "报销人：860.5";
+    }
+}
+
+// One amount reads alike on every tab's card, whether its field came from the card or the summary.
+void TestApprovalTaskPages::cardsShowMoneyAlike()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, label);
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    DesktopApprovalTask task = sampleTask(QStringLiteral("m1"), tab);
+    task.summaryFields = {{label, sent}};
+    QWidget *card = nullptr;
+    if (tab == wait) {
+        card = new WaitingCard(task, false, false, {});
+    } else if (tab == mine) {
+        card = new InitiatedTaskCard(task, new QWidget, {}, false, false);
+    } else {
+        card = new HistoryCard(task, false, {}, false);
+    }
+    CardHost host(card);
+    auto *field = card->findChild<DesktopElidedLabel *>(QStringLiteral("approval-summary-field"));
+    QVERIFY(field);
+    QCOMPARE(field->text(), shown);
+    if (QTest::currentDataTag() == QByteArray("mine negative")) {
+        QVERIFY(saveScreenArtifact(card, QStringLiteral("approval-initiated-card-negative-amount.png")));
+    }
 }
 
 APP_TEST_MAIN(TestApprovalTaskPages)

@@ -1,4 +1,5 @@
 #include "core/files/desktop_file_choosers.h"
+#include "core/files/desktop_system_viewer.h"
 #include "core/pdf/attachment_pdf_file_loader.h"
 #include "core/pdf/desktop_pdf_preview_loader.h"
 #include "core/preview/desktop_attachment_preview_gateway.h"
@@ -12,6 +13,7 @@
 #include "service/local_service.h"
 #include "service/pdf_routes.h"
 #include "support/chosen_save_path.h"
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -19,7 +21,6 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTemporaryDir>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
@@ -248,17 +249,18 @@ void TestAttachmentPreviewDialog::decode()
 
 #ifndef APP_HAS_QTPDF
 namespace {
-// Stands in for the system's viewer: records what it was asked to open.
-class OpenedUrls final : public QObject
+// Stands in for the system's viewer: records what it was asked to open and answers as told.
+struct FakeViewer
 {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls << url; }
+    QStringList paths;
+    bool opens = true;
 };
+
+QCoro::Task<bool> fakeOpen(std::shared_ptr<FakeViewer> viewer, QString path)
+{
+    viewer->paths.append(path);
+    co_return viewer->opens;
+}
 } // namespace
 #endif
 
@@ -273,8 +275,9 @@ void TestAttachmentPreviewDialog::pdfShowsInTheViewer()
     QVERIFY(waitUntil([dialog] { return dialog->findChild<DesktopPdfPreview *>()->pageCount() == 2; }));
 #else
     // Without the in-app view the loaded file opens in the system's viewer, or is saved where chosen.
-    OpenedUrls viewer;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    auto viewer = std::make_shared<FakeViewer>();
+    const DesktopSystemViewer before = systemViewer();
+    installSystemViewer([viewer](QString path) { return fakeOpen(viewer, std::move(path)); });
     const QString target = m_root->filePath(QStringLiteral("合同-saved.pdf"));
     installSystemFileChoosers(systemFileChooser(),
                               [target](DesktopSaveDialogRequest) { return chosenPath(target); });
@@ -287,12 +290,30 @@ void TestAttachmentPreviewDialog::pdfShowsInTheViewer()
     QCOMPARE(
         dialog->findChild<QLabel *>(QStringLiteral("desktop-attachment-preview-pdf-outside-text"))->text(),
         QStringLiteral("当前版本不支持 PDF 内嵌预览，可用系统查看器打开或保存"));
-    dialog->findChild<DesktopButton *>(QStringLiteral("desktop-attachment-preview-pdf-open"))->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(viewer.urls.size(), 1);
-    QFile opened(viewer.urls.first().toLocalFile());
+    auto *openButton =
+        dialog->findChild<DesktopButton *>(QStringLiteral("desktop-attachment-preview-pdf-open"));
+    openButton->click();
+    QVERIFY(waitUntil([&] { return viewer->paths.size() == 1; }));
+    QFile opened(viewer->paths.first());
     QVERIFY(opened.open(QIODevice::ReadOnly));
     QCOMPARE(opened.readAll(), QByteArray::fromStdString(pdf));
+    QVERIFY(waitUntil([&] {
+        auto *status =
+            dialog->findChild<QLabel *>(QStringLiteral("desktop-attachment-preview-download-status"));
+        return status && !status->isVisible();
+    }));
+    // A system that takes nothing (wine hands the file to a helper that gives up) is told, with 保存 beside.
+    viewer->opens = false;
+    openButton->click();
+    QVERIFY(waitUntil([&] {
+        return text(QStringLiteral("desktop-attachment-preview-download-status")) ==
+               QStringLiteral("无法用系统查看器打开此文件，请点击“保存”后查看");
+    }));
+    QCOMPARE(viewer->paths.size(), 2);
+    QVERIFY(dialog->findChild<DesktopButton *>(QStringLiteral("desktop-attachment-preview-pdf-save"))
+                ->isVisible());
+    QVERIFY(saveScreenArtifact(dialog, QStringLiteral("attachment_preview_pdf_viewer_refused.png")));
+    installSystemViewer(before);
     dialog->findChild<DesktopButton *>(QStringLiteral("desktop-attachment-preview-pdf-save"))->click();
     QVERIFY(waitUntil([&] {
         return text(QStringLiteral("desktop-attachment-preview-download-status")) == QStringLiteral("已保存");

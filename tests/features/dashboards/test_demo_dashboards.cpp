@@ -48,7 +48,12 @@ void TestDemoDashboards::avFigures()
     const auto summary = awaitOutcome(repository->summary(std::nullopt, std::nullopt));
     QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
     QVERIFY(summary.value->projectCount() > 0);
-    QCOMPARE(summary.value->amountText(DashboardAmount::totalUnissuedAmount), QStringLiteral("待分摊"));
+    // What is still to invoice is the projects' receivable less what was invoiced, as the ranking has it.
+    const auto amount = [&summary](DashboardAmount which) {
+        return Decimal::fromText(summary.value->amountText(which));
+    };
+    QCOMPARE(amount(DashboardAmount::totalUnissuedAmount),
+             amount(DashboardAmount::totalReceivableAmount) - amount(DashboardAmount::totalIssuedAmount));
 }
 
 void TestDemoDashboards::periodsAddUp()

@@ -166,8 +166,8 @@ void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard_data()
 }
 
 // The board's wages, bonuses, reimbursements and payments are the records 工资明细, 绩效明细, 报销明细,
-// 项目付款 and 综合付款 list: the same totals, none dated after today; what is in approval awaits it on
-// the board, and drafts and rejected payments are not on it.
+// 项目付款 and 综合付款 list: the same totals, none dated after today; a payment in approval awaits it on
+// the board, a reimbursement is on it once approved, and drafts and rejected payments are not on it.
 void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard()
 {
     QFETCH(bool, av);
@@ -201,7 +201,7 @@ void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard()
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));
     Decimal boardBonuses;
     Decimal boardApproved;
-    int awaiting = 0;
+    QStringList reimbursements;
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     for (const DesktopExpenditureRow &row : page.value->rows) {
         // Work is reported and bonuses settled on days past.
@@ -210,15 +210,14 @@ void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard()
         if (row.sourceType == QLatin1String("performance")) {
             boardBonuses += Decimal::fromText(*row.expenseAmount);
         } else if (row.sourceType == QLatin1String("reimbursement")) {
-            if (row.paymentStatus == QLatin1String("pending")) {
-                ++awaiting;
-            } else {
-                boardApproved += Decimal::fromText(*row.expenseAmount);
-            }
+            boardApproved += Decimal::fromText(*row.expenseAmount);
+            reimbursements.append(row.rowKey);
         }
     }
     QCOMPARE(boardBonuses, bonuses);
     QCOMPARE(boardApproved, approved);
+    QCOMPARE(Decimal::fromText(*summary.value->value(QStringLiteral("reimbursementPayableAmount"))),
+             approved);
     for (const bool project : {true, false}) {
         const QString kind = project ? QStringLiteral("project") : QStringLiteral("admin");
         const auto listed =
@@ -249,8 +248,9 @@ void TestDemoExpenditure::everyPagesOutgoingMoneyIsOnTheBoard()
         QCOMPARE(onBoard, expected);
     }
     if (!av) {
-        // 6602 waits for its approval today.
-        QVERIFY(awaiting > 0);
+        // 6602 waits for its own approval today: a claim, no money owed yet.
+        QVERIFY(!reimbursements.isEmpty());
+        QVERIFY(!reimbursements.contains(QStringLiteral("reimbursement-6602")));
     }
 }
 

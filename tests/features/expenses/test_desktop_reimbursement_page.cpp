@@ -50,6 +50,9 @@ void TestDesktopReimbursementPage::showsTheListWithItsTotal()
     QCOMPARE(world.cell("7003", "reimbursementAmount"), QStringLiteral("88.00"));
     QCOMPARE(world.cell("7001", "invoiceStatus"), QStringLiteral("未开"));
     QCOMPARE(world.cell("7002", "approveStatus"), QStringLiteral("已通过"));
+    // The day alone, whether the record came with its time after a "T" or a blank.
+    QCOMPARE(world.cell("7001", "reimbursementDate"), QStringLiteral("2026-12-18"));
+    QCOMPARE(world.cell("7002", "reimbursementDate"), QStringLiteral("2026-12-07"));
     auto *summary = world.find<DesktopListTotalCard>(QStringLiteral("reimbursement-summary"));
     QVERIFY(summary);
     QCOMPARE(summary->valueText(), world.list->summaryAmount()->toFixed2());

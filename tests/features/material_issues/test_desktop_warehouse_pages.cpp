@@ -9,9 +9,12 @@
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 
+#include <QtGui/QPainter>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolTip>
 
 namespace {
 
@@ -74,6 +77,8 @@ private slots:
     void outboundPicksSavesAndClosesOnce();
     void outboundPickerRefusesAMissingQuantity();
     void outboundEditShowsStoredRowsAndRefreshRestoresThem();
+    void editTellsAQuantityItDoesNotTake_data();
+    void editTellsAQuantityItDoesNotTake();
     void outboundEditKeepsStoredPricesAndQuantities_data();
     void outboundEditKeepsStoredPricesAndQuantities();
     void dialogSaveShowsAToast_data();
@@ -218,6 +223,68 @@ void TestDesktopWarehousePages::outboundEditShowsStoredRowsAndRefreshRestoresThe
     QVERIFY(waitUntil([&] { return page->rows().size() == 1 && page->isLoaded(); }));
     QCOMPARE(page->rows().at(0).quantity, QStringLiteral("2"));
     QCOMPARE(page->remark(), QStringLiteral("首批"));
+}
+
+void TestDesktopWarehousePages::editTellsAQuantityItDoesNotTake_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a minus") << "-1"
+                             << "1"
+                             << "数量必须大于 0";
+    QTest::newRow("a third decimal") << "1.234"
+                                     << "1.23"
+                                     << "数量最多保留 2 位小数";
+    QTest::newRow("a letter") << "2x"
+                              << "2"
+                              << "数量须为数字";
+    QTest::newRow("taken") << "3.5"
+                           << "3.5"
+                           << "";
+}
+
+// 修改出库申请: a quantity the field does not take is told under it, never dropped without a word.
+void TestDesktopWarehousePages::editTellsAQuantityItDoesNotTake()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, held);
+    QFETCH(QString, told);
+    MaterialIssuePageWorld world;
+    DesktopWarehouseOutPage *page = world.openOutbound(QStringLiteral("5"));
+    QCOMPARE(page->rows().size(), 1);
+    const QString name = QStringLiteral("warehouse-out-row-quantity-%1").arg(page->rows().at(0).key);
+    auto *quantity = world.find<DesktopTextInput>(name);
+    QVERIFY(quantity);
+    world.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(world.window.get()));
+    world.window->activateWindow();
+    quantity->editor()->setFocus();
+    QVERIFY(waitUntil([quantity] { return quantity->editor()->hasFocus(); }));
+    QStringList heard;
+    connect(quantity, &DesktopTextInput::inputRefused, this,
+            [&heard](const QString &why) { heard.append(why); });
+    quantity->lineEdit()->selectAll();
+    QTest::keyClicks(quantity->editor(), typed);
+    QCOMPARE(quantity->text(), held);
+    QCOMPARE(page->rows().at(0).quantity, held);
+    QCOMPARE(heard, told.isEmpty() ? QStringList{} : QStringList{told});
+    if (QTest::currentDataTag() == QLatin1String("a minus")) {
+        QCOMPARE(QToolTip::text(), told);
+        // The tip is a window of its own: drawn over the form where it shows.
+        QPixmap shot = world.window->grab();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible()) {
+                QPainter painter(&shot);
+                painter.drawPixmap(world.window->mapFromGlobal(top->pos()), top->grab());
+            }
+        }
+        QLabel picture;
+        picture.setPixmap(shot);
+        picture.resize(shot.size());
+        QVERIFY(saveScreenArtifact(&picture, QStringLiteral("warehouse_out_edit_quantity_sign_told.png")));
+    }
+    QToolTip::hideText();
 }
 
 void TestDesktopWarehousePages::outboundEditKeepsStoredPricesAndQuantities_data()

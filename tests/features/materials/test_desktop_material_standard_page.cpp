@@ -233,6 +233,8 @@ void TestDesktopMaterialStandardPage::newMaterialStartsWithDefaultsAndKeepsRefus
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("新增物料标准"));
     QTRY_COMPARE(dialog->width(), 680);
+    // "确定" stands before "取消" in this form.
+    QVERIFY(dialog->confirmButton()->geometry().right() < dialog->cancelButton()->geometry().left());
     DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
     QCOMPARE(world.fixture.service.requestCount(), requests);

@@ -144,6 +144,8 @@ void TestDesktopSupplierPage::formConfirmsWithANameAndAsksBeforeDiscarding()
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("新增供应商"));
     QTRY_COMPARE(dialog->width(), 720);
+    // "确定" stands before "取消" in this form.
+    QVERIFY(dialog->confirmButton()->geometry().right() < dialog->cancelButton()->geometry().left());
     DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
     QCOMPARE(fields->radios("status")->value(), QStringLiteral("enabled"));

@@ -419,6 +419,18 @@ void TestDesktopProjectPayablePage::locksTheAmountsOnlyWhileBusy()
     QVERIFY(!amount->isEnabled());
     dialog->cancelButton()->click();
     QVERIFY(amount->isEnabled());
+    // The export's message holds while the amounts it wrote stay, and goes once one changes.
+    auto *shown = world.find<QLabel>(QStringLiteral("payable-payment-export-message"));
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->text(), message);
+    amount->setText(QStringLiteral("1.00"));
+    emit amount->textEdited(amount->text());
+    QVERIFY(!shown->isVisible());
+    QVERIFY(shown->text().isEmpty());
+    if (save) {
+        QVERIFY(
+            saveScreenArtifact(dialog, QStringLiteral("payable_payment_amount_changed_after_export.png")));
+    }
     dialog->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.shownDialog(QStringLiteral("payable-payment-dialog")); }));
 }

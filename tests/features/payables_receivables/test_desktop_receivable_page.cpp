@@ -313,6 +313,10 @@ void TestDesktopReceivablePage::refusesAReceiptAmountInTheDialog()
         [&] { return shownTexts(dialog).contains(QStringLiteral("请输入最多两位小数的回款金额")); }));
     QVERIFY(world.service.routes->bodies("partial-receipt").empty());
     QVERIFY(saveScreenArtifact(dialog, QStringLiteral("receivable_receipt_refused_amount.png")));
+    // The amount corrected, its refusal goes.
+    QTest::keyClick(amount->lineEdit(), Qt::Key_Backspace);
+    QVERIFY(waitUntil(
+        [&] { return !shownTexts(dialog).contains(QStringLiteral("请输入最多两位小数的回款金额")); }));
     dialog->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.shownDialog(QStringLiteral("receivable-receipt-dialog")); }));
 }

@@ -217,6 +217,11 @@ void TestWarningRuleController::failedSaveKeepsTheDrafts()
     QCOMPARE(controller.tenantState().drafts.at(0).threshold(), QStringLiteral("5"));
     QVERIFY(controller.dirty());
     QVERIFY(controller.editable());
+    // Refreshed over the refused edits: they are gone, and so is what was said about them.
+    world.fixture.service.clearFaults();
+    QVERIFY(finished(controller.load(true)));
+    QVERIFY(!controller.dirty());
+    QVERIFY(!controller.saveError());
 }
 
 void TestWarningRuleController::repeatedTypeKeepsThePreviousRules()

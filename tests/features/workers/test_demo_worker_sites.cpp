@@ -3,6 +3,7 @@
 #include "features/workers/desktop_worker_clock_site_controller.h"
 
 #include "core/workspace/desktop_workspace_context_controller.h"
+#include "features/workers/pages/desktop_worker_clock_site_dialog.h"
 #include "features/workers/pages/desktop_worker_clock_site_page.h"
 #include "features/workers/pages/desktop_worker_clock_site_settings_section.h"
 #include "kit/forms/desktop_readonly_input.h"
@@ -107,6 +108,18 @@ void TestDemoWorkerSites::sitesAndSettings()
         QVERIFY(page.settings()->enabledSwitch()->value());
         QVERIFY(saveScreenArtifact(&page, av ? QStringLiteral("worker-clock-sites-demo-av.png")
                                              : QStringLiteral("worker-clock-sites-demo.png")));
+    }
+    // Each site's form saves untouched: the demo's coordinates are sums such as 31.2 + 0.002154, whose
+    // doubles carry residues past the six places the form takes.
+    const QList<DesktopWorkerClockSite> sites = controller->sites();
+    for (const DesktopWorkerClockSite &shown : sites) {
+        DesktopWorkerClockSiteDialog dialog(
+            controller.get(), shown, {}, [] {}, [] {});
+        QVERIFY(!dialog.hasChanges());
+        dialog.submit();
+        QVERIFY2(!dialog.localError(), qPrintable(dialog.localError().value_or(QString())));
+        QVERIFY(waitUntil([&controller] { return !controller->isSaving(); }));
+        QVERIFY2(!controller->actionError(), qPrintable(controller->actionError().value_or(QString())));
     }
     // A save goes through and is read back.
     DesktopWorkerClockSite site = controller->sites().at(0);

@@ -206,6 +206,24 @@ WorkerRoutesSeed seedWithProjects(int count)
     return seed;
 }
 
+// Opens the report preview of the ticked records; `result` takes what the dialog closes with. The
+// page once it shows its preview, none when it shows none in time.
+DesktopWorkerReportPreviewPage *openShownPreview(AttendanceWorld &world,
+                                                 std::shared_ptr<std::optional<bool>> result)
+{
+    QPointer<DesktopWorkerManagementAttendance> workspace = world.workspace;
+    [](QPointer<DesktopWorkerManagementAttendance> shown,
+       std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+        const bool generated = co_await shown->openReportPreview();
+        *into = generated;
+    }(workspace, std::move(result));
+    if (!waitUntil([&world] { return world.shown<DesktopWorkerReportPreviewPage>() != nullptr; })) {
+        return nullptr;
+    }
+    DesktopWorkerReportPreviewPage *page = world.shown<DesktopWorkerReportPreviewPage>();
+    return waitUntil([page] { return page->controller()->preview().has_value(); }) ? page : nullptr;
+}
+
 } // namespace
 
 class TestWorkerAttendanceWorkspace : public QObject
@@ -228,6 +246,7 @@ private slots:
     void previewEditsAndSubmits();
     void previewRefusesFiguresBeyondTheRule_data();
     void previewRefusesFiguresBeyondTheRule();
+    void previewShowsTheServicesRefusalOfAFigure();
     void previewStates_data();
     void previewStates();
 };
@@ -603,15 +622,8 @@ void TestWorkerAttendanceWorkspace::previewEditsAndSubmits()
     world.tick(QStringLiteral("501"));
     world.tick(QStringLiteral("502"));
     auto result = std::make_shared<std::optional<bool>>();
-    QPointer<DesktopWorkerManagementAttendance> workspace = world.workspace;
-    [](QPointer<DesktopWorkerManagementAttendance> shown,
-       std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
-        const bool generated = co_await shown->openReportPreview();
-        *into = generated;
-    }(workspace, result);
-    QVERIFY(waitUntil([&world] { return world.shown<DesktopWorkerReportPreviewPage>() != nullptr; }));
-    DesktopWorkerReportPreviewPage *page = world.shown<DesktopWorkerReportPreviewPage>();
-    QVERIFY(waitUntil([page] { return page->controller()->preview().has_value(); }));
+    DesktopWorkerReportPreviewPage *page = openShownPreview(world, result);
+    QVERIFY(page);
     QCOMPARE(page->sceneType(), QStringLiteral("worker_clock"));
     auto *scene =
         page->findChild<DesktopOptionSelect<QString> *>(QStringLiteral("desktop-worker-report-scene"));
@@ -683,15 +695,8 @@ void TestWorkerAttendanceWorkspace::previewRefusesFiguresBeyondTheRule()
     QVERIFY(world.show());
     world.tick(QStringLiteral("501"));
     auto result = std::make_shared<std::optional<bool>>();
-    QPointer<DesktopWorkerManagementAttendance> workspace = world.workspace;
-    [](QPointer<DesktopWorkerManagementAttendance> shown,
-       std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
-        const bool generated = co_await shown->openReportPreview();
-        *into = generated;
-    }(workspace, result);
-    QVERIFY(waitUntil([&world] { return world.shown<DesktopWorkerReportPreviewPage>() != nullptr; }));
-    DesktopWorkerReportPreviewPage *page = world.shown<DesktopWorkerReportPreviewPage>();
-    QVERIFY(waitUntil([page] { return page->controller()->preview().has_value(); }));
+    DesktopWorkerReportPreviewPage *page = openShownPreview(world, result);
+    QVERIFY(page);
     DesktopTextInput *input = page->rowInput(0, key);
     const QString before = input->text();
     typeInto(input, typed);
@@ -703,6 +708,44 @@ void TestWorkerAttendanceWorkspace::previewRefusesFiguresBeyondTheRule()
     page->submit();
     QVERIFY(waitUntil([&world] { return toastHolding(&world.host, QStringLiteral("用工核算已生成")); }));
     QCOMPARE(world.world.fixture.service.requests("POST", submitPath).size(), std::size_t(1));
+}
+
+// The page sends the typed texts untested; a shift count the service cannot read is the service's
+// refusal, shown as the error toast and under the rows with the dialog left open; corrected, it goes.
+void TestWorkerAttendanceWorkspace::previewShowsTheServicesRefusalOfAFigure()
+{
+    WorkerRoutesSeed seed = workerServiceSeed();
+    seed.rule["sceneType"] = "worker_clock";
+    seed.refusesUnreadableFigures = true;
+    AttendanceWorld world(std::move(seed));
+    QVERIFY(world.show());
+    world.tick(QStringLiteral("501"));
+    auto result = std::make_shared<std::optional<bool>>();
+    DesktopWorkerReportPreviewPage *page = openShownPreview(world, result);
+    QVERIFY(page);
+    DesktopTextInput *shifts = page->rowInput(0, QStringLiteral("normalShiftCount"));
+    const QString before = shifts->text();
+    typeInto(shifts, QStringLiteral("abc"));
+    page->submit();
+    const QString refusal = QStringLiteral("第 1 条明细：班数、工时及单价必须为有效非负数");
+    QVERIFY(waitUntil([&world, refusal] { return toastHolding(&world.host, refusal); }));
+    QVERIFY(waitUntil([page, refusal] {
+        auto *notice =
+            page->findChild<DesktopErrorNotice *>(QStringLiteral("desktop-worker-report-submit-error"));
+        return notice && notice->isVisible() && notice->message() == refusal;
+    }));
+    QCOMPARE(world.world.fixture.service.requests("POST", submitPath).size(), std::size_t(1));
+    QVERIFY(world.world.routes->seed().reports.empty());
+    QVERIFY(!result->has_value());
+    world.host.resize(1600, 1080);
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(&world.host, QStringLiteral("worker-report-preview-refused-figure.png")));
+
+    typeInto(shifts, before);
+    page->submit();
+    QVERIFY(waitUntil([&world] { return toastHolding(&world.host, QStringLiteral("用工核算已生成")); }));
+    QVERIFY(waitUntil([result] { return result->has_value(); }));
+    QCOMPARE(**result, true);
 }
 
 void TestWorkerAttendanceWorkspace::previewStates_data()

@@ -187,6 +187,8 @@ private slots:
     void addNeedsTheRightAndTheCapability();
     void dialogStartValues_data();
     void dialogStartValues();
+    void untouchedEditSaves_data();
+    void untouchedEditSaves();
     void dialogSubmitChecks_data();
     void dialogSubmitChecks();
     void dialogAsksOnlyAfterARealChange_data();
@@ -492,8 +494,8 @@ void TestWorkerClockSitePage::dialogStartValues_data()
                            << QStringList{"11",   "0",          "打卡点1", "城东厂房改造现场",
                                           "30.0", "121.473701", "200",     ""};
     QTest::newRow("seven decimals") << true << 30.5566771 << "修改打卡点"
-                                    << QStringList{"11",         "0",          "打卡点1", "城东厂房改造现场",
-                                                   "30.5566771", "121.473701", "200",     ""};
+                                    << QStringList{"11",        "0",          "打卡点1", "城东厂房改造现场",
+                                                   "30.556677", "121.473701", "200",     ""};
 }
 
 void TestWorkerClockSitePage::dialogStartValues()
@@ -518,11 +520,52 @@ void TestWorkerClockSitePage::dialogStartValues()
         QTest::qWait(50);
         QVERIFY(saveScreenArtifact(&world.host, QStringLiteral("worker-clock-site-dialog.png")));
     }
-    if (QTest::currentDataTag() == QLatin1String("seven decimals")) {
-        dialog->submit();
-        QCOMPARE(dialog->localError(),
-                 std::optional<QString>(QStringLiteral("经纬度须为有效数字，最多保留6位小数")));
+}
+
+void TestWorkerClockSitePage::untouchedEditSaves_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("sent");
+    QTest::newRow("sum's residue") << 31.310000000000002 << "31.31" << 31.31;
+    QTest::newRow("seven decimals") << 30.5566771 << "30.556677" << 30.556677;
+    QTest::newRow("six decimals") << 30.556677 << "30.556677" << 30.556677;
+    QTest::newRow("whole") << 30.0 << "30.0" << 30.0;
+    QTest::newRow("negative") << -33.8688197 << "-33.86882" << -33.86882;
+}
+
+// A coordinate as the service sends it loads at the field's places, so saving the untouched form
+// passes its own check and sends that figure.
+void TestWorkerClockSitePage::untouchedEditSaves()
+{
+    QFETCH(double, latitude);
+    QFETCH(QString, shown);
+    QFETCH(double, sent);
+    ClockSitePageWorld world(1);
+    world.world.routes->change(
+        [latitude](WorkerRoutesSeed &seed) { seed.sites.at(0)["latitude"] = latitude; });
+    QVERIFY(world.show());
+    world.page->openSite(world.sites->sites().at(0));
+    QVERIFY(waitUntil([&world] { return world.siteDialog() != nullptr; }));
+    DesktopWorkerClockSiteDialog *dialog = world.siteDialog();
+    QCOMPARE(dialog->input(QStringLiteral("latitude"))->text(), shown);
+    QVERIFY(!dialog->hasChanges());
+    if (QTest::currentDataTag() == QLatin1String("sum's residue")) {
+        QTest::qWait(50);
+        QVERIFY(
+            saveScreenArtifact(&world.host, QStringLiteral("worker-clock-site-dialog-service-double.png")));
     }
+    world.world.fixture.service.clearRequests();
+    dialog->submit();
+    QCOMPARE(dialog->localError(), std::optional<QString>());
+    QVERIFY(waitUntil([&world] { return !world.siteDialog(); }));
+    QVERIFY(toastHolding(&world.host, QStringLiteral("打卡点已保存")));
+    const auto puts = world.world.fixture.service.requests("PUT", "/erp/worker/clock-site");
+    QCOMPARE(puts.size(), std::size_t(1));
+    const nlohmann::ordered_json body = puts.back().json();
+    QVERIFY(body["latitude"].is_number_float());
+    QCOMPARE(body["latitude"].get<double>(), sent);
+    QCOMPARE(body["longitude"].get<double>(), 121.473701);
 }
 
 void TestWorkerClockSitePage::dialogSubmitChecks_data()

@@ -16,6 +16,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -79,6 +81,8 @@ private slots:
     void actionsOnlyInTheContentState();
     void escapeClosesOnlyTheTopDialog();
     void shortRecordKeepsTheDialogShort();
+    void recordArrivingLaterGetsItsHeight_data();
+    void recordArrivingLaterGetsItsHeight();
     void fieldsFlowTwoToALineFrom600_data();
     void fieldsFlowTwoToALineFrom600();
     void fieldPutsLabelBesideValueFrom220();
@@ -232,6 +236,55 @@ void TestDesktopDetailDialog::shortRecordKeepsTheDialogShort()
     QTRY_COMPARE(probe->dialog->closeButton()->geometry().topRight(), QPoint(999, 0));
     probe->dialog->setDialogHeight(720);
     QCOMPARE(probe->dialog->heightForWidth(1000), 720);
+    probe->route->close();
+    QVERIFY(waitForTask(task));
+}
+
+void TestDesktopDetailDialog::recordArrivingLaterGetsItsHeight_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("windowHeight");
+    QTest::newRow("short record") << 4 << 900;
+    QTest::newRow("record taller than the window") << 60 << 700;
+}
+
+// The record comes after the dialog has shown its loading body: the dialog then takes the record's
+// height, up to the window, instead of keeping the loading body's.
+void TestDesktopDetailDialog::recordArrivingLaterGetsItsHeight()
+{
+    QFETCH(int, rows);
+    QFETCH(int, windowHeight);
+    m_window->resize(1400, windowHeight);
+    auto probe = std::make_shared<Probe>();
+    auto task =
+        showDesktopModalDialog<bool>(m_window.get(), detailBuilder(probe, DesktopDetailDialogState::Loading));
+    QTRY_VERIFY(probe->dialog && probe->dialog->isVisible());
+    QTest::qWait(50);
+    const auto section = [](int rows) {
+        QList<DesktopDetailField *> fields;
+        for (int row = 0; row < rows * 2; ++row) {
+            fields.append(new DesktopDetailField(QStringLiteral("字段%1").arg(row), QStringLiteral("值")));
+        }
+        return new DesktopDetailSection(QStringLiteral("基础信息"), new DesktopDetailFields(fields));
+    };
+    auto *record = new QWidget;
+    auto *column = new QVBoxLayout(record);
+    column->setContentsMargins(0, 0, 0, 0);
+    probe->dialog->setContent(record);
+    probe->dialog->setState(DesktopDetailDialogState::Content);
+    QTest::qWait(50);
+    // The record's sections are laid out after the dialog placed it.
+    column->addWidget(section(rows));
+    column->addWidget(section(2));
+    QTest::qWait(100);
+    DesktopDetailDialog *dialog = probe->dialog;
+    const int needed = dialog->heightForWidth(dialog->width());
+    QVERIFY(needed > 200);
+    QTRY_COMPARE(dialog->height(), qMin(needed, windowHeight - 48));
+    // The whole record is reachable: in full when it fits, through the body's scroll bar otherwise.
+    QScrollArea *body = dialog->contentScrollArea();
+    QCOMPARE(body->verticalScrollBar()->maximum() > 0, needed > windowHeight - 48);
+    QVERIFY(body->viewport()->height() >= qMin(record->height(), windowHeight / 2));
     probe->route->close();
     QVERIFY(waitForTask(task));
 }

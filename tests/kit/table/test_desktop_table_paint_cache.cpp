@@ -76,7 +76,8 @@ void TestDesktopTablePaintCache::aTextPaintedAgainIsItsPicture_data()
 }
 
 // The picture of a text over its backdrop lands on the very pixels its glyphs would have, wherever
-// the cell stands; it is what the second paint shows (a backdrop stated wrongly shows through).
+// the cell stands; it is what the paints show once the text was painted often enough (a backdrop
+// stated wrongly shows through).
 void TestDesktopTablePaintCache::aTextPaintedAgainIsItsPicture()
 {
     QFETCH(QRect, rect);
@@ -89,12 +90,11 @@ void TestDesktopTablePaintCache::aTextPaintedAgainIsItsPicture()
         paintedCell(glyphs, rect, text, Qt::Alignment(align), maxLines, paintCacheBackdrop, std::nullopt);
 
     DesktopTablePaintCache pictures;
-    const QImage first = paintedCell(pictures, rect, text, Qt::Alignment(align), maxLines, paintCacheBackdrop,
-                                     paintCacheBackdrop);
-    const QImage second = paintedCell(pictures, rect, text, Qt::Alignment(align), maxLines,
-                                      paintCacheBackdrop, paintCacheBackdrop);
-    QCOMPARE(first, drawn);
-    QCOMPARE(second, drawn);
+    for (int use = 1; use <= DesktopTablePaintCache::picturedFromUse + 1; ++use) {
+        const QImage painted = paintedCell(pictures, rect, text, Qt::Alignment(align), maxLines,
+                                           paintCacheBackdrop, paintCacheBackdrop);
+        QVERIFY2(painted == drawn, qPrintable(QStringLiteral("paint %1").arg(use)));
+    }
 
     // Over white, the picture made over the grey backdrop brings its grey along.
     const QImage overWhite =
@@ -140,8 +140,11 @@ void TestDesktopTablePaintCache::aTableRepaintsTheSamePixels()
     body->horizontalScrollBar()->setValue(37);
 
     const QImage first = body->viewport()->grab().toImage();
-    const QImage again = body->viewport()->grab().toImage();
-    QCOMPARE(again, first);
+    // Painted again until every text of the rows is copied from its picture.
+    for (int paint = 2; paint <= DesktopTablePaintCache::picturedFromUse + 1; ++paint) {
+        const QImage again = body->viewport()->grab().toImage();
+        QVERIFY2(again == first, qPrintable(QStringLiteral("paint %1").arg(paint)));
+    }
 }
 
 // The viewport is not filled by Qt before its paint: what the rows leave (below the last row, right of

@@ -13,6 +13,8 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include "support/test_main.h"
@@ -70,6 +72,8 @@ private slots:
     void cleanup();
     void controlsFollowTheMode_data();
     void controlsFollowTheMode();
+    void followingControlsStayAsTheModeChanges_data();
+    void followingControlsStayAsTheModeChanges();
     void pressingASegmentReanchorsOnToday();
     void modesLimitTheSegments();
     void quarterWithoutAnchorUsesTheCurrentYear();
@@ -89,6 +93,48 @@ void TestDesktopTimeScopeFilter::init()
 void TestDesktopTimeScopeFilter::cleanup()
 {
     AppClock::resetSource();
+}
+
+void TestDesktopTimeScopeFilter::followingControlsStayAsTheModeChanges_data()
+{
+    QTest::addColumn<QStringList>("modes");
+    QTest::newRow("all five") << DesktopTimeScope::modes();
+    QTest::newRow("a board without all") << QStringList{"month", "quarter", "year", "custom"};
+    QTest::newRow("no quarter") << QStringList{"all", "month", "year", "custom"};
+}
+
+// A filter bar: the time scope, then a select and the search button. Whichever kind of period is
+// chosen, what follows the filter stays where the pointer left it.
+void TestDesktopTimeScopeFilter::followingControlsStayAsTheModeChanges()
+{
+    QFETCH(QStringList, modes);
+    QWidget window;
+    window.resize(1500, 200);
+    auto *row = new QHBoxLayout(&window);
+    DesktopTimeScopeFilterOptions options;
+    options.modes = modes;
+    DesktopTimeScopeFilter *filter = nullptr;
+    filter = new DesktopTimeScopeFilter(
+        DesktopTimeScope(modes.constFirst()),
+        [&filter](const DesktopTimeScope &next) { filter->setScope(next); }, options, &window);
+    row->addWidget(filter);
+    auto *search = new QPushButton(QStringLiteral("搜索"), &window);
+    row->addWidget(search);
+    row->addStretch(1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QRect first = search->geometry();
+    for (DesktopTimeScopeSegment *segment : filter->segments()) {
+        segment->click();
+        QApplication::processEvents();
+        QCOMPARE(filter->scope().mode(), segment->mode());
+        QTest::qWait(20);
+        QVERIFY2(search->geometry() == first, qPrintable(QStringLiteral("%1: %2 → %3")
+                                                             .arg(segment->mode())
+                                                             .arg(first.left())
+                                                             .arg(search->geometry().left())));
+    }
 }
 
 void TestDesktopTimeScopeFilter::controlsFollowTheMode_data()

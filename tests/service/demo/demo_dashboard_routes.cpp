@@ -31,14 +31,11 @@ OrderedJson factorySummary()
     return data;
 }
 
+// Each av invoice counts with its first project, as the ranking counts it, so what is still to
+// invoice is known exactly: the projects' receivable less what their approved invoices invoiced.
 OrderedJson avSummary()
 {
-    OrderedJson data = dashboardSummary(26, "9320.80");
-    // Some invoices cover several projects: what is still to invoice is not known per project yet.
-    data["unissuedAmountExact"] = false;
-    data["unissuedAmbiguousInvoiceCount"] = 2;
-    data.erase("totalUnissuedAmount");
-    return data;
+    return dashboardSummary(26, "9320.80");
 }
 
 // The figures the projects do not give (the enterprise's own expenses); the ranking and the money

@@ -100,21 +100,28 @@ void addPaymentRows(std::vector<OrderedJson> &rows, const std::vector<OrderedJso
     }
 }
 
-// The tenant's reimbursements as rows of the board, as 报销明细 lists them.
+// The tenant's reimbursements as rows of the board, as 报销明细 lists them: those that finished their
+// approval, paid or not, one taken by a payment application not yet approved awaiting that approval
+// (as a wage item does); a claim still in its own approval is no money owed yet.
 void addReimbursementRows(std::vector<OrderedJson> &rows, const ExpenseApplyRoutesState &expenses, bool av)
 {
     const ExpenseApplyRoutesSeed seed = expenses.seed();
     for (const OrderedJson &record : (av ? seed.av : seed.factory).records) {
-        const std::optional<std::string> status = outgoingStatus(record);
-        if (!status) {
+        if (RouteFields::fieldText(record, "status") != "completed" ||
+            RouteFields::fieldText(record, "approveStatus") != "approved") {
             continue;
         }
+        const bool paid = RouteFields::fieldText(record, "paymentStatus") == "paid";
+        const bool bound = !RouteFields::fieldText(record, "paymentApplyId").empty();
         rows.push_back(
             ExpenditureSeed::row("reimbursement-" + RouteFields::fieldText(record, "reimbursementId"), "",
                                  "reimbursement", RouteFields::fieldText(record, "reimbursementUserName"),
                                  "报销付款", "", RouteFields::fieldText(record, "reimbursementDate"), "",
                                  RouteFields::fieldText(record, "projectNameSnapshot"),
-                                 RouteFields::fieldText(record, "invoiceStatus"), *status,
+                                 RouteFields::fieldText(record, "invoiceStatus"),
+                                 paid    ? "paid"
+                                 : bound ? "pending"
+                                         : "unpaid",
                                  RouteFields::fieldText(record, "reimbursementAmount")));
     }
 }

@@ -9,6 +9,7 @@
 #include "service/workflow_routes.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -309,6 +310,69 @@ struct DemoCatalog
     std::vector<OrderedJson> projects;
 };
 
+// An application's relation to a project as the picker lists it: the stage it is invoiced at and the
+// project's snapshot (what the av tenant receives from it where the picker names that).
+OrderedJson relationOf(const std::string &relationId, const OrderedJson &project, const std::string &stage)
+{
+    return {{"relationId", relationId},
+            {"projectId", fieldText(project, "projectId")},
+            {"invoiceStatus", stage},
+            {"projectNo", fieldText(project, "projectNo")},
+            {"projectNameSnapshot", fieldText(project, "projectName")},
+            {"clientNameSnapshot", fieldText(project, "clientName")},
+            {"clientPrincipalSnapshot", fieldText(project, "clientPrincipal")},
+            {"projectManagerNameSnapshot", fieldText(project, "projectManagerName")},
+            {"finalReceivableAmount",
+             project.contains("projectReceivableAmount") && !project["projectReceivableAmount"].is_null()
+                 ? fieldText(project, "projectReceivableAmount")
+                 : fieldText(project, "finalReceivableAmount")},
+            {"receiptStatus", fieldText(project, "receiptStatus")}};
+}
+
+// The related projects a form sent ("projectRelations", else "projectIds" at the application's stage)
+// kept as the service keeps them, as a seeded application has them: relations with the projects'
+// snapshots, a project related before keeping its relation id.
+void keepRelationsAsTheServiceDoes(OrderedJson &application, const std::vector<OrderedJson> &projects)
+{
+    std::vector<std::pair<std::string, std::string>> sent;
+    const std::string stage = fieldText(application, "invoiceStage");
+    const auto relations = application.find("projectRelations");
+    const auto ids = application.find("projectIds");
+    if (relations != application.end() && relations->is_array()) {
+        for (const OrderedJson &relation : *relations) {
+            const std::string status = fieldText(relation, "invoiceStatus");
+            sent.emplace_back(fieldText(relation, "projectId"), status.empty() ? stage : status);
+        }
+    } else if (ids != application.end() && ids->is_array()) {
+        for (const OrderedJson &id : *ids) {
+            sent.emplace_back(textOf(id), stage);
+        }
+    } else {
+        return;
+    }
+    const OrderedJson before = application.value("relationItems", OrderedJson::array());
+    const std::string applyId = fieldText(application, "invoiceApplyId");
+    OrderedJson kept = OrderedJson::array();
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const auto &[projectId, status] = sent[i];
+        const OrderedJson *project = findById(projects, "projectId", projectId);
+        if (projectId.empty() || !project) {
+            continue;
+        }
+        std::string relationId = applyId + std::to_string(11 + i);
+        for (const OrderedJson &earlier : before.is_array() ? before : OrderedJson::array()) {
+            if (fieldText(earlier, "projectId") == projectId && !fieldText(earlier, "relationId").empty()) {
+                relationId = fieldText(earlier, "relationId");
+            }
+        }
+        kept.push_back(relationOf(relationId, *project, status));
+    }
+    application.erase("projectRelations");
+    application.erase("projectIds");
+    application["projectId"] = kept.empty() ? OrderedJson() : kept.front()["projectId"];
+    application["relationItems"] = std::move(kept);
+}
+
 // The stored record with the form's keys, the detail's lines and projects, and the list's columns.
 OrderedJson storedApplication(const DemoApplication &a, const DemoCatalog &catalog)
 {
@@ -332,20 +396,8 @@ OrderedJson storedApplication(const DemoApplication &a, const DemoCatalog &catal
     const DemoLine &first = a.lines.front();
     OrderedJson relations = OrderedJson::array();
     if (!a.projectId.empty()) {
-        const OrderedJson &project = *findById(catalog.projects, "projectId", a.projectId);
-        relations.push_back({{"relationId", a.id + "11"},
-                             {"projectId", a.projectId},
-                             {"invoiceStatus", first.stage},
-                             {"projectNo", fieldText(project, "projectNo")},
-                             {"projectNameSnapshot", fieldText(project, "projectName")},
-                             {"clientNameSnapshot", fieldText(project, "clientName")},
-                             {"clientPrincipalSnapshot", fieldText(project, "clientPrincipal")},
-                             {"projectManagerNameSnapshot", fieldText(project, "projectManagerName")},
-                             {"finalReceivableAmount", project.contains("projectReceivableAmount") &&
-                                                               !project["projectReceivableAmount"].is_null()
-                                                           ? fieldText(project, "projectReceivableAmount")
-                                                           : fieldText(project, "finalReceivableAmount")},
-                             {"receiptStatus", fieldText(project, "receiptStatus")}});
+        relations.push_back(
+            relationOf(a.id + "11", *findById(catalog.projects, "projectId", a.projectId), first.stage));
     }
     OrderedJson record;
     record["invoiceApplyId"] = a.id;
@@ -590,6 +642,25 @@ void offerBaseData(DemoContext &context, std::shared_ptr<InvoiceApplyRouteState>
     }
 }
 
+// The application `which` names among the stored ones keeps its related projects as the service does,
+// over the projects as the tenant's list holds them now.
+void keepRelationsOf(const DemoShared &shared, InvoiceApplyRouteState &state, bool av,
+                     const std::function<std::string(const std::vector<OrderedJson> &)> &which)
+{
+    const std::vector<OrderedJson> projects =
+        shared.projects ? pickerRowsOf(av, shared.projects->projects(av)) : std::vector<OrderedJson>();
+    state.change([&](InvoiceApplyRoutesSeed &stored) {
+        std::vector<OrderedJson> &applications = stored.domain(av).applications;
+        const std::string id = which(applications);
+        for (OrderedJson &application : applications) {
+            if (!id.empty() && hasTrimmedId(application, "invoiceApplyId", id)) {
+                keepRelationsAsTheServiceDoes(application,
+                                              projects.empty() ? stored.domain(av).projects : projects);
+            }
+        }
+    });
+}
+
 // The approval a new application goes into, waiting at finance.
 WorkflowFlow invoiceApplyFlow(bool av, const OrderedJson &application)
 {
@@ -674,9 +745,17 @@ const DemoRouteRegistration invoiceRoutesRegistration(
             installDemoCreateTelling(
                 context.service, "POST",
                 context.prefix + (isAv ? "/av/finance/invoice/save" : "/erp/finance/invoice"),
-                [state, isAv](const ServiceRequest &request) {
+                [state, shared = context.shared, isAv](const ServiceRequest &request) {
                     state->change([](InvoiceApplyRoutesSeed &stored) { stored.createTime = demoNow(); });
-                    return state->create(isAv, request);
+                    const std::size_t before = state->read([isAv](const InvoiceApplyRoutesSeed &stored) {
+                        return stored.domain(isAv).applications.size();
+                    });
+                    ServiceReply reply = state->create(isAv, request);
+                    keepRelationsOf(*shared, *state, isAv, [before](const std::vector<OrderedJson> &stored) {
+                        return stored.size() > before ? fieldText(stored.front(), "invoiceApplyId")
+                                                      : std::string();
+                    });
+                    return reply;
                 },
                 [state, isAv]() -> std::optional<OrderedJson> {
                     return state->read([isAv](const InvoiceApplyRoutesSeed &stored) {
@@ -692,6 +771,23 @@ const DemoRouteRegistration invoiceRoutesRegistration(
                 [shared = context.shared, isAv](const ServiceRequest &) {
                     return shared->refusalToStart(isAv, "发票申请审批");
                 });
+        }
+        // An edit's related projects are kept as a new application's are.
+        for (const bool isAv : {false, true}) {
+            context.service.on("PUT",
+                               context.prefix + (isAv ? "/av/finance/invoice/save" : "/erp/finance/invoice"),
+                               [state, shared = context.shared, isAv](const ServiceRequest &request) {
+                                   ServiceReply reply = state->update(isAv, request);
+                                   std::string id;
+                                   try {
+                                       id = fieldText(request.json(), "invoiceApplyId");
+                                   } catch (const nlohmann::json::exception &) {
+                                       return reply;
+                                   }
+                                   keepRelationsOf(*shared, *state, isAv,
+                                                   [id](const std::vector<OrderedJson> &) { return id; });
+                                   return reply;
+                               });
         }
         const std::weak_ptr<InvoiceApplyRouteState> kept = state;
         const DemoShared::RecordSettler settle = demoListSettler(

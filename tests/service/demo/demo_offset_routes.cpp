@@ -226,8 +226,9 @@ std::vector<OrderedJson> seededOffsets(const OffsetDashboardRoutesSeed &board)
     return records;
 }
 
-// The payables of the av ledger an approved offset holds read settled, and only those: what the
-// tenant owed the peer was set against what the peer owes it, so it is never paid again.
+// The payables of the av ledger an approved offset holds are paid off, and only those: what the
+// tenant owed the peer was set against what the peer owes it, so nothing of it is unpaid and it is
+// never paid again. The ledger tells it in its own words (已付清), as 同行看板 tells it 已冲账.
 void settleOffsetPayables(const DemoShared &shared, const std::vector<OrderedJson> &records)
 {
     if (!shared.avPayables) {
@@ -247,7 +248,10 @@ void settleOffsetPayables(const DemoShared &shared, const std::vector<OrderedJso
     shared.avPayables->change([&settled](PayableRoutesSeed &ledger) {
         for (OrderedJson &payable : ledger.payables) {
             if (settled.count(fieldText(payable, "recordKey")) > 0) {
-                payable["paymentStatus"] = "settled";
+                payable["paymentStatus"] = "paid";
+                payable["paidAmount"] =
+                    RouteFields::centsText(RouteFields::centsOf(fieldText(payable, "paymentAmount")));
+                payable["unpaidAmount"] = "0.00";
             }
         }
     });

@@ -376,11 +376,18 @@ const DemoRouteRegistration payableLedgerRegistration(
                     });
             }
         }
-        // An application's approval that ends releases its payables, and an approved one pays them.
+        // An application's approval that ends releases its payables, and an approved one pays them; a
+        // returned one frees them while it waits with its applicant and holds them again when sent again.
         context.shared->recordSettlers["batch_payment"] = [factory, av](bool avTenant, const std::string &id,
                                                                         const std::string &ending) {
-            if (ending != "resubmitted") {
-                (avTenant ? av : factory)->endApplication(id, ending == "approved");
+            PayableRouteState &state = avTenant ? *av : *factory;
+            if (ending == "resubmitted") {
+                return state.resubmitApplication(id);
+            }
+            if (ending == "returned") {
+                state.returnApplication(id);
+            } else {
+                state.endApplication(id, ending == "approved");
             }
             return std::optional<std::string>();
         };

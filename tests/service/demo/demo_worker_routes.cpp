@@ -360,8 +360,12 @@ const DemoRouteRegistration workerRoutesRegistration("workers", [](DemoContext &
         const auto world = shared.lock();
         return world ? world->refusalToStart(false, "用工核算审批") : std::nullopt;
     };
+    // A report's figures are the service's to check: what it cannot read as a number is refused.
+    factorySeed.refusesUnreadableFigures = true;
+    WorkerRoutesSeed avSeed = demoAvWorkerSeed(QDate::currentDate());
+    avSeed.refusesUnreadableFigures = true;
     auto factory = std::make_shared<WorkerRoutesState>(std::move(factorySeed));
-    auto av = std::make_shared<WorkerRoutesState>(demoAvWorkerSeed(QDate::currentDate()));
+    auto av = std::make_shared<WorkerRoutesState>(std::move(avSeed));
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     installWorkerRoutes(
         context.service,

@@ -1,5 +1,7 @@
 #include "features/approvals/pages/desktop_approval_task_card.h"
 
+#include "features/approvals/todo/apis/approval_card_summary.h"
+
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/layout/desktop_flow_layout.h"
 #include "kit/style/desktop_plain_tool_tip.h"
@@ -358,7 +360,8 @@ DesktopApprovalSummaryFields::Options DesktopApprovalSummaryFields::everyFact()
 
 QString DesktopApprovalSummaryFields::shownText(const DesktopApprovalSummaryField &field)
 {
-    return field.label + QStringLiteral("：") + (field.value.isEmpty() ? QStringLiteral("-") : field.value);
+    const QString value = ApprovalCardSummary::shownValue(field.label, field.value);
+    return field.label + QStringLiteral("：") + (value.isEmpty() ? QStringLiteral("-") : value);
 }
 
 void DesktopApprovalSummaryFields::setCompact(bool compact)

@@ -108,6 +108,12 @@ void DesktopPaymentSteps::sync()
             m_frame->showForm();
         }
     }
+    if (m_figuresExported && !m_exporting && m_spec.exportedFigures &&
+        m_spec.exportedFigures() != *m_figuresExported) {
+        m_figuresExported.reset();
+        m_exportMessage->hide();
+        m_exportMessage->clear();
+    }
     m_exportButton->setText(m_exporting ? m_spec.exportingLabel : m_spec.exportLabel);
     m_exportButton->setEnabled(!busy && m_spec.exportEnabled && m_spec.exportEnabled());
 }
@@ -192,6 +198,8 @@ QCoro::Task<void> DesktopPaymentSteps::runExport(QPointer<DesktopPaymentSteps> s
 {
     self->m_exportMessage->hide();
     self->m_exportMessage->clear();
+    self->m_figuresExported.reset();
+    const QString figures = self->m_spec.exportedFigures ? self->m_spec.exportedFigures() : QString();
     self->setExporting(true);
     std::optional<QString> message;
     bool failed = false;
@@ -220,6 +228,7 @@ QCoro::Task<void> DesktopPaymentSteps::runExport(QPointer<DesktopPaymentSteps> s
         self->m_exportMessage->setText(*message);
         self->m_exportMessage->setStyleSheet(exportMessageStyle(failed));
         self->m_exportMessage->show();
+        self->m_figuresExported = figures;
     }
     self->setExporting(false);
 }

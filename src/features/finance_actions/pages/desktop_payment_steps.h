@@ -59,6 +59,10 @@ struct DesktopPaymentStepsSpec
     // What the loading view says.
     QString loadingText = QStringLiteral("加载中");
 
+    // What the preview's export writes that the user may change afterwards (the typed amounts, say);
+    // once it differs from what was exported, the export's message no longer holds and goes. Without
+    // it nothing exported can change.
+    std::function<QString()> exportedFigures = {};
     // The payment; true once the service took it.
     std::function<QCoro::Task<bool>()> submit;
     // The controller the payment is sent from, which marks a payment whose answer never came
@@ -81,7 +85,8 @@ struct DesktopPaymentStepsSpec
 // answers true. Busy while the payment is sent or the preview is
 // exported: the primary button shows progress, and neither cancel, the close icon, Escape nor the
 // barrier close the dialog. The preview's export saves the workbook through `saveDesktopExcelExport`
-// and tells the outcome in its message ("付款预览已导出", "已取消保存", "保存文件失败，请重试").
+// and tells the outcome in its message ("付款预览已导出", "已取消保存", "保存文件失败，请重试") until
+// the figures it exported change.
 class DesktopPaymentSteps final : public QObject
 {
     Q_OBJECT
@@ -122,6 +127,8 @@ private:
     QWidget *m_exportBar = nullptr;
     DesktopButton *m_exportButton = nullptr;
     QLabel *m_exportMessage = nullptr;
+    // The figures the last export wrote, while its message shows.
+    std::optional<QString> m_figuresExported;
     bool m_confirming = false;
     bool m_exporting = false;
     bool m_maybePaid = false;

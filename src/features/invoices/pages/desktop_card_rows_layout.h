@@ -24,6 +24,13 @@ public:
     {
         setContentsMargins(0, 0, 0, 0);
     }
+    // As many to a row as stand at least `leastWidth` wide (one at the least).
+    static DesktopCardRowsLayout *fitting(QWidget *parent, int leastWidth)
+    {
+        auto *layout = new DesktopCardRowsLayout(parent);
+        layout->m_leastWidth = leastWidth;
+        return layout;
+    }
     ~DesktopCardRowsLayout() override
     {
         while (QLayoutItem *item = takeAt(0)) {
@@ -81,8 +88,10 @@ private:
     int arrange(const QRect &rect, bool apply) const
     {
         const QList<QLayoutItem *> shown = shownItems();
-        const int perRow =
-            m_oneRow ? std::max(1, int(shown.size())) : (rect.width() >= threeColumnWidth ? 3 : 1);
+        int perRow = m_oneRow ? std::max(1, int(shown.size())) : (rect.width() >= threeColumnWidth ? 3 : 1);
+        if (m_leastWidth > 0) {
+            perRow = std::max(1, (rect.width() + gap) / (m_leastWidth + gap));
+        }
         qreal cardWidth = (rect.width() - (perRow - 1) * gap) / qreal(perRow);
         if (m_oneRow) {
             cardWidth = std::max<qreal>(cardWidth, issuerCardWidth);
@@ -109,5 +118,6 @@ private:
     }
 
     bool m_oneRow;
+    int m_leastWidth = 0;
     QList<QLayoutItem *> m_items;
 };

@@ -11,6 +11,7 @@
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -80,6 +81,9 @@ DesktopMetricCard::Options issuerCardOptions(const std::optional<QColor> &tone)
     return options;
 }
 
+// The least width of a stacked issuer's three dense cards.
+constexpr int stackedIssuerWidth = 360;
+
 DesktopMetricCard::Options stackedCardOptions(const std::optional<QColor> &tone)
 {
     DesktopMetricCard::Options options = issuerCardOptions(tone);
@@ -130,9 +134,9 @@ DesktopIssuerTotalsOverview::DesktopIssuerTotalsOverview(DesktopIssuerTotalsSett
     const QString stem = m_settings.partStem.isEmpty() ? m_settings.objectName : m_settings.partStem;
     m_cardArea->setObjectName(stem + QStringLiteral("-cards"));
     if (m_settings.stacked) {
-        auto *lines = new QVBoxLayout(m_cardArea);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(12);
+        // The issuers side by side, as many to a line as the width allows: the board's filters below
+        // stay in view on open.
+        DesktopCardRowsLayout::fitting(m_cardArea, stackedIssuerWidth);
         contentLayout->addWidget(m_cardArea);
     } else {
         new DesktopCardRowsLayout(m_cardArea, true);
@@ -236,7 +240,16 @@ void DesktopIssuerTotalsOverview::rebuildCards()
             column->addWidget(issuerOverviewLabel(
                 entry.issuerName, m_settings.objectName + QStringLiteral("-name"), 14, QFont::DemiBold));
             auto *row = new QWidget;
-            auto *rowLayout = new DesktopCardRowsLayout(row, true);
+            QLayout *rowLayout = nullptr;
+            if (m_settings.stacked) {
+                // An issuer's dense cards share its share of the line.
+                auto *cards = new QHBoxLayout(row);
+                cards->setContentsMargins(0, 0, 0, 0);
+                cards->setSpacing(DesktopCardRowsLayout::gap);
+                rowLayout = cards;
+            } else {
+                rowLayout = new DesktopCardRowsLayout(row, true);
+            }
             for (const DesktopIssuerTotalsCard &spec : entry.cards) {
                 // Stacked issuers are many lines: their cards are dense, the label right over the
                 // amount, so the table below stays in sight.

@@ -62,8 +62,8 @@ struct DesktopIssuerTotalsSettings
     std::function<void(const QString &issuerId, const QString &scope)> choose;
     // Whether the overview shows, given the number of entries (two or more, say).
     std::function<bool(qsizetype entries)> wanted;
-    // Each issuer on a line of its own (its name over its cards) instead of all
-    // in one sideways row.
+    // Each issuer its name over its dense cards, the issuers as many to a line
+    // as the width allows, instead of all in one sideways row.
     bool stacked = false;
 };
 

@@ -39,6 +39,7 @@ DesktopPickerSpec desktopOutboundMaterialPickerSpec(const QList<DesktopOutboundM
                     {QStringLiteral("单价"), 2}};
     DesktopPickerQuantity quantity;
     quantity.accepts = &DesktopWarehouseFormRules::acceptsQuantityText;
+    quantity.refusal = &DesktopWarehouseFormRules::quantityRefusal;
     quantity.initial = quantities;
     spec.quantity = quantity;
     // The position counts in option order, the order the rows are added in.

@@ -260,7 +260,8 @@ DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
                                      m_binding.update();
                                  }
                              });
-    cells.quantity->setInputFilter(&DesktopWarehouseFormRules::acceptsQuantityText);
+    cells.quantity->setInputFilter(&DesktopWarehouseFormRules::acceptsQuantityText,
+                                   &DesktopWarehouseFormRules::quantityRefusal);
     cells.quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     cells.price = desktopLineItemTextCell(stem + QStringLiteral("price-") + suffix);
     cells.subtotal = desktopLineItemTextCell(stem + QStringLiteral("subtotal-") + suffix);

@@ -136,6 +136,7 @@ DesktopMaterialStandardPage::definitionOf(const DesktopMaterialStandardPageInput
                                             &materialStandardValues, &materialStandardOf);
     };
     definition.formWidth = 680;
+    definition.formConfirmFirst = true;
     const std::function<DesktopMaterialStandardExport()> newExport =
         inputs.newExport ? inputs.newExport : [] { return DesktopMaterialStandardExport(); };
     definition.exportBuild = [controller, newExport](DesktopListExport::CancelQuery isCancelled,

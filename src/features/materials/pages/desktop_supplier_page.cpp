@@ -142,6 +142,7 @@ DesktopBaseDataPageDefinition DesktopSupplierPage::definitionOf(const DesktopSup
             });
     };
     definition.formWidth = 720;
+    definition.formConfirmFirst = true;
     const std::function<DesktopSupplierExport()> newExport =
         inputs.newExport ? inputs.newExport : [] { return DesktopSupplierExport(); };
     definition.exportBuild = [controller, newExport](DesktopListExport::CancelQuery isCancelled,

@@ -149,6 +149,19 @@ public:
             }
             return owner->exportPreview(self->amounts());
         };
+        spec.exportedFigures = [self] {
+            QString figures;
+            if (self) {
+                const DesktopPayablePaymentController::Amounts typed = self->amounts();
+                // A hash has no order; the same amounts give the same text.
+                QStringList keys = typed.keys();
+                keys.sort();
+                for (const QString &key : std::as_const(keys)) {
+                    figures += key + QLatin1Char('=') + typed.value(key) + QLatin1Char('\n');
+                }
+            }
+            return figures;
+        };
         spec.changed = [self] {
             if (self) {
                 self->sync();

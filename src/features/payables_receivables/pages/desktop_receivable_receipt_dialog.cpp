@@ -83,6 +83,9 @@ public:
         m_modes->setOnChanged([self](const QString &value) {
             if (self && !self->locked() && (value != partialMode || self->m_partialOffered)) {
                 self->m_mode = value;
+                if (self->m_controller) {
+                    self->m_controller->forgetRefusal();
+                }
             }
             if (self) {
                 self->sync();
@@ -96,6 +99,12 @@ public:
         m_amount = new DesktopTextInput;
         m_amount->setObjectName(QStringLiteral("receipt-amount"));
         m_amount->setHint(QStringLiteral("请输入回款金额"));
+        // A refused amount's reason goes once the amount is edited.
+        QObject::connect(m_amount, &DesktopTextInput::textEdited, this, [self] {
+            if (self && self->m_controller) {
+                self->m_controller->forgetRefusal();
+            }
+        });
         QObject::connect(m_amount, &DesktopTextInput::submitted, this, [self] {
             if (self) {
                 self->confirm();

@@ -1,6 +1,7 @@
 #include "features/workers/pages/desktop_worker_clock_site_dialog.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/number_rule.h"
 #include "features/workers/desktop_worker_clock_site_controller.h"
 #include "features/workers/pages/desktop_worker_clock_site_project_select.h"
 #include "features/workers/pages/desktop_worker_clock_site_widgets.h"
@@ -23,7 +24,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-#include <charconv>
 #include <memory>
 
 namespace {
@@ -36,14 +36,9 @@ const QStringList clockSiteTextKeys = {QStringLiteral("name"),     QStringLitera
 
 QString DesktopWorkerClockSiteDialog::coordinateText(double value)
 {
-    char buffer[64];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    if (!text.contains(QLatin1Char('.'))) {
-        text.append(QStringLiteral(".0"));
-    }
-    return text;
+    // At the field's six places: a service's double such as 31.310000000000002 would otherwise load
+    // as a text the coordinate check refuses, and an untouched form could not be saved.
+    return NumberRule::displayReal(value, coordinatePlaces);
 }
 
 DesktopWorkerClockSiteDialog::DesktopWorkerClockSiteDialog(DesktopWorkerClockSiteController *controller,

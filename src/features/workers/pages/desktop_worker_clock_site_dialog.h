@@ -51,7 +51,9 @@ public:
 
     void submit();
 
-    // The shortest text that reads back as the number, a whole number with ".0".
+    // The decimals a coordinate takes.
+    static constexpr int coordinatePlaces = 6;
+    // The number at the field's places in its shortest form, a whole number with ".0".
     static QString coordinateText(double value);
 
 private:

@@ -60,6 +60,7 @@ private slots:
     void newIssuerDialog();
     void orderBoxRules_data();
     void orderBoxRules();
+    void aNewDefaultTakesTheMark();
     void changedBackIsNotDirty();
     void dirtyDialogAsksBeforeClosing();
     void unknownStatusIsAThirdChoice();
@@ -393,6 +394,30 @@ void TestDesktopInvoiceIssuerPage::orderBoxRules()
                            R"("orderNum":)") +
                 sent + QLatin1Char('}'));
     }
+}
+
+// The service keeps one default: a new issuer saved as the default takes the mark, and the list
+// shows what it sends after the save, one "是".
+void TestDesktopInvoiceIssuerPage::aNewDefaultTakesTheMark()
+{
+    InvoiceIssuerPageWorld world;
+    QVERIFY(world.open());
+    QCOMPARE(world.cellsOf("3101").at(2), QStringLiteral("是"));
+    DesktopBaseDataFieldForm *fields = newIssuer(world, QStringLiteral("新主体"));
+    QVERIFY(fields);
+    fields->toggle("default")->click();
+    DesktopModalDialog *dialog = world.formDialog();
+    QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
+    QVERIFY(waitUntil([&] { return world.rowIds().size() == 5; }));
+    QStringList defaults;
+    for (const QString &id : world.rowIds()) {
+        if (world.cellsOf(id).at(2) == QStringLiteral("是")) {
+            defaults.append(world.cellsOf(id).at(0));
+        }
+    }
+    QCOMPARE(defaults, QStringList{QStringLiteral("新主体")});
 }
 
 void TestDesktopInvoiceIssuerPage::changedBackIsNotDirty()

@@ -320,6 +320,8 @@ void TestDesktopInvoiceItemPage::newItemDialog()
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("新增开票项目"));
     QTRY_COMPARE(dialog->width(), 620);
+    // "确定" stands before "取消" in this form.
+    QVERIFY(dialog->confirmButton()->geometry().right() < dialog->cancelButton()->geometry().left());
     DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
     QCOMPARE(world.fixture.service.requestCount(), requests);

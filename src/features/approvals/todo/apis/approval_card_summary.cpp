@@ -1025,22 +1025,6 @@ bool isSafeFallbackTypeName(const QString &name)
     return !isNoise(name);
 }
 
-// A card shows money as every money cell does (two decimals) and an operation by its name, never
-// its code.
-QString shownValue(const ApprovalCardField &field)
-{
-    if (field.label.contains(QStringLiteral("金额"))) {
-        return MoneyAmount::displayText(field.value);
-    }
-    if (field.label == QStringLiteral("类型")) {
-        const std::optional<QString> operation = normalizeOperationType(field.value);
-        if (operation) {
-            return *operation == QLatin1String("inbound") ? QStringLiteral("入库") : QStringLiteral("出库");
-        }
-    }
-    return field.value;
-}
-
 } // namespace
 
 namespace ApprovalCardSummary {
@@ -1055,13 +1039,27 @@ QList<ApprovalCardField> buildSummaryFields(AppBusinessType type, const QList<Ap
         result = resolveStrategy(type, flowCode)->buildListSummary(ApprovalSummaryContext(adapted));
     }
     for (ApprovalCardField &field : result) {
-        field.value = shownValue(field);
+        field.value = shownValue(field.label, field.value);
     }
     qCDebug(cardSummaryLog).noquote()
         << "card summary type:" << appBusinessTypeName(type) << "flowCode:" << flowCode.value_or(QString())
         << "cardFields:" << cardFields.size() << "adapted:" << adapted.size()
         << "first:" << describeFields(adapted.mid(0, 6)) << "result:" << describeFields(result);
     return result;
+}
+
+QString shownValue(const QString &label, const QString &value)
+{
+    if (label.contains(QStringLiteral("金额"))) {
+        return MoneyAmount::displayText(value);
+    }
+    if (label == QStringLiteral("类型")) {
+        const std::optional<QString> operation = normalizeOperationType(value);
+        if (operation) {
+            return *operation == QLatin1String("inbound") ? QStringLiteral("入库") : QStringLiteral("出库");
+        }
+    }
+    return value;
 }
 
 std::optional<QString> resolveApprovalOperationType(AppBusinessType type,

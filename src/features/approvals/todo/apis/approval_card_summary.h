@@ -22,6 +22,9 @@ namespace ApprovalCardSummary {
 QList<ApprovalCardField> buildSummaryFields(AppBusinessType type, const QList<ApprovalCardField> &cardFields,
                                             const std::optional<QString> &flowCode,
                                             const std::optional<QString> &variables);
+// A field's value as a card shows it: money as every money cell does (two decimals, whichever tab and
+// whichever of the service's lists the field came from), an operation by its name, never its code.
+QString shownValue(const QString &label, const QString &value);
 // "inbound", "outbound" or none; only material issues and stock ledger entries have one.
 std::optional<QString> resolveApprovalOperationType(AppBusinessType type,
                                                     const QList<ApprovalCardField> &cardFields,

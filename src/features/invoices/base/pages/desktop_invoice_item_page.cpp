@@ -46,6 +46,7 @@ DesktopBaseDataPageDefinition DesktopInvoiceItemPage::definitionOf(const Desktop
         return invoicebase::newInvoiceItemForm(controller);
     };
     definition.formWidth = 620;
+    definition.formConfirmFirst = true;
     const std::function<DesktopInvoiceItemExport()> newExport =
         inputs.newExport ? inputs.newExport : [] { return DesktopInvoiceItemExport(); };
     definition.exportBuild = [controller, newExport](DesktopListExport::CancelQuery isCancelled,
