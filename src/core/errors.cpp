@@ -290,6 +290,16 @@ QString failureListText(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const ApiException &error) {
         return error.toString();
+    } catch (const TransportError &error) {
+        // A transport failure that reached a page unconverted (a download's) reads as every other
+        // request's: the ApiException it stands for, never the transport's own words.
+        std::exception_ptr converted;
+        try {
+            converted = ApiException::fromTransportError(error);
+        } catch (...) {
+            converted = std::current_exception();
+        }
+        return failureListText(converted);
     } catch (const StateError &error) {
         return QStringLiteral("Bad state: ") + error.message();
     } catch (const ArgumentError &error) {

@@ -265,6 +265,14 @@ void TestErrors::failureTexts_data()
                                      << QStringLiteral("未能确认保存结果")
                                      << QStringLiteral("未能确认保存结果");
     QTest::newRow("not an exception") << std::make_exception_ptr(42) << ErrorTexts::load << ErrorTexts::load;
+    // A download's transport failure reaches a list as every request's does, never in the transport's words.
+    TransportError closed;
+    closed.kind = TransportErrorKind::ConnectionError;
+    closed.method = QStringLiteral("POST");
+    closed.message = QStringLiteral("连接已关闭");
+    QTest::newRow("transport")
+        << std::make_exception_ptr(closed) << QString::fromUtf8(closed.what())
+        << QStringLiteral("ApiException: 网络连接失败，请检查网络后重试 (statusCode: null, code: null)");
 }
 
 void TestErrors::failureTexts()

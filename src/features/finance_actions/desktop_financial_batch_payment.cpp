@@ -5,6 +5,7 @@
 #include "core/files/desktop_excel_download.h"
 #include "core/json_fields.h"
 #include "core/net/api_client.h"
+#include "core/state/write_outcome.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -380,9 +381,10 @@ QCoro::Task<bool> DesktopFinancialBatchPaymentController::submit()
         co_return false;
     }
     m_submitting = false;
+    WriteOutcome::settle(this, failure, !failure);
     if (failure) {
         if (!isDisposed()) {
-            m_error = failureListText(failure);
+            m_error = WriteOutcome::failureText(failure, failureListText(failure));
             notifyListeners();
         }
         co_return false;

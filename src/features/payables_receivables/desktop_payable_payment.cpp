@@ -5,6 +5,7 @@
 #include "core/json_fields.h"
 #include "core/money_amount.h"
 #include "core/net/api_client.h"
+#include "core/state/write_outcome.h"
 #include "features/payables_receivables/desktop_payable_selection.h"
 
 #include <QtCore/QPointer>
@@ -301,8 +302,9 @@ QCoro::Task<bool> DesktopPayablePaymentController::submit(Amounts amounts)
         co_return false;
     }
     m_submitting = false;
+    WriteOutcome::settle(this, failure, !failure);
     if (failure) {
-        m_actionError = failureListText(failure);
+        m_actionError = WriteOutcome::failureText(failure, failureListText(failure));
         notifyListeners();
         co_return false;
     }

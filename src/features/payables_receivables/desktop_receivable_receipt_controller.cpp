@@ -1,6 +1,8 @@
 #include "features/payables_receivables/desktop_receivable_receipt_controller.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
+#include "core/state/write_outcome.h"
 #include "features/payables_receivables/desktop_receivable_api.h"
 
 #include <QtCore/QPointer>
@@ -82,10 +84,15 @@ QCoro::Task<bool> DesktopReceivableReceiptController::retry()
         co_return false;
     }
     if (failure) {
-        m_error = failureListText(failure);
+        m_error = WriteOutcome::failureText(failure, failureListText(failure));
         m_submitting = false;
         if (!isDisposed()) {
             notifyListeners();
+        }
+        // The receipt may be recorded: the board behind reads it again. The retry stays the same
+        // request with the same key.
+        if (isOutcomeUnknown(failure) && m_refresh && !isDisposed()) {
+            ignoringFailure(m_refresh());
         }
         co_return false;
     }

@@ -1,5 +1,6 @@
 #include "kit/base_data/desktop_base_data_removal.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/base_data/desktop_base_data_controller_base.h"
 #include "core/errors.h"
 #include "kit/base_data/desktop_base_data_delete_question.h"
@@ -90,5 +91,10 @@ QCoro::Task<std::optional<QString>> DesktopBaseDataRemoval::remove(QPointer<QWid
                 DesktopToast::showSuccess(page, deleted);
             }
         },
-        true);
+        true,
+        [controller] {
+            if (controller) {
+                ignoringFailure(controller->load());
+            }
+        });
 }

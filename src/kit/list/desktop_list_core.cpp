@@ -1,5 +1,7 @@
 #include "kit/list/desktop_list_core.h"
 
+#include "core/state/write_outcome.h"
+
 #include "core/errors.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
@@ -288,7 +290,8 @@ QCoro::Task<void> DesktopListCore::ask(QWidget *page, DesktopListQuestion questi
     co_await std::move(shown);
 }
 
-QCoro::Task<std::optional<QString>> DesktopListCore::failureTextOf(std::function<QCoro::Task<void>()> action)
+QCoro::Task<std::optional<QString>> DesktopListCore::failureTextOf(std::function<QCoro::Task<void>()> action,
+                                                                   QPointer<QObject> place)
 {
     std::exception_ptr failure;
     try {
@@ -298,17 +301,23 @@ QCoro::Task<std::optional<QString>> DesktopListCore::failureTextOf(std::function
         failure = std::current_exception();
     }
     if (failure) {
-        co_return failureListText(failure);
+        WriteOutcome::settle(place, failure);
+        co_return WriteOutcome::failureText(failure, failureListText(failure));
     }
+    WriteOutcome::forget(place);
     co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> DesktopListCore::runRemoval(QPointer<DesktopModalRoute> route,
                                                                 std::function<QCoro::Task<void>()> remove,
-                                                                std::function<void()> done, bool closesFirst)
+                                                                std::function<void()> done, bool closesFirst,
+                                                                std::function<void()> reload)
 {
-    QCoro::Task<std::optional<QString>> removal = failureTextOf(std::move(remove));
+    QCoro::Task<std::optional<QString>> removal = failureTextOf(std::move(remove), route.data());
     if (std::optional<QString> failure = co_await std::move(removal)) {
+        if (WriteOutcome::isUnknown(route) && reload) {
+            reload();
+        }
         co_return failure;
     }
     if (closesFirst && route) {

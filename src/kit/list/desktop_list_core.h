@@ -140,13 +140,18 @@ public:
     // Asks `question` over `page`; `opened` hears the route of its dialog.
     static QCoro::Task<void> ask(QWidget *page, DesktopListQuestion question,
                                  std::function<void(DesktopModalRoute *)> opened);
-    // The text of the action's failure (the list text form), or none once it ran to its end.
-    static QCoro::Task<std::optional<QString>> failureTextOf(std::function<QCoro::Task<void>()> action);
+    // The text of the action's failure (the list text form, saying so when its outcome is unknown),
+    // or none once it ran to its end. An unknown outcome marks `place` (WriteOutcome).
+    static QCoro::Task<std::optional<QString>> failureTextOf(std::function<QCoro::Task<void>()> action,
+                                                             QPointer<QObject> place = nullptr);
     // The removal a question on `route` confirmed: its failure's text, or none once it is done, `done`
-    // has run and the question is closed (`closesFirst`: before `done`).
+    // has run and the question is closed (`closesFirst`: before `done`). A removal whose outcome is
+    // unknown marks the route, so that the question asks before it is sent again, and runs `reload`:
+    // the list behind shows whether the rows are gone.
     static QCoro::Task<std::optional<QString>> runRemoval(QPointer<DesktopModalRoute> route,
                                                           std::function<QCoro::Task<void>()> remove,
-                                                          std::function<void()> done, bool closesFirst);
+                                                          std::function<void()> done, bool closesFirst,
+                                                          std::function<void()> reload = {});
 
     // ---- the export ----
     // Awaits an export and tells its end over `page` as a toast: "<noun>已导出" once its outcome is

@@ -1,9 +1,19 @@
 #include "kit/list/desktop_list_question.h"
 
 #include "core/errors.h"
+#include "core/state/write_outcome.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_resend_question.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QVariant>
+
+namespace {
+
+// The failure a question shows, shown again when a resend it asks about is declined.
+constexpr const char *lastFailureName = "desktopListQuestionFailure";
+
+} // namespace
 
 // The question owns its change's run: once the change ends, whatever it did, the dialog is no longer
 // busy: a change that went through closes it, a refusal or a throw shows its text and leaves it usable.
@@ -12,6 +22,19 @@ QCoro::Task<void> DesktopListQuestion::runChange(QPointer<DesktopModalRoute> rou
                                                  std::function<QCoro::Task<std::optional<QString>>()> run,
                                                  std::function<void(const QString &failure)> showFailure)
 {
+    // A change whose last run got no answer may be done already: running it again is asked first.
+    if (WriteOutcome::isUnknown(route)) {
+        QCoro::Task<bool> asking = confirmDesktopResend(dialog.data(), true);
+        const bool again = co_await std::move(asking);
+        if (!again) {
+            if (dialog) {
+                dialog->setBusy(false);
+                showFailure(dialog->property(lastFailureName).toString());
+            }
+            co_return;
+        }
+        WriteOutcome::forget(route);
+    }
     std::optional<QString> failure;
     try {
         QCoro::Task<std::optional<QString>> change = run();
@@ -22,6 +45,7 @@ QCoro::Task<void> DesktopListQuestion::runChange(QPointer<DesktopModalRoute> rou
     if (failure) {
         if (dialog) {
             dialog->setBusy(false);
+            dialog->setProperty(lastFailureName, *failure);
             showFailure(*failure);
         }
     } else if (route && route->isOpen()) {

@@ -1,5 +1,6 @@
 #include "kit/list_page/desktop_list_page_delete.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/list/desktop_list_controller_base.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/feedback/desktop_toast.h"
@@ -86,5 +87,10 @@ QCoro::Task<std::optional<QString>> DesktopListPageDelete::remove(QPointer<QWidg
                 }
             }
         },
-        false);
+        false,
+        [controller] {
+            if (controller) {
+                ignoringFailure(controller->load());
+            }
+        });
 }

@@ -1,6 +1,8 @@
 #include "shell/forms/desktop_form_page_base.h"
 
 #include "core/forms/attachment_list_model.h"
+#include "core/state/write_outcome.h"
+#include "kit/dialogs/desktop_resend_question.h"
 #include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_form_binding.h"
@@ -29,7 +31,7 @@ QString desktopFormFailureText(const QString &message, const std::optional<QStri
 
 QString desktopFormMaybeSavedText(const QString &failure)
 {
-    return failure + QStringLiteral("（提交结果未能确认，记录可能已经保存，请先在列表中核对，避免重复提交）");
+    return WriteOutcome::maybeSavedText(failure);
 }
 
 DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec spec)
@@ -132,6 +134,12 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
         }
         co_return;
     }
+    // A save whose last answer never came may already be stored: sending it again is asked first.
+    QCoro::Task<bool> resending = confirmDesktopResend(page, WriteOutcome::isUnknown(page));
+    if (!co_await std::move(resending) || !page) {
+        co_return;
+    }
+    WriteOutcome::forget(page);
     if (submit.confirm) {
         QCoro::Task<bool> asking = submit.confirm();
         const bool confirmed = co_await std::move(asking);
@@ -181,6 +189,7 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
         submit.fieldsRefused();
     }
     if (outcome.outcomeUnknown) {
+        WriteOutcome::markUnknown(page);
         DesktopWorkspaceEditScope::markMaybeSaved(page);
         if (submit.onMaybeSaved) {
             const std::function<void()> maybeSaved = submit.onMaybeSaved;
@@ -188,6 +197,7 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
         }
     }
     if (outcome.success) {
+        WriteOutcome::forget(page);
         DesktopWorkspaceEditScope::markSaved(page);
         if (submit.onSubmitted) {
             const std::function<void()> submitted = submit.onSubmitted;

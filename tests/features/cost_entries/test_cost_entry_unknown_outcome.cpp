@@ -1,4 +1,5 @@
 #include "core/async/ignoring_failure.h"
+#include "core/state/write_outcome.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
@@ -9,6 +10,8 @@
 
 #include "cost_entry_form_page_world.h"
 #include "support/demo_tenant_world.h"
+#include "support/screen_artifact.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -115,6 +118,25 @@ void TestCostEntryUnknownOutcome::aSaveWhoseAnswerIsLostSaysSo()
     QCOMPARE(*page->errorNotice(),
              desktopFormMaybeSavedText(QStringLiteral("网络连接失败，请检查网络后重试")));
     QCOMPARE(world.fixture.service.requestCount("POST", createPath), std::size_t(1));
+
+    // One more 提交 asks before a second record may be stored; declined, nothing is sent.
+    page->requestSubmit();
+    DesktopModalDialog *resend = nullptr;
+    QVERIFY(waitUntil([&] {
+        return (resend = world.window.findChild<DesktopModalDialog *>(
+                    QStringLiteral("desktop-resend-question"))) != nullptr &&
+               resend->isVisible();
+    }));
+    QVERIFY(shownTexts(resend).contains(WriteOutcome::resendMessage));
+    QVERIFY(saveScreenArtifact(&world.window, asDialog
+                                                  ? QStringLiteral("cost_entry_dialog_resend_question.png")
+                                                  : QStringLiteral("cost_entry_tab_resend_question.png")));
+    resend->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return !resend || !resend->isVisible(); }));
+    QTest::qWait(50);
+    QCOMPARE(world.fixture.service.requestCount("POST", createPath), std::size_t(1));
+    QCOMPARE(*page->errorNotice(),
+             desktopFormMaybeSavedText(QStringLiteral("网络连接失败，请检查网络后重试")));
 
     if (!asDialog) {
         QVERIFY(scope->maybeSaved());

@@ -111,6 +111,17 @@ struct PayablePageWorld : ListPageWorldSupport<DesktopProjectPayablePage>
         return false;
     }
 
+    // The payment dialog's error line, once shown.
+    QLabel *shownPaymentError()
+    {
+        QLabel *error = nullptr;
+        waitUntil([&] {
+            error = find<QLabel>(QStringLiteral("payable-payment-error"));
+            return error && error->isVisible();
+        });
+        return error && error->isVisible() ? error : nullptr;
+    }
+
     // The dialog whose frame is named so, once shown.
     DesktopModalDialog *waitForDialog(const QString &name)
     {
@@ -140,6 +151,7 @@ private slots:
     void locksTheAmountsOnlyWhileBusy_data();
     void locksTheAmountsOnlyWhileBusy();
     void aFailedPreviewShowsOnlyItsFailureAndRetries();
+    void aFailedPreviewExportSaysTheNetworkFailure();
     void showsThePaymentRecords();
     void showsTheInvoiceRecords();
     void exportsTheLedger();
@@ -433,11 +445,8 @@ void TestDesktopProjectPayablePage::aFailedPreviewShowsOnlyItsFailureAndRetries(
     world.press(QStringLiteral("payable-pay"));
     DesktopModalDialog *dialog = world.waitForDialog(QStringLiteral("payable-payment-dialog"));
     QVERIFY(dialog);
-    QLabel *error = nullptr;
-    QVERIFY(waitUntil([&] {
-        error = world.find<QLabel>(QStringLiteral("payable-payment-error"));
-        return error && error->isVisible();
-    }));
+    QLabel *error = world.shownPaymentError();
+    QVERIFY(error);
     QVERIFY2(error->text().contains(QStringLiteral("网络连接失败，请检查网络后重试")),
              qPrintable(error->text()));
     // No amount field stands there, so no amount rule is told.
@@ -453,6 +462,29 @@ void TestDesktopProjectPayablePage::aFailedPreviewShowsOnlyItsFailureAndRetries(
     QCOMPARE(world.service.fixture.service.requestCount("POST", previewPath), std::size_t(2));
     QVERIFY(!error->isVisible());
     QVERIFY(shownTexts(dialog).contains(QStringLiteral("本次付款合计：1200.50 元")));
+}
+
+void TestDesktopProjectPayablePage::aFailedPreviewExportSaysTheNetworkFailure()
+{
+    PayablePageWorld world;
+    QVERIFY(world.open());
+    world.tick(QStringLiteral("1001"));
+    world.press(QStringLiteral("payable-pay"));
+    DesktopModalDialog *dialog = world.waitForDialog(QStringLiteral("payable-payment-dialog"));
+    QVERIFY(dialog);
+    QVERIFY(waitUntil([&] {
+        return world.find<DesktopTextInput>(QStringLiteral("payable-payment-amount-1001")) != nullptr;
+    }));
+    const std::string exportPath = "/erp/finance/batch-payment/preview/export/payable";
+    world.service.fixture.service.fault("POST", exportPath, Fault::drop().times(4));
+    world.press(QStringLiteral("payable-payment-export"));
+    QLabel *error = world.shownPaymentError();
+    QVERIFY(error);
+    // The words every other request's failure shows, never the transport's own.
+    QVERIFY2(error->text().contains(QStringLiteral("网络连接失败，请检查网络后重试")),
+             qPrintable(error->text()));
+    QVERIFY2(!error->text().contains(QStringLiteral("TransportError")), qPrintable(error->text()));
+    QVERIFY(saveScreenArtifact(dialog, QStringLiteral("payable_payment_failed_export.png")));
 }
 
 void TestDesktopProjectPayablePage::showsThePaymentRecords()

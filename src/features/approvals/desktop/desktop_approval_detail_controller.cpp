@@ -89,6 +89,18 @@ bool DesktopApprovalActionGateway::isSubmitting() const
     return m_controller && m_controller->actionLoading();
 }
 
+bool DesktopApprovalActionGateway::outcomeUnknown() const
+{
+    return m_controller && m_controller->actionOutcomeUnknown();
+}
+
+void DesktopApprovalActionGateway::forgetOutcome()
+{
+    if (m_controller) {
+        m_controller->forgetActionOutcome();
+    }
+}
+
 void DesktopApprovalActionGateway::resetForNewDetail()
 {
     ++m_state->generation;

@@ -131,6 +131,10 @@ public:
                                                     std::optional<QString> fileId = std::nullopt);
     // Another detail: actions depend on it again.
     void resetForNewDetail();
+    // The last action on the shown task got no answer: it may be done; a new one is asked first.
+    bool outcomeUnknown() const;
+    // The user chose to send the action again.
+    void forgetOutcome();
 
     bool completed() const { return m_state->completed; }
     qint64 generation() const { return m_state->generation; }

@@ -164,6 +164,14 @@ QCoro::Task<void> DesktopApprovalActionBar::runAction(QPointer<DesktopApprovalAc
     }
     self->m_dialogOpen = false;
     if (!accepted) {
+        // An action whose answer never came may be done: the host reads the task again, without the
+        // success toast.
+        if (self->m_facade && self->m_facade->actions().outcomeUnknown()) {
+            if (const DesktopApprovalAsyncAction complete = self->m_inputs.onComplete) {
+                QCoro::Task<void> completing = complete();
+                co_await std::move(completing);
+            }
+        }
         co_return;
     }
     // The host may close with the completion (the task detail dialog does); the toast stays in the window.

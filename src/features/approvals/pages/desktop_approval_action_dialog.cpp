@@ -5,6 +5,7 @@
 #include "core/files/upload_status_text.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_resend_question.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_text_input.h"
@@ -270,6 +271,37 @@ void DesktopApprovalActionDialog::submit()
         refresh();
         return;
     }
+    // An action whose last answer never came may be done: sending it again is asked first.
+    if (m_facade && m_facade->actions().outcomeUnknown()) {
+        ignoringFailure(askThenSend(this, opinion));
+        return;
+    }
+    send(opinion);
+}
+
+QCoro::Task<void> DesktopApprovalActionDialog::askThenSend(QPointer<DesktopApprovalActionDialog> self,
+                                                           QString opinion)
+{
+    self->m_submitting = true;
+    self->refresh();
+    QCoro::Task<bool> asking = confirmDesktopResend(self.data(), true);
+    const bool again = co_await std::move(asking);
+    if (!self || !self->isOpen()) {
+        co_return;
+    }
+    self->m_submitting = false;
+    if (!again) {
+        self->refresh();
+        co_return;
+    }
+    if (self->m_facade) {
+        self->m_facade->actions().forgetOutcome();
+    }
+    self->send(opinion);
+}
+
+void DesktopApprovalActionDialog::send(const QString &opinion)
+{
     m_submitting = true;
     m_opinionError.reset();
     m_attachmentError.reset();

@@ -78,6 +78,8 @@ public:
     void submit();
 
 private:
+    // The action with the opinion, its attachments uploaded first.
+    void send(const QString &opinion);
     DesktopApprovalActionDialog(DesktopModalRoute *route, DesktopApprovalDetailController *facade,
                                 bool approve, Options options, DesktopModalDialog *frame);
 
@@ -88,6 +90,8 @@ private:
     void refuse(const QString &message);
     static QCoro::Task<void> runPick(QPointer<DesktopApprovalActionDialog> self);
     static QCoro::Task<void> runSubmit(QPointer<DesktopApprovalActionDialog> self, QString opinion);
+    // Asks before sending again an action whose last answer never came, then sends it when told to.
+    static QCoro::Task<void> askThenSend(QPointer<DesktopApprovalActionDialog> self, QString opinion);
 
     QPointer<DesktopModalRoute> m_route;
     QPointer<DesktopApprovalDetailController> m_facade;

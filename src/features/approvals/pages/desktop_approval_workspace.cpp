@@ -7,6 +7,7 @@
 #include "features/approvals/pages/desktop_approval_urge_dialog.h"
 #include "features/approvals/pages/desktop_initiated_tasks_page.h"
 #include "features/approvals/pages/desktop_waiting_tasks_page.h"
+#include "kit/dialogs/desktop_resend_question.h"
 #include "kit/feedback/desktop_toast.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -238,17 +239,32 @@ QCoro::Task<void> DesktopApprovalWorkspace::runQuickAction(QPointer<DesktopAppro
     try {
         bool accepted = false;
         if (approve) {
-            const DesktopApprovalActionResult result = co_await facade->actions().approve();
+            // An approval whose last answer never came may be done: sending it again is asked first.
+            const bool unknown = facade->actions().outcomeUnknown();
+            const bool again = co_await confirmDesktopResend(self.data(), unknown);
             if (!self) {
                 co_return;
             }
-            if (!result.succeeded) {
-                DesktopToast::showError(self,
-                                        result.message.value_or(QStringLiteral("审批操作失败，请重试")));
+            if (again && facade) {
+                if (unknown) {
+                    facade->actions().forgetOutcome();
+                }
+                const DesktopApprovalActionResult result = co_await facade->actions().approve();
+                if (!self) {
+                    co_return;
+                }
+                if (!result.succeeded) {
+                    DesktopToast::showError(self,
+                                            result.message.value_or(QStringLiteral("审批操作失败，请重试")));
+                }
+                accepted = result.succeeded;
             }
-            accepted = result.succeeded;
         } else {
             accepted = co_await DesktopApprovalActionDialog::show(self, facade, false, options);
+        }
+        // The action may be done: the list reads the task again, without the success toast.
+        if (!accepted && self && facade && facade->actions().outcomeUnknown() && callbacks.completeAction) {
+            co_await callbacks.completeAction();
         }
         if (accepted && self) {
             completed = true;

@@ -130,6 +130,7 @@ public:
                     }
                 }};
         };
+        spec.writer = owner.data();
         spec.submit = [owner]() -> QCoro::Task<bool> {
             if (!owner) {
                 return []() -> QCoro::Task<bool> { co_return false; }();

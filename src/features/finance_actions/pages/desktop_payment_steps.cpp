@@ -1,8 +1,10 @@
 #include "features/finance_actions/pages/desktop_payment_steps.h"
 
 #include "core/files/desktop_file_savers.h"
+#include "core/state/write_outcome.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_resend_question.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/style/desktop_palette.h"
@@ -159,17 +161,24 @@ void DesktopPaymentSteps::cancel()
         return;
     }
     if (m_route) {
-        m_route->closeWith(false);
+        m_route->closeWith(m_maybePaid);
     }
 }
 
 QCoro::Task<void> DesktopPaymentSteps::runSubmit(QPointer<DesktopPaymentSteps> self)
 {
+    const QPointer<QObject> writer = self->m_spec.writer;
+    QCoro::Task<bool> resending = confirmDesktopResend(self->m_frame, WriteOutcome::isUnknown(writer));
+    if (!co_await std::move(resending) || !self) {
+        co_return;
+    }
+    WriteOutcome::forget(writer);
     QCoro::Task<bool> sending = self->m_spec.submit();
     const bool paid = co_await std::move(sending);
     if (!self) {
         co_return;
     }
+    self->m_maybePaid = self->m_maybePaid || WriteOutcome::isUnknown(writer);
     if (paid && self->m_route && self->m_route->isOpen()) {
         self->m_route->closeWith(true);
         co_return;

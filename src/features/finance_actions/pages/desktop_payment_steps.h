@@ -65,6 +65,10 @@ struct DesktopPaymentStepsSpec
     std::function<QString()> exportedFigures = {};
     // The payment; true once the service took it.
     std::function<QCoro::Task<bool>()> submit;
+    // The controller the payment is sent from, which marks a payment whose answer never came
+    // (WriteOutcome): the next send asks first, and the dialog then closes with true so that the list
+    // behind reads whether it was paid.
+    QPointer<QObject> writer = nullptr;
     // The preview workbook, none when refused (the controller keeps why).
     std::function<QCoro::Task<std::optional<QByteArray>>()> exportBytes;
     // The step changed or the dialog's own export started or ended: what the body locks follows
@@ -76,7 +80,9 @@ struct DesktopPaymentStepsSpec
 // The two steps of a payment dialog on the form frame, for any payment over a previewing controller:
 // the edit step (its primary button goes on to the confirm step; cancel and the close icon close the
 // dialog with false) and the confirm step (its primary button sends the payment and closes with true
-// once taken; cancel goes back with everything kept). Busy while the payment is sent or the preview is
+// once taken; cancel goes back with everything kept). A payment whose outcome is unknown keeps the
+// dialog open with the controller's words; pressing again asks before it is sent, and closing then
+// answers true. Busy while the payment is sent or the preview is
 // exported: the primary button shows progress, and neither cancel, the close icon, Escape nor the
 // barrier close the dialog. The preview's export saves the workbook through `saveDesktopExcelExport`
 // and tells the outcome in its message ("付款预览已导出", "已取消保存", "保存文件失败，请重试") until
@@ -125,4 +131,5 @@ private:
     std::optional<QString> m_figuresExported;
     bool m_confirming = false;
     bool m_exporting = false;
+    bool m_maybePaid = false;
 };

@@ -136,6 +136,7 @@ public:
             return self && owner && !owner->isLoading() && !owner->isSubmitting() && self->total();
         };
         spec.mayPay = [owner] { return owner && owner->mayPay(); };
+        spec.writer = owner.data();
         spec.submit = [self, owner]() -> QCoro::Task<bool> {
             if (!self || !owner) {
                 return []() -> QCoro::Task<bool> { co_return false; }();

@@ -265,12 +265,15 @@ QCoro::Task<std::optional<QString>> removeDefinition(QPointer<DefinitionControll
     const std::function<QCoro::Task<void>()> remove = [controller, id] {
         return controller ? controller->remove(id) : completedTask();
     };
-    QCoro::Task<std::optional<QString>> removal = DesktopListCore::failureTextOf(remove);
-    const std::optional<QString> failure = co_await std::move(removal);
-    if (!failure && route && *route) {
-        (*route)->close();
-    }
-    co_return failure;
+    const QPointer<DesktopModalRoute> question = route ? *route : nullptr;
+    QCoro::Task<std::optional<QString>> removal = DesktopListCore::runRemoval(
+        question, remove, [] {}, true,
+        [controller] {
+            if (controller) {
+                ignoringFailure(controller->load());
+            }
+        });
+    co_return co_await std::move(removal);
 }
 
 QCoro::Task<void> askDeleteOpened(QPointer<DesktopWorkflowDefinitionPage> page, DefinitionBound bound)

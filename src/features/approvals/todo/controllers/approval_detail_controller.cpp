@@ -3,6 +3,7 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/state/workbench_summary_sync.h"
+#include "core/state/write_outcome.h"
 #include "core/text_values.h"
 #include "features/approvals/business/business_detail_controller.h"
 #include "features/approvals/todo/models/approval_business_detail_failure_strategy.h"
@@ -12,6 +13,12 @@
 #include <QtCore/QDebug>
 
 namespace {
+
+// The key of an approval action's outcome: the task it completes.
+QString actionKey(const QString &taskId)
+{
+    return QStringLiteral("approval-task:") + taskId;
+}
 
 const QString participantRefusal = QStringLiteral("您不是当前流程相关人，不能查看或评论");
 const QString defaultPageTitle = QStringLiteral("详情");
@@ -514,6 +521,7 @@ QCoro::Task<bool> ApprovalDetailController::approve(std::optional<QString> fileI
     } catch (...) {
         failure = std::current_exception();
     }
+    WriteOutcome::settleKey(actionKey(*taskId), failure, !failure);
     co_return endAction(self, failure, ApprovalActionKind::approve);
 }
 
@@ -548,6 +556,7 @@ QCoro::Task<bool> ApprovalDetailController::reject(std::optional<QString> fileId
     } else {
         qDebug().noquote() << QStringLiteral("[ApprovalDetailController] rejected ") + *taskId;
     }
+    WriteOutcome::settleKey(actionKey(*taskId), failure, !failure);
     co_return endAction(self, failure, ApprovalActionKind::reject);
 }
 
@@ -738,7 +747,20 @@ void ApprovalDetailController::setActionState(ApprovalActionState state)
 
 void ApprovalDetailController::setActionFailure(std::exception_ptr failure)
 {
-    setActionFailureMessage(AppError::from(failure).message);
+    setActionFailureMessage(WriteOutcome::failureText(failure, AppError::from(failure).message));
+}
+
+bool ApprovalDetailController::actionOutcomeUnknown() const
+{
+    const std::optional<QString> taskId = effectiveTaskId();
+    return taskId && WriteOutcome::isUnknownKey(actionKey(*taskId));
+}
+
+void ApprovalDetailController::forgetActionOutcome()
+{
+    if (const std::optional<QString> taskId = effectiveTaskId()) {
+        WriteOutcome::forgetKey(actionKey(*taskId));
+    }
 }
 
 void ApprovalDetailController::setActionFailureMessage(QString message)

@@ -92,6 +92,11 @@ public:
     bool canComment() const;
     // An action is running.
     bool actionLoading() const;
+    // The last approve or reject of the shown task went out and got no answer: it may be done, and
+    // sending it again is to be asked first (the mark outlives this detail: WriteOutcome's key).
+    bool actionOutcomeUnknown() const;
+    // The user chose to send it again.
+    void forgetActionOutcome();
     QString pageTitle() const;
     AppLoadState<BusinessDetailPresentation> businessDetailState() const;
     std::optional<BusinessDetailPresentation> businessPresentation() const;

@@ -1,0 +1,387 @@
+#include "core/state/write_outcome.h"
+#include "features/approvals/pages/desktop_waiting_tasks_page.h"
+#include "features/desktop_features.h"
+#include "features/materials/pages/desktop_supplier_page.h"
+#include "features/payables_receivables/pages/desktop_project_payable_page.h"
+#include "features/payables_receivables/pages/desktop_receivable_page.h"
+#include "features/system_config/tools/pages/desktop_system_tools_page.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_text_input.h"
+#include "kit/table/desktop_data_table.h"
+
+#include "support/demo_shell_world.h"
+#include "support/row_actions.h"
+#include "support/screen_artifact.h"
+#include "support/shown_texts.h"
+#include "support/test_main.h"
+
+#include <QtWidgets/QAbstractButton>
+
+#include <functional>
+
+namespace {
+
+template <typename T>
+T *shownWriteChild(QWidget *root, const QString &name = {})
+{
+    T *found = nullptr;
+    for (T *candidate : root->findChildren<T *>(name)) {
+        if (candidate->isVisible()) {
+            found = candidate;
+        }
+    }
+    return found;
+}
+
+// One write of a page in the demo's main screen: what it sends, how its page is brought to the point
+// where one press sends it, and the dialog the write stands in.
+struct WriteKind
+{
+    QString code;
+    std::string method;
+    std::string path;
+    // Opens the write's dialog over its page; empty on success, else why not.
+    std::function<QString(DemoShellWorld &world)> open;
+    // The dialog's name, or the name of what it holds ("#name").
+    QString dialogName;
+    // What the list reads again after such a write: at once, or once the dialog closes.
+    std::string reloadPath;
+    bool reloadsOnClose = false;
+    // A resend asks first; the receipt's retry sends the same request with its key, unasked.
+    bool asksBeforeResend = true;
+};
+
+// Whether the service was asked for the path since the mark.
+bool readSinceMark(const LocalService &service, std::size_t mark, const std::string &path)
+{
+    const std::vector<ServiceRequest> requests = service.requests();
+    for (std::size_t at = mark; at < requests.size(); ++at) {
+        if (requests.at(at).path == path) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString deleteFirstSupplier(DemoShellWorld &world)
+{
+    auto *page = shownWriteChild<DesktopSupplierPage>(world.page.get());
+    if (!page || page->table()->rows().isEmpty()) {
+        return QStringLiteral("no supplier listed");
+    }
+    const QString id = page->table()->rows().front().id;
+    return pressRowAction(page->table(), id, QStringLiteral("删除")) ? QString()
+                                                                     : QStringLiteral("no delete action");
+}
+
+QString deleteAnOperationLog(DemoShellWorld &world)
+{
+    auto *page = shownWriteChild<DesktopSystemToolsPage>(world.page.get());
+    if (!page || page->table()->rows().size() < 2) {
+        return QStringLiteral("no operation log listed");
+    }
+    // Not the newest: a delete is itself logged.
+    const QString id = page->table()->rows().at(1).id;
+    return pressRowAction(page->table(), id, QStringLiteral("删除")) ? QString()
+                                                                     : QStringLiteral("no delete action");
+}
+
+// Ticks the first row that may be ticked, presses the page's pay button and goes on to the confirm
+// step of the payment dialog, whose next press sends the payment.
+QString payFirstTicked(DemoShellWorld &world, const DesktopDataTable *table, const QString &payName,
+                       const QString &dialogName)
+{
+    if (!table->selection().onToggle) {
+        return QStringLiteral("nothing can be ticked");
+    }
+    const QList<DesktopTableRowData> rows = table->rows();
+    for (const DesktopTableRowData &row : rows) {
+        if (!table->selection().isSelectable || table->selection().isSelectable(row)) {
+            table->selection().onToggle(row);
+            break;
+        }
+    }
+    auto *pay = world.page->findChild<QAbstractButton *>(payName);
+    if (!pay || !pay->isEnabled()) {
+        return QStringLiteral("no pay button");
+    }
+    pay->click();
+    DesktopModalDialog *dialog = nullptr;
+    if (!waitUntil([&] {
+            dialog = shownWriteChild<DesktopModalDialog>(world.page.get(), dialogName);
+            return dialog && dialog->confirmButton()->isEnabled();
+        })) {
+        return QStringLiteral("the payment preview did not load");
+    }
+    const QString editTitle = dialog->title();
+    dialog->confirmButton()->click();
+    return dialog->title() != editTitle ? QString() : QStringLiteral("no confirm step");
+}
+
+QString payFirstWage(DemoShellWorld &world)
+{
+    DesktopListPage *page = nullptr;
+    if (!waitUntil([&] {
+            page = shownWriteChild<DesktopListPage>(world.page.get());
+            return page && !page->table()->rows().isEmpty();
+        })) {
+        return QStringLiteral("no wage listed");
+    }
+    return payFirstTicked(world, page->table(), QStringLiteral("financial-wage-pay"),
+                          QStringLiteral("batch-payment-dialog"));
+}
+
+QString payFirstPayable(DemoShellWorld &world)
+{
+    auto *page = shownWriteChild<DesktopProjectPayablePage>(world.page.get());
+    if (!page || page->table()->rows().isEmpty()) {
+        return QStringLiteral("no payable listed");
+    }
+    return payFirstTicked(world, page->table(), QStringLiteral("payable-pay"),
+                          QStringLiteral("payable-payment-dialog"));
+}
+
+QString receiveOnFirstBatch(DemoShellWorld &world)
+{
+    auto *page = shownWriteChild<DesktopReceivablePage>(world.page.get());
+    if (!page || page->table()->rows().isEmpty()) {
+        return QStringLiteral("no receivable listed");
+    }
+    QAbstractButton *mark = nullptr;
+    // Opening a detail rebuilds the rows: walk a copy.
+    const QList<DesktopTableRowData> rows = page->table()->rows();
+    for (const DesktopTableRowData &row : rows) {
+        page->openDetail(row.id);
+        world.settle();
+        mark = world.page->findChild<QAbstractButton *>(QStringLiteral("receivable-mark-receipt"));
+        if (mark && mark->isVisible() && mark->isEnabled()) {
+            break;
+        }
+        mark = nullptr;
+        page->closeDetailDialog();
+        world.settle();
+    }
+    if (!mark) {
+        return QStringLiteral("no batch to mark received");
+    }
+    mark->click();
+    DesktopModalDialog *dialog = nullptr;
+    if (!waitUntil([&] {
+            return (dialog = shownWriteChild<DesktopModalDialog>(
+                        world.page.get(), QStringLiteral("receivable-receipt-dialog")));
+        })) {
+        return QStringLiteral("no receipt dialog");
+    }
+    for (QAbstractButton *radio : dialog->findChildren<QAbstractButton *>()) {
+        if (radio->objectName().endsWith(QStringLiteral("partial")) && radio->isEnabled()) {
+            radio->click();
+        }
+    }
+    auto *amount = dialog->findChild<DesktopTextInput *>(QStringLiteral("receipt-amount"));
+    if (!waitUntil([&] { return amount && amount->isVisible(); })) {
+        return QStringLiteral("no partial receipt");
+    }
+    amount->setText(QStringLiteral("1"));
+    emit amount->textEdited(amount->text());
+    return QString();
+}
+
+// The dialog named so, or the one holding what is named "#name".
+DesktopModalDialog *writeDialog(QWidget *root, const QString &name)
+{
+    if (!name.startsWith(QLatin1Char('#'))) {
+        return shownWriteChild<DesktopModalDialog>(root, name);
+    }
+    QWidget *content = shownWriteChild<QWidget>(root, name.mid(1));
+    for (QWidget *at = content; at; at = at->parentWidget()) {
+        if (auto *dialog = qobject_cast<DesktopModalDialog *>(at)) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+QString rejectFirstTask(DemoShellWorld &world)
+{
+    if (!waitUntil([&] {
+            return shownWriteChild<QAbstractButton>(world.page.get(), QStringLiteral("waiting-card-reject"));
+        })) {
+        return QStringLiteral("no waiting task");
+    }
+    shownWriteChild<QAbstractButton>(world.page.get(), QStringLiteral("waiting-card-reject"))->click();
+    DesktopTextInput *opinion = nullptr;
+    if (!waitUntil([&] {
+            return (opinion = shownWriteChild<DesktopTextInput>(
+                        world.page.get(), QStringLiteral("desktop-approval-action-opinion")));
+        })) {
+        return QStringLiteral("no reject dialog");
+    }
+    opinion->setText(QStringLiteral("金额有误"));
+    emit opinion->textEdited(opinion->text());
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(WriteKind)
+
+// A write outside the form road whose answer is lost after the service did it: its dialog says the
+// outcome is unknown in the forms' words, the list behind reads again, and one more press asks before
+// anything is sent again.
+class TestDemoUnknownWriteOutcomes final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerDesktopFeatures(); }
+    void cleanupTestCase() { m_world.reset(); }
+    void aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending_data();
+    void aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending();
+
+private:
+    std::unique_ptr<DemoShellWorld> m_world;
+};
+
+void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending_data()
+{
+    QTest::addColumn<WriteKind>("kind");
+    QTest::newRow("供应商 delete") << WriteKind{QStringLiteral("base_supplier"),
+                                                "DELETE",
+                                                "/erp/base/supplier/*",
+                                                deleteFirstSupplier,
+                                                DesktopSupplierPage::objectStem +
+                                                    QStringLiteral("-delete-dialog"),
+                                                "/erp/base/supplier/list",
+                                                false};
+    QTest::newRow("操作日志 delete") << WriteKind{QStringLiteral("system_operation_logs"),
+                                                  "DELETE",
+                                                  "/monitor/operlog/*",
+                                                  deleteAnOperationLog,
+                                                  QStringLiteral("system-operlog-page-confirm"),
+                                                  "/monitor/operlog/list",
+                                                  false};
+    QTest::newRow("挂账明细 batch payment") << WriteKind{QStringLiteral("project_payable"),
+                                                         "POST",
+                                                         "/erp/finance/batch-payment",
+                                                         payFirstPayable,
+                                                         QStringLiteral("payable-payment-dialog"),
+                                                         "/erp/purchase/payable/list",
+                                                         true};
+    QTest::newRow("工资明细 batch payment") << WriteKind{QStringLiteral("wage_details"),
+                                                         "POST",
+                                                         "/erp/finance/batch-payment",
+                                                         payFirstWage,
+                                                         QStringLiteral("batch-payment-dialog"),
+                                                         "/erp/finance/query/worker-wage/list",
+                                                         true};
+    QTest::newRow("我的待办 驳回") << WriteKind{QStringLiteral("todo_wait"),
+                                                "POST",
+                                                "/workflow/task/backProcess",
+                                                rejectFirstTask,
+                                                QStringLiteral("#desktop-approval-action-form"),
+                                                "/workflow/task/pageByTaskWait",
+                                                true};
+    QTest::newRow("应收看板 receipt") << WriteKind{QStringLiteral("receivable_dashboard"),
+                                                   "POST",
+                                                   "/erp/finance/query/receivable/*",
+                                                   receiveOnFirstBatch,
+                                                   QStringLiteral("receivable-receipt-dialog"),
+                                                   "/erp/finance/query/receivable/list",
+                                                   false,
+                                                   false};
+}
+
+void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending()
+{
+    QFETCH(WriteKind, kind);
+    DemoShellWorld &world = keptDemoShellWorld(m_world, false);
+    QVERIFY(world.signedIn && world.accessRead);
+    const std::optional<DesktopNavigationEntry> entry = world.entry(kind.code);
+    QVERIFY(entry);
+    world.page->resize(1600, 1000);
+    world.page->state()->openNavigationEntry(*entry);
+    world.settle();
+    const QString opened = kind.open(world);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened));
+    DesktopModalDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] { return (dialog = writeDialog(world.page.get(), kind.dialogName)); }));
+    QPointer<DesktopModalDialog> guarded(dialog);
+
+    auto &service = world.fixture.service;
+    service.fault(kind.method, kind.path, Fault::commitThenDrop());
+    const std::size_t writesBefore = service.requestCount(kind.method, kind.path);
+    const std::size_t mark = service.requestCount();
+    dialog->confirmButton()->click();
+    // The forms' words after the failure's own text.
+    const QString maybeSaved = WriteOutcome::maybeSavedText(QString());
+    QVERIFY2(waitUntil([&] {
+                 if (!guarded) {
+                     return false;
+                 }
+                 for (const QString &text : shownTexts(guarded)) {
+                     if (text.endsWith(maybeSaved)) {
+                         return text.contains(QStringLiteral("网络连接失败，请检查网络后重试"));
+                     }
+                 }
+                 return false;
+             }),
+             qPrintable(guarded ? shownTexts(guarded).join(QLatin1Char('|')) : QStringLiteral("closed")));
+    QCOMPARE(service.requestCount(kind.method, kind.path), writesBefore + 1);
+    QVERIFY(saveScreenArtifact(world.page.get(),
+                               QStringLiteral("unknown-outcome-") + kind.code + QStringLiteral(".png")));
+
+    if (!kind.reloadsOnClose) {
+        QVERIFY2(waitUntil([&] { return readSinceMark(service, mark, kind.reloadPath); }),
+                 "the list was not read again");
+    }
+
+    if (!kind.asksBeforeResend) {
+        // The retry resends the kept request as it was, its key with it.
+        QVERIFY(guarded && guarded->confirmButton()->isEnabled());
+        guarded->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return service.requestCount(kind.method, kind.path) == writesBefore + 2; }));
+        const std::vector<ServiceRequest> sent = service.requests(kind.method, kind.path);
+        QCOMPARE(sent.back().body, sent.at(sent.size() - 2).body);
+        QVERIFY(waitUntil([&] { return !guarded || !guarded->isVisible(); }));
+        world.settle();
+        world.page->state()->closeActiveWorkspace();
+        return;
+    }
+    // One more press asks first; declined, nothing goes and the dialog keeps its words.
+    QVERIFY(guarded && guarded->confirmButton()->isEnabled());
+    guarded->confirmButton()->click();
+    DesktopModalDialog *question = nullptr;
+    QVERIFY(waitUntil([&] {
+        return (question = shownWriteChild<DesktopModalDialog>(world.page.get(),
+                                                               QStringLiteral("desktop-resend-question")));
+    }));
+    QVERIFY(shownTexts(question).contains(WriteOutcome::resendMessage));
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-") + kind.code +
+                                                     QStringLiteral("-resend.png")));
+    question->cancelButton()->click();
+    world.settle();
+    QCOMPARE(service.requestCount(kind.method, kind.path), writesBefore + 1);
+    QVERIFY(guarded && guarded->isVisible());
+    bool kept = false;
+    for (const QString &text : shownTexts(guarded)) {
+        kept = kept || text.endsWith(maybeSaved);
+    }
+    QVERIFY(kept);
+
+    // Closed now, the dialog leaves the page with its list read again.
+    const std::size_t closedAt = service.requestCount();
+    guarded->cancelButton()->click();
+    if (guarded && guarded->isVisible()) {
+        guarded->cancelButton()->click();
+    }
+    QVERIFY(waitUntil([&] { return !guarded || !guarded->isVisible(); }));
+    world.settle();
+    if (kind.reloadsOnClose) {
+        QVERIFY2(readSinceMark(service, closedAt, kind.reloadPath), "the list was not read again");
+    }
+    world.page->state()->closeActiveWorkspace();
+}
+
+APP_TEST_MAIN(TestDemoUnknownWriteOutcomes)
+#include "test_demo_unknown_write_outcomes.moc"
