@@ -111,6 +111,7 @@ private slots:
     void recordsMultipartParts();
     void waitsForRequestsFromOtherThreads();
     void stopEndsConnectionsAndRestartKeepsRoutes();
+    void refusesAPortAlreadyTaken();
     void trustsAuthorityThroughQtConfiguration();
     void rejectsCertificateOfUntrustedAuthority();
 };
@@ -456,6 +457,26 @@ void TestLocalService::stopEndsConnectionsAndRestartKeepsRoutes()
     QCOMPARE(fetch(manager, firstUrl).error, QNetworkReply::ConnectionRefusedError);
     service.start();
     QCOMPARE(fetch(manager, service.url("/hello")).body, helloBody);
+}
+
+void TestLocalService::refusesAPortAlreadyTaken()
+{
+    // A second service on a taken port would share it with the first and answer only some of the
+    // connections; it must fail to start instead, and the first keeps answering every request.
+    LocalService first;
+    first.on("GET", "/who", [](const ServiceRequest &) { return ServiceBody::ok(ServiceBody::parse("1")); });
+    first.start();
+    LocalService::Options options;
+    options.port = first.port();
+    LocalService second(options);
+    second.on("GET", "/who", [](const ServiceRequest &) { return ServiceBody::ok(ServiceBody::parse("2")); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, second.start());
+
+    QNetworkAccessManager manager;
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(fetch(manager, first.url("/who")).body,
+                 QByteArray(R"({"code":200,"msg":"操作成功","data":1})"));
+    }
 }
 
 void TestLocalService::trustsAuthorityThroughQtConfiguration()

@@ -17,6 +17,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <pthread.h>
+#include <sys/socket.h>
 #endif
 
 namespace {
@@ -659,6 +660,16 @@ void LocalService::start()
     server->Delete(anyPath, httplib::Server::Handler(handler));
     server->Options(anyPath, handler);
 
+#ifndef _WIN32
+    // The library's default (SO_REUSEPORT) lets a second program listen on a port already taken, and
+    // the kernel then hands each connection to either: a demo started beside another would answer
+    // only some of its client's requests. SO_REUSEADDR alone keeps a fast restart and refuses a taken
+    // port. (Windows' default is already exclusive.)
+    server->set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
+#endif
     const int port = m_options.port > 0
                          ? (server->bind_to_port("127.0.0.1", m_options.port) ? m_options.port : -1)
                          : server->bind_to_any_port("127.0.0.1");
