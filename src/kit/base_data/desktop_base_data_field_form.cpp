@@ -19,6 +19,8 @@ namespace {
 using Kind = DesktopBaseDataFieldSpec::Kind;
 
 const QString flagOn = QStringLiteral("true");
+// What a detail shows for an empty text, whichever box it stands in.
+const QString emptyDetailText = QStringLiteral("-");
 
 bool isOption(const DesktopBaseDataFieldSpec &spec, const QString &value)
 {
@@ -530,6 +532,7 @@ QWidget *createDesktopBaseDataFieldDetail(const DesktopBaseDataFieldLayout &layo
                 if (layout.detailInBoxes) {
                     DesktopTextInput *box = textBoxOf(spec);
                     box->setText(shown);
+                    box->setHint(emptyDetailText);
                     box->setReadOnly(true);
                     widget = box;
                     break;
@@ -538,7 +541,7 @@ QWidget *createDesktopBaseDataFieldDetail(const DesktopBaseDataFieldLayout &layo
                 if (spec.lines > 1) {
                     style.maxLines = 4;
                 }
-                widget = new DesktopReadonlyInput(shown, QStringLiteral("-"), style);
+                widget = new DesktopReadonlyInput(shown, emptyDetailText, style);
                 break;
             }
             case Kind::radios:

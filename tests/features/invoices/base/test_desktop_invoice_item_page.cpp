@@ -11,11 +11,13 @@
 #include "kit/table/desktop_table_model.h"
 
 #include "service/fault.h"
+#include "support/screen_artifact.h"
 #include "support/select_filter_choice.h"
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -53,6 +55,7 @@ private slots:
     void columnStateFromTheContext_data();
     void columnStateFromTheContext();
     void detailShowsTheFreshItemReadOnly();
+    void detailShowsAnEmptyRemarkAsADash();
     void deleteTexts();
     void exportOnlyWithItsRight();
     void newItemDialog();
@@ -266,6 +269,26 @@ void TestDesktopInvoiceItemPage::detailShowsTheFreshItemReadOnly()
         return world.page->detailDialog() &&
                world.page->detailDialog()->state() == DesktopDetailDialogState::Error;
     }));
+}
+
+void TestDesktopInvoiceItemPage::detailShowsAnEmptyRemarkAsADash()
+{
+    BaseDataRoutesSeed seed;
+    seed.items.push_back(invoiceItemRecord(5101, "设备安装服务", "enabled", ""));
+    InvoiceItemPageWorld world(seed);
+    QVERIFY(world.open());
+    world.page->openDetail(QStringLiteral("5101"));
+    QVERIFY(waitUntil([&] {
+        return world.page->detailDialog() &&
+               world.page->detailDialog()->state() == DesktopDetailDialogState::Content;
+    }));
+    auto *remark = world.find<DesktopTextInput>(QStringLiteral("invoice-item-detail-remark"));
+    QVERIFY(remark);
+    QVERIFY(remark->text().isEmpty() && remark->isReadOnly());
+    // The same mark for no remark as every other detail, not the form's "请输入备注" nor a blank box.
+    QCOMPARE(qobject_cast<QPlainTextEdit *>(remark->editor())->placeholderText(), QStringLiteral("-"));
+    QTest::qWait(100);
+    QVERIFY(saveScreenArtifact(world.page->window(), QStringLiteral("invoice_item_detail_empty_remark.png")));
 }
 
 void TestDesktopInvoiceItemPage::deleteTexts()
