@@ -87,6 +87,15 @@ void DesktopListUpperArea::fit()
         return;
     }
     m_fitting = true;
+    QWidget *content = widget();
+    if (content && content->layout() && content->layout()->hasHeightForWidth() &&
+        content->sizePolicy().verticalPolicy() != QSizePolicy::Ignored) {
+        // Content that wraps is as high as its lines need at the width it has: its least height
+        // (every filter wrapped at its narrowest) would leave a blank under the filters.
+        QSizePolicy policy = content->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Ignored);
+        content->setSizePolicy(policy);
+    }
     int cap = int(std::floor(m_pageHeight * m_share));
     if (m_room >= leastHeight) {
         cap = std::min(cap, m_room);
