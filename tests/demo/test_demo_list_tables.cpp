@@ -342,16 +342,10 @@ void TestDemoListTables::boardsShowTheirControlsOnOpen()
     }
     world.page->state()->closeActiveWorkspace();
     world.page->resize(1600, 1000);
-    // Still open: the totals, four issuers three to a line and the filters of the receivable board
-    // take more than the half of the page its upper area may have; the invoice applications' issuer
-    // cards, and the detail lists' third filter line at the default window, stand below the fold of
-    // theirs while the table keeps its least four rows.
-    if (code.endsWith(QStringLiteral("receivable_dashboard")) ||
-        code.endsWith(QStringLiteral("invoice_apply")) ||
-        ((code.endsWith(QStringLiteral("reimbursement_details")) ||
-          code.endsWith(QStringLiteral("wage_details"))) &&
-         size.width() < 1600)) {
-        QEXPECT_FAIL("", "controls below the fold of the upper area on open", Continue);
+    // Still open: the invoice applications' issuer cards stand below their filters, and the totals
+    // kept at the top with the table's least four rows leave the two less height than they need.
+    if (code.endsWith(QStringLiteral("invoice_apply"))) {
+        QEXPECT_FAIL("", "the issuer cards are below the fold of the upper area on open", Continue);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 }

@@ -21,6 +21,27 @@ DesktopListUpperArea::DesktopListUpperArea(QWidget *content, qreal share, QWidge
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     setDesktopScrollContent(this, content);
     content->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &DesktopListUpperArea::showKept);
+    // Once the user scrolls the area, it stays where they put it.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_userScrolled = true; });
+}
+
+void DesktopListUpperArea::keepInView(QWidget *kept)
+{
+    m_kept = kept;
+    showKept();
+}
+
+void DesktopListUpperArea::showKept()
+{
+    QWidget *content = widget();
+    if (m_userScrolled || !content) {
+        return;
+    }
+    QScrollBar *bar = verticalScrollBar();
+    const int end =
+        m_kept && m_kept->isVisibleTo(content) ? m_kept->mapTo(content, QPoint(0, m_kept->height())).y() : 0;
+    bar->setValue(std::max(0, end - viewport()->height()));
 }
 
 void DesktopListUpperArea::fitWithin(int pageHeight, int room)
@@ -66,6 +87,15 @@ void DesktopListUpperArea::fit()
         return;
     }
     m_fitting = true;
+    QWidget *content = widget();
+    if (content && content->layout() && content->layout()->hasHeightForWidth() &&
+        content->sizePolicy().verticalPolicy() != QSizePolicy::Ignored) {
+        // Content that wraps is as high as its lines need at the width it has: its least height
+        // (every filter wrapped at its narrowest) would leave a blank under the filters.
+        QSizePolicy policy = content->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Ignored);
+        content->setSizePolicy(policy);
+    }
     int cap = int(std::floor(m_pageHeight * m_share));
     if (m_room >= leastHeight) {
         cap = std::min(cap, m_room);

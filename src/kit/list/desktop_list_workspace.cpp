@@ -209,6 +209,7 @@ void DesktopListWorkspace::arrange()
         anyUpper = append(ListWorkspaceSlot::Summary, true, m_spacing, upper) || anyUpper;
     }
     if (m_upper) {
+        m_upper->keepInView(m_filtersShown ? holder(ListWorkspaceSlot::Filters) : nullptr);
         m_upper->setVisible(anyUpper);
         if (anyUpper) {
             m_layout->addWidget(m_upper);

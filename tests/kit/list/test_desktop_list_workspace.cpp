@@ -7,12 +7,14 @@
 #include "kit/list/desktop_list_filter_visibility.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list/desktop_list_toolbar.h"
+#include "kit/list/desktop_list_upper_area.h"
 #include "kit/list/desktop_list_workspace.h"
 #include "kit/list/desktop_workspace_header.h"
 #include "kit/style/desktop_style.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "support/test_main.h"
@@ -54,6 +56,8 @@ private slots:
     void regionsStackWithTheirGaps_data();
     void regionsStackWithTheirGaps();
     void hidingFiltersKeepsTheSummary();
+    void cappedAreaKeepsTheFiltersInView_data();
+    void cappedAreaKeepsTheFiltersInView();
     void toolbarSwitchesAt560_data();
     void toolbarSwitchesAt560();
     void toolbarColumnWithoutTrailingAddsNoGap();
@@ -195,6 +199,49 @@ void TestDesktopListWorkspace::hidingFiltersKeepsTheSummary()
     QCOMPARE(workspace->summary(), summaryInput);
     QCOMPARE(summaryInput->text(), QStringLiteral("保留"));
     QCOMPARE(filterInput->text(), QStringLiteral("关键字"));
+}
+
+void TestDesktopListWorkspace::cappedAreaKeepsTheFiltersInView_data()
+{
+    QTest::addColumn<bool>("summaryFirst");
+    QTest::addColumn<bool>("userScrolls");
+    QTest::addColumn<int>("scrolled");
+
+    // Summary 300, filters 100, gap 16 in an area capped at 250: the filters' end is at 416 or 100.
+    QTest::newRow("filters under the cards") << true << false << 416 - 250;
+    QTest::newRow("filters over the cards") << false << false << 0;
+    QTest::newRow("scrolled by the user") << true << true << 0;
+}
+
+// A capped area too low for its cards and filters opens with the filters' end (their buttons) in
+// view, and stays where the user scrolled it when its content changes later.
+void TestDesktopListWorkspace::cappedAreaKeepsTheFiltersInView()
+{
+    QFETCH(bool, summaryFirst);
+    QFETCH(bool, userScrolls);
+    QFETCH(int, scrolled);
+
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *workspace = new DesktopListWorkspace(new QWidget, QMargins(0, 0, 0, 0), 16);
+    workspace->capUpperArea(0.5, QStringLiteral("upper"));
+    QWidget *summary = block(300, QStringLiteral("summary"));
+    workspace->setSummary(summary);
+    workspace->setSummaryBeforeFilters(summaryFirst);
+    workspace->setFilters(block(100, QStringLiteral("filters")));
+    layout->addWidget(workspace);
+    show(800, 500);
+    DesktopListUpperArea *upper = workspace->upperArea();
+    QVERIFY(upper);
+    QTRY_COMPARE(upper->height(), 250);
+    QScrollBar *bar = upper->verticalScrollBar();
+    if (userScrolls) {
+        QTRY_COMPARE(bar->value(), 416 - 250);
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    }
+    summary->setFixedHeight(320);
+    QTRY_COMPARE(bar->maximum(), 436 - 250);
+    QCOMPARE(bar->value(), userScrolls || scrolled == 0 ? scrolled : scrolled + 20);
 }
 
 void TestDesktopListWorkspace::toolbarSwitchesAt560_data()
