@@ -1796,6 +1796,12 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     if (!state.issuer && !form->issuers().isEmpty()) {
         state.issuer = form->issuers().front();
     }
+    // In the av tenant the customer of 华影颁奖盛典扩声, a project seeded applications relate already.
+    for (const auto &profile : form->profiles()) {
+        if (av && profile.profileId == QLatin1String("5001")) {
+            state.profile = profile;
+        }
+    }
     state.item = form->invoiceItems().front();
     state.stage = form->invoiceStages().front();
     // Typed without its last zero: the service keeps it as money, "3210.50".
@@ -1810,7 +1816,8 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     row.project = projects.value->front();
     for (const DesktopInvoiceProject &project : *projects.value) {
         // The av form offers a project only the stages it may still be invoiced for.
-        if (!form->projectStages(project).isEmpty()) {
+        if (!form->projectStages(project).isEmpty() &&
+            (!av || project.projectName == QLatin1String("华影颁奖盛典扩声"))) {
             row.project = project;
             break;
         }
@@ -1819,12 +1826,31 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
     state.rows = {row};
     const auto refused = form->validation(state);
     QVERIFY2(refused.isEmpty(), qPrintable(refused.firstMessage().value_or(QString())));
+    // 项目开票基数: what the related projects are to receive as they stand, whichever application
+    // relates them.
+    const auto projectBase = [&world, av] {
+        const auto body =
+            awaitOutcome(world.operations().rawGet(av ? QStringLiteral("/av/finance/invoice/summary")
+                                                      : QStringLiteral("/erp/finance/invoice/summary"),
+                                                   {}));
+        const Json data = body.value ? body.value->value("data", Json::object()) : Json::object();
+        return Decimal::fromText(
+            QString::fromStdString(data.value("projectReceivableAmount", std::string())));
+    };
+    const Decimal baseBefore = projectBase();
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     const auto submitted = awaitOutcome(
         form->submit(form->buildDraft(DesktopInvoiceApplyController::formValues(state, std::nullopt))));
     QVERIFY2(submitted.value && submitted.value->ok,
              qPrintable(submitted.value ? submitted.value->message : failureOf(submitted.error)));
     form->dispose();
+    // A new application adds its project when none related it yet, and never lowers the base.
+    const Decimal baseAfter = projectBase();
+    QVERIFY2(baseAfter >= baseBefore,
+             qPrintable(baseBefore.toFixed2() + QStringLiteral(" → ") + baseAfter.toFixed2()));
+    if (av) {
+        QCOMPARE(baseAfter.toFixed2(), baseBefore.toFixed2());
+    }
 
     const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
     QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));

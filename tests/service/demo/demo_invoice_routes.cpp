@@ -310,6 +310,15 @@ struct DemoCatalog
     std::vector<OrderedJson> projects;
 };
 
+// What the project is to receive as the picker lists it (the av tenant's receivable by its stage where
+// the picker names one, else the final amount).
+std::string receivableOf(const OrderedJson &project)
+{
+    return project.contains("projectReceivableAmount") && !project["projectReceivableAmount"].is_null()
+               ? fieldText(project, "projectReceivableAmount")
+               : fieldText(project, "finalReceivableAmount");
+}
+
 // An application's relation to a project as the picker lists it: the stage it is invoiced at and the
 // project's snapshot (what the av tenant receives from it where the picker names that).
 OrderedJson relationOf(const std::string &relationId, const OrderedJson &project, const std::string &stage)
@@ -322,10 +331,7 @@ OrderedJson relationOf(const std::string &relationId, const OrderedJson &project
             {"clientNameSnapshot", fieldText(project, "clientName")},
             {"clientPrincipalSnapshot", fieldText(project, "clientPrincipal")},
             {"projectManagerNameSnapshot", fieldText(project, "projectManagerName")},
-            {"finalReceivableAmount",
-             project.contains("projectReceivableAmount") && !project["projectReceivableAmount"].is_null()
-                 ? fieldText(project, "projectReceivableAmount")
-                 : fieldText(project, "finalReceivableAmount")},
+            {"finalReceivableAmount", receivableOf(project)},
             {"receiptStatus", fieldText(project, "receiptStatus")}};
 }
 
@@ -642,6 +648,32 @@ void offerBaseData(DemoContext &context, std::shared_ptr<InvoiceApplyRouteState>
     }
 }
 
+// What each stored application's related projects are to receive, as the projects stand now (settled
+// ones their final amount, the others their initial one): the service reads the project, not the amount
+// the project had when an application was made, so one project counts one amount in every total.
+void receivablesAsProjectsStand(const DemoShared &shared, InvoiceApplyRouteState &state, bool av)
+{
+    if (!shared.projects) {
+        return;
+    }
+    const std::vector<OrderedJson> projects = pickerRowsOf(av, shared.projects->projects(av));
+    state.change([&](InvoiceApplyRoutesSeed &stored) {
+        for (OrderedJson &application : stored.domain(av).applications) {
+            const auto relations = application.find("relationItems");
+            if (relations == application.end() || !relations->is_array()) {
+                continue;
+            }
+            for (OrderedJson &relation : *relations) {
+                const OrderedJson *project =
+                    findById(projects, "projectId", fieldText(relation, "projectId"));
+                if (project) {
+                    relation["finalReceivableAmount"] = receivableOf(*project);
+                }
+            }
+        }
+    });
+}
+
 // The application `which` names among the stored ones keeps its related projects as the service does,
 // over the projects as the tenant's list holds them now.
 void keepRelationsOf(const DemoShared &shared, InvoiceApplyRouteState &state, bool av,
@@ -738,7 +770,16 @@ const DemoRouteRegistration invoiceRoutesRegistration(
         offerBaseData(context, state, avBase, true);
         InvoiceApplyListRoutesOptions listOptions;
         listOptions.prefix = context.prefix;
-        installInvoiceApplyListRoutes(context.service, state, listOptions);
+        const auto listState = installInvoiceApplyListRoutes(context.service, state, listOptions);
+        // The totals' project base reads the projects as they stand.
+        for (const bool isAv : {false, true}) {
+            context.service.on(
+                "GET", context.prefix + (isAv ? "/av" : "/erp") + "/finance/invoice/summary",
+                [state, listState, shared = context.shared, isAv](const ServiceRequest &request) {
+                    receivablesAsProjectsStand(*shared, *state, isAv);
+                    return listState->summary(isAv, request);
+                });
+        }
         // A new application is stamped with the moment and goes into approval at once; its approval
         // settles it.
         for (const bool isAv : {false, true}) {
