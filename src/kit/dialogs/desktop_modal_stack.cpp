@@ -58,16 +58,17 @@ public:
         const int contentWidth = std::min({hint.width(), m_content->maximumWidth(), maxWidth});
         const int wanted =
             m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth) : hint.height();
-        const int contentHeight = qMin(qMax(wanted, 0), maxHeight);
+        int contentHeight = qMin(qMax(wanted, 0), maxHeight);
         int top = (height() - contentHeight) / 2;
         // Under the user's eyes the buttons stay where they stand: while the window keeps its size, the
-        // dialog keeps its bottom edge (where its action row is) and grows or shrinks upwards, moving it
-        // down only once its top reaches the window's, so a notice or a line coming and going never
-        // moves the button just pressed or about to be pressed.
+        // dialog keeps its bottom edge (where its action row is) and grows or shrinks upwards; once its
+        // top reaches the window's it scrolls its body instead of moving down, so a notice or a line
+        // coming and going never moves the button just pressed or about to be pressed.
         if (m_placed && size() == m_placedIn &&
             (m_touched || std::abs(contentHeight - m_placedHeight) <= keptEdgeReach)) {
             const int bottom = qMin(m_placedBottom, height() - windowInset);
-            top = qMax(windowInset, bottom - contentHeight);
+            contentHeight = qMax(0, qMin(contentHeight, bottom - windowInset));
+            top = bottom - contentHeight;
         }
         m_placed = true;
         m_placedIn = size();

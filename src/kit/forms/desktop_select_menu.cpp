@@ -448,7 +448,8 @@ void DesktopSelectMenu::place()
     int contentWidth = anchorRect.width();
     for (QWidget *item : std::as_const(m_items)) {
         contentHeight += item->sizeHint().height();
-        contentWidth = qMax(contentWidth, item->sizeHint().width());
+        // The border takes a pixel on each side, inside the menu's width.
+        contentWidth = qMax(contentWidth, item->sizeHint().width() + 2);
     }
     const int menuHeight = std::max(0, std::min({contentHeight, maxMenuHeight, window.height()}));
     const int menuWidth = std::max(0, qMin(contentWidth, window.width()));
