@@ -730,7 +730,7 @@ void TestWorkerAttendanceWorkspace::previewShowsTheServicesRefusalOfAFigure()
     QTest::qWait(100);
     QWidget *confirm = page->findChild<DesktopModalDialog *>()->confirmButton();
     const QPoint confirmAt = confirm->mapToGlobal(QPoint(0, 0));
-    page->submit();
+    QTest::mouseClick(confirm, Qt::LeftButton);
     const QString refusal = QStringLiteral("第 1 条明细：班数、工时及单价必须为有效非负数");
     QVERIFY(waitUntil([&world, refusal] { return toastHolding(&world.host, refusal); }));
     QVERIFY(waitUntil([page, refusal] {
