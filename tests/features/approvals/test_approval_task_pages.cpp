@@ -151,6 +151,18 @@ DesktopApprovalTask sampleTask(const QString &id, const QString &taskType)
 }
 
 // A card alone in a window of the given width.
+// The card a task shows on its tab.
+QWidget *cardOnTab(const DesktopApprovalTask &task, const QString &tab)
+{
+    if (tab == wait) {
+        return new WaitingCard(task, false, false, {});
+    }
+    if (tab == mine) {
+        return new InitiatedTaskCard(task, new QWidget, {}, false, false);
+    }
+    return new HistoryCard(task, false, {}, false);
+}
+
 struct CardHost
 {
     explicit CardHost(QWidget *card, int windowWidth = 1400, int cardWidth = 1200)
@@ -817,14 +829,7 @@ void TestApprovalTaskPages::cardsShowMoneyAlike()
     QFETCH(QString, shown);
     DesktopApprovalTask task = sampleTask(QStringLiteral("m1"), tab);
     task.summaryFields = {{label, sent}};
-    QWidget *card = nullptr;
-    if (tab == wait) {
-        card = new WaitingCard(task, false, false, {});
-    } else if (tab == mine) {
-        card = new InitiatedTaskCard(task, new QWidget, {}, false, false);
-    } else {
-        card = new HistoryCard(task, false, {}, false);
-    }
+    QWidget *card = cardOnTab(task, tab);
     CardHost host(card);
     auto *field = card->findChild<DesktopElidedLabel *>(QStringLiteral("approval-summary-field"));
     QVERIFY(field);
@@ -856,14 +861,7 @@ void TestApprovalTaskPages::cardFactsTakeTheirRoom()
     DesktopApprovalTask task = sampleTask(QStringLiteral("r1"), tab);
     task.summaryFields = {{QStringLiteral("初始立项金额"), value},
                           {QStringLiteral("项目名称"), QStringLiteral("一号楼")}};
-    QWidget *card = nullptr;
-    if (tab == wait) {
-        card = new WaitingCard(task, false, false, {});
-    } else if (tab == mine) {
-        card = new InitiatedTaskCard(task, new QWidget, {}, false, false);
-    } else {
-        card = new HistoryCard(task, false, {}, false);
-    }
+    QWidget *card = cardOnTab(task, tab);
     CardHost host(card);
     QTRY_VERIFY(card->isVisible());
     const auto fields = card->findChildren<DesktopElidedLabel *>(QStringLiteral("approval-summary-field"));
