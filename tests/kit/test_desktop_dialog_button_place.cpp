@@ -158,6 +158,9 @@ void TestDesktopDialogButtonPlace::confirmStaysUnderThePointer_data()
             << int(kind) << 16 << 720;
         QTest::newRow(qPrintable(name + QStringLiteral(", taller than the window")))
             << int(kind) << 40 << 720;
+        // The window leaves less room above the dialog than what comes in needs.
+        QTest::newRow(qPrintable(name + QStringLiteral(", a few pixels short of the window")))
+            << int(kind) << 10 << 0;
     }
 }
 
@@ -167,7 +170,8 @@ void TestDesktopDialogButtonPlace::confirmStaysUnderThePointer()
     QFETCH(int, lines);
     QFETCH(int, windowHeight);
     QWidget host;
-    host.resize(1600, windowHeight);
+    const bool fitted = windowHeight == 0;
+    host.resize(1600, fitted ? 1000 : windowHeight);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     auto opened = std::make_shared<Opened>();
@@ -180,6 +184,11 @@ void TestDesktopDialogButtonPlace::confirmStaysUnderThePointer()
     }));
     QTest::qWait(100);
     DesktopModalDialog *dialog = opened->dialog;
+    if (fitted) {
+        windowHeight = dialog->height() + 48 + 8;
+        host.resize(1600, windowHeight);
+        QTest::qWait(100);
+    }
     const QRect before = globalRect(dialog->confirmButton());
     const int heightBefore = dialog->height();
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);

@@ -58,15 +58,19 @@ public:
         const int contentWidth = std::min({hint.width(), m_content->maximumWidth(), maxWidth});
         const int wanted =
             m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth) : hint.height();
-        const int contentHeight = qMin(qMax(wanted, 0), maxHeight);
+        int contentHeight = qMin(qMax(wanted, 0), maxHeight);
         int top = (height() - contentHeight) / 2;
         // Under the user's eyes the buttons stay where they stand: while the window keeps its size, the
-        // dialog keeps its bottom edge (where its action row is) and grows or shrinks upwards, moving it
-        // down only once its top reaches the window's, so a notice or a line coming and going never
+        // dialog keeps its bottom edge (where its action row is) and grows or shrinks upwards. Once its
+        // top reaches the window's, a dialog the user has pressed or typed in scrolls its body instead of
+        // moving down (one not yet used may still grow down), so a notice or a line coming and going never
         // moves the button just pressed or about to be pressed.
         if (m_placed && size() == m_placedIn &&
             (m_touched || std::abs(contentHeight - m_placedHeight) <= keptEdgeReach)) {
             const int bottom = qMin(m_placedBottom, height() - windowInset);
+            if (m_touched) {
+                contentHeight = qMax(0, qMin(contentHeight, bottom - windowInset));
+            }
             top = qMax(windowInset, bottom - contentHeight);
         }
         m_placed = true;

@@ -448,7 +448,10 @@ void DesktopSelectMenu::place()
     int contentWidth = anchorRect.width();
     for (QWidget *item : std::as_const(m_items)) {
         contentHeight += item->sizeHint().height();
-        contentWidth = qMax(contentWidth, item->sizeHint().width());
+        // The border takes a pixel on each side, inside the menu's width.
+        const int itemWidth = qBound(item->minimumWidth(), item->sizeHint().width(),
+                                     qMax(item->minimumWidth(), item->maximumWidth()));
+        contentWidth = qMax(contentWidth, itemWidth + 2);
     }
     const int menuHeight = std::max(0, std::min({contentHeight, maxMenuHeight, window.height()}));
     const int menuWidth = std::max(0, qMin(contentWidth, window.width()));

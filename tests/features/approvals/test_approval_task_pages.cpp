@@ -151,6 +151,18 @@ DesktopApprovalTask sampleTask(const QString &id, const QString &taskType)
 }
 
 // A card alone in a window of the given width.
+// The card a task shows on its tab.
+QWidget *cardOnTab(const DesktopApprovalTask &task, const QString &tab)
+{
+    if (tab == wait) {
+        return new WaitingCard(task, false, false, {});
+    }
+    if (tab == mine) {
+        return new InitiatedTaskCard(task, new QWidget, {}, false, false);
+    }
+    return new HistoryCard(task, false, {}, false);
+}
+
 struct CardHost
 {
     explicit CardHost(QWidget *card, int windowWidth = 1400, int cardWidth = 1200)
@@ -231,6 +243,8 @@ private slots:
     void historyApplicantsRestoredAndSent();
     void cardsShowMoneyAlike_data();
     void cardsShowMoneyAlike();
+    void cardFactsTakeTheirRoom_data();
+    void cardFactsTakeTheirRoom();
 };
 
 void TestApprovalTaskPages::waitingEmptyOrCards_data()
@@ -815,20 +829,48 @@ void TestApprovalTaskPages::cardsShowMoneyAlike()
     QFETCH(QString, shown);
     DesktopApprovalTask task = sampleTask(QStringLiteral("m1"), tab);
     task.summaryFields = {{label, sent}};
-    QWidget *card = nullptr;
-    if (tab == wait) {
-        card = new WaitingCard(task, false, false, {});
-    } else if (tab == mine) {
-        card = new InitiatedTaskCard(task, new QWidget, {}, false, false);
-    } else {
-        card = new HistoryCard(task, false, {}, false);
-    }
+    QWidget *card = cardOnTab(task, tab);
     CardHost host(card);
     auto *field = card->findChild<DesktopElidedLabel *>(QStringLiteral("approval-summary-field"));
     QVERIFY(field);
     QCOMPARE(field->text(), shown);
     if (QTest::currentDataTag() == QByteArray("mine negative")) {
         QVERIFY(saveScreenArtifact(card, QStringLiteral("approval-initiated-card-negative-amount.png")));
+    }
+}
+
+void TestApprovalTaskPages::cardFactsTakeTheirRoom_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("elided");
+    for (const QString &tab : {wait, mine, done}) {
+        const QByteArray name = tab.toUtf8();
+        QTest::newRow(name + " wider than a cell") << tab << "114000.00" << false;
+        QTest::newRow(name + " longer than the line") << tab << QString(120, QChar(0x91D1)) << true;
+    }
+}
+
+// A fact wider than its cell takes the room beside it and elides only past the line's end, its whole
+// text in the tooltip.
+void TestApprovalTaskPages::cardFactsTakeTheirRoom()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, value);
+    QFETCH(bool, elided);
+    DesktopApprovalTask task = sampleTask(QStringLiteral("r1"), tab);
+    task.summaryFields = {{QStringLiteral("初始立项金额"), value},
+                          {QStringLiteral("项目名称"), QStringLiteral("一号楼")}};
+    QWidget *card = cardOnTab(task, tab);
+    CardHost host(card);
+    QTRY_VERIFY(card->isVisible());
+    const auto fields = card->findChildren<DesktopElidedLabel *>(QStringLiteral("approval-summary-field"));
+    QCOMPARE(fields.size(), 2);
+    QCOMPARE(fields.at(0)->isElided(), elided);
+    QCOMPARE(fields.at(1)->isElided(), false);
+    QVERIFY(shownToolTip(fields.at(0)).endsWith(value));
+    if (QTest::currentDataTag() == QByteArray("mine wider than a cell")) {
+        QVERIFY(saveScreenArtifact(card, QStringLiteral("approval-initiated-card-wide-fact.png")));
     }
 }
 

@@ -720,13 +720,17 @@ void TestWorkerAttendanceWorkspace::previewShowsTheServicesRefusalOfAFigure()
     AttendanceWorld world(std::move(seed));
     QVERIFY(world.show());
     world.tick(QStringLiteral("501"));
+    world.host.resize(1600, 1000);
     auto result = std::make_shared<std::optional<bool>>();
     DesktopWorkerReportPreviewPage *page = openShownPreview(world, result);
     QVERIFY(page);
     DesktopTextInput *shifts = page->rowInput(0, QStringLiteral("normalShiftCount"));
     const QString before = shifts->text();
     typeInto(shifts, QStringLiteral("abc"));
-    page->submit();
+    QTest::qWait(100);
+    QWidget *confirm = page->findChild<DesktopModalDialog *>()->confirmButton();
+    const QPoint confirmAt = confirm->mapToGlobal(QPoint(0, 0));
+    QTest::mouseClick(confirm, Qt::LeftButton);
     const QString refusal = QStringLiteral("第 1 条明细：班数、工时及单价必须为有效非负数");
     QVERIFY(waitUntil([&world, refusal] { return toastHolding(&world.host, refusal); }));
     QVERIFY(waitUntil([page, refusal] {
@@ -734,6 +738,13 @@ void TestWorkerAttendanceWorkspace::previewShowsTheServicesRefusalOfAFigure()
             page->findChild<DesktopErrorNotice *>(QStringLiteral("desktop-worker-report-submit-error"));
         return notice && notice->isVisible() && notice->message() == refusal;
     }));
+    // The refusal comes in view under the line items; the button just pressed stays where it was.
+    QTest::qWait(100);
+    auto *notice =
+        page->findChild<DesktopErrorNotice *>(QStringLiteral("desktop-worker-report-submit-error"));
+    QCOMPARE(confirm->mapToGlobal(QPoint(0, 0)), confirmAt);
+    QCOMPARE(notice->visibleRegion().boundingRect(), notice->rect());
+    QVERIFY(saveScreenArtifact(&world.host, QStringLiteral("worker-report-preview-refusal-in-place.png")));
     QCOMPARE(world.world.fixture.service.requests("POST", submitPath).size(), std::size_t(1));
     QVERIFY(world.world.routes->seed().reports.empty());
     QVERIFY(!result->has_value());

@@ -84,6 +84,8 @@ private slots:
     void openMenuGrowsWithRowsThatArriveLater();
     void twoLineRowsPickTheRowUnderTheClick();
     void downLeavesTheFilterForTheRows();
+    void filterBoxFitsInsideTheMenu_data();
+    void filterBoxFitsInsideTheMenu();
     void multiSelectShowsTagsWithACount();
     void lockedValuesStay();
     void remoteSearchRunsOnlyOnRequest();
@@ -337,6 +339,39 @@ void TestDesktopOptionSelects::downLeavesTheFilterForTheRows()
     QTest::keyClick(select->listView(), Qt::Key_Down);
     QTest::keyClick(select->listView(), Qt::Key_Return);
     QCOMPARE(picked, QStringList({QStringLiteral("木工")}));
+}
+
+void TestDesktopOptionSelects::filterBoxFitsInsideTheMenu_data()
+{
+    QTest::addColumn<int>("selectWidth");
+    QTest::newRow("narrower than the box") << 160;
+    QTest::newRow("as wide as the box") << 240;
+    QTest::newRow("wider than the box") << 400;
+}
+
+// The filter box lies whole inside the open menu's border, whatever the select's width.
+void TestDesktopOptionSelects::filterBoxFitsInsideTheMenu()
+{
+    QFETCH(int, selectWidth);
+    Host host;
+    auto *select = new DesktopOptionSelect<QString>(itself);
+    select->setSearchable(true);
+    select->setOptions({QStringLiteral("建筑服务*工程款"), QStringLiteral("建筑服务*设计费")});
+    select->setFixedWidth(selectWidth);
+    host.layout->addWidget(select);
+    host.show();
+    QTest::mouseClick(select->input(), Qt::LeftButton);
+    QVERIFY(select->menu()->isOpen());
+    DesktopTextInput *box = select->filterBox();
+    QTRY_VERIFY(box->isVisible());
+    QWidget *viewport = box->parentWidget()->parentWidget();
+    const QRect shown(box->mapTo(viewport, QPoint(0, 0)), box->size());
+    QVERIFY2(viewport->rect().contains(shown),
+             qPrintable(
+                 QStringLiteral("box %1 wide in a %2 wide menu").arg(shown.right()).arg(viewport->width())));
+    if (selectWidth == 240) {
+        QVERIFY(saveScreenArtifact(&host.window, QStringLiteral("option-select-filter-box.png")));
+    }
 }
 
 void TestDesktopOptionSelects::searchSelectTabMovesOn()

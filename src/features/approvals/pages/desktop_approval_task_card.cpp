@@ -383,8 +383,10 @@ void DesktopApprovalSummaryFields::setCompact(bool compact)
         }
     } else {
         auto *flow = new DesktopFlowLayout(this, 12, 6);
+        // A cell is at least one column wide and grows to its text, eliding only past the line's end.
         for (DesktopElidedLabel *label : std::as_const(m_labels)) {
-            label->setFixedWidth(m_options.cellWidth);
+            label->setMinimumWidth(m_options.cellWidth);
+            label->setMaximumWidth(QWIDGETSIZE_MAX);
             flow->addWidget(label);
         }
     }

@@ -12,6 +12,7 @@
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/layout/desktop_scroll_content.h"
 #include "kit/select/desktop_option_select.h"
 #include "kit/style/desktop_palette.h"
 #include "shell/forms/desktop_business_form_dialog.h"
@@ -412,9 +413,14 @@ void DesktopWorkerReportPreviewPage::rebuildForm()
     if (auto *error =
             m_form->findChild<DesktopErrorNotice *>(QStringLiteral("desktop-worker-report-submit-error"))) {
         const std::optional<QString> message = m_controller->submitError();
+        const bool fresh = message && (error->isHidden() || error->message() != *message);
         error->setVisible(message.has_value());
         if (message && error->message() != *message) {
             error->setMessage(*message);
+        }
+        // The refusal stands under the line items, maybe below the body's fold.
+        if (fresh) {
+            revealDesktopWidget(error);
         }
     }
 }
