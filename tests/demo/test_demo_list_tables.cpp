@@ -328,8 +328,14 @@ void TestDemoListTables::boardsShowTheirControlsOnOpen()
         range->maximum()->setText(QStringLiteral("1"));
         const QList<QAbstractButton *> search = shownButtons(page, QStringLiteral("搜索"));
         QVERIFY(!search.isEmpty());
+        const QPoint before = search.first()->mapToGlobal(QPoint(0, 0));
         search.first()->click();
         QTest::qWait(60);
+        // The refusal appears where it moves nothing the user is about to press again.
+        if (search.first()->mapToGlobal(QPoint(0, 0)) != before) {
+            faults.append(QStringLiteral("搜索 moved by %1 px when the range refusal appeared")
+                              .arg(search.first()->mapToGlobal(QPoint(0, 0)).y() - before.y()));
+        }
         auto *refusal = page->findChild<QLabel *>(QStringLiteral("receivable-range-refusal"));
         QVERIFY(refusal);
         QCOMPARE(refusal->text(), QStringLiteral("最小金额不能大于最大金额"));

@@ -195,12 +195,24 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
     column->setSpacing(4);
     column->addWidget(toolbar);
     if (filters.numberRange && filters.numberRange->check) {
+        const DesktopListFilterSpec::NumberRange &spec = *filters.numberRange;
         m_rangeRefusal = new QLabel;
         m_rangeRefusal->setObjectName(m_definition.name + QLatin1String("-range-refusal"));
         m_rangeRefusal->setTextFormat(Qt::PlainText);
         QPalette palette = m_rangeRefusal->palette();
         palette.setColor(QPalette::WindowText, DesktopPalette::error);
         m_rangeRefusal->setPalette(palette);
+        // Its line is held while it is hidden: a refusal that pushed the bar down (or a capped upper
+        // area that scrolls to show it) would move 搜索 from under the pointer between two clicks.
+        // One line of Chinese as the label lays it out: the fallback font's line may be taller.
+        m_rangeRefusal->ensurePolished();
+        m_rangeRefusal->setFixedHeight(
+            m_rangeRefusal->fontMetrics()
+                .boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("金额Ag"))
+                .height());
+        QSizePolicy held = m_rangeRefusal->sizePolicy();
+        held.setRetainSizeWhenHidden(spec.refusal != DesktopListFilterSpec::NumberRange::Refusal::toast);
+        m_rangeRefusal->setSizePolicy(held);
         column->addWidget(m_rangeRefusal, 0, Qt::AlignLeft);
         m_rangeRefusal->hide();
     }
@@ -395,8 +407,9 @@ QMap<QString, QString> DesktopListPageFilters::drafts() const
 
 namespace {
 
-// The refusal may stand below the fold of an area that scrolls on its own (a board's upper area):
-// once laid out, every scrolling area around it shows it, or the search would seem to do nothing.
+// The refusal may stand below the fold of an area the user scrolled (a board's upper area): once laid
+// out, every scrolling area around it shows it, or the search would seem to do nothing. Its line is
+// held, so an area that shows it already does not move.
 void bringIntoView(QWidget *widget)
 {
     QPointer<QWidget> guarded(widget);
@@ -406,7 +419,7 @@ void bringIntoView(QWidget *widget)
         }
         for (QWidget *parent = guarded->parentWidget(); parent; parent = parent->parentWidget()) {
             if (auto *area = qobject_cast<QScrollArea *>(parent)) {
-                area->ensureWidgetVisible(guarded, 0, 12);
+                area->ensureWidgetVisible(guarded, 0, 0);
             }
         }
     });

@@ -16,6 +16,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -320,6 +321,8 @@ private slots:
     void aLowWindowKeepsRowsInView_data();
     void aLowWindowKeepsRowsInView();
     void ticksAcrossPagesMayBeTheControllers();
+    void rangeRefusalMovesNoButton_data();
+    void rangeRefusalMovesNoButton();
 };
 
 void TestDesktopListPage::searchAppliesDraftsAndSavesBoth()
@@ -1003,6 +1006,73 @@ void TestDesktopListPage::ticksAcrossPagesMayBeTheControllers()
     world.controller.toggleCrossPageTick(QStringLiteral("3"));
     QCOMPARE(world.page->table()->selection().selectedIds,
              (QSet<QString>{QStringLiteral("2"), QStringLiteral("12")}));
+}
+
+void TestDesktopListPage::rangeRefusalMovesNoButton_data()
+{
+    QTest::addColumn<bool>("capped");
+    QTest::addColumn<int>("height");
+    // Cards over the filters in an area too low for both, which keeps the filters' end in view; and a
+    // plain list whose refusal would push the table down.
+    QTest::newRow("capped upper area") << true << 800;
+    QTest::newRow("filters only") << false << 800;
+}
+
+// The refusal of an amount range appears under the filters without moving 搜索 from under the pointer.
+void TestDesktopListPage::rangeRefusalMovesNoButton()
+{
+    QFETCH(bool, capped);
+    QFETCH(int, height);
+    ToolWorld world;
+    world.shape = [capped](DesktopListPageDefinition &definition) {
+        if (capped) {
+            capCardsAbove(definition);
+        }
+        DesktopListFilterSpec::NumberRange range;
+        range.label = QStringLiteral("金额");
+        range.objectName = QStringLiteral("tool-amount");
+        range.minimumKey = QStringLiteral("minAmount");
+        range.maximumKey = QStringLiteral("maxAmount");
+        range.check = [](const QString &minimum, const QString &maximum) -> std::optional<QString> {
+            if (!minimum.isEmpty() && !maximum.isEmpty() && minimum.toInt() > maximum.toInt()) {
+                return QStringLiteral("最小金额不能大于最大金额");
+            }
+            return std::nullopt;
+        };
+        definition.filters.numberRange = range;
+    };
+    QVERIFY(world.open());
+    world.page->resize(1200, height);
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTest::qWait(20);
+    auto *search = world.find<QAbstractButton>(QStringLiteral("tool-list-search"));
+    auto *refusal = world.find<QLabel>(QStringLiteral("tool-list-range-refusal"));
+    auto *range = world.page->findChild<DesktopNumberRangeFilter *>();
+    QVERIFY(search && refusal && range);
+    if (capped) {
+        auto *upper = world.find<QScrollArea>(QStringLiteral("tool-list-upper-area"));
+        QVERIFY(upper);
+        QVERIFY(upper->verticalScrollBar()->maximum() > 0);
+    }
+    const QPoint before = search->mapToGlobal(QPoint(0, 0));
+    const QPoint tableBefore = world.page->table()->mapToGlobal(QPoint(0, 0));
+    range->minimum()->setText(QStringLiteral("5"));
+    range->maximum()->setText(QStringLiteral("1"));
+    search->click();
+    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QTest::qWait(20);
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(refusal->text(), QStringLiteral("最小金额不能大于最大金额"));
+    QCOMPARE(search->mapToGlobal(QPoint(0, 0)), before);
+    QCOMPARE(world.page->table()->mapToGlobal(QPoint(0, 0)), tableBefore);
+    // Shown whole where it stands.
+    const QRect shown = refusal->visibleRegion().boundingRect();
+    QCOMPARE(shown.height(), refusal->height());
+    QVERIFY(saveScreenArtifact(world.page.get(),
+                               QStringLiteral("list_page_range_refusal_%1.png")
+                                   .arg(capped ? QStringLiteral("capped") : QStringLiteral("filters"))));
 }
 
 APP_TEST_MAIN(TestDesktopListPage)
