@@ -119,17 +119,27 @@ QString payFirstTicked(DemoShellWorld &world, const DesktopDataTable *table, con
     return dialog->title() != editTitle ? QString() : QStringLiteral("no confirm step");
 }
 
-QString payFirstWage(DemoShellWorld &world)
+// A finance detail list paying what is ticked through the shared batch payment dialog.
+QString payFirstListed(DemoShellWorld &world, const QString &payName)
 {
     DesktopListPage *page = nullptr;
     if (!waitUntil([&] {
             page = shownWriteChild<DesktopListPage>(world.page.get());
             return page && !page->table()->rows().isEmpty();
         })) {
-        return QStringLiteral("no wage listed");
+        return QStringLiteral("nothing listed");
     }
-    return payFirstTicked(world, page->table(), QStringLiteral("financial-wage-pay"),
-                          QStringLiteral("batch-payment-dialog"));
+    return payFirstTicked(world, page->table(), payName, QStringLiteral("batch-payment-dialog"));
+}
+
+QString payFirstWage(DemoShellWorld &world)
+{
+    return payFirstListed(world, QStringLiteral("financial-wage-pay"));
+}
+
+QString payFirstPerformance(DemoShellWorld &world)
+{
+    return payFirstListed(world, QStringLiteral("financial-performance-pay"));
 }
 
 QString payFirstPayable(DemoShellWorld &world)
@@ -274,6 +284,13 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
                                                          payFirstWage,
                                                          QStringLiteral("batch-payment-dialog"),
                                                          "/erp/finance/query/worker-wage/list",
+                                                         true};
+    QTest::newRow("绩效明细 batch payment") << WriteKind{QStringLiteral("performance_details"),
+                                                         "POST",
+                                                         "/erp/finance/batch-payment",
+                                                         payFirstPerformance,
+                                                         QStringLiteral("batch-payment-dialog"),
+                                                         "/erp/finance/query/worker-performance/list",
                                                          true};
     QTest::newRow("我的待办 驳回") << WriteKind{QStringLiteral("todo_wait"),
                                                 "POST",
