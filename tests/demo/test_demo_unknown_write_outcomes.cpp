@@ -248,6 +248,7 @@ private slots:
     void cleanupTestCase() { m_world.reset(); }
     void aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending_data();
     void aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending();
+    void aQuickApprovalWhoseAnswerIsLostSaysSoInItsToastAndReloads();
 
 private:
     std::unique_ptr<DemoShellWorld> m_world;
@@ -397,6 +398,46 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
     if (kind.reloadsOnClose) {
         QVERIFY2(readSinceMark(service, closedAt, kind.reloadPath), "the list was not read again");
     }
+    world.page->state()->closeActiveWorkspace();
+}
+
+// The waiting list's quick approval has no dialog: its toast carries the forms' words instead.
+void TestDemoUnknownWriteOutcomes::aQuickApprovalWhoseAnswerIsLostSaysSoInItsToastAndReloads()
+{
+    DemoShellWorld &world = keptDemoShellWorld(m_world, false);
+    QVERIFY(world.signedIn && world.accessRead);
+    const std::optional<DesktopNavigationEntry> entry = world.entry(QStringLiteral("todo_wait"));
+    QVERIFY(entry);
+    world.page->resize(1600, 1000);
+    world.page->state()->openNavigationEntry(*entry);
+    world.settle();
+    const auto approveButton = [&] {
+        return shownWriteChild<QAbstractButton>(world.page.get(), QStringLiteral("waiting-card-approve"));
+    };
+    QVERIFY(waitUntil([&] { return approveButton() != nullptr; }));
+
+    auto &service = world.fixture.service;
+    const std::string path = "/workflow/task/completeTask";
+    service.fault("POST", path, Fault::commitThenDrop());
+    const std::size_t writesBefore = service.requestCount("POST", path);
+    const std::size_t mark = service.requestCount();
+    approveButton()->click();
+    const QString maybeSaved = WriteOutcome::maybeSavedText(QString());
+    const auto toastSaysSo = [&] {
+        for (const QString &text : shownToasts(world.page.get())) {
+            if (text.endsWith(maybeSaved)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY2(waitUntil(toastSaysSo), qPrintable(shownToasts(world.page.get()).join(QLatin1Char('|'))));
+    QCOMPARE(service.requestCount("POST", path), writesBefore + 1);
+    QVERIFY2(waitUntil([&] { return readSinceMark(service, mark, "/workflow/task/pageByTaskWait"); }),
+             "the list was not read again");
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-todo_wait-approve.png")));
+    world.settle();
+
     world.page->state()->closeActiveWorkspace();
 }
 
