@@ -119,17 +119,27 @@ QString payFirstTicked(DemoShellWorld &world, const DesktopDataTable *table, con
     return dialog->title() != editTitle ? QString() : QStringLiteral("no confirm step");
 }
 
-QString payFirstWage(DemoShellWorld &world)
+// A finance detail list paying what is ticked through the shared batch payment dialog.
+QString payFirstListed(DemoShellWorld &world, const QString &payName)
 {
     DesktopListPage *page = nullptr;
     if (!waitUntil([&] {
             page = shownWriteChild<DesktopListPage>(world.page.get());
             return page && !page->table()->rows().isEmpty();
         })) {
-        return QStringLiteral("no wage listed");
+        return QStringLiteral("nothing listed");
     }
-    return payFirstTicked(world, page->table(), QStringLiteral("financial-wage-pay"),
-                          QStringLiteral("batch-payment-dialog"));
+    return payFirstTicked(world, page->table(), payName, QStringLiteral("batch-payment-dialog"));
+}
+
+QString payFirstWage(DemoShellWorld &world)
+{
+    return payFirstListed(world, QStringLiteral("financial-wage-pay"));
+}
+
+QString payFirstPerformance(DemoShellWorld &world)
+{
+    return payFirstListed(world, QStringLiteral("financial-performance-pay"));
 }
 
 QString payFirstPayable(DemoShellWorld &world)
@@ -238,6 +248,7 @@ private slots:
     void cleanupTestCase() { m_world.reset(); }
     void aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending_data();
     void aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending();
+    void aQuickApprovalWhoseAnswerIsLostSaysSoInItsToastAndReloads();
 
 private:
     std::unique_ptr<DemoShellWorld> m_world;
@@ -274,6 +285,13 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
                                                          payFirstWage,
                                                          QStringLiteral("batch-payment-dialog"),
                                                          "/erp/finance/query/worker-wage/list",
+                                                         true};
+    QTest::newRow("绩效明细 batch payment") << WriteKind{QStringLiteral("performance_details"),
+                                                         "POST",
+                                                         "/erp/finance/batch-payment",
+                                                         payFirstPerformance,
+                                                         QStringLiteral("batch-payment-dialog"),
+                                                         "/erp/finance/query/worker-performance/list",
                                                          true};
     QTest::newRow("我的待办 驳回") << WriteKind{QStringLiteral("todo_wait"),
                                                 "POST",
@@ -380,6 +398,46 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
     if (kind.reloadsOnClose) {
         QVERIFY2(readSinceMark(service, closedAt, kind.reloadPath), "the list was not read again");
     }
+    world.page->state()->closeActiveWorkspace();
+}
+
+// The waiting list's quick approval has no dialog: its toast carries the forms' words instead.
+void TestDemoUnknownWriteOutcomes::aQuickApprovalWhoseAnswerIsLostSaysSoInItsToastAndReloads()
+{
+    DemoShellWorld &world = keptDemoShellWorld(m_world, false);
+    QVERIFY(world.signedIn && world.accessRead);
+    const std::optional<DesktopNavigationEntry> entry = world.entry(QStringLiteral("todo_wait"));
+    QVERIFY(entry);
+    world.page->resize(1600, 1000);
+    world.page->state()->openNavigationEntry(*entry);
+    world.settle();
+    const auto approveButton = [&] {
+        return shownWriteChild<QAbstractButton>(world.page.get(), QStringLiteral("waiting-card-approve"));
+    };
+    QVERIFY(waitUntil([&] { return approveButton() != nullptr; }));
+
+    auto &service = world.fixture.service;
+    const std::string path = "/workflow/task/completeTask";
+    service.fault("POST", path, Fault::commitThenDrop());
+    const std::size_t writesBefore = service.requestCount("POST", path);
+    const std::size_t mark = service.requestCount();
+    approveButton()->click();
+    const QString maybeSaved = WriteOutcome::maybeSavedText(QString());
+    const auto toastSaysSo = [&] {
+        for (const QString &text : shownToasts(world.page.get())) {
+            if (text.endsWith(maybeSaved)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY2(waitUntil(toastSaysSo), qPrintable(shownToasts(world.page.get()).join(QLatin1Char('|'))));
+    QCOMPARE(service.requestCount("POST", path), writesBefore + 1);
+    QVERIFY2(waitUntil([&] { return readSinceMark(service, mark, "/workflow/task/pageByTaskWait"); }),
+             "the list was not read again");
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-todo_wait-approve.png")));
+    world.settle();
+
     world.page->state()->closeActiveWorkspace();
 }
 
