@@ -398,6 +398,10 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
     if (kind.reloadsOnClose) {
         QVERIFY2(readSinceMark(service, closedAt, kind.reloadPath), "the list was not read again");
     }
+    // What nobody could confirm is not called a success once the dialog has gone.
+    world.settle();
+    QVERIFY2(!toastHolding(world.page.get(), QStringLiteral("发起付款成功")),
+             qPrintable(shownToasts(world.page.get()).join(QLatin1Char('|'))));
     world.page->state()->closeActiveWorkspace();
 }
 

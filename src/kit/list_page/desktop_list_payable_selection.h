@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/change_notifier.h"
+#include "core/state/write_outcome.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/list_page/desktop_list_page.h"
 #include "kit/list_page/desktop_list_page_definition.h"
@@ -152,7 +153,13 @@ private:
             if (self.saveState) {
                 self.saveState(shown);
             }
-            DesktopToast::showSuccess(shown, QStringLiteral("发起付款成功"));
+            // A payment whose outcome could not be confirmed was said in its dialog; the list
+            // reloads, and no success is claimed for it.
+            if (WriteOutcome::isUnknown(shown)) {
+                WriteOutcome::forget(shown);
+            } else {
+                DesktopToast::showSuccess(shown, QStringLiteral("发起付款成功"));
+            }
         }
     }
 

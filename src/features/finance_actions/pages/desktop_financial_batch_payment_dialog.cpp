@@ -2,6 +2,7 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/decimal.h"
+#include "core/state/write_outcome.h"
 #include "features/finance_actions/desktop_financial_batch_payment.h"
 #include "features/finance_actions/pages/desktop_payment_steps.h"
 #include "kit/detail/desktop_detail_items_table.h"
@@ -274,6 +275,9 @@ QCoro::Task<bool> payDesktopFinancialDetails(
         paid = co_await std::move(shown);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (paid && payment && WriteOutcome::isUnknown(payment)) {
+        WriteOutcome::markUnknown(context);
     }
     if (payment) {
         payment->dispose();

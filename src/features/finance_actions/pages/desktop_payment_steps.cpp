@@ -161,6 +161,11 @@ void DesktopPaymentSteps::cancel()
         return;
     }
     if (m_route) {
+        // Closed after an outcome nobody could confirm: the page reloads, and the writer keeps the
+        // mark so that the page says no success it does not know of.
+        if (m_maybePaid) {
+            WriteOutcome::markUnknown(m_spec.writer);
+        }
         m_route->closeWith(m_maybePaid);
     }
 }
