@@ -97,6 +97,8 @@ protected:
         if (!m_touched && (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && m_content &&
             watched->isWidgetType() && m_content->isAncestorOf(static_cast<QWidget *>(watched))) {
             m_touched = true;
+            // Only the first press matters: the rest of the application's events need not pass here.
+            qApp->removeEventFilter(this);
         }
         return false;
     }
