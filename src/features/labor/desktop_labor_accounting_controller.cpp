@@ -201,11 +201,10 @@ DesktopLaborStoredForm DesktopLaborAccountingController::storedForm(const LaborR
 }
 
 DesktopLaborAccountingDraft
-DesktopLaborAccountingController::buildDraft(const QDate &workDate, const QList<DesktopLaborLine> &lines,
-                                             const std::optional<LaborReportSubmitBo> &stored,
-                                             const DesktopLaborProject &project, const QString &remark,
-                                             const DesktopLaborOption &scene) const
+DesktopLaborAccountingController::buildDraft(const DesktopLaborDraftValues &values) const
 {
+    const std::optional<LaborReportSubmitBo> &stored = values.stored;
+    const DesktopLaborProject &project = values.project;
     LaborReportSubmitBo report;
     if (stored) {
         report.reportId = stored->reportId;
@@ -221,10 +220,10 @@ DesktopLaborAccountingController::buildDraft(const QDate &workDate, const QList<
     report.clientPrincipalSnapshot = project.clientPrincipal;
     report.projectManagerId = project.projectManagerId;
     report.projectManagerNameSnapshot = project.projectManagerName;
-    report.reportDate = workDate.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-    report.sceneType = scene.value;
-    report.remark = remark.trimmed();
-    for (const DesktopLaborLine &line : lines) {
+    report.reportDate = values.workDate.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    report.sceneType = values.scene.value;
+    report.remark = values.remark.trimmed();
+    for (const DesktopLaborLine &line : values.lines) {
         const LaborAccountingCalculation calculation =
             calculationOf(line.normalShiftCount, line.overtimeHours, line.unitPrice);
         LaborReportItemBo item;

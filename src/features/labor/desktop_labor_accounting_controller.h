@@ -20,6 +20,20 @@
 // The current calculation rule of the tenant, where the domain has one.
 using LaborCalculationRuleLoader = std::function<QCoro::Task<LaborCalculationRule>()>;
 
+// What the page hands over to build a report from; every member has its empty value, so a caller
+// names only what it sets. The report is built here, not in the root controller, which only loads
+// and sends it: a field the form adds goes into these values, buildDraft and the page.
+struct DesktopLaborDraftValues
+{
+    // The stored report being edited; none for a new one.
+    std::optional<LaborReportSubmitBo> stored = {};
+    DesktopLaborProject project = {};
+    QDate workDate = {};
+    DesktopLaborOption scene = {};
+    QString remark = {};
+    QList<DesktopLaborLine> lines = {};
+};
+
 // What the labour report form works with: the delegate's options as the form's records, the rule the
 // lines are calculated with (the current one of a rule loader, or a stored report's snapshot), the
 // live calculation and totals, the checks, the payload and its saves, whose results never throw.
@@ -81,10 +95,7 @@ public:
     // The report to send: the stored report's identity and states when one is edited, the current
     // rule, the project's snapshots, the work date as "yyyy-MM-dd 00:00:00", the trimmed remarks and
     // names, and each line's entries as its calculation gives them.
-    DesktopLaborAccountingDraft buildDraft(const QDate &workDate, const QList<DesktopLaborLine> &lines,
-                                           const std::optional<LaborReportSubmitBo> &stored,
-                                           const DesktopLaborProject &project, const QString &remark,
-                                           const DesktopLaborOption &scene) const;
+    DesktopLaborAccountingDraft buildDraft(const DesktopLaborDraftValues &values) const;
 
     // A failure result carries the submit state's message, else "提交用工核算失败".
     QCoro::Task<DesktopLaborSubmitResult> submit(DesktopLaborAccountingDraft draft);

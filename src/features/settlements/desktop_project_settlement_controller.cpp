@@ -154,27 +154,15 @@ DesktopProjectSettlementController::loadCostDetail(QString costType)
     co_return mirrorsOf<DesktopSettlementCostDetail>(lines);
 }
 
-QCoro::Task<DesktopSettlementEditData> DesktopProjectSettlementController::loadForEdit(QString settlementId)
+QCoro::Task<SettlementResubmitData> DesktopProjectSettlementController::loadForEdit(QString settlementId)
 {
-    const SettlementResubmitData data = co_await m_delegate->loadForEdit(std::move(settlementId));
-    co_return DesktopSettlementEditData::fromRoot(data);
+    return m_delegate->loadForEdit(std::move(settlementId));
 }
 
-DesktopSettlementSubmitDraft DesktopProjectSettlementController::buildSubmitDraft(
-    QList<DesktopSettlementBonusItem> bonusItems, std::optional<Decimal> bonusRate, QString projectId,
-    std::optional<QString> remark, std::optional<QDate> settlementDate, Decimal allocatedCost,
-    Decimal bonusTotal, Decimal finalReceivableAmount, Decimal laborCost, Decimal materialCost,
-    Decimal otherCost) const
+DesktopSettlementSubmitDraft
+DesktopProjectSettlementController::buildSubmitDraft(const SettlementDraftValues &values) const
 {
-    QList<SettlementBonusItemBo> items;
-    items.reserve(bonusItems.size());
-    for (const DesktopSettlementBonusItem &item : bonusItems) {
-        items.append(item.toRoot());
-    }
-    return DesktopSettlementSubmitDraft::fromRoot(m_delegate->buildSubmitBo(
-        std::move(items), std::move(bonusRate), std::move(projectId), std::move(remark), settlementDate,
-        std::move(allocatedCost), std::move(bonusTotal), std::move(finalReceivableAmount),
-        std::move(laborCost), std::move(materialCost), std::move(otherCost)));
+    return DesktopSettlementSubmitDraft::fromRoot(m_delegate->buildSubmitBo(values));
 }
 
 bool DesktopProjectSettlementController::isUploaded(const DesktopSettlementAttachment &file)

@@ -17,6 +17,13 @@
 // The settlement form as the desktop page sees it: the delegate's state in desktop records, its
 // outcomes as results, and the uploads of picked files. Nothing is sent for a draft the form may
 // not save: every save refuses first with the text of what is wrong.
+//
+// It sits over the root controller, which keeps the form's state in either domain (its gateway and
+// `av` choose where it saves) and builds the payload by the tenant's modes; this one adds only what a
+// page wants on top: the page's records, results it shows instead of failures it would catch, the
+// typed amounts' rules and refusals, and files uploaded as they are picked. A new field of the form
+// therefore touches the root side (SettlementDraftValues, the payload and buildSubmitBo) and the
+// page; this controller passes the values through and changes only for a refusal the field brings.
 class DesktopProjectSettlementController final : public ChangeNotifier
 {
     Q_OBJECT
@@ -72,13 +79,11 @@ public:
     QCoro::Task<void> loadUsers(bool force = false);
     // The selected project's lines of the type; empty without a request while none is selected.
     QCoro::Task<QList<DesktopSettlementCostDetail>> loadCostDetail(QString costType);
-    QCoro::Task<DesktopSettlementEditData> loadForEdit(QString settlementId);
+    // The stored settlement and its files, as the delegate read them.
+    QCoro::Task<SettlementResubmitData> loadForEdit(QString settlementId);
 
-    DesktopSettlementSubmitDraft
-    buildSubmitDraft(QList<DesktopSettlementBonusItem> bonusItems, std::optional<Decimal> bonusRate,
-                     QString projectId, std::optional<QString> remark, std::optional<QDate> settlementDate,
-                     Decimal allocatedCost, Decimal bonusTotal, Decimal finalReceivableAmount,
-                     Decimal laborCost, Decimal materialCost, Decimal otherCost) const;
+    // The delegate's payload of the values.
+    DesktopSettlementSubmitDraft buildSubmitDraft(const SettlementDraftValues &values) const;
 
     // Creates the settlement; never throws.
     QCoro::Task<DesktopSettlementSubmitResult> submit(DesktopSettlementSubmitDraft draft,

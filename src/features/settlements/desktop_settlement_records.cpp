@@ -22,6 +22,24 @@ DesktopSettlementProject DesktopSettlementProject::fromRoot(const SettlementProj
             project.paymentAmount,      project.reimbursementAmount, project.costEntryAmount};
 }
 
+DesktopSettlementProject DesktopSettlementProject::fromStored(const SettlementSubmitBo &bo)
+{
+    const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
+    const auto amount = [](const std::optional<Decimal> &value) { return value.value_or(Decimal()); };
+    return {bo.projectId,
+            text(bo.projectNo),
+            text(bo.projectNameSnapshot),
+            text(bo.clientNameSnapshot),
+            text(bo.clientPrincipalSnapshot),
+            text(bo.projectManagerId),
+            text(bo.projectManagerNameSnapshot),
+            amount(bo.laborCost),
+            amount(bo.materialCost),
+            Decimal(),
+            Decimal(),
+            Decimal()};
+}
+
 SettlementProjectVo DesktopSettlementProject::toRoot() const
 {
     return {projectId,          projectNo, projectName,  clientName,    clientPrincipal,     projectManagerId,
@@ -45,16 +63,6 @@ DesktopSettlementCostDetail DesktopSettlementCostDetail::fromRoot(const CostDeta
             detail.approveStatus};
 }
 
-DesktopSettlementBonusItem DesktopSettlementBonusItem::fromRoot(const SettlementBonusItemBo &item)
-{
-    return {item.bonusItemId, item.deptId, item.deptName, item.userId, item.userName, item.bonusAmount};
-}
-
-SettlementBonusItemBo DesktopSettlementBonusItem::toRoot() const
-{
-    return {bonusItemId, deptId, deptName, userId, userName, amount};
-}
-
 DesktopSettlementRatio DesktopSettlementRatio::fromRoot(const RatioVo &ratio)
 {
     return {ratio.ratioId, ratio.ratioName, ratio.ratioValue};
@@ -63,34 +71,4 @@ DesktopSettlementRatio DesktopSettlementRatio::fromRoot(const RatioVo &ratio)
 DesktopSettlementSubmitDraft DesktopSettlementSubmitDraft::fromRoot(SettlementSubmitBo bo)
 {
     return {std::move(bo)};
-}
-
-DesktopSettlementEditData DesktopSettlementEditData::fromRoot(const SettlementResubmitData &data)
-{
-    const SettlementSubmitBo &bo = data.bo;
-    DesktopSettlementEditData edit;
-    edit.project.projectId = bo.projectId;
-    edit.project.projectNo = bo.projectNo.value_or(QString());
-    edit.project.projectName = bo.projectNameSnapshot.value_or(QString());
-    edit.project.clientName = bo.clientNameSnapshot.value_or(QString());
-    edit.project.clientPrincipal = bo.clientPrincipalSnapshot.value_or(QString());
-    edit.project.projectManagerId = bo.projectManagerId.value_or(QString());
-    edit.project.projectManagerName = bo.projectManagerNameSnapshot.value_or(QString());
-    edit.project.laborCost = bo.laborCost.value_or(Decimal());
-    edit.project.materialCost = bo.materialCost.value_or(Decimal());
-    edit.finalReceivableAmount = bo.finalReceivableAmount;
-    edit.settlementDate = bo.settlementDate;
-    edit.laborCost = bo.laborCost;
-    edit.materialCost = bo.materialCost;
-    edit.otherCost = bo.otherCost;
-    edit.allocatedCost = bo.allocatedCost;
-    edit.bonusRate = bo.bonusRate;
-    edit.remark = bo.remark;
-    for (const SettlementBonusItemBo &item : bo.bonusItems) {
-        edit.bonusItems.append(DesktopSettlementBonusItem::fromRoot(item));
-    }
-    edit.laborAttachments = desktopSettlementAttachmentsOf(data.laborAttachments);
-    edit.materialAttachments = desktopSettlementAttachmentsOf(data.materialAttachments);
-    edit.otherAttachments = desktopSettlementAttachmentsOf(data.otherAttachments);
-    return edit;
 }

@@ -38,6 +38,9 @@ struct DesktopSettlementProject
     Decimal costEntryAmount;
 
     static DesktopSettlementProject fromRoot(const SettlementProjectVo &project);
+    // The project of a stored settlement as its snapshot names it, with its labour and material
+    // costs as stored (0 when absent) and no other figures.
+    static DesktopSettlementProject fromStored(const SettlementSubmitBo &bo);
     SettlementProjectVo toRoot() const;
 
     friend bool operator==(const DesktopSettlementProject &, const DesktopSettlementProject &) = default;
@@ -77,22 +80,6 @@ struct DesktopSettlementCostDetail
     static DesktopSettlementCostDetail fromRoot(const CostDetailVo &detail);
 };
 
-// One line of the bonus split as the page holds it.
-struct DesktopSettlementBonusItem
-{
-    std::optional<QString> bonusItemId;
-    std::optional<QString> deptId;
-    QString deptName;
-    QString userId;
-    QString userName;
-    Decimal amount;
-
-    static DesktopSettlementBonusItem fromRoot(const SettlementBonusItemBo &item);
-    SettlementBonusItemBo toRoot() const;
-
-    friend bool operator==(const DesktopSettlementBonusItem &, const DesktopSettlementBonusItem &) = default;
-};
-
 // A ratio the page offers.
 struct DesktopSettlementRatio
 {
@@ -114,24 +101,3 @@ struct DesktopSettlementSubmitDraft
 };
 
 using DesktopSettlementSubmitResult = FormSubmitResult;
-
-// What the page refills the form with from a stored settlement.
-struct DesktopSettlementEditData
-{
-    DesktopSettlementProject project;
-    Decimal finalReceivableAmount;
-    // None when the stored date could not be read: the form asks for one.
-    std::optional<QDate> settlementDate;
-    std::optional<Decimal> laborCost;
-    std::optional<Decimal> materialCost;
-    std::optional<Decimal> otherCost;
-    std::optional<Decimal> allocatedCost;
-    std::optional<Decimal> bonusRate;
-    std::optional<QString> remark;
-    QList<DesktopSettlementBonusItem> bonusItems;
-    QList<DesktopSettlementAttachment> laborAttachments;
-    QList<DesktopSettlementAttachment> materialAttachments;
-    QList<DesktopSettlementAttachment> otherAttachments;
-
-    static DesktopSettlementEditData fromRoot(const SettlementResubmitData &data);
-};

@@ -356,37 +356,33 @@ QCoro::Task<SettlementResubmitData> ProjectSettlementController::loadForEdit(QSt
     co_return co_await runEditLoad<SettlementFormController, SettlementResubmitData>(self, load);
 }
 
-SettlementSubmitBo ProjectSettlementController::buildSubmitBo(
-    QList<SettlementBonusItemBo> bonusItems, std::optional<Decimal> bonusRate, QString projectId,
-    std::optional<QString> remark, std::optional<QDate> settlementDate, Decimal allocatedCost,
-    Decimal bonusTotal, Decimal finalReceivableAmount, Decimal laborCost, Decimal materialCost,
-    Decimal otherCost) const
+SettlementSubmitBo ProjectSettlementController::buildSubmitBo(const SettlementDraftValues &values) const
 {
     SettlementSubmitBo bo;
     if (m_loaded) {
         bo.settlementId = m_loaded->settlementId;
     }
-    bo.projectId = std::move(projectId);
-    bo.finalReceivableAmount = std::move(finalReceivableAmount);
-    bo.settlementDate = settlementDate;
-    bo.remark = std::move(remark);
+    bo.projectId = values.projectId;
+    bo.finalReceivableAmount = values.finalReceivableAmount;
+    bo.settlementDate = values.settlementDate;
+    bo.remark = values.remark;
     if (isManual(m_capability.laborCost)) {
-        bo.laborCost = std::move(laborCost);
+        bo.laborCost = values.laborCost;
     }
     if (isManual(m_capability.materialCost)) {
-        bo.materialCost = std::move(materialCost);
+        bo.materialCost = values.materialCost;
     }
     if (isManual(m_capability.otherCost)) {
-        bo.otherCost = std::move(otherCost);
+        bo.otherCost = values.otherCost;
     }
     if (m_capability.performanceBonus) {
-        bo.bonusRate = std::move(bonusRate);
-        if (bonusTotal > Decimal()) {
-            bo.bonusItems = std::move(bonusItems);
+        bo.bonusRate = values.bonusRate;
+        if (values.bonusTotal > Decimal()) {
+            bo.bonusItems = values.bonusItems;
         }
     }
     // Sent also when the kind is hidden (then 0); the av save drops it there.
-    bo.allocatedCost = std::move(allocatedCost);
+    bo.allocatedCost = values.allocatedCost;
     if (m_loaded) {
         bo.projectNo = m_loaded->projectNo;
         bo.projectNameSnapshot = m_loaded->projectNameSnapshot;

@@ -94,12 +94,9 @@ public:
     // The stored settlement and its three file lists, listed together.
     QCoro::Task<SettlementResubmitData> loadForEdit(QString settlementId);
 
-    // The payload of the form by the tenant's modes; amounts in yuan.
-    SettlementSubmitBo buildSubmitBo(QList<SettlementBonusItemBo> bonusItems,
-                                     std::optional<Decimal> bonusRate, QString projectId,
-                                     std::optional<QString> remark, std::optional<QDate> settlementDate,
-                                     Decimal allocatedCost, Decimal bonusTotal, Decimal finalReceivableAmount,
-                                     Decimal laborCost, Decimal materialCost, Decimal otherCost) const;
+    // The payload of the form's values by the tenant's modes, with the edited settlement's identity,
+    // snapshot and statuses.
+    SettlementSubmitBo buildSubmitBo(const SettlementDraftValues &values) const;
 
     // Uploads what is pending and creates the settlement; false while a submit runs or once failed
     // (the submit state keeps the failure).

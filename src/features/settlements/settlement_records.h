@@ -72,11 +72,36 @@ struct RatioVo
     friend bool operator==(const RatioVo &, const RatioVo &) = default;
 };
 
-// A stored settlement as loaded for editing: the payload and the files of its three kinds.
+// A stored settlement as loaded for editing: the payload and the files of its three kinds. The
+// desktop page refills its form from this record itself; there is no page copy of it.
 struct SettlementResubmitData
 {
     SettlementSubmitBo bo;
     QList<UploadResult> laborAttachments;
     QList<UploadResult> materialAttachments;
     QList<UploadResult> otherAttachments;
+};
+
+// What the settlement form typed and counted, by name, as both settlement controllers take it to
+// build the payload: a field the form adds goes here and into the payload, and nowhere between.
+// Amounts in yuan, as the form counts them; which of them are sent is the tenant's modes' choice.
+// Every member has its empty value, so a caller names only what it sets.
+struct SettlementDraftValues
+{
+    QString projectId = {};
+    std::optional<QDate> settlementDate = {};
+    Decimal finalReceivableAmount = {};
+    // Sent only for the kinds the tenant types.
+    Decimal laborCost = {};
+    Decimal materialCost = {};
+    Decimal otherCost = {};
+    // Sent also when the kind is hidden.
+    Decimal allocatedCost = {};
+    // A fraction: 0.05 for 5 %; none while no ratio is chosen. Sent only with the bonus part.
+    std::optional<Decimal> bonusRate = {};
+    // The split's total: the lines go only when it is above 0.
+    Decimal bonusTotal = {};
+    QList<SettlementBonusItemBo> bonusItems = {};
+    // None when blank.
+    std::optional<QString> remark = {};
 };

@@ -204,8 +204,12 @@ void TestDemoLabor::theReturnedReportOpensForResubmission()
         lines.append(row.line());
     }
     lines[0].overtimeHours = QStringLiteral("3");
-    const DesktopLaborAccountingDraft draft =
-        form.buildDraft(*shown.workDate, lines, *stored.value, shown.project, shown.remark, *shown.scene);
+    const DesktopLaborAccountingDraft draft = form.buildDraft({.stored = *stored.value,
+                                                               .project = shown.project,
+                                                               .workDate = *shown.workDate,
+                                                               .scene = *shown.scene,
+                                                               .remark = shown.remark,
+                                                               .lines = lines});
     const auto saved = awaitOutcome(form.updateForResubmit(draft));
     QVERIFY2(saved.done && !saved.error, qPrintable(failureOf(saved.error)));
     const auto reread = awaitOutcome(api.getProductionReport(QStringLiteral("6802")));

@@ -375,9 +375,13 @@ void TestLaborAccountingController::buildDraft()
         storedReport = *read.value;
         line.itemId = QStringLiteral("71");
     }
-    const DesktopLaborAccountingDraft draft = world.form->buildDraft(
-        QDate(2025, 6, 3), {line}, storedReport, laborProject(), QStringLiteral(" 备注 "),
-        {QStringLiteral("team_report"), QStringLiteral("班组报工")});
+    const DesktopLaborAccountingDraft draft =
+        world.form->buildDraft({.stored = storedReport,
+                                .project = laborProject(),
+                                .workDate = QDate(2025, 6, 3),
+                                .scene = {QStringLiteral("team_report"), QStringLiteral("班组报工")},
+                                .remark = QStringLiteral(" 备注 "),
+                                .lines = {line}});
     QTEST(QString::fromStdString(draft.report.toJson().dump()), "json");
 }
 
@@ -410,11 +414,14 @@ void TestLaborAccountingController::saveResults()
     LaborControllerWorld world;
     QVERIFY(world.load());
     const bool edit = operation.startsWith(QLatin1String("update"));
-    const DesktopLaborAccountingDraft draft = world.form->buildDraft(
-        QDate(2026, 12, 3), {laborLine("1", "0", "200")},
-        edit ? std::optional<LaborReportSubmitBo>(*awaitOutcome(world.form->loadForEdit("42")).value)
-             : std::nullopt,
-        laborProject(), QString(), {QStringLiteral("team_report"), QStringLiteral("班组报工")});
+    const DesktopLaborAccountingDraft draft =
+        world.form->buildDraft({.stored = edit ? std::optional<LaborReportSubmitBo>(
+                                                     *awaitOutcome(world.form->loadForEdit("42")).value)
+                                               : std::nullopt,
+                                .project = laborProject(),
+                                .workDate = QDate(2026, 12, 3),
+                                .scene = {QStringLiteral("team_report"), QStringLiteral("班组报工")},
+                                .lines = {laborLine("1", "0", "200")}});
     const std::string method = edit ? "PUT" : "POST";
     if (!fault.isEmpty()) {
         world.fixture.service.fault(method, laborReportPath, Fault::envelopeCode(500, fault.toStdString()));
@@ -443,9 +450,12 @@ void TestLaborAccountingController::updateForResubmitLetsTheFailureThrough()
     QVERIFY(world.load());
     const auto stored = awaitOutcome(world.form->loadForEdit(QStringLiteral("42")));
     QVERIFY(stored.value);
-    const DesktopLaborAccountingDraft draft = world.form->buildDraft(
-        QDate(2026, 12, 3), {laborLine("1", "0", "200")}, *stored.value, laborProject(), QString(),
-        {QStringLiteral("team_report"), QStringLiteral("班组报工")});
+    const DesktopLaborAccountingDraft draft =
+        world.form->buildDraft({.stored = *stored.value,
+                                .project = laborProject(),
+                                .workDate = QDate(2026, 12, 3),
+                                .scene = {QStringLiteral("team_report"), QStringLiteral("班组报工")},
+                                .lines = {laborLine("1", "0", "200")}});
     world.fixture.service.fault("PUT", laborReportPath, Fault::envelopeCode(500, "单据已审批"));
     const auto failed = awaitOutcome(world.form->updateForResubmit(draft));
     QCOMPARE(failureOf(failed.error), QStringLiteral("api: 单据已审批"));

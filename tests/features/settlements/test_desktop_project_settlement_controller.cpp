@@ -37,9 +37,12 @@ struct DesktopWorld
                                        std::optional<QDate> date = QDate(2026, 12, 10),
                                        const char *labor = "100") const
     {
-        return controller->buildSubmitDraft({}, std::nullopt, QString::fromLatin1(projectId), std::nullopt,
-                                            date, Decimal(), Decimal(), money(receivable), money(labor),
-                                            money("200"), money("10"));
+        return controller->buildSubmitDraft({.projectId = QString::fromLatin1(projectId),
+                                             .settlementDate = date,
+                                             .finalReceivableAmount = money(receivable),
+                                             .laborCost = money(labor),
+                                             .materialCost = money("200"),
+                                             .otherCost = money("10")});
     }
 };
 
@@ -272,11 +275,12 @@ void TestDesktopProjectSettlementController::editDataAndCostDetail()
 
     const auto edit = awaitOutcome(world.controller->loadForEdit(QStringLiteral("7201")));
     QVERIFY2(!edit.error, qPrintable(failureMessage(edit.error)));
-    QCOMPARE(edit.value->project.projectId, QStringLiteral("1002"));
-    QCOMPARE(edit.value->project.projectName, QStringLiteral("城西管网"));
-    QCOMPARE(edit.value->settlementDate, std::optional<QDate>(QDate(2026, 11, 20)));
+    const DesktopSettlementProject project = DesktopSettlementProject::fromStored(edit.value->bo);
+    QCOMPARE(project.projectId, QStringLiteral("1002"));
+    QCOMPARE(project.projectName, QStringLiteral("城西管网"));
+    QCOMPARE(edit.value->bo.settlementDate, std::optional<QDate>(QDate(2026, 11, 20)));
     QCOMPARE(edit.value->laborAttachments.size(), 2);
-    QCOMPARE(edit.value->remark, std::optional<QString>(QStringLiteral("首次结算")));
+    QCOMPARE(edit.value->bo.remark, std::optional<QString>(QStringLiteral("首次结算")));
 
     const QList<DesktopSettlementProject> projects = [&] {
         awaitOutcome(world.controller->loadProjects());

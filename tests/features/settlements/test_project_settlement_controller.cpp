@@ -77,6 +77,17 @@ QList<SettlementBonusItemBo> twoLines()
                                   money("1")}};
 }
 
+// A form without a bonus: the three typed costs 100, 200 and 10 on 2026-12-10.
+SettlementDraftValues manualDraft(const char *projectId, const char *receivable)
+{
+    return {.projectId = QString::fromLatin1(projectId),
+            .settlementDate = QDate(2026, 12, 10),
+            .finalReceivableAmount = money(receivable),
+            .laborCost = money("100"),
+            .materialCost = money("200"),
+            .otherCost = money("10")};
+}
+
 } // namespace
 
 class TestProjectSettlementController final : public QObject
@@ -403,9 +414,16 @@ void TestProjectSettlementController::buildSubmitBoRules()
     if (edited) {
         QVERIFY(!awaitOutcome(controller.loadForEdit(QStringLiteral("7201"))).error);
     }
-    const SettlementSubmitBo bo = controller.buildSubmitBo(
-        twoLines(), money("0.05"), QStringLiteral("1001"), std::nullopt, QDate(2025, 6, 30), money("26.67"),
-        Decimal::fromText(bonusTotal), money("888.88"), money("352.4"), money("200.5"), money("10"));
+    const SettlementSubmitBo bo = controller.buildSubmitBo({.projectId = QStringLiteral("1001"),
+                                                            .settlementDate = QDate(2025, 6, 30),
+                                                            .finalReceivableAmount = money("888.88"),
+                                                            .laborCost = money("352.4"),
+                                                            .materialCost = money("200.5"),
+                                                            .otherCost = money("10"),
+                                                            .allocatedCost = money("26.67"),
+                                                            .bonusRate = money("0.05"),
+                                                            .bonusTotal = Decimal::fromText(bonusTotal),
+                                                            .bonusItems = twoLines()});
     QStringList keys;
     const Json json = bo.toJson();
     for (const auto &[key, value] : json.items()) {
@@ -453,9 +471,7 @@ void TestProjectSettlementController::submitUploadsThenSaves()
             phases.append(phase);
         }
     });
-    const SettlementSubmitBo bo = controller.buildSubmitBo(
-        {}, std::nullopt, QStringLiteral("1001"), std::nullopt, QDate(2026, 12, 10), Decimal(), Decimal(),
-        money("888.88"), money("100"), money("200"), money("10"));
+    const SettlementSubmitBo bo = controller.buildSubmitBo(manualDraft("1001", "888.88"));
     const QList<UploadResult> labor{storedFile(QStringLiteral("901")),
                                     pendingFile(settlementEvidenceFile(dir, QStringLiteral("签认单.pdf")))};
     const auto saved = awaitOutcome(controller.submit(bo, labor, {}, {storedFile(QStringLiteral(" 902 "))}));
@@ -477,9 +493,7 @@ void TestProjectSettlementController::submitFailuresAreKept()
     ScriptedCapabilities capabilities{manualTenant};
     ProjectSettlementController controller(false, world.factory(), capabilities.loader());
     awaitOutcome(controller.initialize());
-    const SettlementSubmitBo bo = controller.buildSubmitBo(
-        {}, std::nullopt, QStringLiteral("1001"), std::nullopt, QDate(2026, 12, 10), Decimal(), Decimal(),
-        money("888.88"), money("100"), money("200"), money("10"));
+    const SettlementSubmitBo bo = controller.buildSubmitBo(manualDraft("1001", "888.88"));
     const QList<UploadResult> labor{pendingFile(settlementEvidenceFile(dir, QStringLiteral("签认单.pdf")))};
     const auto saved = awaitOutcome(controller.submit(bo, labor, {}, {}));
     QCOMPARE(saved.value, std::optional<bool>(false));
@@ -501,9 +515,7 @@ void TestProjectSettlementController::resubmitWhileSavingIsRefused()
     ProjectSettlementController controller(false, world.factory(), capabilities.loader());
     awaitOutcome(controller.initialize());
     awaitOutcome(controller.loadForEdit(QStringLiteral("7201")));
-    const SettlementSubmitBo bo = controller.buildSubmitBo(
-        {}, std::nullopt, QStringLiteral("1002"), std::nullopt, QDate(2026, 12, 10), Decimal(), Decimal(),
-        money("12000"), money("100"), money("200"), money("10"));
+    const SettlementSubmitBo bo = controller.buildSubmitBo(manualDraft("1002", "12000"));
     world.fixture.service.fault("PUT", "/erp/project/settlement", Fault::delay(300));
     auto first = controller.updateForResubmit(bo, {}, {}, {});
     const auto second = awaitOutcome(controller.updateForResubmit(bo, {}, {}, {}));
@@ -528,9 +540,10 @@ void TestProjectSettlementController::otherFilesOfATenantWithoutManualSettlement
     ScriptedCapabilities capabilities{bonusTenant};
     ProjectSettlementController controller(false, world.factory(), capabilities.loader());
     awaitOutcome(controller.initialize());
-    const SettlementSubmitBo bo =
-        controller.buildSubmitBo({}, std::nullopt, QStringLiteral("1001"), std::nullopt, QDate(2026, 12, 10),
-                                 Decimal(), Decimal(), money("888.88"), Decimal(), Decimal(), money("10"));
+    const SettlementSubmitBo bo = controller.buildSubmitBo({.projectId = QStringLiteral("1001"),
+                                                            .settlementDate = QDate(2026, 12, 10),
+                                                            .finalReceivableAmount = money("888.88"),
+                                                            .otherCost = money("10")});
     const QList<UploadResult> other{storedFile(QStringLiteral("902")),
                                     pendingFile(settlementEvidenceFile(dir, QStringLiteral("发票.pdf")))};
     const auto labor =

@@ -392,13 +392,16 @@ void TestSettlementRecords::desktopMirrors()
     file.ossId = QStringLiteral("77");
     file.status = UploadStatus::success;
     data.laborAttachments = {file};
-    const DesktopSettlementEditData edit = DesktopSettlementEditData::fromRoot(data);
-    QCOMPARE(edit.project.projectId, QStringLiteral("12"));
-    QCOMPARE(edit.project.projectName, QString());
-    QCOMPARE(edit.project.laborCost.toString(), QStringLiteral("100"));
-    QVERIFY(edit.project.paymentAmount.isZero());
-    QCOMPARE(edit.laborAttachments.size(), 1);
-    QCOMPARE(edit.laborAttachments.front().id, QStringLiteral("77"));
+    // The page refills its form from the stored record itself: its project from the snapshot, its
+    // files as the page's rows.
+    const DesktopSettlementProject project = DesktopSettlementProject::fromStored(data.bo);
+    QCOMPARE(project.projectId, QStringLiteral("12"));
+    QCOMPARE(project.projectName, QString());
+    QCOMPARE(project.laborCost.toString(), QStringLiteral("100"));
+    QVERIFY(project.paymentAmount.isZero());
+    const QList<DesktopSettlementAttachment> rows = desktopSettlementAttachmentsOf(data.laborAttachments);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.front().id, QStringLiteral("77"));
 
     const Json lines = JsonText::parse(R"({"bonusItems":[{"userId":5,"bonusAmount":88},3]})");
     const SettlementSubmitBo withLines = SettlementSubmitBo::fromJson(lines);
@@ -413,9 +416,6 @@ void TestSettlementRecords::desktopMirrors()
     QCOMPARE(DesktopSettlementUser::fromRoot(user).displayName, QStringLiteral("zhangsan"));
     user.nickName = QStringLiteral("张三");
     QCOMPARE(DesktopSettlementUser::fromRoot(user).displayName, QStringLiteral("张三"));
-
-    const DesktopSettlementBonusItem item = DesktopSettlementBonusItem::fromRoot(bonusLine("3", "2.5"));
-    QCOMPARE(item.toRoot(), bonusLine("3", "2.5"));
 }
 
 APP_TEST_GUILESS_MAIN(TestSettlementRecords)

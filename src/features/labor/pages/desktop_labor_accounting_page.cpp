@@ -469,13 +469,24 @@ void DesktopLaborAccountingPage::requestSubmit()
         return m_controller->validate(*m_project, *m_workDate, *m_scene, lines()).firstMessage();
     };
     submit.save = [this, current] {
-        const DesktopLaborAccountingDraft draft =
-            m_controller->buildDraft(**m_workDate, lines(), m_stored, **m_project, *m_remark, **m_scene);
+        const DesktopLaborAccountingDraft draft = m_controller->buildDraft(draftValues());
         const Json sent = draft.report.toJson();
         return runDesktopFormSave(
             current, m_controller, m_options.resubmit, m_options.canSubmit, [sent] { return sent; }, draft);
     };
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
+}
+
+DesktopLaborDraftValues DesktopLaborAccountingPage::draftValues() const
+{
+    DesktopLaborDraftValues values;
+    values.stored = m_stored;
+    values.project = **m_project;
+    values.workDate = **m_workDate;
+    values.scene = **m_scene;
+    values.remark = *m_remark;
+    values.lines = lines();
+    return values;
 }
 
 QList<DesktopLaborLine> DesktopLaborAccountingPage::lines() const

@@ -133,6 +133,8 @@ private:
     std::optional<QString> failureView() const;
     void typeNumber(int row, QString DesktopLaborFormRow::*member, const QString &text);
     QList<DesktopLaborLine> lines() const;
+    // What the form holds, as the controller builds the report from it; only once the checks pass.
+    DesktopLaborDraftValues draftValues() const;
 
     static QCoro::Task<void> load(QPointer<DesktopLaborAccountingPage> self, bool force);
     static QCoro::Task<void> search(QPointer<DesktopLaborAccountingPage> self, QString keyword);

@@ -27,17 +27,17 @@ QString ratioKey(const std::optional<DesktopSettlementRatio> &ratio)
 }
 
 // The stored settlement, then its project's detail.
-QCoro::Task<DesktopSettlementEditData> fetchStored(QPointer<DesktopProjectSettlementController> controller,
-                                                   QString id)
+QCoro::Task<SettlementResubmitData> fetchStored(QPointer<DesktopProjectSettlementController> controller,
+                                                QString id)
 {
     if (!controller) {
         throw StateError(QStringLiteral("页面已关闭"));
     }
-    DesktopSettlementEditData data = co_await controller->loadForEdit(id);
+    SettlementResubmitData data = co_await controller->loadForEdit(id);
     if (!controller) {
         throw StateError(QStringLiteral("页面已关闭"));
     }
-    co_await controller->selectProject(data.project);
+    co_await controller->selectProject(DesktopSettlementProject::fromStored(data.bo));
     co_return data;
 }
 
@@ -347,7 +347,7 @@ QCoro::Task<void> DesktopProjectSettlementPage::loadStored(QString id)
     if (!controller) {
         co_return;
     }
-    std::function<QCoro::Task<DesktopSettlementEditData>()> fetch = [controller, id] {
+    std::function<QCoro::Task<SettlementResubmitData>()> fetch = [controller, id] {
         return fetchStored(controller, id);
     };
     QCoro::Task<bool> loading = loadDesktopFormRecord(QPointer<QObject>(this), m_stored, std::move(fetch));
@@ -362,31 +362,32 @@ QCoro::Task<void> DesktopProjectSettlementPage::loadStored(QString id)
     m_binding.update();
 }
 
-void DesktopProjectSettlementPage::fill(const DesktopSettlementEditData &data)
+void DesktopProjectSettlementPage::fill(const SettlementResubmitData &data)
 {
     const auto moneyText = [](const std::optional<Decimal> &amount) {
         return amount.value_or(Decimal()).toFixed2();
     };
-    m_project.load(data.project);
-    m_date.load(data.settlementDate);
-    m_receivable.load(data.finalReceivableAmount.toFixed2());
-    m_labor.load(moneyText(data.laborCost));
-    m_material.load(moneyText(data.materialCost));
-    m_other.load(moneyText(data.otherCost));
-    m_remark.load(data.remark.value_or(QString()));
-    m_bonusRatio.load(settlementRatioForValue(m_controller->bonusRates(), data.bonusRate));
+    const SettlementSubmitBo &stored = data.bo;
+    m_project.load(DesktopSettlementProject::fromStored(stored));
+    m_date.load(stored.settlementDate);
+    m_receivable.load(stored.finalReceivableAmount.toFixed2());
+    m_labor.load(moneyText(stored.laborCost));
+    m_material.load(moneyText(stored.materialCost));
+    m_other.load(moneyText(stored.otherCost));
+    m_remark.load(stored.remark.value_or(QString()));
+    m_bonusRatio.load(settlementRatioForValue(m_controller->bonusRates(), stored.bonusRate));
     std::optional<Decimal> allocatedShare;
-    if (data.finalReceivableAmount > Decimal()) {
-        allocatedShare = data.allocatedCost.value_or(Decimal()).divide(data.finalReceivableAmount, 12);
+    if (stored.finalReceivableAmount > Decimal()) {
+        allocatedShare = stored.allocatedCost.value_or(Decimal()).divide(stored.finalReceivableAmount, 12);
     }
     m_allocatedRatio.load(settlementRatioForValue(m_controller->allocatedRates(), allocatedShare));
-    evidence(Kind::labor)->setRows(data.laborAttachments);
-    evidence(Kind::material)->setRows(data.materialAttachments);
-    evidence(Kind::other)->setRows(data.otherAttachments);
+    evidence(Kind::labor)->setRows(desktopSettlementAttachmentsOf(data.laborAttachments));
+    evidence(Kind::material)->setRows(desktopSettlementAttachmentsOf(data.materialAttachments));
+    evidence(Kind::other)->setRows(desktopSettlementAttachmentsOf(data.otherAttachments));
     QList<DesktopSettlementBonusLine> lines;
-    for (const DesktopSettlementBonusItem &item : data.bonusItems) {
+    for (const SettlementBonusItemBo &item : stored.bonusItems) {
         lines.append(
-            {item.amount.toFixed2(),
+            {item.bonusAmount.toFixed2(),
              DesktopSettlementUser{item.userId, item.userName, item.deptId,
                                    item.deptName.isEmpty() ? std::nullopt : std::optional(item.deptName)}});
     }
@@ -654,6 +655,38 @@ QCoro::Task<bool> DesktopProjectSettlementPage::confirmSubmission()
     co_return co_await askDesktopFormConfirmation(this, stem, QStringLiteral("确认提交"), std::move(rows));
 }
 
+SettlementDraftValues DesktopProjectSettlementPage::draftValues() const
+{
+    const SettlementFigures figured = figures();
+    SettlementDraftValues values;
+    values.projectId = m_project->value().projectId;
+    values.settlementDate = *m_date;
+    values.finalReceivableAmount = figured.receivable;
+    values.laborCost = figured.displayLaborCost;
+    values.materialCost = figured.displayMaterialCost;
+    values.otherCost = figured.manualOtherCost;
+    values.allocatedCost = figured.allocatedCost;
+    if (*m_bonusRatio) {
+        values.bonusRate = m_bonusRatio->value().value;
+    }
+    values.bonusTotal = figured.bonusTotal;
+    if (figured.hasBonus()) {
+        for (const DesktopSettlementBonusLine &line : m_bonusRows.values()) {
+            const Decimal amount = settlementAmount(line.amount);
+            if (line.user && amount > Decimal()) {
+                values.bonusItems.append({std::nullopt, line.user->deptId,
+                                          line.user->deptName.value_or(QString()), line.user->userId,
+                                          line.user->displayName, amount});
+            }
+        }
+    }
+    const QString remark = m_remark->trimmed();
+    if (!remark.isEmpty()) {
+        values.remark = remark;
+    }
+    return values;
+}
+
 void DesktopProjectSettlementPage::requestSubmit()
 {
     DesktopFormSubmit submit = desktopFormSubmitOf(this, m_frame, m_binding, m_options, subject);
@@ -669,23 +702,7 @@ void DesktopProjectSettlementPage::requestSubmit()
     };
     submit.confirm = [this] { return confirmSubmission(); };
     submit.save = [this, current = submit.mode] {
-        const SettlementFigures figured = figures();
-        QList<DesktopSettlementBonusItem> items;
-        if (figured.hasBonus()) {
-            for (const DesktopSettlementBonusLine &line : m_bonusRows.values()) {
-                const Decimal amount = settlementAmount(line.amount);
-                if (line.user && amount > Decimal()) {
-                    items.append({std::nullopt, line.user->deptId, line.user->deptName.value_or(QString()),
-                                  line.user->userId, line.user->displayName, amount});
-                }
-            }
-        }
-        const QString remark = m_remark->trimmed();
-        const DesktopSettlementSubmitDraft draft = m_controller->buildSubmitDraft(
-            items, *m_bonusRatio ? std::optional(m_bonusRatio->value().value) : std::nullopt,
-            m_project->value().projectId, remark.isEmpty() ? std::nullopt : std::optional(remark), *m_date,
-            figured.allocatedCost, figured.bonusTotal, figured.receivable, figured.displayLaborCost,
-            figured.displayMaterialCost, figured.manualOtherCost);
+        const DesktopSettlementSubmitDraft draft = m_controller->buildSubmitDraft(draftValues());
         // What a resubmission records as sent: the payload with its files, and each kind's ids.
         const auto joined = [this](Kind kind) {
             const QStringList kept = m_evidence.ossIds(evidenceName(kind));

@@ -163,7 +163,9 @@ private:
     // The bonus lines go once there is no bonus to split.
     void dropBonusLinesWithoutBonus();
     void clearBonusLines();
-    void fill(const DesktopSettlementEditData &data);
+    void fill(const SettlementResubmitData &data);
+    // What the form holds, as the controller builds the payload from it.
+    SettlementDraftValues draftValues() const;
     QCoro::Task<void> load(bool force);
     QCoro::Task<void> loadStored(QString id);
     // A chooser step over the page's controller, its notices and picking mark.
@@ -189,7 +191,7 @@ private:
     DesktopFormValue<std::optional<DesktopSettlementRatio>> m_bonusRatio;
     DesktopFormValue<std::optional<DesktopSettlementRatio>> m_allocatedRatio;
     BonusRows m_bonusRows;
-    DesktopLatestLoad<DesktopSettlementEditData> m_stored;
+    DesktopLatestLoad<SettlementResubmitData> m_stored;
     // The evidence files under their kinds' names.
     DesktopFormAttachments m_evidence;
     // The project picker, a ratio picker or a user picker is open.
