@@ -1,0 +1,2 @@
+#include "../approval.h"
+#include "approval_page.h"
