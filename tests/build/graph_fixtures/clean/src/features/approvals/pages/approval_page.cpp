@@ -1,2 +1,2 @@
-#include "../approval.h"
 #include "approval_page.h"
+#include "../approval.h"
