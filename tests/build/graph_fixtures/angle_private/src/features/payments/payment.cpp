@@ -1,0 +1,1 @@
+#include <features/approvals/pages/approval_page.h>

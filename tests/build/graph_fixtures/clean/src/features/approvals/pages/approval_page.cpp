@@ -1,0 +1,2 @@
+#include "approval_page.h"
+#include "../approval.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "kit/desktop_button.h"

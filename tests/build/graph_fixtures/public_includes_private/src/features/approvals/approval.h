@@ -1,0 +1,2 @@
+#pragma once
+#include "pages/approval_page.h"

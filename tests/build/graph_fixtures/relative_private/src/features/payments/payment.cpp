@@ -1,0 +1,1 @@
+#include "../approvals/pages/approval_page.h"

@@ -1,0 +1,1 @@
+#include "features/projects/project_record.h"
