@@ -27,6 +27,8 @@ struct DesktopBaseDataColumnOf
     // (none when the column does not sort).
     DesktopBaseDataColumnSpec shownSpec() const
     {
+        // Written on the spec they would be lost: the core column alone has them.
+        Q_ASSERT(spec.key.isEmpty() && spec.title.isEmpty() && spec.sortColumn.isEmpty());
         DesktopBaseDataColumnSpec shown = spec;
         shown.key = core.key;
         shown.title = core.title;
