@@ -9,8 +9,9 @@
 #include <utility>
 
 // One data column of a list as everything below the screen knows it: its key, its title (the table's
-// header and the workbook's), the text of its cell in a row, the name it is sorted by, the workbook's
-// cell where that differs from the screen's, and the request's name of a filter on it where one is sent.
+// header and the workbook's), the text of its cell in a row, the name it is sorted by, and the
+// workbook's cell where that differs from the screen's. The kit's column tables hold one beside the
+// column's screen spec.
 template <typename Row>
 struct DesktopListColumn
 {
@@ -28,8 +29,6 @@ struct DesktopListColumn
     bool exported = true;
     // The workbook's header where it is not the title.
     QString exportTitle = {};
-    // The name a filter on this column is sent under; empty where no filter sends one.
-    QString queryParameter = {};
     // What the screen shows for an empty cell ("-", say); the workbook writes the cell as it is.
     QString blank = {};
     // A cell of blanks only counts as empty too.
@@ -50,8 +49,8 @@ struct DesktopListColumn
     }
 };
 
-// The data columns of a list in table order: the one declaration that the table, the sort rule, the
-// workbook's headers and cells and the query's filter names are read from.
+// The data columns of a list in table order: the one declaration that the table, the sort rule and the
+// workbook's headers and cells are read from.
 template <typename Row>
 class DesktopListColumns final
 {
@@ -188,17 +187,6 @@ public:
             }
         }
         return keys;
-    }
-
-    // The name a filter on the column of `key` is sent under: the column's, else the key.
-    QString queryParameterOf(const QString &key) const
-    {
-        for (const DesktopListColumn<Row> &column : m_columns) {
-            if (column.key == key && !column.queryParameter.isEmpty()) {
-                return column.queryParameter;
-            }
-        }
-        return key;
     }
 
 private:

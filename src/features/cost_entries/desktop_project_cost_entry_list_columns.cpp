@@ -57,9 +57,10 @@ columnTable(bool avLayout,
                    .unsorted()
                    .exportTitled(QStringLiteral("录入人"))
             << std::move(status);
-    DesktopListColumn<Row> supplier{QStringLiteral("supplierName"), QStringLiteral("供应商"),
-                                    [](const Row &row) { return row.supplierName; }};
-    supplier.sorted = false;
+    const DesktopListColumn<Row> supplier{.key = QStringLiteral("supplierName"),
+                                          .title = QStringLiteral("供应商"),
+                                          .cell = [](const Row &row) { return row.supplierName; },
+                                          .sorted = false};
     return DesktopListColumnTable<Row>(std::move(columns))
         .exportedAs({QStringLiteral("entryType"), QStringLiteral("projectNameSnapshot"),
                      QStringLiteral("costType"), QStringLiteral("costDate"), QStringLiteral("costAmount"),

@@ -40,7 +40,7 @@ DesktopListColumnOf<Row> detailColumn(const char *key, const char *title, qreal 
     DesktopListColumnOf<Row> column =
         DesktopListColumnOf<Row>::text(QLatin1String(key), QString::fromUtf8(title), width, std::move(cell))
             .flexed(1);
-    column.spec.sortable = sortable;
+    column.core.sorted = sortable;
     return column;
 }
 

@@ -1,6 +1,16 @@
 #include "features/inventory/desktop_inventory_export.h"
 
+#include "features/inventory/desktop_inventory_page_columns.h"
+
 namespace {
+
+// The ledger page's columns as the workbook reads them.
+const DesktopListColumns<DesktopInventoryLedger> &ledgerWorkbook()
+{
+    static const DesktopListColumns<DesktopInventoryLedger> columns =
+        DesktopInventoryPageColumns::ledger().columns();
+    return columns;
+}
 
 QCoro::Task<DesktopListExportPage> loadLedgerExportPage(std::shared_ptr<const InventoryApi> api,
                                                         InventoryLedgerQuery query, int pageNum)
@@ -30,28 +40,12 @@ QString DesktopInventoryExport::listName()
 
 QStringList DesktopInventoryExport::headers()
 {
-    return {QStringLiteral("物料名称"), QStringLiteral("单位"),       QStringLiteral("项目名称"),
-            QStringLiteral("客户名称"), QStringLiteral("项目负责人"), QStringLiteral("操作类型"),
-            QStringLiteral("申领人"),   QStringLiteral("变动数量"),   QStringLiteral("当前库存"),
-            QStringLiteral("单价"),     QStringLiteral("总金额"),     QStringLiteral("审批状态"),
-            QStringLiteral("创建时间")};
+    return ledgerWorkbook().exportHeaders();
 }
 
 QStringList DesktopInventoryExport::cellsOf(const DesktopInventoryLedger &row)
 {
-    return {row.materialName,
-            row.unitName,
-            row.projectName,
-            row.clientName,
-            row.projectManagerName,
-            row.operationLabel,
-            row.createByName,
-            row.quantity.toFixed2(),
-            row.currentStock.toFixed2(),
-            row.unitPrice.toFixed2(),
-            row.totalAmount.toFixed2(),
-            row.approvalLabel,
-            row.createTime};
+    return ledgerWorkbook().exportCellsOf(row);
 }
 
 DesktopListExportDefinition DesktopInventoryExport::definition(DesktopInventoryFilter filter,

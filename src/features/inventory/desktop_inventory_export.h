@@ -13,9 +13,9 @@
 #include <optional>
 
 // The stock ledger as an Excel workbook, through the shared list export: every page of 100 rows under
-// the filter and sort the list shows, read through the repository's API, in one sheet "库存流水" of 13
-// text columns (amounts with exactly two decimals). The engine refuses a ledger that changed or came
-// back incomplete while it was read.
+// the filter and sort the list shows, read through the repository's API, in one sheet "库存流水" of the
+// ledger page's 13 columns as texts (`DesktopInventoryPageColumns::ledger()`; amounts with exactly two
+// decimals). The engine refuses a ledger that changed or came back incomplete while it was read.
 class DesktopInventoryExport final
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "features/inventory/desktop_inventory_filter.h"
+#include "features/inventory/desktop_inventory_page_columns.h"
 
 DesktopInventoryLedgerListController::DesktopInventoryLedgerListController(
     std::shared_ptr<InventoryRepository> repository, QObject *parent)
@@ -12,18 +13,7 @@ DesktopInventoryLedgerListController::DesktopInventoryLedgerListController(
 DesktopListSortRule DesktopInventoryLedgerListController::sortRule()
 {
     DesktopListSortRule rule;
-    rule.columns = {QStringLiteral("materialName"),
-                    QStringLiteral("unitName"),
-                    QStringLiteral("projectNameSnapshot"),
-                    QStringLiteral("clientNameSnapshot"),
-                    QStringLiteral("projectManagerNameSnapshot"),
-                    QStringLiteral("operationType"),
-                    QStringLiteral("quantity"),
-                    QStringLiteral("currentStock"),
-                    QStringLiteral("unitPrice"),
-                    QStringLiteral("totalAmount"),
-                    QStringLiteral("createTime"),
-                    QStringLiteral("approveStatus")};
+    rule.columns = DesktopInventoryPageColumns::ledger().columns().sortNames();
     rule.defaultColumn = QStringLiteral("createTime");
     rule.defaultDirection = descending;
     rule.unknownColumnText = QStringLiteral("库存流水不能按此列排序");

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/number_rule.h"
+#include "features/materials/desktop_material_standard_columns.h"
 
 DesktopMaterialStandardController::DesktopMaterialStandardController(
     DesktopMaterialStandardRepository repository, QObject *parent)
@@ -16,8 +17,7 @@ DesktopMaterialStandardController::~DesktopMaterialStandardController() = defaul
 
 QStringList DesktopMaterialStandardController::sortColumns()
 {
-    return {QStringLiteral("materialName"),  QStringLiteral("unitName"),  QStringLiteral("materialType"),
-            QStringLiteral("standardPrice"), QStringLiteral("safeStock"), QStringLiteral("status")};
+    return materialStandardColumns().columns().sortNames();
 }
 
 QString DesktopMaterialStandardController::idOf(const DesktopMaterialStandard &material) const

@@ -22,7 +22,8 @@ public:
         QObject *parent = nullptr);
     ~DesktopMaterialStandardController() override;
 
-    // "materialName", "unitName", "materialType", "standardPrice", "safeStock", "status".
+    // The sorted columns of its table (`materialStandardColumns()`): "materialName", "unitName",
+    // "materialType", "standardPrice", "safeStock", "status".
     static QStringList sortColumns();
     // The form's check (checkForm): throws ArgumentError or FormatError with the message the form shows.
     static void checkMaterial(const DesktopMaterialStandard &material);

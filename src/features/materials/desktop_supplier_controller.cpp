@@ -1,6 +1,7 @@
 #include "features/materials/desktop_supplier_controller.h"
 
 #include "core/errors.h"
+#include "features/materials/desktop_supplier_columns.h"
 
 DesktopSupplierController::DesktopSupplierController(DesktopSupplierRepository repository, QObject *parent)
     : DesktopSupplierControllerBase(
@@ -14,9 +15,7 @@ DesktopSupplierController::~DesktopSupplierController() = default;
 
 QStringList DesktopSupplierController::sortColumns()
 {
-    return {QStringLiteral("partnerName"), QStringLiteral("principalName"), QStringLiteral("contactPhone"),
-            QStringLiteral("bankName"),    QStringLiteral("bankAccount"),   QStringLiteral("taxNo"),
-            QStringLiteral("status")};
+    return supplierColumns().columns().sortNames();
 }
 
 QString DesktopSupplierController::idOf(const DesktopSupplier &supplier) const

@@ -20,7 +20,8 @@ public:
                                        QObject *parent = nullptr);
     ~DesktopSupplierController() override;
 
-    // "partnerName", "principalName", "contactPhone", "bankName", "bankAccount", "taxNo", "status".
+    // The sorted columns of its table (`supplierColumns()`): "partnerName", "principalName",
+    // "contactPhone", "bankName", "bankAccount", "taxNo", "status".
     static QStringList sortColumns();
 
 protected:

@@ -18,15 +18,10 @@ QString orDash(const QString &text)
 Column column(const char *key, const char *title, qreal width, int flex,
               std::function<QString(const WorkNoticeItem &)> cell, Qt::Alignment align = Qt::AlignHCenter)
 {
-    Column made;
-    made.spec.key = QLatin1String(key);
-    made.spec.title = QString::fromUtf8(title);
-    made.spec.width = width;
-    made.spec.flex = flex;
-    made.spec.sortable = false;
-    made.spec.textAlign = align;
-    made.cell = std::move(cell);
-    return made;
+    return Column::text(QLatin1String(key), QString::fromUtf8(title), width, std::move(cell))
+        .unsorted()
+        .flexed(flex)
+        .aligned(align);
 }
 
 } // namespace

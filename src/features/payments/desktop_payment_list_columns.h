@@ -28,7 +28,7 @@ DesktopListColumnOf<Row> column(const char *key, const char *title, qreal width,
     auto column =
         DesktopListColumnOf<Row>::text(QLatin1String(key), QString::fromUtf8(title), width, std::move(cell))
             .flexed(int(width));
-    column.spec.sortable = sortable;
+    column.core.sorted = sortable;
     return tone ? std::move(column).tagged(tone) : column;
 }
 

@@ -11,32 +11,41 @@
 #include <functional>
 #include <utility>
 
-// One data column of a base-data page with the text of its cell in a record, so that the page's
-// table, its sort and its workbook read the column from one declaration.
+// One data column of a base-data page: the core column (key, title, cell, sort, the workbook's cell,
+// title or absence), which the sort and the workbook read, beside its screen spec (width, flex, tag
+// tone, accent). The spec the page reads takes its key, title and sort column from the core column.
 template <typename Row>
 struct DesktopBaseDataColumnOf
 {
-    using Cell = std::function<QString(const Row &row)>;
+    using Cell = typename DesktopListColumn<Row>::Cell;
 
+    DesktopListColumn<Row> core;
+    // How the screen draws the column; its key, title and sort column are the core column's.
     DesktopBaseDataColumnSpec spec;
-    Cell cell;
-    // None: the workbook writes the screen's text.
-    Cell exportCell = {};
-    bool exported = true;
-    QString exportTitle = {};
 
-    // The column as the sort and the workbook read it: sorted under the spec's sort column, if any.
-    DesktopListColumn<Row> column() const
+    // The spec the page reads: the screen spec under the core column's key, title and sort column
+    // (none when the column does not sort).
+    DesktopBaseDataColumnSpec shownSpec() const
     {
-        return {spec.key,   spec.title, cell,       spec.sortColumn, !spec.sortColumn.isEmpty(),
-                exportCell, exported,   exportTitle};
+        // Written on the spec they would be lost: the core column alone has them.
+        Q_ASSERT(spec.key.isEmpty() && spec.title.isEmpty() && spec.sortColumn.isEmpty());
+        DesktopBaseDataColumnSpec shown = spec;
+        shown.key = core.key;
+        shown.title = core.title;
+        shown.sortColumn = core.sorted ? core.sortKey() : QString();
+        return shown;
     }
 
+    // The column of `spec`'s key, title and sort column (sorted when it names one), its cell `cell`.
     static DesktopBaseDataColumnOf of(DesktopBaseDataColumnSpec spec, Cell cell)
     {
         DesktopBaseDataColumnOf column;
+        column.core.key = std::exchange(spec.key, QString());
+        column.core.title = std::exchange(spec.title, QString());
+        column.core.sorted = !spec.sortColumn.isEmpty();
+        column.core.sortName = std::exchange(spec.sortColumn, QString());
+        column.core.cell = std::move(cell);
         column.spec = std::move(spec);
-        column.cell = std::move(cell);
         return column;
     }
     // The same of a text member of the record, shown as it is.
@@ -48,16 +57,16 @@ struct DesktopBaseDataColumnOf
     // The workbook's cell of a record where it is not the screen's text (a blank code left blank).
     DesktopBaseDataColumnOf exportedAs(Cell cell) &&
     {
-        exportCell = std::move(cell);
+        core.exportCell = std::move(cell);
         return std::move(*this);
     }
     // A blank text shows `dash` on screen; the workbook writes the text as it is.
     DesktopBaseDataColumnOf dashedWhenBlank(QString dash = QStringLiteral("—")) &&
     {
-        if (!exportCell) {
-            exportCell = cell;
+        if (!core.exportCell) {
+            core.exportCell = core.cell;
         }
-        cell = [shown = std::move(cell), dash = std::move(dash)](const Row &row) {
+        core.cell = [shown = std::move(core.cell), dash = std::move(dash)](const Row &row) {
             const QString text = shown(row);
             return text.trimmed().isEmpty() ? dash : text;
         };
@@ -66,13 +75,13 @@ struct DesktopBaseDataColumnOf
     // Shown on screen only: the workbook has no such column.
     DesktopBaseDataColumnOf notExported() &&
     {
-        exported = false;
+        core.exported = false;
         return std::move(*this);
     }
     // The workbook's header where it is not the title.
     DesktopBaseDataColumnOf exportTitled(QString title) &&
     {
-        exportTitle = std::move(title);
+        core.exportTitle = std::move(title);
         return std::move(*this);
     }
     // The record's name, in the accent colour.
@@ -119,7 +128,7 @@ public:
         QList<DesktopBaseDataColumnSpec> specs;
         specs.reserve(m_columns.size());
         for (const DesktopBaseDataColumnOf<Row> &column : m_columns) {
-            specs.append(column.spec);
+            specs.append(column.shownSpec());
         }
         return specs;
     }
@@ -170,7 +179,7 @@ private:
         QList<DesktopListColumn<Row>> list;
         list.reserve(columns.size());
         for (const DesktopBaseDataColumnOf<Row> &column : columns) {
-            list.append(column.column());
+            list.append(column.core);
         }
         return DesktopListColumns<Row>(std::move(list));
     }

@@ -12,47 +12,40 @@
 #include <optional>
 #include <utility>
 
-// One data column of a list with the text of its cell in a row, so that a list writes each column
-// once: its spec for the page, its cell for the rows, and what the workbook and the request take of it.
+// One data column of a list: the core column (key, title, cell, sort, the workbook's cell, title or
+// absence, the screen's blank mark), which the sort rule and the export read, beside its screen spec
+// (width, tags, lines, link, alignment). The spec the page reads takes its key, title and sort from the
+// core column, so they are written once, there.
 template <typename Row>
 struct DesktopListColumnOf
 {
-    using Cell = std::function<QString(const Row &row)>;
+    using Cell = typename DesktopListColumn<Row>::Cell;
 
+    DesktopListColumn<Row> core;
+    // How the screen draws the column; its key, title and sort are the core column's.
     DesktopListColumnSpec spec;
-    Cell cell;
-    // None: the workbook writes the screen's text.
-    Cell exportCell = {};
-    bool exported = true;
-    QString exportTitle = {};
-    // The request's name of a filter on this column, where one sends one.
-    QString queryParameter = {};
-    // What the screen shows for an empty cell; the workbook writes the cell as it is.
-    QString blank = {};
-    bool blankCountsSpaces = false;
 
-    // The column as the sort rule, the export and the query read it.
-    DesktopListColumn<Row> column() const
+    // The spec the page reads: the screen spec under the core column's key, title and sort.
+    DesktopListColumnSpec shownSpec() const
     {
-        return {spec.key, spec.title,  cell,           spec.sortName, spec.sortable,    exportCell,
-                exported, exportTitle, queryParameter, blank,         blankCountsSpaces};
-    }
-    // The screen's text of a row.
-    QString shownCellOf(const Row &row) const
-    {
-        QString text = cell(row);
-        const bool empty = blankCountsSpaces ? text.trimmed().isEmpty() : text.isEmpty();
-        return !blank.isEmpty() && empty ? blank : text;
+        // Written on the spec they would be lost: the core column alone has them.
+        Q_ASSERT(spec.key.isEmpty() && spec.title.isEmpty() && spec.sortName.isEmpty() && spec.sortable);
+        DesktopListColumnSpec shown = spec;
+        shown.key = core.key;
+        shown.title = core.title;
+        shown.sortName = core.sortName;
+        shown.sortable = core.sorted;
+        return shown;
     }
 
     // A text column of its least width, sorted by its key unless told otherwise.
     static DesktopListColumnOf text(QString key, QString title, qreal width, Cell cell)
     {
         DesktopListColumnOf column;
-        column.spec.key = std::move(key);
-        column.spec.title = std::move(title);
+        column.core.key = std::move(key);
+        column.core.title = std::move(title);
+        column.core.cell = std::move(cell);
         column.spec.width = width;
-        column.cell = std::move(cell);
         return column;
     }
     // The same of a text member of the row, shown as it is.
@@ -65,48 +58,42 @@ struct DesktopListColumnOf
     // The workbook's cell of a row where it is not the screen's text (a full stamp, a code's label).
     DesktopListColumnOf exportedAs(Cell cell) &&
     {
-        exportCell = std::move(cell);
+        core.exportCell = std::move(cell);
         return std::move(*this);
     }
     // Shown on screen only: the workbook has no such column.
     DesktopListColumnOf notExported() &&
     {
-        exported = false;
+        core.exported = false;
         return std::move(*this);
     }
     // The workbook's header where it is not the title.
     DesktopListColumnOf exportTitled(QString title) &&
     {
-        exportTitle = std::move(title);
+        core.exportTitle = std::move(title);
         return std::move(*this);
     }
     // An empty cell shows `text` on screen ("-", say) while the workbook leaves it empty.
     DesktopListColumnOf blankShownAs(QString text) &&
     {
-        blank = std::move(text);
+        core.blank = std::move(text);
         return std::move(*this);
     }
     // The same for a cell of blanks only, which the workbook writes as it is.
     DesktopListColumnOf blankOrSpacesShownAs(QString text) &&
     {
-        blankCountsSpaces = true;
+        core.blankCountsSpaces = true;
         return std::move(*this).blankShownAs(std::move(text));
-    }
-    // A filter on this column is sent under `parameter`.
-    DesktopListColumnOf filteredAs(QString parameter) &&
-    {
-        queryParameter = std::move(parameter);
-        return std::move(*this);
     }
     // Sorted under the controller's name of the sort.
     DesktopListColumnOf sortedBy(QString name) &&
     {
-        spec.sortName = std::move(name);
+        core.sortName = std::move(name);
         return std::move(*this);
     }
     DesktopListColumnOf unsorted() &&
     {
-        spec.sortable = false;
+        core.sorted = false;
         return std::move(*this);
     }
     // The cell's text as one tag of its tone (an approval status by `desktopApproveStatusLabelTone`);
@@ -209,7 +196,7 @@ public:
     {
         DesktopListColumnTable kept = *this;
         kept.m_columns.removeIf(
-            [&keys](const DesktopListColumnOf<Row> &column) { return keys.contains(column.spec.key); });
+            [&keys](const DesktopListColumnOf<Row> &column) { return keys.contains(column.core.key); });
         kept.m_workbookOnly.removeIf(
             [&keys](const DesktopListColumn<Row> &column) { return keys.contains(column.key); });
         return kept;
@@ -221,20 +208,20 @@ public:
     {
         DesktopListColumnTable changed = *this;
         for (DesktopListColumnOf<Row> &column : changed.m_columns) {
-            if (column.spec.key == key) {
+            if (column.core.key == key) {
                 column.spec.cellBuilder = builder;
             }
         }
         return changed;
     }
 
-    // The columns as the sort rule, the export and the query read them.
+    // The core columns, as the sort rule and the export read them.
     DesktopListColumns<Row> columns() const
     {
         QList<DesktopListColumn<Row>> columns;
         columns.reserve(m_columns.size());
         for (const DesktopListColumnOf<Row> &column : m_columns) {
-            columns.append(column.column());
+            columns.append(column.core);
         }
         DesktopListColumns<Row> made(std::move(columns));
         return m_exportOrder.isEmpty() ? made : made.exportedAs(m_exportOrder, m_workbookOnly);
@@ -245,7 +232,7 @@ public:
         QList<DesktopListColumnSpec> specs;
         specs.reserve(m_columns.size());
         for (const DesktopListColumnOf<Row> &column : m_columns) {
-            specs.append(column.spec);
+            specs.append(column.shownSpec());
         }
         return specs;
     }
@@ -254,7 +241,7 @@ public:
     {
         QStringList keys;
         for (const DesktopListColumnOf<Row> &column : m_columns) {
-            keys.append(column.spec.key);
+            keys.append(column.core.key);
         }
         return keys;
     }
@@ -265,7 +252,7 @@ public:
         QStringList cells;
         cells.reserve(m_columns.size());
         for (const DesktopListColumnOf<Row> &column : m_columns) {
-            cells.append(column.shownCellOf(row));
+            cells.append(column.core.shownCellOf(row));
         }
         return cells;
     }
@@ -274,8 +261,8 @@ public:
     QString cellOf(const Row &row, const QString &key) const
     {
         for (const DesktopListColumnOf<Row> &column : m_columns) {
-            if (column.spec.key == key) {
-                return column.shownCellOf(row);
+            if (column.core.key == key) {
+                return column.core.shownCellOf(row);
             }
         }
         return {};

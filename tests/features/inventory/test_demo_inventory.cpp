@@ -2,6 +2,8 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/inventory/av_inventory_repositories.h"
 #include "features/inventory/desktop_inventory_controller.h"
+#include "features/inventory/desktop_inventory_export.h"
+#include "features/inventory/desktop_inventory_page_columns.h"
 #include "features/inventory/desktop_project_inventory_dashboard_repository.h"
 #include "features/inventory/inventory_repository.h"
 #include "features/inventory/pages/desktop_inventory_page.h"
@@ -9,6 +11,7 @@
 #include "kit/table/desktop_data_table.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/export_matches_table.h"
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -89,6 +92,8 @@ class TestDemoInventory final : public QObject
 private slots:
     void stockAddsUpToTheLedger_data();
     void stockAddsUpToTheLedger();
+    void theLedgerWorkbookIsItsTable_data();
+    void theLedgerWorkbookIsItsTable();
     void everyProjectMovementIsAnApprovedApplication_data();
     void everyProjectMovementIsAnApprovedApplication();
     void theApprovalsRecordsAreLedgerRows_data();
@@ -139,6 +144,29 @@ void TestDemoInventory::stockAddsUpToTheLedger()
                                        QStringLiteral("rejected"), QStringLiteral("not_submitted")}));
     // Newest first.
     QVERIFY(ledger.front().createTime > ledger.back().createTime);
+}
+
+void TestDemoInventory::theLedgerWorkbookIsItsTable_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// The ledger's workbook is its page's table over the tenant's whole ledger: no cell of its own, the
+// screen's marks for an unnamed material and a missing snapshot written as read.
+void TestDemoInventory::theLedgerWorkbookIsItsTable()
+{
+    QFETCH(bool, av);
+    DemoInventoryWorld world(av);
+    QVERIFY(world.signedIn);
+    QList<DesktopInventoryLedger> rows;
+    for (const InventoryLedgerVo &entry : world.wholeLedger()) {
+        rows.append(DesktopInventoryLedger::fromRoot(entry));
+    }
+    QVERIFY(!rows.isEmpty());
+    compareExportWithTable(DesktopInventoryPageColumns::ledger(), DesktopInventoryExport(world.repository),
+                           rows, QStringList());
 }
 
 void TestDemoInventory::everyProjectMovementIsAnApprovedApplication_data()

@@ -18,9 +18,9 @@ DesktopListColumnOf<ColumnTableEntry> entryColumn(const char *key,
                                                   std::function<QString(const ColumnTableEntry &)> cell)
 {
     DesktopListColumnOf<ColumnTableEntry> column;
-    column.spec.key = QLatin1String(key);
-    column.spec.title = QString::fromUtf8(key);
-    column.cell = std::move(cell);
+    column.core.key = QLatin1String(key);
+    column.core.title = QString::fromUtf8(key);
+    column.core.cell = std::move(cell);
     return column;
 }
 

@@ -10,8 +10,11 @@ using SystemAccessColumns = DesktopListColumnTable<SystemAccessRecordPtr>;
 
 DesktopListColumnOf<SystemAccessRecordPtr> systemAccessColumn(const char *key, QString title, int flex)
 {
-    return {{QString::fromLatin1(key), std::move(title), 40.0 * flex, flex, 1, false},
-            [key](const SystemAccessRecordPtr &record) { return record->text(key); }};
+    return DesktopListColumnOf<SystemAccessRecordPtr>::text(
+               QString::fromLatin1(key), std::move(title), 40.0 * flex,
+               [key](const SystemAccessRecordPtr &record) { return record->text(key); })
+        .flexed(flex)
+        .unsorted();
 }
 
 SystemAccessColumns systemAccessColumns(SystemAccessKind kind)

@@ -6,6 +6,7 @@
 #include "features/inventory/desktop_inventory_filter.h"
 #include "features/inventory/desktop_inventory_ledger.h"
 #include "features/inventory/desktop_inventory_ledger_list_controller.h"
+#include "features/inventory/desktop_inventory_page_columns.h"
 #include "features/inventory/desktop_inventory_stock_actions.h"
 #include "features/inventory/desktop_inventory_summary_list_controller.h"
 #include "features/inventory/pages/desktop_inventory_ledger_detail.h"
@@ -19,42 +20,6 @@
 namespace {
 
 using Option = DesktopListFilterSpec::Option;
-
-const QString unnamedMaterial = QStringLiteral("未命名物料");
-
-QString orDash(const QString &text)
-{
-    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
-}
-
-QString materialNameOf(const QString &name)
-{
-    return name.isEmpty() ? unnamedMaterial : name;
-}
-
-DesktopTagTone stockStatusTone(const QString &label)
-{
-    if (label == QStringLiteral("库存预警")) {
-        return DesktopTagTone::Warning;
-    }
-    return label == QStringLiteral("正常") ? DesktopTagTone::Success : DesktopTagTone::Info;
-}
-
-DesktopTagTone operationTone(const QString &label)
-{
-    return label == QStringLiteral("入库") ? DesktopTagTone::Success : DesktopTagTone::Warning;
-}
-
-DesktopTagTone approvalTone(const QString &label)
-{
-    if (label == QStringLiteral("已通过")) {
-        return DesktopTagTone::Success;
-    }
-    if (label == QStringLiteral("已驳回")) {
-        return DesktopTagTone::Danger;
-    }
-    return label == QStringLiteral("审批中") ? DesktopTagTone::Primary : DesktopTagTone::Info;
-}
 
 // The filter an export reads: the ledger list's applied query.
 DesktopInventoryFilter filterOfQuery(const InventoryLedgerQuery &query)
@@ -163,75 +128,6 @@ DesktopListPageDefinition::ToolbarAction stockToolbarAction(const char *label, c
 
 } // namespace
 
-// ---- columns ----
-
-QString DesktopInventoryPageColumns::stockStatusLabel(const QString &code)
-{
-    if (code == QStringLiteral("shortage")) {
-        return QStringLiteral("库存预警");
-    }
-    return code == QStringLiteral("normal") ? QStringLiteral("正常") : code;
-}
-
-DesktopListColumnTable<DesktopInventorySummary> DesktopInventoryPageColumns::stock()
-{
-    using Column = DesktopListColumnOf<DesktopInventorySummary>;
-    const auto column = [](const char *key, const char *title, qreal width, Column::Cell cell) {
-        return Column::text(QString::fromUtf8(key), QString::fromUtf8(title), width, std::move(cell))
-            .unsorted();
-    };
-    return DesktopListColumnTable<DesktopInventorySummary>({
-        column("materialName", "物料名称", 410,
-               [](const DesktopInventorySummary &row) { return materialNameOf(row.materialName); }),
-        column("unitName", "单位", 120, &DesktopInventorySummary::unitName),
-        column("currentStock", "现有库存", 140,
-               [](const DesktopInventorySummary &row) { return row.currentStock.toFixed2(); })
-            .figure(),
-        column("unitPrice", "库存单价", 140,
-               [](const DesktopInventorySummary &row) { return row.unitPrice.toFixed2(); })
-            .figure(),
-        column("stockAmount", "库存金额", 160,
-               [](const DesktopInventorySummary &row) { return row.stockAmount.toFixed(4); })
-            .figure(),
-        column("stockStatus", "库存状态", 140,
-               [](const DesktopInventorySummary &row) { return stockStatusLabel(row.stockStatus); })
-            .tagged(&stockStatusTone),
-    });
-}
-
-DesktopListColumnTable<DesktopInventoryLedger> DesktopInventoryPageColumns::ledger()
-{
-    using Column = DesktopListColumnOf<DesktopInventoryLedger>;
-    using Row = DesktopInventoryLedger;
-    const auto column = [](const char *key, const char *title, qreal width, Column::Cell cell) {
-        return Column::text(QString::fromUtf8(key), QString::fromUtf8(title), width, std::move(cell));
-    };
-    // The export's texts; the table names a material without a name and marks missing snapshots.
-    const auto snapshot = [](QString Row::*field) {
-        return [field](const Row &row) { return orDash(row.*field); };
-    };
-    const auto amount = [](Decimal Row::*field) {
-        return [field](const Row &row) { return (row.*field).toFixed2(); };
-    };
-    return DesktopListColumnTable<Row>({
-        column("materialName", "物料名称", 190,
-               [](const Row &row) { return materialNameOf(row.materialName); })
-            .link(),
-        column("unitName", "单位", 120, &Row::unitName),
-        column("projectNameSnapshot", "项目名称", 120, snapshot(&Row::projectName)),
-        column("clientNameSnapshot", "客户名称", 120, snapshot(&Row::clientName)),
-        column("projectManagerNameSnapshot", "项目负责人", 120, snapshot(&Row::projectManagerName)),
-        column("operationType", "操作类型", 120, &Row::operationLabel).tagged(&operationTone),
-        column("createByName", "申领人", 120, &Row::createByName).unsorted(),
-        column("quantity", "变动数量", 120, amount(&Row::quantity)).figure(),
-        column("currentStock", "当前库存", 120, amount(&Row::currentStock)).figure(),
-        column("unitPrice", "单价", 120, amount(&Row::unitPrice)).figure(),
-        column("totalAmount", "总金额", 120, amount(&Row::totalAmount)).figure(),
-        column("createTime", "创建时间", 180, &Row::createTime),
-        column("approveStatus", "审批状态", 120, &Row::approvalLabel).tagged(&approvalTone),
-    });
-}
-
 // ---- the stock page ----
 
 QPointer<DesktopInventoryStockPage> DesktopInventoryStockPage::pageOf(const Bound &binding)
@@ -253,7 +149,9 @@ DesktopListPageDefinition DesktopInventoryStockPage::definitionOf(const Bound &b
     DesktopInventoryPageColumns::stock().define(
         definition, [controller] { return inventoryRowsOf(controller, &DesktopInventorySummary::fromRoot); },
         &DesktopInventorySummary::materialId,
-        [](const DesktopInventorySummary &row) { return materialNameOf(row.materialName); });
+        [](const DesktopInventorySummary &row) {
+            return DesktopInventoryPageColumns::materialNameOf(row.materialName);
+        });
 
     // The summary is loaded and not failed.
     const auto loaded = [controller] {
@@ -448,8 +346,8 @@ DesktopListPageDefinition DesktopInventoryLedgerPage::definitionOf(const Bound &
         definition, [controller] { return inventoryRowsOf(controller, &DesktopInventoryLedger::fromRoot); },
         &DesktopInventoryLedger::id,
         [](const DesktopInventoryLedger &row) {
-            return materialNameOf(row.materialName) + QStringLiteral("，") + row.operationLabel +
-                   QStringLiteral("，") + row.createTime;
+            return DesktopInventoryPageColumns::materialNameOf(row.materialName) + QStringLiteral("，") +
+                   row.operationLabel + QStringLiteral("，") + row.createTime;
         });
     definition.detail =
         desktopInventoryLedgerDetailDefinition(controller, inputs.approvalDetail, inputs.allowsComments);

@@ -102,13 +102,3 @@ public:
 private:
     static DesktopListPageDefinition definitionOf(const Bound &binding);
 };
-
-// The columns and cells of both pages, apart from any widget.
-namespace DesktopInventoryPageColumns {
-
-DesktopListColumnTable<DesktopInventorySummary> stock();
-DesktopListColumnTable<DesktopInventoryLedger> ledger();
-// "库存预警" for "shortage", "正常" for "normal", any other code itself.
-QString stockStatusLabel(const QString &code);
-
-} // namespace DesktopInventoryPageColumns

@@ -1,6 +1,7 @@
 #include "features/invoices/base/desktop_invoice_item_controller.h"
 
 #include "core/errors.h"
+#include "features/invoices/base/desktop_invoice_item_columns.h"
 
 using namespace invoicebase;
 
@@ -17,7 +18,7 @@ DesktopInvoiceItemController::~DesktopInvoiceItemController() = default;
 
 QStringList DesktopInvoiceItemController::sortColumns()
 {
-    return {QStringLiteral("itemName"), QStringLiteral("status")};
+    return invoiceItemColumns().columns().sortNames();
 }
 
 QString DesktopInvoiceItemController::idOf(const DesktopInvoiceItem &item) const

@@ -21,7 +21,7 @@ public:
         DesktopInvoiceItemRepository repository = DesktopInvoiceItemRepository(), QObject *parent = nullptr);
     ~DesktopInvoiceItemController() override;
 
-    // "itemName", "status".
+    // The sorted columns of its table (`invoiceItemColumns()`): "itemName", "status".
     static QStringList sortColumns();
 
 protected:

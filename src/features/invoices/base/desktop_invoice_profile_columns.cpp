@@ -51,11 +51,10 @@ const DesktopBaseDataColumnTable<DesktopInvoiceProfile> &invoiceProfileColumns()
                          QStringLiteral("invoiceTitle"), QStringLiteral("taxNo"), QStringLiteral("bankName"),
                          QStringLiteral("bankAccount"), QStringLiteral("address"), QStringLiteral("phone"),
                          QStringLiteral("status"), QStringLiteral("remark")},
-                        {{QStringLiteral("address"),
-                          QStringLiteral("地址"),
-                          [](const Row &row) { return row.address; },
-                          {},
-                          false}});
+                        {{.key = QStringLiteral("address"),
+                          .title = QStringLiteral("地址"),
+                          .cell = [](const Row &row) { return row.address; },
+                          .sorted = false}});
     return table;
 }
 

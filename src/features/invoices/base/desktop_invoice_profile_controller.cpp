@@ -1,6 +1,7 @@
 #include "features/invoices/base/desktop_invoice_profile_controller.h"
 
 #include "core/errors.h"
+#include "features/invoices/base/desktop_invoice_profile_columns.h"
 
 using namespace invoicebase;
 
@@ -17,9 +18,7 @@ DesktopInvoiceProfileController::~DesktopInvoiceProfileController() = default;
 
 QStringList DesktopInvoiceProfileController::sortColumns()
 {
-    return {QStringLiteral("companyType"),       QStringLiteral("remark"), QStringLiteral("invoiceTitle"),
-            QStringLiteral("customerShortName"), QStringLiteral("phone"),  QStringLiteral("bankName"),
-            QStringLiteral("bankAccount"),       QStringLiteral("taxNo"),  QStringLiteral("status")};
+    return invoiceProfileColumns().columns().sortNames();
 }
 
 QString DesktopInvoiceProfileController::idOf(const DesktopInvoiceProfile &profile) const

@@ -22,8 +22,8 @@ public:
         QObject *parent = nullptr);
     ~DesktopInvoiceProfileController() override;
 
-    // "companyType", "remark", "invoiceTitle", "customerShortName", "phone", "bankName", "bankAccount",
-    // "taxNo", "status".
+    // The sorted columns of its table (`invoiceProfileColumns()`): "companyType", "customerShortName",
+    // "invoiceTitle", "taxNo", "bankName", "bankAccount", "phone", "status", "remark".
     static QStringList sortColumns();
 
 protected:

@@ -41,16 +41,13 @@ DesktopListColumnOf<InvoiceApplyRow> invoiceColumn(const char *key, const char *
                                                    const char *sortName, int maxLines,
                                                    std::function<QString(const InvoiceApplyRow &)> cell)
 {
-    DesktopListColumnOf<InvoiceApplyRow> column;
-    column.spec.key = QLatin1String(key);
-    column.spec.title = QString::fromUtf8(title);
-    column.spec.width = width;
+    DesktopListColumnOf<InvoiceApplyRow> column =
+        DesktopListColumnOf<InvoiceApplyRow>::text(QLatin1String(key), QString::fromUtf8(title), width,
+                                                   std::move(cell))
+            .lines(maxLines);
     // Empty: the column does not sort.
-    column.spec.sortName = QLatin1String(sortName);
-    column.spec.sortable = !column.spec.sortName.isEmpty();
-    column.spec.maxLines = maxLines;
-    column.cell = std::move(cell);
-    return column;
+    const QString sortedBy = QLatin1String(sortName);
+    return sortedBy.isEmpty() ? std::move(column).unsorted() : std::move(column).sortedBy(sortedBy);
 }
 
 // The approval column comes last.

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/number_rule.h"
+#include "features/settlements/ratios/desktop_ratio_columns.h"
 
 DesktopRatioController::DesktopRatioController(DesktopRatioRepository repository, QObject *parent)
     : DesktopRatioControllerBase(
@@ -15,8 +16,7 @@ DesktopRatioController::~DesktopRatioController() = default;
 
 QStringList DesktopRatioController::sortColumns()
 {
-    return {QStringLiteral("ratioCode"), QStringLiteral("ratioName"), QStringLiteral("ratioValue"),
-            QStringLiteral("status"), QStringLiteral("remark")};
+    return ratioColumns().columns().sortNames();
 }
 
 bool DesktopRatioController::isSavableValue(const Decimal &value)

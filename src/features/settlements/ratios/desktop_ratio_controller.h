@@ -23,7 +23,8 @@ public:
                                     QObject *parent = nullptr);
     ~DesktopRatioController() override;
 
-    // "ratioCode", "ratioName", "ratioValue", "status", "remark".
+    // The sorted columns of its table (`ratioColumns()`): "ratioCode", "ratioName", "ratioValue",
+    // "status", "remark".
     static QStringList sortColumns();
     // The value a save takes: not negative, at most four places and 15 significant digits, exactly.
     static bool isSavableValue(const Decimal &value);

@@ -35,21 +35,20 @@ QString clockSiteStatusLabel(const QString &status)
 DesktopListColumnTable<DesktopWorkerClockSite>
 clockSiteColumns(QPointer<DesktopWorkerClockSiteController> controller)
 {
-    const auto column = [](QString key, QString title, qreal width, int flex,
+    using Column = DesktopListColumnOf<DesktopWorkerClockSite>;
+    const auto column = [](QString key, QString title, qreal width, int flex, Column::Cell cell,
                            Qt::Alignment align = Qt::AlignCenter) {
-        DesktopListColumnSpec spec;
-        spec.key = std::move(key);
-        spec.title = std::move(title);
-        spec.width = width;
-        spec.flex = flex;
-        spec.sortable = false;
-        spec.textAlign = align;
-        return spec;
+        return Column::text(std::move(key), std::move(title), width, std::move(cell))
+            .flexed(flex)
+            .unsorted()
+            .aligned(align);
     };
-    DesktopListColumnSpec status = column(QStringLiteral("status"), QStringLiteral("状态"), 90, 0);
+    Column status =
+        column(QStringLiteral("status"), QStringLiteral("状态"), 90, 0,
+               [](const DesktopWorkerClockSite &site) { return clockSiteStatusLabel(site.status); });
     QPointer<DesktopWorkerClockSiteController> held = controller;
-    status.cellBuilder = [](const DesktopTableRowData &row,
-                            int cellIndex) -> std::optional<DesktopTableCell> {
+    status.spec.cellBuilder = [](const DesktopTableRowData &row,
+                                 int cellIndex) -> std::optional<DesktopTableCell> {
         const QString label = row.cells.value(cellIndex);
         if (label.isEmpty()) {
             return std::nullopt;
@@ -60,29 +59,31 @@ clockSiteColumns(QPointer<DesktopWorkerClockSiteController> controller)
         cell.toolTip = label;
         return cell;
     };
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     return DesktopListColumnTable<DesktopWorkerClockSite>({
-        {column(QStringLiteral("project"), QStringLiteral("项目"), 180, 4),
-         [held](const DesktopWorkerClockSite &site) {
-             return held && held->projectNames().contains(site.projectId)
-                        ? held->projectNames().value(site.projectId)
-                        : QStringLiteral("项目名称暂不可用");
-         }},
-        {column(QStringLiteral("siteName"), QStringLiteral("打卡点"), 140, 3),
-         [](const DesktopWorkerClockSite &site) { return site.siteName; }},
-        {column(QStringLiteral("address"), QStringLiteral("地址"), 180, 4),
-         [](const DesktopWorkerClockSite &site) { return site.address; }},
-        {column(QStringLiteral("latitude"), QStringLiteral("纬度"), 110, 0,
-                Qt::AlignRight | Qt::AlignVCenter),
-         [](const DesktopWorkerClockSite &site) { return clockSiteCoordinateCell(site.latitude); }},
-        {column(QStringLiteral("longitude"), QStringLiteral("经度"), 110, 0,
-                Qt::AlignRight | Qt::AlignVCenter),
-         [](const DesktopWorkerClockSite &site) { return clockSiteCoordinateCell(site.longitude); }},
-        {column(QStringLiteral("radiusMeter"), QStringLiteral("半径(米)"), 100, 0,
-                Qt::AlignRight | Qt::AlignVCenter),
-         [](const DesktopWorkerClockSite &site) {
-             return site.radiusMeter ? QString::number(*site.radiusMeter) : QStringLiteral("-");
-         }},
-        {status, [](const DesktopWorkerClockSite &site) { return clockSiteStatusLabel(site.status); }},
+        column(QStringLiteral("project"), QStringLiteral("项目"), 180, 4,
+               [held](const DesktopWorkerClockSite &site) {
+                   return held && held->projectNames().contains(site.projectId)
+                              ? held->projectNames().value(site.projectId)
+                              : QStringLiteral("项目名称暂不可用");
+               }),
+        column(QStringLiteral("siteName"), QStringLiteral("打卡点"), 140, 3,
+               &DesktopWorkerClockSite::siteName),
+        column(QStringLiteral("address"), QStringLiteral("地址"), 180, 4, &DesktopWorkerClockSite::address),
+        column(
+            QStringLiteral("latitude"), QStringLiteral("纬度"), 110, 0,
+            [](const DesktopWorkerClockSite &site) { return clockSiteCoordinateCell(site.latitude); }, right),
+        column(
+            QStringLiteral("longitude"), QStringLiteral("经度"), 110, 0,
+            [](const DesktopWorkerClockSite &site) { return clockSiteCoordinateCell(site.longitude); },
+            right),
+        column(
+            QStringLiteral("radiusMeter"), QStringLiteral("半径(米)"), 100, 0,
+            [](const DesktopWorkerClockSite &site) {
+                return site.radiusMeter ? QString::number(*site.radiusMeter) : QStringLiteral("-");
+            },
+            right),
+        status,
     });
 }
 
