@@ -19,6 +19,8 @@ namespace {
 
 constexpr int topMargin = 24;
 constexpr int toastGap = 16;
+// Between the first toast and a dialog under it.
+constexpr int clearanceGap = 8;
 constexpr int sideMargin = 24;
 constexpr int iconSize = 16;
 constexpr int iconGap = 8;
@@ -369,7 +371,7 @@ int DesktopToast::clearance(const QWidget *context)
         return 0;
     }
     const int height = oneLineHeight();
-    return firstToastTop(window, height) + height + toastGap;
+    return firstToastTop(window, height) + height + clearanceGap;
 }
 
 int DesktopToast::stackCount()
