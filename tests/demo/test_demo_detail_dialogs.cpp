@@ -1,6 +1,7 @@
 #include "features/desktop_features.h"
 #include "kit/base_data/desktop_base_data_page.h"
 #include "kit/detail/desktop_detail_dialog.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/table/desktop_data_table.h"
 #include "shell/main/desktop_shell_page.h"
@@ -99,13 +100,16 @@ void TestDemoDetailDialogs::detailDialogsTakeTheirContentHeight()
     QCOMPARE(dialog->width(), width);
     const int windowHeight = dialog->parentWidget()->height();
     const int needed = dialog->heightForWidth(width);
-    // As high as the record needs, up to the window less its margins.
+    // As high as the record needs, up to the window less its margins: 24 at the bottom, the toasts'
+    // clearance at the top.
+    const int topInset = DesktopToast::clearance(dialog);
     QVERIFY2(needed > 200, qPrintable(QString::number(needed)));
-    QCOMPARE(dialog->height(), qMin(needed, windowHeight - 48));
-    // Its title stands whole inside the window, and a record that fits shows without a scroll bar.
-    QVERIFY(dialog->geometry().top() >= 24);
+    QCOMPARE(dialog->height(), qMin(needed, windowHeight - topInset - 24));
+    // Its title stands whole inside the window below the toasts, and a record that fits shows without
+    // a scroll bar.
+    QVERIFY(dialog->geometry().top() >= topInset);
     QScrollArea *body = dialog->contentScrollArea();
-    if (needed <= windowHeight - 48) {
+    if (needed <= windowHeight - topInset - 24) {
         QCOMPARE(body->verticalScrollBar()->maximum(), 0);
     }
     QVERIFY(body->viewport()->height() >= qMin(dialog->content()->height(), windowHeight / 2));

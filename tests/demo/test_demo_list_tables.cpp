@@ -316,9 +316,15 @@ void TestDemoListTables::boardsShowTheirControlsOnOpen()
     }
     const bool issuerCards = code.endsWith(QStringLiteral("invoice_apply")) && size.height() >= 1000;
     for (DesktopIssuerTotalsOverview *overview : page->findChildren<DesktopIssuerTotalsOverview *>()) {
-        if (issuerCards && overview->isWanted() && !overview->cards().isEmpty() &&
-            !standsWhole(overview->cards().first())) {
-            faults.append(QStringLiteral("the issuer cards are out of view"));
+        if (!issuerCards || !overview->isWanted() || overview->cards().isEmpty()) {
+            continue;
+        }
+        // The first row of cards whole; further rows may wait for the upper area to scroll.
+        for (DesktopMetricCard *card : overview->cards()) {
+            if (card->y() == overview->cards().first()->y() && !standsWhole(card)) {
+                faults.append(
+                    QStringLiteral("the issuer card %1 is out of view").arg(card->accessibleName()));
+            }
         }
     }
     if (code.endsWith(QStringLiteral("receivable_dashboard")) && size.height() >= 1000) {
@@ -348,11 +354,6 @@ void TestDemoListTables::boardsShowTheirControlsOnOpen()
     }
     world.page->state()->closeActiveWorkspace();
     world.page->resize(1600, 1000);
-    // Still open: the invoice applications' issuer cards stand below their filters, and the totals
-    // kept at the top with the table's least four rows leave the two less height than they need.
-    if (code.endsWith(QStringLiteral("invoice_apply"))) {
-        QEXPECT_FAIL("", "the issuer cards are below the fold of the upper area on open", Continue);
-    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 }
 

@@ -1,5 +1,6 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/style/desktop_style.h"
 
@@ -355,12 +356,14 @@ void TestDesktopModalDialog::contentThatGrowsGrowsTheDialog()
     const int before = probe->dialog->height();
     QVERIFY(before < 400);
 
-    // The form filled in after the dialog was shown: the dialog grows, up to the window less 48.
+    // The form filled in after the dialog was shown: the dialog grows, up to the window less 24 at
+    // the bottom and the toasts' clearance at the top.
     form->setMinimumHeight(500);
     QVERIFY(waitUntil([&] { return probe->dialog->height() >= before + 400; }));
     QCOMPARE(probe->dialog->body()->verticalScrollBar()->maximum(), 0);
     form->setMinimumHeight(2000);
-    QVERIFY(waitUntil([&] { return probe->dialog->height() == 900 - 48; }));
+    const int tallest = 900 - DesktopToast::clearance(m_window.get()) - 24;
+    QVERIFY(waitUntil([&] { return probe->dialog->height() == tallest; }));
     probe->route->close();
     QVERIFY(waitUntil([&] { return outcome->done; }));
 }
@@ -405,7 +408,8 @@ void TestDesktopModalDialog::aNoticeComingAndGoingKeepsTheDialogStill()
         QCOMPARE(grown.bottom(), before.bottom());
         QCOMPARE(globalRect(probe->dialog->confirmButton()), confirm);
     } else {
-        QVERIFY(qAbs(grown.center().y() - 450) <= 1);
+        // Centred, unless that would raise its top into the toasts' clearance.
+        QCOMPARE(grown.top(), qMax(DesktopToast::clearance(m_window.get()), (900 - grown.height()) / 2));
     }
     QCOMPARE(grown.center().x(), before.center().x());
     form->setMinimumHeight(200);
@@ -431,7 +435,8 @@ void TestDesktopModalDialog::linesAddedOneByOneNeverRecentreTheDialog()
     QApplication::processEvents();
     const QRect first = probe->dialog->geometry();
     const int chrome = first.height() - 200;
-    const int tallest = 900 - 48;
+    const int topInset = DesktopToast::clearance(m_window.get());
+    const int tallest = 900 - topInset - 24;
     const auto formHeight = [&](int height) {
         form->setMinimumHeight(height);
         return waitUntil([&] { return probe->dialog->height() == qMin(chrome + height, tallest); });
@@ -442,13 +447,13 @@ void TestDesktopModalDialog::linesAddedOneByOneNeverRecentreTheDialog()
         const QRect now = probe->dialog->geometry();
         QVERIFY2(now.bottom() >= last.bottom(), qPrintable(QString::number(height)));
         // A bottom that moved moved only as far as the window's top needs.
-        QVERIFY2(now.bottom() == last.bottom() || now.top() == 24,
+        QVERIFY2(now.bottom() == last.bottom() || now.top() == topInset,
                  qPrintable(QStringLiteral("%1: %2 → %3").arg(height).arg(last.bottom()).arg(now.bottom())));
         QCOMPARE(now.center().x(), first.center().x());
         last = now;
     }
     QCOMPARE(last.height(), tallest);
-    QCOMPARE(last.top(), 24);
+    QCOMPARE(last.top(), topInset);
     // At its largest height and below it, a notice coming and going moves nothing below it.
     const int full = last.height() - chrome;
     for (const int height : {full + 48, full - 48, full + 48, full - 48}) {

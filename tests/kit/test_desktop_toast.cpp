@@ -5,6 +5,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -23,6 +24,30 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A dialog open in the window, its content at least `least` large, until its route is closed.
+struct OpenDialog
+{
+    QPointer<DesktopModalRoute> route;
+    QPointer<QWidget> content;
+    std::shared_ptr<Outcome<std::optional<bool>>> outcome = std::make_shared<Outcome<std::optional<bool>>>();
+    QCoro::Task<void> task;
+
+    OpenDialog(QWidget *window, const QSize &least)
+        : task(recordOutcome(showDesktopModalDialog<bool>(window,
+                                                          [this, least](DesktopModalRoute *opened) {
+                                                              route = opened;
+                                                              auto *made = new QWidget;
+                                                              auto *layout = new QVBoxLayout(made);
+                                                              auto *body = new QWidget;
+                                                              body->setMinimumSize(least);
+                                                              layout->addWidget(body);
+                                                              content = made;
+                                                              return made;
+                                                          }),
+                             outcome))
+    {}
+};
+
 } // namespace
 
 class TestDesktopToast final : public QObject
@@ -40,6 +65,8 @@ private slots:
     void clicksPassThrough();
     void toastOutlivesTheDialogThatRaisedIt();
     void toastsStartInTheMiddleOfTheWindowsBand();
+    void toastsKeepOffTheOpenDialog_data();
+    void toastsKeepOffTheOpenDialog();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -150,23 +177,12 @@ void TestDesktopToast::clicksPassThrough()
 
 void TestDesktopToast::toastOutlivesTheDialogThatRaisedIt()
 {
-    QPointer<DesktopModalRoute> route;
-    QPointer<QWidget> dialogContent;
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task = recordOutcome(showDesktopModalDialog<bool>(m_window.get(),
-                                                           [&](DesktopModalRoute *opened) {
-                                                               route = opened;
-                                                               auto *content = new QWidget;
-                                                               content->resize(300, 200);
-                                                               dialogContent = content;
-                                                               return content;
-                                                           }),
-                              outcome);
-    DesktopToast::showSuccess(dialogContent, QStringLiteral("保存成功"));
-    route->close();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
+    OpenDialog dialog(m_window.get(), QSize(300, 200));
+    DesktopToast::showSuccess(dialog.content, QStringLiteral("保存成功"));
+    dialog.route->close();
+    QVERIFY(waitUntil([&] { return dialog.outcome->done; }));
     flushDeletes();
-    QVERIFY(!dialogContent);
+    QVERIFY(!dialog.content);
     QCOMPARE(toasts(m_window.get()).size(), 1);
     QVERIFY(toasts(m_window.get()).first()->isVisible());
 }
@@ -196,6 +212,71 @@ void TestDesktopToast::toastsStartInTheMiddleOfTheWindowsBand()
     DesktopToast::showInfo(m_window.get(), QStringLiteral("第三条"));
     QTest::qWait(500);
     QCOMPARE(toasts(m_window.get()).at(0)->y(), 24);
+}
+
+void TestDesktopToast::toastsKeepOffTheOpenDialog_data()
+{
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<bool>("band");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("tall dialog") << QSize(1100, 2000) << false << 1 << false;
+    QTest::newRow("tall dialog under the band") << QSize(1100, 2000) << true << 1 << false;
+    QTest::newRow("tall dialog, three toasts") << QSize(1100, 2000) << true << 3 << false;
+    QTest::newRow("low dialog, three toasts") << QSize(900, 420) << false << 3 << false;
+    QTest::newRow("toasts shown before the dialog") << QSize(1100, 2000) << true << 2 << true;
+}
+
+// A toast raised while a dialog is open, or shown when a dialog opens, covers neither the dialog's
+// title nor its edges nor its controls: the first rests above the dialog, in the window.
+void TestDesktopToast::toastsKeepOffTheOpenDialog()
+{
+    QFETCH(QSize, dialog);
+    QFETCH(bool, band);
+    QFETCH(int, count);
+    QFETCH(bool, shownBefore);
+    if (band) {
+        auto *bar = new QWidget(m_window.get());
+        bar->setGeometry(200, 0, 980, 50);
+        bar->show();
+        DesktopToast::setBand(bar);
+    }
+    const auto raise = [this, count] {
+        for (int index = 0; index < count; ++index) {
+            DesktopToast::showError(m_window.get(), QStringLiteral("用工核算生成失败 %1").arg(index + 1));
+        }
+    };
+    if (shownBefore) {
+        raise();
+    }
+    OpenDialog open(m_window.get(), dialog);
+    QVERIFY(open.content);
+    if (!shownBefore) {
+        raise();
+    }
+    QTest::qWait(500);
+    const QRect dialogFrame(open.content->mapTo(m_window.get(), QPoint(0, 0)), open.content->size());
+    // The dialog still keeps 24 from the window's sides and bottom.
+    QVERIFY(dialogFrame.left() >= 24 && dialogFrame.bottom() < m_window->height() - 23);
+    const QList<QWidget *> shown = toasts(m_window.get());
+    QCOMPARE(shown.size(), count);
+    for (QWidget *toast : shown) {
+        QVERIFY2(!toast->geometry().intersects(dialogFrame),
+                 qPrintable(QStringLiteral("toast %1,%2 %3x%4 over the dialog at %5,%6 %7x%8")
+                                .arg(toast->x())
+                                .arg(toast->y())
+                                .arg(toast->width())
+                                .arg(toast->height())
+                                .arg(dialogFrame.x())
+                                .arg(dialogFrame.y())
+                                .arg(dialogFrame.width())
+                                .arg(dialogFrame.height())));
+    }
+    const QRect first = shown.first()->geometry();
+    QVERIFY(first.top() >= 0 && first.bottom() < dialogFrame.top());
+    QVERIFY(qAbs(first.center().x() - m_window->width() / 2) <= 1);
+    open.route->close();
+    QVERIFY(waitUntil([&] { return open.outcome->done; }));
 }
 
 APP_TEST_MAIN(TestDesktopToast)

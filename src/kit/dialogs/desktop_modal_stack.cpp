@@ -1,5 +1,6 @@
 #include "kit/dialogs/desktop_modal_stack.h"
 
+#include "kit/feedback/desktop_toast.h"
 #include "kit/style/desktop_palette.h"
 
 #include <QtCore/QCoreApplication>
@@ -22,7 +23,8 @@ constexpr int windowInset = 24;
 // after its load) centres it anew.
 constexpr int keptEdgeReach = 160;
 
-// One dialog's barrier and the dialog centred on it, clamped into the window less 48 each way.
+// One dialog's barrier and the dialog centred on it, clamped into the window less 24 at the sides and
+// the bottom and less the toasts' clearance at the top.
 class ModalLayer final : public QWidget
 {
 public:
@@ -52,14 +54,17 @@ public:
         if (!m_content) {
             return;
         }
+        // A toast raised while the dialog is open (its own refusal, say) rests above the dialog's
+        // title and close control instead of over them.
+        const int topInset = qMax(windowInset, DesktopToast::clearance(this));
         const int maxWidth = qMax(0, width() - windowInset * 2);
-        const int maxHeight = qMax(0, height() - windowInset * 2);
+        const int maxHeight = qMax(0, height() - topInset - windowInset);
         const QSize hint = m_content->sizeHint();
         const int contentWidth = std::min({hint.width(), m_content->maximumWidth(), maxWidth});
         const int wanted =
             m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth) : hint.height();
         int contentHeight = qMin(qMax(wanted, 0), maxHeight);
-        int top = (height() - contentHeight) / 2;
+        int top = qMax(topInset, (height() - contentHeight) / 2);
         // Under the user's eyes the buttons stay where they stand: while the window keeps its size, the
         // dialog keeps its bottom edge (where its action row is) and grows or shrinks upwards. Once its
         // top reaches the window's, a dialog the user has pressed or typed in scrolls its body instead of
@@ -69,9 +74,9 @@ public:
             (m_touched || std::abs(contentHeight - m_placedHeight) <= keptEdgeReach)) {
             const int bottom = qMin(m_placedBottom, height() - windowInset);
             if (m_touched) {
-                contentHeight = qMax(0, qMin(contentHeight, bottom - windowInset));
+                contentHeight = qMax(0, qMin(contentHeight, bottom - topInset));
             }
-            top = qMax(windowInset, bottom - contentHeight);
+            top = qMax(topInset, bottom - contentHeight);
         }
         m_placed = true;
         m_placedIn = size();

@@ -11,6 +11,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int topMargin = 24;
 constexpr int toastGap = 16;
+// Between the first toast and a dialog under it.
+constexpr int clearanceGap = 8;
 constexpr int sideMargin = 24;
 constexpr int iconSize = 16;
 constexpr int iconGap = 8;
@@ -48,6 +51,34 @@ QWidget *bandOf(const QWidget *window)
         }
     }
     return nullptr;
+}
+
+// The height of a toast of one line.
+int oneLineHeight()
+{
+    return qMax(QFontMetrics(DesktopThemeFonts::font(14)).height(), iconSize) + paddingY * 2;
+}
+
+// Where the window's first toast of this height rests: in the middle of the window's band, or the
+// margin below the top.
+int firstToastTop(const QWidget *window, int height)
+{
+    if (const QWidget *band = bandOf(window)) {
+        return qMax(0, band->mapTo(window, QPoint(0, 0)).y() + (band->height() - height) / 2);
+    }
+    return topMargin;
+}
+
+// The frame of the window's top dialog, in the window's coordinates; empty while none is open.
+QRect topDialogFrame(const QWidget *window)
+{
+    const DesktopModalStack *modal = DesktopModalStack::existingFor(window);
+    const DesktopModalRoute *route = modal ? modal->topRoute() : nullptr;
+    const QWidget *content = route ? route->content() : nullptr;
+    if (!content || !content->isVisible()) {
+        return {};
+    }
+    return {content->mapTo(window, QPoint(0, 0)), content->size()};
 }
 
 // The box of one message; it paints itself at the opacity of its motion.
@@ -235,6 +266,15 @@ protected:
         return QWidget::eventFilter(watched, event);
     }
 
+    bool event(QEvent *event) override
+    {
+        // A dialog pushed raises the stack over itself again: the toasts make way for its frame.
+        if (event->type() == QEvent::ZOrderChange) {
+            relayout();
+        }
+        return QWidget::event(event);
+    }
+
 private:
     void removeMessage(ToastMotion *motion)
     {
@@ -252,17 +292,23 @@ private:
     void relayout()
     {
         const int available = qMax(0, width() - sideMargin * 2);
-        const QWidget *band = bandOf(m_window);
-        int y = topMargin;
+        const QRect dialog = topDialogFrame(m_window);
+        int y = 0;
         bool first = true;
         for (ToastMotion *motion : std::as_const(m_messages)) {
             const QSize size = motion->sizeFor(available);
-            if (first && band) {
-                y = qMax(0, band->mapTo(m_window, QPoint(0, 0)).y() + (band->height() - size.height()) / 2);
+            if (first) {
+                y = firstToastTop(m_window, size.height());
             }
             first = false;
-            motion->setResting(QRect((width() - size.width()) / 2, y, size.width(), size.height()));
-            y += size.height() + toastGap;
+            QRect resting((width() - size.width()) / 2, y, size.width(), size.height());
+            // Dialogs start below the first toast; one that would still reach the dialog's title or
+            // controls (a stack of several, a message of many lines) stands under the dialog.
+            if (resting.intersects(dialog)) {
+                resting.moveTop(dialog.bottom() + 1 + toastGap);
+            }
+            motion->setResting(resting);
+            y = resting.bottom() + 1 + toastGap;
         }
     }
 
@@ -316,6 +362,16 @@ void DesktopToast::setBand(QWidget *band)
     if (band && !known.contains(band)) {
         known.append(band);
     }
+}
+
+int DesktopToast::clearance(const QWidget *context)
+{
+    const QWidget *window = context ? context->window() : nullptr;
+    if (!window) {
+        return 0;
+    }
+    const int height = oneLineHeight();
+    return firstToastTop(window, height) + height + clearanceGap;
 }
 
 int DesktopToast::stackCount()

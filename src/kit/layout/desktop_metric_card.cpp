@@ -28,6 +28,10 @@ DesktopMetricCard::DesktopMetricCard(const Options &options, const QString &titl
         }
     });
     setEnabled(false);
+    // A one-line card may cut its title short: the whole title is a hover away.
+    if (isOneLine()) {
+        setToolTip(title);
+    }
     refreshAccessibility();
 }
 
@@ -106,6 +110,9 @@ int DesktopMetricCard::minimumCardHeight() const
     if (m_options.dashboard) {
         return 153;
     }
+    if (isOneLine()) {
+        return 40;
+    }
     if (m_options.dense) {
         return 76;
     }
@@ -153,7 +160,10 @@ QSize DesktopMetricCard::sizeHint() const
     const QMargins padding = cardPadding();
     int content = QFontMetrics(DesktopThemeFonts::font(14)).height() +
                   QFontMetrics(DesktopThemeFonts::font(m_options.valueFontSize)).height() + 10;
-    if (!m_options.summaryStyle && !m_options.dashboard) {
+    if (isOneLine()) {
+        content = qMax(QFontMetrics(DesktopThemeFonts::font(14)).height(),
+                       QFontMetrics(DesktopThemeFonts::font(m_options.valueFontSize)).height());
+    } else if (!m_options.summaryStyle && !m_options.dashboard) {
         content += QFontMetrics(DesktopThemeFonts::font(14)).height() + 16;
     }
     return QSize(170, qMax(minimumCardHeight(), content + padding.top() + padding.bottom()));
@@ -208,6 +218,10 @@ void DesktopMetricCard::paintEvent(QPaintEvent *)
     }
 
     const QRect content = rect().marginsRemoved(cardPadding());
+    if (isOneLine()) {
+        paintOneLine(painter, content);
+        return;
+    }
     const QFont labelFont = DesktopThemeFonts::font(
         m_options.dashboard ? 15 : 14,
         m_options.summaryStyle || m_options.dashboard ? QFont::DemiBold : QFont::Normal);
@@ -247,4 +261,37 @@ void DesktopMetricCard::paintEvent(QPaintEvent *)
     DesktopTabularFigures::draw(painter, QRectF(content.left(), y, content.width(), valueMetrics.height()),
                                 Qt::AlignLeft,
                                 DesktopTabularFigures::elided(valueFont, m_value, content.width()));
+}
+
+void DesktopMetricCard::paintOneLine(QPainter &painter, const QRect &content) const
+{
+    // The figure keeps its whole width first, then the label; the title is elided into what is left.
+    const QFont titleFont = DesktopThemeFonts::font(14, QFont::DemiBold);
+    const QFont labelFont = DesktopThemeFonts::font(14);
+    const QFont valueFont = DesktopThemeFonts::font(m_options.valueFontSize, QFont::DemiBold);
+    const QFontMetrics titleMetrics(titleFont);
+    const QFontMetrics labelMetrics(labelFont);
+    constexpr int gap = 12;
+    const QString value = DesktopTabularFigures::elided(valueFont, m_value, content.width());
+    const int valueWidth =
+        qMin(content.width(), int(std::ceil(DesktopTabularFigures::width(valueFont, value))));
+    const QRect valueBox(content.right() + 1 - valueWidth, content.top(), valueWidth, content.height());
+    int right = valueBox.left() - (m_label.isEmpty() ? 0 : gap);
+    if (!m_label.isEmpty()) {
+        const int labelWidth = qMin(labelMetrics.horizontalAdvance(m_label), qMax(0, right - content.left()));
+        const QRect labelBox(right - labelWidth, content.top(), labelWidth, content.height());
+        painter.setFont(labelFont);
+        painter.setPen(DesktopPalette::secondaryText);
+        painter.drawText(labelBox, Qt::AlignRight | Qt::AlignVCenter,
+                         labelMetrics.elidedText(m_label, Qt::ElideRight, labelWidth));
+        right = labelBox.left();
+    }
+    const QRect titleBox(content.left(), content.top(), qMax(0, right - gap - content.left()),
+                         content.height());
+    painter.setFont(titleFont);
+    painter.setPen(DesktopPalette::primaryText);
+    painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(m_title, Qt::ElideRight, titleBox.width()));
+    painter.setFont(valueFont);
+    DesktopTabularFigures::draw(painter, QRectF(valueBox), Qt::AlignRight | Qt::AlignVCenter, value);
 }

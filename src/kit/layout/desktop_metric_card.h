@@ -3,6 +3,8 @@
 #include <QtGui/QColor>
 #include <QtWidgets/QAbstractButton>
 
+class QPainter;
+
 #include <functional>
 
 // A card with a label and a figure: a selectable figure on report pages, or the large decorative
@@ -17,6 +19,8 @@ public:
     {
         bool compact = false;
         bool dashboard = false;
+        // Tight padding; a dense card with a title (not in the summary style) is one line: the
+        // title at the left, the label and the figure at the right.
         bool dense = false;
         int valueFontSize = 24;
         bool summaryStyle = true;
@@ -55,6 +59,8 @@ protected:
 private:
     void refreshAccessibility();
     QMargins cardPadding() const;
+    bool isOneLine() const { return m_options.dense && !m_options.summaryStyle && !m_options.dashboard; }
+    void paintOneLine(QPainter &painter, const QRect &content) const;
 
     Options m_options;
     QString m_title;

@@ -15,8 +15,6 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -114,7 +112,8 @@ private slots:
     void clickTogglesTheIssuerFilter();
     void cardsStayWhileTheTotalsReload();
     void overTheLocalService();
-    void screenshot();
+    void issuerCardsStandThreeToARow_data();
+    void issuerCardsStandThreeToARow();
 };
 
 void TestDesktopInvoiceApplyTotals::moneyText_data()
@@ -393,8 +392,27 @@ void TestDesktopInvoiceApplyTotals::overTheLocalService()
     QCOMPARE(controller.rowIds(), QStringList{QStringLiteral("102")});
 }
 
-void TestDesktopInvoiceApplyTotals::screenshot()
+void TestDesktopInvoiceApplyTotals::issuerCardsStandThreeToARow_data()
 {
+    QTest::addColumn<int>("hostWidth");
+    QTest::addColumn<int>("areaWidth");
+    QTest::addColumn<int>("perRow");
+    QTest::addColumn<QString>("artifact");
+    // A card area width of 0: whatever the window leaves it.
+    QTest::newRow("wide window") << 1280 << 0 << 3 << QStringLiteral("invoice-apply-totals.png");
+    QTest::newRow("card area of 768") << 1280 << 768 << 3 << QString();
+    QTest::newRow("card area of 767") << 1280 << 767 << 1 << QString();
+    QTest::newRow("narrow window") << 640 << 0 << 1 << QStringLiteral("invoice-apply-totals-narrow.png");
+}
+
+// The issuer cards stand three to a row from a width of 768 up, else one to a row, 12 apart both
+// ways, each its share of the row; a fourth issuer starts the next row.
+void TestDesktopInvoiceApplyTotals::issuerCardsStandThreeToARow()
+{
+    QFETCH(int, hostWidth);
+    QFETCH(int, areaWidth);
+    QFETCH(int, perRow);
+    QFETCH(QString, artifact);
     TotalsWorld world({QStringLiteral("华东开票主体"), QStringLiteral("华南开票主体"),
                        QStringLiteral("西南开票主体"), QStringLiteral("北方开票主体")});
     QWidget host;
@@ -412,35 +430,44 @@ void TestDesktopInvoiceApplyTotals::screenshot()
     DesktopInvoiceApplyListQuery query;
     query.invoiceIssuerId = QStringLiteral("2");
     world.load({summaryReply(data), summaryReply(data)}, query);
-    host.resize(1280, 420);
+    host.resize(hostWidth, 560);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QCoreApplication::processEvents();
-    QCOMPARE(issuers->cards().size(), 4);
-    QVERIFY(issuers->cards()[1]->isSelected());
+    const QList<DesktopMetricCard *> cards = issuers->cards();
+    QCOMPARE(cards.size(), 4);
+    QVERIFY(cards[1]->isSelected());
+    QWidget *area = cards.first()->parentWidget();
+    QCOMPARE(area->objectName(), QStringLiteral("invoice-apply-issuer-cards"));
+    if (areaWidth > 0) {
+        host.resize(hostWidth + areaWidth - area->width(), 560);
+        QVERIFY(waitUntil([&] { return area->width() == areaWidth; }));
+    }
     if (QWidget *focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
-    // However many issuers there are, they stand in one row whose height leaves the list its room;
-    // a row wider than the panel scrolls sideways.
-    auto *strip = issuers->findChild<QScrollArea *>(QStringLiteral("invoice-apply-issuer-strip"));
-    QVERIFY(strip);
-    const auto oneRowWhole = [&] {
-        for (DesktopMetricCard *card : issuers->cards()) {
-            if (card->y() != issuers->cards().front()->y() || card->height() > strip->viewport()->height()) {
+    const int width = area->width();
+    const int cardWidth = (width - (perRow - 1) * 12) / perRow;
+    const auto arranged = [&] {
+        for (qsizetype index = 0; index < cards.size(); ++index) {
+            const QRect at = cards[index]->geometry();
+            const QRect first = cards[index - index % perRow]->geometry();
+            const int column = int(index % perRow);
+            const int row = int(index / perRow);
+            if (qAbs(at.width() - cardWidth) > 1 || qAbs(at.x() - column * (cardWidth + 12)) > 1 ||
+                at.y() != first.y() || at.y() != row * (cards.first()->height() + 12)) {
                 return false;
             }
         }
         return true;
     };
-    QVERIFY(waitUntil(oneRowWhole));
-    QVERIFY(!strip->horizontalScrollBar()->isVisible());
-    QVERIFY(saveScreenArtifact(&host, QStringLiteral("invoice-apply-totals.png")));
-
-    host.resize(820, 420);
-    QVERIFY(waitUntil([&] { return strip->horizontalScrollBar()->isVisible() && oneRowWhole(); }));
-    QVERIFY(strip->horizontalScrollBar()->maximum() > 0);
-    QVERIFY(saveScreenArtifact(&host, QStringLiteral("invoice-apply-totals-narrow.png")));
+    QVERIFY2(waitUntil(arranged), qPrintable(QStringLiteral("card area %1 wide, the second card at %2,%3")
+                                                 .arg(width)
+                                                 .arg(cards[1]->x())
+                                                 .arg(cards[1]->y())));
+    if (!artifact.isEmpty()) {
+        QVERIFY(saveScreenArtifact(&host, artifact));
+    }
 }
 
 APP_TEST_MAIN(TestDesktopInvoiceApplyTotals)

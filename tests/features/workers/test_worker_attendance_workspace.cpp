@@ -745,6 +745,16 @@ void TestWorkerAttendanceWorkspace::previewShowsTheServicesRefusalOfAFigure()
     QCOMPARE(confirm->mapToGlobal(QPoint(0, 0)), confirmAt);
     QCOMPARE(notice->visibleRegion().boundingRect(), notice->rect());
     QVERIFY(saveScreenArtifact(&world.host, QStringLiteral("worker-report-preview-refusal-in-place.png")));
+    // The refusal's toast stands clear of the dialog's title, edges and controls.
+    QWidget *window = page->window();
+    auto *frame = page->findChild<DesktopModalDialog *>();
+    const QRect dialogFrame(frame->mapTo(window, QPoint(0, 0)), frame->size());
+    const QList<QWidget *> toasts =
+        window->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"));
+    QVERIFY(!toasts.isEmpty());
+    for (QWidget *toast : toasts) {
+        QVERIFY(!QRect(toast->mapTo(window, QPoint(0, 0)), toast->size()).intersects(dialogFrame));
+    }
     QCOMPARE(world.world.fixture.service.requests("POST", submitPath).size(), std::size_t(1));
     QVERIFY(world.world.routes->seed().reports.empty());
     QVERIFY(!result->has_value());

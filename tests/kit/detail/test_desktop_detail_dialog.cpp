@@ -6,6 +6,7 @@
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/style/desktop_style.h"
 #include "kit/style/desktop_theme_fonts.h"
@@ -280,10 +281,12 @@ void TestDesktopDetailDialog::recordArrivingLaterGetsItsHeight()
     DesktopDetailDialog *dialog = probe->dialog;
     const int needed = dialog->heightForWidth(dialog->width());
     QVERIFY(needed > 200);
-    QTRY_COMPARE(dialog->height(), qMin(needed, windowHeight - 48));
+    // The window less 24 at the bottom and the toasts' clearance at the top.
+    const int tallest = windowHeight - DesktopToast::clearance(m_window.get()) - 24;
+    QTRY_COMPARE(dialog->height(), qMin(needed, tallest));
     // The whole record is reachable: in full when it fits, through the body's scroll bar otherwise.
     QScrollArea *body = dialog->contentScrollArea();
-    QCOMPARE(body->verticalScrollBar()->maximum() > 0, needed > windowHeight - 48);
+    QCOMPARE(body->verticalScrollBar()->maximum() > 0, needed > tallest);
     QVERIFY(body->viewport()->height() >= qMin(record->height(), windowHeight / 2));
     probe->route->close();
     QVERIFY(waitForTask(task));

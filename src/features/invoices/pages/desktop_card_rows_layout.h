@@ -7,20 +7,16 @@
 #include <algorithm>
 
 // The cards of the boards' totals and of their issuer overviews, 12 apart both
-// ways, each as wide as its share of the row: the totals three to a row from
-// 768 pixels up, else one; the issuers all in one row, none narrower than
-// `issuerCardWidth`, so that however many issuers there are the overview keeps
-// one row's height (the row scrolls sideways) and leaves the list its room.
+// ways, each as wide as its share of the row: three to a row from 768 pixels
+// up, else one; or as many to a row as stand a least width.
 class DesktopCardRowsLayout final : public QLayout
 {
 public:
     static constexpr int gap = 12;
     static constexpr int threeColumnWidth = 768;
-    static constexpr int issuerCardWidth = 240;
 
-    explicit DesktopCardRowsLayout(QWidget *parent, bool oneRow = false)
+    explicit DesktopCardRowsLayout(QWidget *parent)
         : QLayout(parent)
-        , m_oneRow(oneRow)
     {
         setContentsMargins(0, 0, 0, 0);
     }
@@ -51,13 +47,8 @@ public:
     QSize minimumSize() const override
     {
         int width = 0;
-        if (m_oneRow) {
-            const int shown = int(shownItems().size());
-            width = shown * issuerCardWidth + std::max(0, shown - 1) * gap;
-        } else {
-            for (QLayoutItem *item : m_items) {
-                width = std::max(width, item->minimumSize().width());
-            }
+        for (QLayoutItem *item : m_items) {
+            width = std::max(width, item->minimumSize().width());
         }
         return {width, heightForWidth(std::max(width, 1))};
     }
@@ -88,14 +79,11 @@ private:
     int arrange(const QRect &rect, bool apply) const
     {
         const QList<QLayoutItem *> shown = shownItems();
-        int perRow = m_oneRow ? std::max(1, int(shown.size())) : (rect.width() >= threeColumnWidth ? 3 : 1);
+        int perRow = rect.width() >= threeColumnWidth ? 3 : 1;
         if (m_leastWidth > 0) {
             perRow = std::max(1, (rect.width() + gap) / (m_leastWidth + gap));
         }
-        qreal cardWidth = (rect.width() - (perRow - 1) * gap) / qreal(perRow);
-        if (m_oneRow) {
-            cardWidth = std::max<qreal>(cardWidth, issuerCardWidth);
-        }
+        const qreal cardWidth = (rect.width() - (perRow - 1) * gap) / qreal(perRow);
         int y = rect.y();
         for (qsizetype start = 0; start < shown.size(); start += perRow) {
             const qsizetype end = std::min<qsizetype>(start + perRow, shown.size());
@@ -117,7 +105,6 @@ private:
         return shown.isEmpty() ? 0 : y - gap - rect.y();
     }
 
-    bool m_oneRow;
     int m_leastWidth = 0;
     QList<QLayoutItem *> m_items;
 };

@@ -211,8 +211,9 @@ DesktopListPageDefinition invoiceApplyListDefinition(const InvoiceApplyBound &bi
     };
 
     // The filters and the issuer cards scroll in an area of their own under the totals, so the table
-    // below keeps its rows in view instead of the page scrolling to them.
-    definition.useBoardLayout(0.5);
+    // below keeps its rows in view instead of the page scrolling to them; three of its double-height
+    // rows leave the first row of issuer cards in view at 1600 × 1000.
+    definition.useBoardLayout(0.5, 3);
 
     DesktopListFilterSpec &filters = definition.filters;
     DesktopListFilterSpec::TimeScope scope;

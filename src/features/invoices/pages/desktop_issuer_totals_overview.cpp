@@ -6,76 +6,23 @@
 #include "kit/feedback/desktop_loading_mask.h"
 #include "kit/layout/desktop_metric_card.h"
 #include "kit/layout/desktop_panel.h"
-#include "kit/layout/desktop_scroll_content.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
 
-// The issuers' row: as tall as its cards, and the scroll bar's height taller
-// while the cards are wider than the strip.
-class IssuerStrip final : public QScrollArea
-{
-public:
-    IssuerStrip(QWidget *cards, const QString &name)
-    {
-        setObjectName(name);
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setDesktopScrollContent(this, cards);
-    }
-
-    QSize sizeHint() const override { return {DesktopCardRowsLayout::threeColumnWidth, stripHeight()}; }
-    QSize minimumSizeHint() const override { return {0, stripHeight()}; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QScrollArea::resizeEvent(event);
-        // Whether the bar shows depends on the width just given.
-        if (height() != stripHeight()) {
-            updateGeometry();
-        }
-    }
-    bool viewportEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-        }
-        return QScrollArea::viewportEvent(event);
-    }
-
-private:
-    int stripHeight() const
-    {
-        const QWidget *cards = widget();
-        if (!cards || !cards->layout()) {
-            return 0;
-        }
-        const int needed = cards->layout()->minimumSize().width();
-        const int available = contentsRect().width();
-        const bool scrolls = needed > available;
-        return cards->heightForWidth(std::max(needed, available)) +
-               (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
-    }
-};
-
-// The issuer's name above the amount, on a light fill that sets the card off
-// the panel.
+// The issuer's name and its amount on one line, on a light fill that sets the
+// card off the panel: a row of issuers leaves the list below its room.
 DesktopMetricCard::Options issuerCardOptions(const std::optional<QColor> &tone)
 {
     DesktopMetricCard::Options options;
     options.summaryStyle = false;
+    options.dense = true;
     options.valueFontSize = 20;
     options.gradientColors = {tone.value_or(DesktopPalette::pageBackground)};
     return options;
@@ -115,7 +62,8 @@ DesktopIssuerTotalsOverview::DesktopIssuerTotalsOverview(DesktopIssuerTotalsSett
     auto *content = new QWidget;
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->setSpacing(12);
+    // Tighter than a form panel: the cards' first row stays in view above the list on open.
+    contentLayout->setSpacing(8);
     contentLayout->addWidget(issuerOverviewLabel(
         m_settings.heading, m_settings.objectName + QStringLiteral("-heading"), 16, QFont::DemiBold));
 
@@ -137,13 +85,12 @@ DesktopIssuerTotalsOverview::DesktopIssuerTotalsOverview(DesktopIssuerTotalsSett
         // The issuers side by side, as many to a line as the width allows: the board's filters below
         // stay in view on open.
         DesktopCardRowsLayout::fitting(m_cardArea, stackedIssuerWidth);
-        contentLayout->addWidget(m_cardArea);
     } else {
-        new DesktopCardRowsLayout(m_cardArea, true);
-        contentLayout->addWidget(new IssuerStrip(m_cardArea, stem + QStringLiteral("-strip")));
+        new DesktopCardRowsLayout(m_cardArea);
     }
+    contentLayout->addWidget(m_cardArea);
 
-    auto *panel = new DesktopPanel(content);
+    auto *panel = new DesktopPanel(content, 4, false, QMargins(20, 12, 20, 16));
     m_mask = new DesktopLoadingMask(panel, m_settings.maskLabel);
     m_mask->setObjectName(m_settings.objectName + QStringLiteral("-mask"));
     auto *layout = new QVBoxLayout(this);
@@ -248,7 +195,7 @@ void DesktopIssuerTotalsOverview::rebuildCards()
                 cards->setSpacing(DesktopCardRowsLayout::gap);
                 rowLayout = cards;
             } else {
-                rowLayout = new DesktopCardRowsLayout(row, true);
+                rowLayout = new DesktopCardRowsLayout(row);
             }
             for (const DesktopIssuerTotalsCard &spec : entry.cards) {
                 // Stacked issuers are many lines: their cards are dense, the label right over the

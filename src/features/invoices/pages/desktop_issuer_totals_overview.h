@@ -43,8 +43,8 @@ struct DesktopIssuerTotalsEntry
 struct DesktopIssuerTotalsSettings
 {
     QString objectName;
-    // The stem of the card area's and the strip's names ("<stem>-cards",
-    // "<stem>-strip"); the object name without it.
+    // The stem of the card area's name ("<stem>-cards"); the object name
+    // without it.
     QString partStem;
     QString heading = QStringLiteral("按开票主体统计");
     QString maskLabel;
@@ -63,14 +63,15 @@ struct DesktopIssuerTotalsSettings
     // Whether the overview shows, given the number of entries (two or more, say).
     std::function<bool(qsizetype entries)> wanted;
     // Each issuer its name over its dense cards, the issuers as many to a line
-    // as the width allows, instead of all in one sideways row.
+    // as the width allows, instead of one card an issuer three to a row.
     bool stacked = false;
 };
 
 // The totals per invoice issuer that a board shows between its totals and its
 // table, its choice of an issuer (and an amount scope) by a tap: an issuer with
-// one card shows it titled by the issuer's name, all in one row that scrolls
-// sideways; an issuer with several shows its name over a row of them. The
+// one card shows it titled by the issuer's name, three to a row from 768
+// pixels up, else one; an issuer with several shows its name over a row of
+// them. The
 // invoice applications and the receivable board are its settings.
 class DesktopIssuerTotalsOverview final : public QWidget
 {
