@@ -186,6 +186,8 @@ private slots:
     void aReadIsSentAgainOnAFreshConnection();
     void writesAfterAnIdleGapReachTheServiceOnce_data();
     void writesAfterAnIdleGapReachTheServiceOnce();
+    void aWriteAfterThePeerEndedItsConnectionIsSentAtMostOnce_data();
+    void aWriteAfterThePeerEndedItsConnectionIsSentAtMostOnce();
     void cutAnswersAreNeverWhole_data();
     void cutAnswersAreNeverWhole();
     void lostRefreshAnswerKeepsTheSession();
@@ -1230,6 +1232,99 @@ void TestApiClient::writesAfterAnIdleGapReachTheServiceOnce()
             QCOMPARE(service->requestCount(verb, path), std::size_t(1));
         }
     }
+}
+
+void TestApiClient::aWriteAfterThePeerEndedItsConnectionIsSentAtMostOnce_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<bool>("taken");
+    const std::pair<LocalService::IdleClose, const char *> modes[] = {
+        {LocalService::IdleClose::CloseNotify, "close_notify only"},
+        {LocalService::IdleClose::CloseNotifyAndFin, "close_notify and FIN"},
+        {LocalService::IdleClose::Reset, "RST"}};
+    const char *const writes[] = {"save", "update", "delete", "upload", "sign-in"};
+    for (const auto &[how, mode] : modes) {
+        for (const char *write : writes) {
+            QTest::addRow("%s, %s", mode, write)
+                << int(how) << QString::fromLatin1(write) << (how != LocalService::IdleClose::CloseNotify);
+        }
+    }
+}
+
+// The service ends a keep-alive connection sooner than the transport lets a write connection go (far
+// sooner than any service or device between does), so the next write is handed to the same network
+// manager after the peer ended its connection. A FIN or an RST is seen before the write goes: nothing of
+// it is written there, it goes once on a new connection, stored once and answered, never an unknown
+// outcome. A close_notify alone leaves the TCP connection open and the network layer takes the body and
+// writes it into the ended session: the service never takes it, and the write, whose body left, is an
+// unknown outcome, sent no second time.
+void TestApiClient::aWriteAfterThePeerEndedItsConnectionIsSentAtMostOnce()
+{
+    QFETCH(int, how);
+    QFETCH(QString, write);
+    QFETCH(bool, taken);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    const std::string record = "/erp/record";
+    const std::string upload = "/resource/oss/upload";
+    const std::string login = "/auth/login";
+    auto stored = std::make_shared<std::atomic<int>>(0);
+    const auto store = [stored](const ServiceRequest &) -> ServiceReply {
+        ++*stored;
+        return ordered{{"code", 200}, {"msg", "ok"}, {"data", {{"ossId", "1"}, {"id", "1"}}}};
+    };
+    for (const char *verb : {"POST", "PUT", "DELETE"}) {
+        f.service.on(verb, record, store);
+    }
+    f.service.on("POST", upload, store);
+    f.service.on("POST", login, store);
+    f.service.on("POST", "/erp/first", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}, {"msg", "ok"}};
+    });
+    const auto after = std::chrono::milliseconds(100);
+    f.service.closeIdleConnections(LocalService::IdleClose(how), after);
+    QTemporaryDir dir;
+    const QString file = writeTestFile(dir.path(), QStringLiteral("附件.pdf"), QByteArray(200000, 'p'));
+    QVERIFY(!file.isEmpty());
+
+    // A write opens the connection writes go out on; the service ends it once it idled for `after`,
+    // well before the transport would leave it for a new one.
+    const auto first = awaitOutcome(f.client->post(QStringLiteral("/erp/first"), Json{{"a", 0}}));
+    QVERIFY2(first.value, qPrintable(failureMessage(first.error)));
+    QTest::qWait(int(after.count()) * 3);
+    static_assert(HttpTransport::freshWriteAfter > std::chrono::milliseconds(300));
+
+    const QString route = QString::fromStdString(record);
+    const bool isUpload = write == QLatin1String("upload");
+    const bool isLogin = write == QLatin1String("sign-in");
+    const std::string verb = write == QLatin1String("update")   ? "PUT"
+                             : write == QLatin1String("delete") ? "DELETE"
+                                                                : "POST";
+    const std::string path = isUpload ? upload : isLogin ? login : record;
+    const auto outcome =
+        awaitOutcome(isUpload  ? f.client->postMultipart(QString::fromStdString(upload), file)
+                     : isLogin ? f.client->postEncrypted(Json{{"username", "u"}})
+                     : write == QLatin1String("save")   ? f.client->post(route, Json{{"a", 1}})
+                     : write == QLatin1String("update") ? f.client->put(route, Json{{"a", 1}})
+                                                        : f.client->del(route));
+    if (!taken) {
+        QVERIFY2(outcome.error, "a write into the ended session was answered");
+        QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("网络连接失败，请检查网络后重试"));
+        QVERIFY(isOutcomeUnknown(outcome.error));
+        QTest::qWait(200);
+        QCOMPARE(f.service.requestCount(verb, path), std::size_t(0));
+        QCOMPARE(stored->load(), 0);
+        return;
+    }
+    QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+    QVERIFY(!isOutcomeUnknown(outcome.error));
+    QCOMPARE(f.service.requestCount(verb, path), std::size_t(1));
+    QCOMPARE(stored->load(), 1);
+    const std::vector<ServiceRequest> firsts = f.service.requests("POST", "/erp/first");
+    const std::vector<ServiceRequest> sent = f.service.requests(verb, path);
+    QCOMPARE(firsts.size(), std::size_t(1));
+    QVERIFY2(sent.front().remotePort != firsts.front().remotePort, "the write went on the ended connection");
 }
 
 void TestApiClient::cutAnswersAreNeverWhole_data()

@@ -18,6 +18,7 @@
 
 #include <QtWidgets/QAbstractButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -50,6 +51,11 @@ struct WriteKind
     bool reloadsOnClose = false;
     // A resend asks first; the receipt's retry sends the same request with its key, unasked.
     bool asksBeforeResend = true;
+    // The words that tell of it: what the write may already have done, in the act's own terms.
+    WriteOutcome::Act act = WriteOutcome::Act::save;
+    QString mayAlready;
+    // The screens' names when the page has more than one such write.
+    QString shot = {};
 };
 
 // Whether the service was asked for the path since the mark.
@@ -232,6 +238,112 @@ QString rejectFirstTask(DemoShellWorld &world)
     return QString();
 }
 
+// Opens the first waiting task's detail (the quick actions below take the last) and presses its 同意,
+// which opens the approval's action dialog.
+QString approveInFirstTaskDetail(DemoShellWorld &world)
+{
+    QAbstractButton *detail = nullptr;
+    if (!waitUntil([&] {
+            auto *page = shownWriteChild<DesktopWaitingTasksPage>(world.page.get());
+            const QList<WaitingCard *> cards = page ? page->cards() : QList<WaitingCard *>();
+            detail = cards.isEmpty()
+                         ? nullptr
+                         : cards.front()->findChild<QAbstractButton *>(QStringLiteral("waiting-card-detail"));
+            return detail && detail->isVisible() && detail->isEnabled();
+        })) {
+        return QStringLiteral("no waiting task");
+    }
+    detail->click();
+    QAbstractButton *approve = nullptr;
+    if (!waitUntil([&] {
+            approve = shownWriteChild<QAbstractButton>(world.page.get(),
+                                                       QStringLiteral("desktop-approval-action-approve"));
+            return approve && approve->isEnabled();
+        })) {
+        return QStringLiteral("no 同意 in the task detail");
+    }
+    approve->click();
+    return QString();
+}
+
+WaitingCard *shownWaitingCard(QWidget *root, const QString &taskId)
+{
+    // The cards the page shows now: a rebuilt list's old cards may linger, hidden, until deleted.
+    auto *page = shownWriteChild<DesktopWaitingTasksPage>(root);
+    for (WaitingCard *card : page ? page->cards() : QList<WaitingCard *>()) {
+        if (card->task().id == taskId && card->isVisible()) {
+            return card;
+        }
+    }
+    return nullptr;
+}
+
+QAbstractButton *enabledQuickApprove(QWidget *root, const QString &taskId)
+{
+    WaitingCard *card = shownWaitingCard(root, taskId);
+    auto *approve =
+        card ? card->findChild<QAbstractButton *>(QStringLiteral("waiting-card-approve")) : nullptr;
+    return approve && approve->isVisible() && approve->isEnabled() ? approve : nullptr;
+}
+
+// The kept world with 我的待办 open; null when it cannot be opened.
+DemoShellWorld *openWaitingTasks(std::unique_ptr<DemoShellWorld> &kept)
+{
+    DemoShellWorld &world = keptDemoShellWorld(kept, false);
+    const std::optional<DesktopNavigationEntry> entry = world.entry(QStringLiteral("todo_wait"));
+    if (!world.signedIn || !world.accessRead || !entry) {
+        return nullptr;
+    }
+    world.page->resize(1600, 1000);
+    world.page->state()->openNavigationEntry(*entry);
+    world.settle();
+    return &world;
+}
+
+// A list's delete, asked in its question, whose list reads again at once.
+WriteKind deleteKind(QString code, std::string path, std::function<QString(DemoShellWorld &)> open,
+                     QString dialogName, std::string reloadPath)
+{
+    return WriteKind{.code = std::move(code),
+                     .method = "DELETE",
+                     .path = std::move(path),
+                     .open = std::move(open),
+                     .dialogName = std::move(dialogName),
+                     .reloadPath = std::move(reloadPath),
+                     .act = WriteOutcome::Act::remove,
+                     .mayAlready = QStringLiteral("记录可能已经删除")};
+}
+
+// A batch payment in its dialog, whose page reads again once the dialog closes.
+WriteKind paymentKind(QString code, std::function<QString(DemoShellWorld &)> open, QString dialogName,
+                      std::string reloadPath)
+{
+    return WriteKind{.code = std::move(code),
+                     .method = "POST",
+                     .path = "/erp/finance/batch-payment",
+                     .open = std::move(open),
+                     .dialogName = std::move(dialogName),
+                     .reloadPath = std::move(reloadPath),
+                     .reloadsOnClose = true,
+                     .act = WriteOutcome::Act::pay,
+                     .mayAlready = QStringLiteral("付款可能已经发起")};
+}
+
+// An approval action of 我的待办 in its action dialog; the list reads again once it closes.
+WriteKind approvalKind(std::string path, std::function<QString(DemoShellWorld &)> open, QString shot)
+{
+    return WriteKind{.code = QStringLiteral("todo_wait"),
+                     .method = "POST",
+                     .path = std::move(path),
+                     .open = std::move(open),
+                     .dialogName = QStringLiteral("#desktop-approval-action-form"),
+                     .reloadPath = "/workflow/task/pageByTaskWait",
+                     .reloadsOnClose = true,
+                     .act = WriteOutcome::Act::review,
+                     .mayAlready = QStringLiteral("任务可能已经处理"),
+                     .shot = std::move(shot)};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(WriteKind)
@@ -249,6 +361,7 @@ private slots:
     void aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending_data();
     void aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending();
     void aQuickApprovalWhoseAnswerIsLostSaysSoInItsToastAndReloads();
+    void aSecondQuickApprovalAfterALostAnswerAsksFirst();
 
 private:
     std::unique_ptr<DemoShellWorld> m_world;
@@ -257,57 +370,33 @@ private:
 void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending_data()
 {
     QTest::addColumn<WriteKind>("kind");
-    QTest::newRow("供应商 delete") << WriteKind{QStringLiteral("base_supplier"),
-                                                "DELETE",
-                                                "/erp/base/supplier/*",
-                                                deleteFirstSupplier,
-                                                DesktopSupplierPage::objectStem +
-                                                    QStringLiteral("-delete-dialog"),
-                                                "/erp/base/supplier/list",
-                                                false};
-    QTest::newRow("操作日志 delete") << WriteKind{QStringLiteral("system_operation_logs"),
-                                                  "DELETE",
-                                                  "/monitor/operlog/*",
-                                                  deleteAnOperationLog,
-                                                  QStringLiteral("system-operlog-page-confirm"),
-                                                  "/monitor/operlog/list",
-                                                  false};
-    QTest::newRow("挂账明细 batch payment") << WriteKind{QStringLiteral("project_payable"),
-                                                         "POST",
-                                                         "/erp/finance/batch-payment",
-                                                         payFirstPayable,
-                                                         QStringLiteral("payable-payment-dialog"),
-                                                         "/erp/purchase/payable/list",
-                                                         true};
-    QTest::newRow("工资明细 batch payment") << WriteKind{QStringLiteral("wage_details"),
-                                                         "POST",
-                                                         "/erp/finance/batch-payment",
-                                                         payFirstWage,
-                                                         QStringLiteral("batch-payment-dialog"),
-                                                         "/erp/finance/query/worker-wage/list",
-                                                         true};
-    QTest::newRow("绩效明细 batch payment") << WriteKind{QStringLiteral("performance_details"),
-                                                         "POST",
-                                                         "/erp/finance/batch-payment",
-                                                         payFirstPerformance,
-                                                         QStringLiteral("batch-payment-dialog"),
-                                                         "/erp/finance/query/worker-performance/list",
-                                                         true};
-    QTest::newRow("我的待办 驳回") << WriteKind{QStringLiteral("todo_wait"),
-                                                "POST",
-                                                "/workflow/task/backProcess",
-                                                rejectFirstTask,
-                                                QStringLiteral("#desktop-approval-action-form"),
-                                                "/workflow/task/pageByTaskWait",
-                                                true};
-    QTest::newRow("应收看板 receipt") << WriteKind{QStringLiteral("receivable_dashboard"),
-                                                   "POST",
-                                                   "/erp/finance/query/receivable/*",
-                                                   receiveOnFirstBatch,
-                                                   QStringLiteral("receivable-receipt-dialog"),
-                                                   "/erp/finance/query/receivable/list",
-                                                   false,
-                                                   false};
+    QTest::newRow("供应商 delete") << deleteKind(
+        QStringLiteral("base_supplier"), "/erp/base/supplier/*", deleteFirstSupplier,
+        DesktopSupplierPage::objectStem + QStringLiteral("-delete-dialog"), "/erp/base/supplier/list");
+    QTest::newRow("操作日志 delete") << deleteKind(
+        QStringLiteral("system_operation_logs"), "/monitor/operlog/*", deleteAnOperationLog,
+        QStringLiteral("system-operlog-page-confirm"), "/monitor/operlog/list");
+    QTest::newRow("挂账明细 batch payment")
+        << paymentKind(QStringLiteral("project_payable"), payFirstPayable,
+                       QStringLiteral("payable-payment-dialog"), "/erp/purchase/payable/list");
+    QTest::newRow("工资明细 batch payment")
+        << paymentKind(QStringLiteral("wage_details"), payFirstWage, QStringLiteral("batch-payment-dialog"),
+                       "/erp/finance/query/worker-wage/list");
+    QTest::newRow("绩效明细 batch payment")
+        << paymentKind(QStringLiteral("performance_details"), payFirstPerformance,
+                       QStringLiteral("batch-payment-dialog"), "/erp/finance/query/worker-performance/list");
+    QTest::newRow("我的待办 驳回") << approvalKind("/workflow/task/backProcess", rejectFirstTask, QString());
+    QTest::newRow("我的待办 详情 通过") << approvalKind(
+        "/workflow/task/completeTask", approveInFirstTaskDetail, QStringLiteral("todo_wait-detail-approve"));
+    QTest::newRow("应收看板 receipt") << WriteKind{.code = QStringLiteral("receivable_dashboard"),
+                                                   .method = "POST",
+                                                   .path = "/erp/finance/query/receivable/*",
+                                                   .open = receiveOnFirstBatch,
+                                                   .dialogName = QStringLiteral("receivable-receipt-dialog"),
+                                                   .reloadPath = "/erp/finance/query/receivable/list",
+                                                   .asksBeforeResend = false,
+                                                   .act = WriteOutcome::Act::receive,
+                                                   .mayAlready = QStringLiteral("回款可能已经登记")};
 }
 
 void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBeforeResending()
@@ -331,8 +420,10 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
     const std::size_t writesBefore = service.requestCount(kind.method, kind.path);
     const std::size_t mark = service.requestCount();
     dialog->confirmButton()->click();
-    // The forms' words after the failure's own text.
-    const QString maybeSaved = WriteOutcome::maybeSavedText(QString());
+    // The forms' sentence after the failure's own text, in the terms of what the write does.
+    const QString maybeSaved = WriteOutcome::maybeDoneText(QString(), kind.act);
+    QVERIFY(maybeSaved.contains(kind.mayAlready));
+    QVERIFY(maybeSaved.contains(QStringLiteral("请先在列表中核对")));
     QVERIFY2(waitUntil([&] {
                  if (!guarded) {
                      return false;
@@ -346,8 +437,9 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
              }),
              qPrintable(guarded ? shownTexts(guarded).join(QLatin1Char('|')) : QStringLiteral("closed")));
     QCOMPARE(service.requestCount(kind.method, kind.path), writesBefore + 1);
-    QVERIFY(saveScreenArtifact(world.page.get(),
-                               QStringLiteral("unknown-outcome-") + kind.code + QStringLiteral(".png")));
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-") +
+                                                     (kind.shot.isEmpty() ? kind.code : kind.shot) +
+                                                     QStringLiteral(".png")));
 
     if (!kind.reloadsOnClose) {
         QVERIFY2(waitUntil([&] { return readSinceMark(service, mark, kind.reloadPath); }),
@@ -374,8 +466,13 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
         return (question = shownWriteChild<DesktopModalDialog>(world.page.get(),
                                                                QStringLiteral("desktop-resend-question")));
     }));
-    QVERIFY(shownTexts(question).contains(WriteOutcome::resendMessage));
-    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-") + kind.code +
+    const WriteOutcome::Words &words = WriteOutcome::wordsOf(kind.act);
+    QVERIFY(words.resendMessage.contains(kind.mayAlready));
+    QVERIFY(shownTexts(question).contains(words.resendMessage));
+    QCOMPARE(question->title(), words.resendTitle);
+    QCOMPARE(question->confirmButton()->text(), words.resendConfirm);
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-") +
+                                                     (kind.shot.isEmpty() ? kind.code : kind.shot) +
                                                      QStringLiteral("-resend.png")));
     question->cancelButton()->click();
     world.settle();
@@ -408,13 +505,9 @@ void TestDemoUnknownWriteOutcomes::aWriteWhoseAnswerIsLostSaysSoReloadsAndAsksBe
 // The waiting list's quick approval has no dialog: its toast carries the forms' words instead.
 void TestDemoUnknownWriteOutcomes::aQuickApprovalWhoseAnswerIsLostSaysSoInItsToastAndReloads()
 {
-    DemoShellWorld &world = keptDemoShellWorld(m_world, false);
-    QVERIFY(world.signedIn && world.accessRead);
-    const std::optional<DesktopNavigationEntry> entry = world.entry(QStringLiteral("todo_wait"));
-    QVERIFY(entry);
-    world.page->resize(1600, 1000);
-    world.page->state()->openNavigationEntry(*entry);
-    world.settle();
+    DemoShellWorld *opened = openWaitingTasks(m_world);
+    QVERIFY(opened);
+    DemoShellWorld &world = *opened;
     const auto approveButton = [&] {
         return shownWriteChild<QAbstractButton>(world.page.get(), QStringLiteral("waiting-card-approve"));
     };
@@ -426,7 +519,7 @@ void TestDemoUnknownWriteOutcomes::aQuickApprovalWhoseAnswerIsLostSaysSoInItsToa
     const std::size_t writesBefore = service.requestCount("POST", path);
     const std::size_t mark = service.requestCount();
     approveButton()->click();
-    const QString maybeSaved = WriteOutcome::maybeSavedText(QString());
+    const QString maybeSaved = WriteOutcome::maybeDoneText(QString(), WriteOutcome::Act::review);
     const auto toastSaysSo = [&] {
         for (const QString &text : shownToasts(world.page.get())) {
             if (text.endsWith(maybeSaved)) {
@@ -441,6 +534,89 @@ void TestDemoUnknownWriteOutcomes::aQuickApprovalWhoseAnswerIsLostSaysSoInItsToa
              "the list was not read again");
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-todo_wait-approve.png")));
     world.settle();
+
+    world.page->state()->closeActiveWorkspace();
+}
+
+// The service never took the approval, but the client cannot know: the card is still listed after the
+// reload, and its next quick 通过 asks before it goes; declined, nothing is sent, and confirmed it goes once.
+void TestDemoUnknownWriteOutcomes::aSecondQuickApprovalAfterALostAnswerAsksFirst()
+{
+    DemoShellWorld *opened = openWaitingTasks(m_world);
+    QVERIFY(opened);
+    DemoShellWorld &world = *opened;
+    QString taskId;
+    QVERIFY(waitUntil([&] {
+        auto *page = shownWriteChild<DesktopWaitingTasksPage>(world.page.get());
+        const QList<WaitingCard *> cards = page ? page->cards() : QList<WaitingCard *>();
+        if (!cards.isEmpty() && enabledQuickApprove(world.page.get(), cards.front()->task().id)) {
+            taskId = cards.front()->task().id;
+        }
+        return !taskId.isEmpty();
+    }));
+
+    auto &service = world.fixture.service;
+    const std::string path = "/workflow/task/completeTask";
+    // Only this drop: a fault an earlier test left unused would run the approval.
+    service.clearFaults();
+    service.fault("POST", path, Fault::drop());
+    const std::size_t writesBefore = service.requestCount("POST", path);
+    const std::size_t mark = service.requestCount();
+    const QString maybeDone = WriteOutcome::maybeDoneText(QString(), WriteOutcome::Act::review);
+    const auto toastSaysSo = [&] {
+        const QStringList toasts = shownToasts(world.page.get());
+        return std::any_of(toasts.cbegin(), toasts.cend(),
+                           [&](const QString &text) { return text.endsWith(maybeDone); });
+    };
+    // An earlier test's toast is gone first, so that the one looked for is this press's.
+    QVERIFY(waitUntil([&] { return !toastSaysSo(); }, std::chrono::milliseconds(15000)));
+    enabledQuickApprove(world.page.get(), taskId)->click();
+    QVERIFY2(waitUntil(toastSaysSo), qPrintable(shownToasts(world.page.get()).join(QLatin1Char('|'))));
+    QCOMPARE(service.requestCount("POST", path), writesBefore + 1);
+    QVERIFY2(waitUntil([&] { return readSinceMark(service, mark, "/workflow/task/pageByTaskWait"); }),
+             "the list was not read again");
+    const auto listed = [&] {
+        QStringList shown;
+        auto *page = shownWriteChild<DesktopWaitingTasksPage>(world.page.get());
+        for (WaitingCard *card : page ? page->cards() : QList<WaitingCard *>()) {
+            auto *approve = card->findChild<QAbstractButton *>(QStringLiteral("waiting-card-approve"));
+            shown << card->task().id + QLatin1String(approve && approve->isEnabled() ? "+" : "-") +
+                         QLatin1String(card->isVisible() ? "v" : "h");
+        }
+        return taskId + QStringLiteral(": ") + shown.join(QLatin1Char(','));
+    };
+    QVERIFY2(waitUntil([&] { return enabledQuickApprove(world.page.get(), taskId) != nullptr; }),
+             qPrintable(listed()));
+
+    const auto resendQuestion = [&] {
+        return shownWriteChild<DesktopModalDialog>(world.page.get(),
+                                                   QStringLiteral("desktop-resend-question"));
+    };
+    const WriteOutcome::Words &words = WriteOutcome::wordsOf(WriteOutcome::Act::review);
+    enabledQuickApprove(world.page.get(), taskId)->click();
+    QVERIFY(waitUntil([&] { return resendQuestion() != nullptr; }));
+    QVERIFY(shownTexts(resendQuestion()).contains(words.resendMessage));
+    QCOMPARE(resendQuestion()->confirmButton()->text(), words.resendConfirm);
+    QVERIFY(
+        saveScreenArtifact(world.page.get(), QStringLiteral("unknown-outcome-todo_wait-approve-resend.png")));
+    resendQuestion()->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return resendQuestion() == nullptr; }));
+    world.settle();
+    QCOMPARE(service.requestCount("POST", path), writesBefore + 1);
+
+    // Asked again on the next press, and sent once when confirmed.
+    QVERIFY(waitUntil([&] { return enabledQuickApprove(world.page.get(), taskId) != nullptr; }));
+    enabledQuickApprove(world.page.get(), taskId)->click();
+    QVERIFY(waitUntil([&] { return resendQuestion() != nullptr; }));
+    QCOMPARE(service.requestCount("POST", path), writesBefore + 1);
+    resendQuestion()->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return service.requestCount("POST", path) == writesBefore + 2; }));
+    QVERIFY2(
+        waitUntil([&] { return toastHolding(world.page.get(), QStringLiteral("审批已通过，待办已刷新")); }),
+        qPrintable(shownToasts(world.page.get()).join(QLatin1Char('|'))));
+    QVERIFY(waitUntil([&] { return shownWaitingCard(world.page.get(), taskId) == nullptr; }));
+    world.settle();
+    QCOMPARE(service.requestCount("POST", path), writesBefore + 2);
 
     world.page->state()->closeActiveWorkspace();
 }

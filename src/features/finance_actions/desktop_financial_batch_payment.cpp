@@ -381,10 +381,10 @@ QCoro::Task<bool> DesktopFinancialBatchPaymentController::submit()
         co_return false;
     }
     m_submitting = false;
-    WriteOutcome::settle(this, failure, !failure);
+    WriteOutcome::settle(this, failure, !failure, WriteOutcome::Act::pay);
     if (failure) {
         if (!isDisposed()) {
-            m_error = WriteOutcome::failureText(failure, failureListText(failure));
+            m_error = WriteOutcome::failureText(failure, failureListText(failure), WriteOutcome::Act::pay);
             notifyListeners();
         }
         co_return false;

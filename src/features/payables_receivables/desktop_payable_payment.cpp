@@ -302,9 +302,9 @@ QCoro::Task<bool> DesktopPayablePaymentController::submit(Amounts amounts)
         co_return false;
     }
     m_submitting = false;
-    WriteOutcome::settle(this, failure, !failure);
+    WriteOutcome::settle(this, failure, !failure, WriteOutcome::Act::pay);
     if (failure) {
-        m_actionError = WriteOutcome::failureText(failure, failureListText(failure));
+        m_actionError = WriteOutcome::failureText(failure, failureListText(failure), WriteOutcome::Act::pay);
         notifyListeners();
         co_return false;
     }

@@ -84,7 +84,7 @@ QCoro::Task<bool> DesktopReceivableReceiptController::retry()
         co_return false;
     }
     if (failure) {
-        m_error = WriteOutcome::failureText(failure, failureListText(failure));
+        m_error = WriteOutcome::failureText(failure, failureListText(failure), WriteOutcome::Act::receive);
         m_submitting = false;
         if (!isDisposed()) {
             notifyListeners();

@@ -1,11 +1,10 @@
 #include "kit/dialogs/desktop_resend_question.h"
 
-#include "core/state/write_outcome.h"
 #include "kit/dialogs/desktop_confirmation.h"
 
 #include <QtWidgets/QWidget>
 
-QCoro::Task<bool> confirmDesktopResend(QPointer<QWidget> context, bool unknown)
+QCoro::Task<bool> confirmDesktopResend(QPointer<QWidget> context, bool unknown, WriteOutcome::Act act)
 {
     if (!unknown) {
         co_return bool(context);
@@ -15,9 +14,10 @@ QCoro::Task<bool> confirmDesktopResend(QPointer<QWidget> context, bool unknown)
     }
     DesktopConfirmation question;
     question.name = QStringLiteral("desktop-resend-question");
-    question.title = WriteOutcome::resendTitle;
-    question.message = WriteOutcome::resendMessage;
-    question.confirmLabel = WriteOutcome::resendConfirm;
+    const WriteOutcome::Words &words = WriteOutcome::wordsOf(act);
+    question.title = words.resendTitle;
+    question.message = words.resendMessage;
+    question.confirmLabel = words.resendConfirm;
     question.tone = DesktopModalActionTone::Danger;
     QCoro::Task<bool> asking = askDesktopConfirmation(context, std::move(question));
     const bool again = co_await std::move(asking);

@@ -291,7 +291,8 @@ QCoro::Task<void> DesktopListCore::ask(QWidget *page, DesktopListQuestion questi
 }
 
 QCoro::Task<std::optional<QString>> DesktopListCore::failureTextOf(std::function<QCoro::Task<void>()> action,
-                                                                   QPointer<QObject> place)
+                                                                   QPointer<QObject> place,
+                                                                   WriteOutcome::Act act)
 {
     std::exception_ptr failure;
     try {
@@ -301,8 +302,8 @@ QCoro::Task<std::optional<QString>> DesktopListCore::failureTextOf(std::function
         failure = std::current_exception();
     }
     if (failure) {
-        WriteOutcome::settle(place, failure);
-        co_return WriteOutcome::failureText(failure, failureListText(failure));
+        WriteOutcome::settle(place, failure, false, act);
+        co_return WriteOutcome::failureText(failure, failureListText(failure), act);
     }
     WriteOutcome::forget(place);
     co_return std::nullopt;
@@ -313,7 +314,8 @@ QCoro::Task<std::optional<QString>> DesktopListCore::runRemoval(QPointer<Desktop
                                                                 std::function<void()> done, bool closesFirst,
                                                                 std::function<void()> reload)
 {
-    QCoro::Task<std::optional<QString>> removal = failureTextOf(std::move(remove), route.data());
+    QCoro::Task<std::optional<QString>> removal =
+        failureTextOf(std::move(remove), route.data(), WriteOutcome::Act::remove);
     if (std::optional<QString> failure = co_await std::move(removal)) {
         if (WriteOutcome::isUnknown(route) && reload) {
             reload();

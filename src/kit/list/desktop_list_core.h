@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/state/write_outcome.h"
 #include "core/workspace/desktop_workspace_context_snapshot.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/list/desktop_list_question.h"
@@ -140,10 +141,11 @@ public:
     // Asks `question` over `page`; `opened` hears the route of its dialog.
     static QCoro::Task<void> ask(QWidget *page, DesktopListQuestion question,
                                  std::function<void(DesktopModalRoute *)> opened);
-    // The text of the action's failure (the list text form, saying so when its outcome is unknown),
-    // or none once it ran to its end. An unknown outcome marks `place` (WriteOutcome).
+    // The text of the action's failure (the list text form, saying so in the words of `act` when its
+    // outcome is unknown), or none once it ran to its end. An unknown outcome marks `place` (WriteOutcome).
     static QCoro::Task<std::optional<QString>> failureTextOf(std::function<QCoro::Task<void>()> action,
-                                                             QPointer<QObject> place = nullptr);
+                                                             QPointer<QObject> place = nullptr,
+                                                             WriteOutcome::Act act = WriteOutcome::Act::save);
     // The removal a question on `route` confirmed: its failure's text, or none once it is done, `done`
     // has run and the question is closed (`closesFirst`: before `done`). A removal whose outcome is
     // unknown marks the route, so that the question asks before it is sent again, and runs `reload`:

@@ -24,7 +24,7 @@ QCoro::Task<void> DesktopListQuestion::runChange(QPointer<DesktopModalRoute> rou
 {
     // A change whose last run got no answer may be done already: running it again is asked first.
     if (WriteOutcome::isUnknown(route)) {
-        QCoro::Task<bool> asking = confirmDesktopResend(dialog.data(), true);
+        QCoro::Task<bool> asking = confirmDesktopResend(dialog.data(), true, WriteOutcome::actOf(route));
         const bool again = co_await std::move(asking);
         if (!again) {
             if (dialog) {

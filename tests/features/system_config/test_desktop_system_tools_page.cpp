@@ -1,3 +1,4 @@
+#include "core/state/write_outcome.h"
 #include "features/system_config/tools/pages/desktop_system_tools_display.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
@@ -10,6 +11,8 @@
 
 #include <QtCore/QFile>
 #include <QtWidgets/QAbstractButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,7 +31,22 @@ bool toolsShows(QWidget *widget, const QString &text)
     return shownTexts(widget).join(QLatin1Char('\n')).contains(text);
 }
 
+// A change one of the tools questions confirms: where it is pressed (a tool-bar button's name, or a
+// row action's labels), what it sends, the list it reloads and the words that tell of it.
+struct ToolsChange
+{
+    SystemToolsKind kind;
+    QString press;
+    std::string method;
+    std::string path;
+    std::string listPath;
+    WriteOutcome::Act act;
+    QString mayAlready;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ToolsChange)
 
 // The pages of the five kinds with their dialogs, as users meet them, over the local service.
 class TestDesktopSystemToolsPage final : public QObject
@@ -46,6 +64,8 @@ private slots:
     void confirmations();
     void aRowDeleteClosesItsQuestion_data();
     void aRowDeleteClosesItsQuestion();
+    void aConfirmedChangeWhoseAnswerIsLostSaysSoReloadsAndAsksFirst_data();
+    void aConfirmedChangeWhoseAnswerIsLostSaysSoReloadsAndAsksFirst();
     void clientEditor();
     void upload();
     void uploadLimitAndDiscard();
@@ -255,6 +275,93 @@ void TestDesktopSystemToolsPage::aRowDeleteClosesItsQuestion()
         QVERIFY(!world.record(id));
         QCOMPARE(world.controller->records().size(), 2);
     }
+}
+
+void TestDesktopSystemToolsPage::aConfirmedChangeWhoseAnswerIsLostSaysSoReloadsAndAsksFirst_data()
+{
+    QTest::addColumn<ToolsChange>("change");
+    QTest::newRow("清空登录日志") << ToolsChange{SystemToolsKind::loginLogs,
+                                                 QStringLiteral("system-logininfor-page-clean"),
+                                                 "DELETE",
+                                                 "/monitor/logininfor/clean",
+                                                 "/monitor/logininfor/list",
+                                                 WriteOutcome::Act::remove,
+                                                 QStringLiteral("记录可能已经删除")};
+    QTest::newRow("切换客户端状态") << ToolsChange{
+        SystemToolsKind::clients,          QStringLiteral("停用|启用"), "PUT",
+        "/system/client/changeStatus",     "/system/client/list",       WriteOutcome::Act::save,
+        QStringLiteral("记录可能已经保存")};
+}
+
+// A confirmed change whose answer is lost after the service did it says so in its question in the
+// words of what it does, the list reads again, and one more press asks before anything is sent again
+// (switching a status twice would undo it).
+void TestDesktopSystemToolsPage::aConfirmedChangeWhoseAnswerIsLostSaysSoReloadsAndAsksFirst()
+{
+    QFETCH(ToolsChange, change);
+    const SystemToolsKind kind = change.kind;
+    const QString &press = change.press;
+    const QString &mayAlready = change.mayAlready;
+    SystemToolsWorld world(kind);
+    QVERIFY(world.open());
+    if (press.startsWith(QStringLiteral("system-"))) {
+        auto *button = world.find<QAbstractButton>(press);
+        QVERIFY(button && button->isEnabled());
+        button->click();
+    } else {
+        QVERIFY(!world.page->table()->rows().isEmpty());
+        // The status action is named by the status it switches to.
+        const QString id = world.page->table()->rows().front().id;
+        bool pressed = false;
+        for (const QString &label : press.split(QLatin1Char('|'))) {
+            pressed = pressed || pressRowAction(world.page->table(), id, label);
+        }
+        QVERIFY(pressed);
+    }
+    QPointer<DesktopModalDialog> question =
+        world.dialog(DesktopSystemToolsPage::nameOf(kind) + QStringLiteral("-confirm"));
+    QVERIFY(question);
+    const std::string &verb = change.method;
+    const std::string &route = change.path;
+    world.f.service.fault(verb, route, Fault::commitThenDrop());
+    const std::size_t mark = world.f.service.requestCount();
+    question->confirmButton()->click();
+    const QString maybeDone = WriteOutcome::maybeDoneText(QString(), change.act);
+    QVERIFY(maybeDone.contains(mayAlready));
+    QVERIFY2(waitUntil([&] {
+                 if (!question || question->isBusy()) {
+                     return false;
+                 }
+                 const QStringList texts = shownTexts(question);
+                 return std::any_of(texts.cbegin(), texts.cend(), [&](const QString &text) {
+                     return text.contains(QStringLiteral("网络连接失败，请检查网络后重试")) &&
+                            text.endsWith(maybeDone);
+                 });
+             }),
+             qPrintable(question ? shownTexts(question).join('|') : QStringLiteral("closed")));
+    QCOMPARE(world.f.service.requestCount(verb, route), std::size_t(1));
+    QVERIFY2(waitUntil([&] {
+                 const std::vector<ServiceRequest> sent = world.f.service.requests();
+                 return std::any_of(
+                     sent.begin() + std::ptrdiff_t(mark), sent.end(),
+                     [&](const ServiceRequest &request) { return request.path == change.listPath; });
+             }),
+             "the list was not read again");
+
+    // One more press asks first; declined, nothing goes and the question keeps its words.
+    question->confirmButton()->click();
+    DesktopModalDialog *resend = world.dialog(QStringLiteral("desktop-resend-question"));
+    QVERIFY(resend);
+    const WriteOutcome::Words &words = WriteOutcome::wordsOf(change.act);
+    QVERIFY(words.resendMessage.contains(mayAlready));
+    QVERIFY(toolsShows(resend, words.resendMessage));
+    QCOMPARE(resend->confirmButton()->text(), words.resendConfirm);
+    resend->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return question && !question->isBusy(); }));
+    QCOMPARE(world.f.service.requestCount(verb, route), std::size_t(1));
+    QVERIFY(toolsShows(question, maybeDone));
+    question->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
 }
 
 void TestDesktopSystemToolsPage::clientEditor()

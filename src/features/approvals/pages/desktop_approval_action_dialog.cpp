@@ -284,7 +284,7 @@ QCoro::Task<void> DesktopApprovalActionDialog::askThenSend(QPointer<DesktopAppro
 {
     self->m_submitting = true;
     self->refresh();
-    QCoro::Task<bool> asking = confirmDesktopResend(self.data(), true);
+    QCoro::Task<bool> asking = confirmDesktopResend(self.data(), true, WriteOutcome::Act::review);
     const bool again = co_await std::move(asking);
     if (!self || !self->isOpen()) {
         co_return;

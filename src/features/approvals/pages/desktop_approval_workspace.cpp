@@ -241,7 +241,7 @@ QCoro::Task<void> DesktopApprovalWorkspace::runQuickAction(QPointer<DesktopAppro
         if (approve) {
             // An approval whose last answer never came may be done: sending it again is asked first.
             const bool unknown = facade->actions().outcomeUnknown();
-            const bool again = co_await confirmDesktopResend(self.data(), unknown);
+            const bool again = co_await confirmDesktopResend(self.data(), unknown, WriteOutcome::Act::review);
             if (!self) {
                 co_return;
             }

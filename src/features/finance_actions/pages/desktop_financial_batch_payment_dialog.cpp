@@ -277,7 +277,7 @@ QCoro::Task<bool> payDesktopFinancialDetails(
         failure = std::current_exception();
     }
     if (paid && payment && WriteOutcome::isUnknown(payment)) {
-        WriteOutcome::markUnknown(context);
+        WriteOutcome::markUnknown(context, WriteOutcome::Act::pay);
     }
     if (payment) {
         payment->dispose();

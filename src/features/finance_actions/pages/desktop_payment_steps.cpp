@@ -164,7 +164,7 @@ void DesktopPaymentSteps::cancel()
         // Closed after an outcome nobody could confirm: the page reloads, and the writer keeps the
         // mark so that the page says no success it does not know of.
         if (m_maybePaid) {
-            WriteOutcome::markUnknown(m_spec.writer);
+            WriteOutcome::markUnknown(m_spec.writer, WriteOutcome::Act::pay);
         }
         m_route->closeWith(m_maybePaid);
     }
@@ -173,7 +173,8 @@ void DesktopPaymentSteps::cancel()
 QCoro::Task<void> DesktopPaymentSteps::runSubmit(QPointer<DesktopPaymentSteps> self)
 {
     const QPointer<QObject> writer = self->m_spec.writer;
-    QCoro::Task<bool> resending = confirmDesktopResend(self->m_frame, WriteOutcome::isUnknown(writer));
+    QCoro::Task<bool> resending =
+        confirmDesktopResend(self->m_frame, WriteOutcome::isUnknown(writer), WriteOutcome::Act::pay);
     if (!co_await std::move(resending) || !self) {
         co_return;
     }

@@ -747,7 +747,8 @@ void ApprovalDetailController::setActionState(ApprovalActionState state)
 
 void ApprovalDetailController::setActionFailure(std::exception_ptr failure)
 {
-    setActionFailureMessage(WriteOutcome::failureText(failure, AppError::from(failure).message));
+    setActionFailureMessage(
+        WriteOutcome::failureText(failure, AppError::from(failure).message, WriteOutcome::Act::review));
 }
 
 bool ApprovalDetailController::actionOutcomeUnknown() const

@@ -4,6 +4,7 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_savers.h"
+#include "core/state/write_outcome.h"
 #include "features/system_config/tools/pages/desktop_system_client_editor.h"
 #include "features/system_config/tools/pages/desktop_system_tools_display.h"
 #include "features/system_config/tools/pages/desktop_system_tools_upload_dialog.h"
@@ -138,6 +139,22 @@ QList<DesktopTableRowData> toolsRows(const DesktopSystemToolsList &list)
         rows.append(DesktopTableRowData{record->id(), cells, record->id()});
     }
     return rows;
+}
+
+// A change a tools question confirmed: its failure's text, or none once it is done. One whose outcome
+// nobody could confirm marks the question's route in the words of `act`, so that the next press asks
+// first, and the list reads again to show what it did.
+QCoro::Task<std::optional<QString>> runToolsChange(std::function<QCoro::Task<void>()> run,
+                                                   QPointer<DesktopModalRoute> route, WriteOutcome::Act act,
+                                                   QPointer<DesktopSystemToolsController> controller)
+{
+    QCoro::Task<std::optional<QString>> running =
+        DesktopListCore::failureTextOf(std::move(run), route.data(), act);
+    std::optional<QString> failure = co_await std::move(running);
+    if (failure && WriteOutcome::isUnknown(route) && controller) {
+        ignoringFailure(controller->load());
+    }
+    co_return failure;
 }
 
 } // namespace
@@ -529,18 +546,27 @@ void DesktopSystemToolsPage::confirm(SystemToolsAction action, QString title, QS
         return;
     }
     QPointer<ToolsPage> self(this);
+    // Emptying a log is a delete; a status switch or an unlock is a change that is stored.
+    const WriteOutcome::Act act =
+        action == SystemToolsAction::clean ? WriteOutcome::Act::remove : WriteOutcome::Act::save;
+    const auto route = std::make_shared<QPointer<DesktopModalRoute>>();
+    const QPointer<DesktopSystemToolsController> controller = inputs().controller;
     const DesktopListQuestion asked{
         nameOf(kind()) + QStringLiteral("-confirm"),
         std::move(title),
         std::move(message),
         QStringLiteral("当前没有操作权限"),
         [self, action] { return self && self->can(action); },
-        [run]() -> QCoro::Task<std::optional<QString>> { return DesktopListCore::failureTextOf(run); },
+        [run, route, act, controller] { return runToolsChange(run, *route, act, controller); },
         false,
         QStringLiteral("确定"),
         DesktopModalActionTone::Danger};
-    const DesktopListOneDialog::Show show = [self, asked](std::function<void(DesktopModalRoute *)> opened) {
-        return DesktopListCore::ask(self, asked, std::move(opened));
+    const DesktopListOneDialog::Show show = [self, asked,
+                                             route](std::function<void(DesktopModalRoute *)> opened) {
+        return DesktopListCore::ask(self, asked, [route, opened](DesktopModalRoute *shown) {
+            *route = shown;
+            opened(shown);
+        });
     };
     DesktopListOneDialog::showThen(state().dialogs, int(action), show, [self] {
         if (self) {
