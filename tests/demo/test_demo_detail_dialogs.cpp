@@ -92,21 +92,25 @@ void TestDemoDetailDialogs::detailDialogsTakeTheirContentHeight()
     DesktopDetailDialog *dialog = page->detailDialog();
     QVERIFY(dialog);
     QVERIFY(waitUntil([&] { return dialog->state() == DesktopDetailDialogState::Content; }));
-    QTest::qWait(150);
     if (!title.isEmpty()) {
         QCOMPARE(dialog->title(), title);
     }
     QCOMPARE(dialog->width(), width);
     const int windowHeight = dialog->parentWidget()->height();
+    // As high as the record needs, up to the window less its margins. The record's widget shows and
+    // the dialog is placed again a few turns of the event loop after the state changed: on a busy
+    // machine those take far longer than on an idle one, so the height is awaited, not sampled.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->content() && dialog->content()->isVisible(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->height(), qMin(dialog->heightForWidth(width), windowHeight - 48),
+                              10000);
     const int needed = dialog->heightForWidth(width);
-    // As high as the record needs, up to the window less its margins.
     QVERIFY2(needed > 200, qPrintable(QString::number(needed)));
     QCOMPARE(dialog->height(), qMin(needed, windowHeight - 48));
     // Its title stands whole inside the window, and a record that fits shows without a scroll bar.
     QVERIFY(dialog->geometry().top() >= 24);
     QScrollArea *body = dialog->contentScrollArea();
     if (needed <= windowHeight - 48) {
-        QCOMPARE(body->verticalScrollBar()->maximum(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(body->verticalScrollBar()->maximum(), 0, 10000);
     }
     QVERIFY(body->viewport()->height() >= qMin(dialog->content()->height(), windowHeight / 2));
     const QString name = QStringLiteral("base-data-detail-%1-%2.png")
