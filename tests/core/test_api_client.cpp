@@ -273,8 +273,9 @@ void TestApiClient::tricklingAnswersMeetADeadline_data()
     QTest::addColumn<int>("stepBytes");
     QTest::addColumn<int>("bodyBytes");
     QTest::addColumn<bool>("arrives");
-    // A step every 100 ms, within the 300 ms receive time-out each time.
-    QTest::newRow("10 bytes a second") << 1 << 600 << false;
+    // A step every 200 ms, a tenth of the 2 s receive time-out: even on a busy machine no step comes
+    // too late on its own, so only the phase's overall deadline can end an answer.
+    QTest::newRow("10 bytes a second") << 2 << 600 << false;
     QTest::newRow("a large answer at a working rate") << 16384 << 256 * 1024 << true;
 }
 
@@ -285,26 +286,30 @@ void TestApiClient::tricklingAnswersMeetADeadline()
     QFETCH(bool, arrives);
     ApiFixture f;
     QVERIFY(f.signIn());
-    setReceiveTimeout(*f.client, std::chrono::milliseconds(300));
+    const std::chrono::milliseconds receiveTimeout(2000);
+    setReceiveTimeout(*f.client, receiveTimeout);
     f.service.on("GET", "/erp/list", [](const ServiceRequest &) -> ServiceReply {
         return ordered{{"code", 200}};
     });
     f.service.fault("GET", "/erp/list",
                     Fault::trickle(envelopeOfSize(200, bodyBytes), std::size_t(stepBytes),
-                                   std::chrono::milliseconds(100)));
+                                   std::chrono::milliseconds(200)));
     QElapsedTimer clock;
     clock.start();
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/erp/list")), std::chrono::seconds(20));
     QVERIFY(outcome.done);
     if (arrives) {
-        QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
-        QVERIFY(clock.elapsed() >= 1000);
+        // UTF-8, not the local code page: under wine that turns the Chinese text into question marks.
+        QVERIFY2(outcome.value, qUtf8Printable(failureMessage(outcome.error)));
+        // Longer than one receive time-out: the allowance for the bytes that came kept it going.
+        QVERIFY2(clock.elapsed() >= receiveTimeout.count(), qPrintable(QString::number(clock.elapsed())));
         return;
     }
     QVERIFY2(outcome.error, "the trickle arrived whole");
     QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("网络连接超时，请检查网络后重试"));
-    // The 300 ms time-out and the allowance for the few bytes that came.
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    // Ended by the phase's overall deadline (the receive time-out and the allowance for the few bytes
+    // that came), not by the minute the whole trickle would take.
+    QVERIFY2(clock.elapsed() < 4 * receiveTimeout.count(), qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestApiClient::untrustedCertificateFails()

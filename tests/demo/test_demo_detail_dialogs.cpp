@@ -93,16 +93,20 @@ void TestDemoDetailDialogs::detailDialogsTakeTheirContentHeight()
     DesktopDetailDialog *dialog = page->detailDialog();
     QVERIFY(dialog);
     QVERIFY(waitUntil([&] { return dialog->state() == DesktopDetailDialogState::Content; }));
-    QTest::qWait(150);
     if (!title.isEmpty()) {
         QCOMPARE(dialog->title(), title);
     }
     QCOMPARE(dialog->width(), width);
     const int windowHeight = dialog->parentWidget()->height();
-    const int needed = dialog->heightForWidth(width);
     // As high as the record needs, up to the window less its margins: 24 at the bottom, the toasts'
-    // clearance at the top.
+    // clearance at the top. The record's widget shows and the dialog is placed again a few turns of
+    // the event loop after the state changed: on a busy machine those take far longer than on an idle
+    // one, so the height is awaited, not sampled.
     const int topInset = DesktopToast::clearance(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->content() && dialog->content()->isVisible(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->height(),
+                              qMin(dialog->heightForWidth(width), windowHeight - topInset - 24), 10000);
+    const int needed = dialog->heightForWidth(width);
     QVERIFY2(needed > 200, qPrintable(QString::number(needed)));
     QCOMPARE(dialog->height(), qMin(needed, windowHeight - topInset - 24));
     // Its title stands whole inside the window below the toasts, and a record that fits shows without
@@ -110,7 +114,7 @@ void TestDemoDetailDialogs::detailDialogsTakeTheirContentHeight()
     QVERIFY(dialog->geometry().top() >= topInset);
     QScrollArea *body = dialog->contentScrollArea();
     if (needed <= windowHeight - topInset - 24) {
-        QCOMPARE(body->verticalScrollBar()->maximum(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(body->verticalScrollBar()->maximum(), 0, 10000);
     }
     QVERIFY(body->viewport()->height() >= qMin(dialog->content()->height(), windowHeight / 2));
     const QString name = QStringLiteral("base-data-detail-%1-%2.png")
