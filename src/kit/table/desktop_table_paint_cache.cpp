@@ -75,9 +75,12 @@ DesktopTablePaintCache::Line lineOf(const QTextLine &line, int from = -1, int le
     return result;
 }
 
-// The layout's text as one unwrapped line.
+// The layout's text as one unwrapped line. The glyphs stay cached past endLayout(): by default the layout
+// drops its shaping there, and the glyph runs and cursor positions read afterwards shaped the whole
+// text a second time.
 QTextLine unwrappedLine(QTextLayout &layout)
 {
+    layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -105,6 +108,29 @@ bool anyRightToLeft(const QList<QGlyphRun> &runs)
     return std::any_of(runs.cbegin(), runs.cend(), [](const QGlyphRun &run) { return run.isRightToLeft(); });
 }
 
+// Whether the text holds a character that can start a right-to-left run. Without one, every run of
+// it is left-to-right, and an elided text needs no glyph runs of its whole length to tell.
+bool mayRunRightToLeft(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        if (c.unicode() < 0x0590) {
+            return false;
+        }
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            // A surrogate pair is told by its high half: no left-to-right high half is conservative.
+            return c.isHighSurrogate();
+        }
+    });
+}
+
 } // namespace
 
 DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &text, const QFont &font,
@@ -112,9 +138,8 @@ DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &t
 {
     QTextLayout layout(text, font);
     const QTextLine line = unwrappedLine(layout);
-    Line full = lineOf(line);
-    if (!line.isValid() || full.width <= width) {
-        return full;
+    if (!line.isValid() || line.naturalTextWidth() <= width) {
+        return lineOf(line);
     }
     // Cut from the one shaping of the whole text: the longest start (at a character boundary) that
     // leaves room for the ellipsis, which is placed right after it. Shaping the text again for the
@@ -134,7 +159,7 @@ DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &t
         }
         cut = next;
     }
-    if (cut == 0 || anyRightToLeft(full.runs)) {
+    if (cut == 0 || (mayRunRightToLeft(text) && anyRightToLeft(line.glyphRuns()))) {
         // Nothing fits before the ellipsis, or a right-to-left text: Qt's own elision.
         return singleLine(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), font);
     }
@@ -142,7 +167,7 @@ DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &t
     const qreal at = line.cursorToX(cut);
     // The ellipsis' runs are relative to its own layout; move them to the cut, on the text's baseline.
     const QPointF shift(at - ellipsis.origin.x(),
-                        full.origin.y() + full.ascent - ellipsis.origin.y() - ellipsis.ascent);
+                        line.position().y() + line.ascent() - ellipsis.origin.y() - ellipsis.ascent);
     for (QGlyphRun run : ellipsis.runs) {
         QList<QPointF> positions = run.positions();
         for (QPointF &position : positions) {
@@ -169,6 +194,8 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
     laidOut.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laidOut, font);
+    // The glyph runs are read after endLayout(): kept, they are not shaped again there.
+    layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
