@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -138,9 +139,18 @@ DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &t
 {
     QTextLayout layout(text, font);
     const QTextLine line = unwrappedLine(layout);
+    return fittedLine(layout, line, font, width);
+}
+
+DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QTextLayout &layout,
+                                                                const QTextLine &line, const QFont &font,
+                                                                int width)
+{
     if (!line.isValid() || line.naturalTextWidth() <= width) {
         return lineOf(line);
     }
+    const QString &text = layout.text();
+    const int from = line.textStart();
     // Cut from the one shaping of the whole text: the longest start (at a character boundary) that
     // leaves room for the ellipsis, which is placed right after it. Shaping the text again for the
     // cut, as QFontMetrics::elidedText and a second layout would, tripled the cost of a long cell.
@@ -151,19 +161,19 @@ DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &t
     }
     const Line &ellipsis = found.value();
     const qreal room = width - ellipsis.width;
-    int cut = 0;
-    for (int next = layout.nextCursorPosition(0); next > cut && next <= int(text.size());
+    int cut = from;
+    for (int next = layout.nextCursorPosition(from); next > cut && next <= int(text.size());
          next = layout.nextCursorPosition(cut)) {
         if (line.cursorToX(next) > room) {
             break;
         }
         cut = next;
     }
-    if (cut == 0 || (mayRunRightToLeft(text) && anyRightToLeft(line.glyphRuns()))) {
+    if (cut == from || (mayRunRightToLeft(text) && anyRightToLeft(line.glyphRuns()))) {
         // Nothing fits before the ellipsis, or a right-to-left text: Qt's own elision.
-        return singleLine(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), font);
+        return singleLine(QFontMetrics(font).elidedText(text.mid(from), Qt::ElideRight, width), font);
     }
-    Line elided = lineOf(line, 0, cut);
+    Line elided = lineOf(line, from, cut - from);
     const qreal at = line.cursorToX(cut);
     // The ellipsis' runs are relative to its own layout; move them to the cut, on the text's baseline.
     const QPointF shift(at - ellipsis.origin.x(),
@@ -201,6 +211,8 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
     layout.setTextOption(option);
     layout.beginLayout();
     qreal y = 0;
+    // The last allowed line when it carries the rest unwrapped, in this layout.
+    int restLine = -1;
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) {
@@ -214,8 +226,15 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
             if (next.isValid()) {
                 // More text follows: the last allowed line carries the rest, cut with an ellipsis.
                 QString rest = laidOut.mid(line.textStart());
-                rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-                entry.lines.append(fittedLine(rest, font, width));
+                if (rest.contains(QChar::LineSeparator) || mayRunRightToLeft(laidOut)) {
+                    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+                    entry.lines.append(fittedLine(rest, font, width));
+                } else {
+                    // A rest of one line, in one direction with the text before it: the same line taken
+                    // to the end, cut once the layout ended, rather than the rest shaped a second time.
+                    line.setNumColumns(std::numeric_limits<int>::max());
+                    restLine = line.lineNumber();
+                }
                 break;
             }
         }
@@ -230,6 +249,9 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
         if (entry.lines.at(i).runs.isEmpty() && entry.lines.at(i).origin == layout.lineAt(i).position()) {
             entry.lines[i].runs = layout.lineAt(i).glyphRuns();
         }
+    }
+    if (restLine >= 0) {
+        entry.lines.append(fittedLine(layout, layout.lineAt(restLine), font, width));
     }
     return entry;
 }

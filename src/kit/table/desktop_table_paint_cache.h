@@ -11,6 +11,8 @@
 #include <optional>
 
 class QPainter;
+class QTextLayout;
+class QTextLine;
 
 // What the table's delegate would otherwise shape, elide and rasterise again at every paint: cell
 // texts laid out for a width (as static texts), and the small pictures of checkboxes, tags and icons.
@@ -98,6 +100,9 @@ private:
     Text layOut(const QString &text, const QFont &font, int width, int maxLines);
     // One line at most `width` wide, cut with an ellipsis when the text is wider.
     Line fittedLine(const QString &text, const QFont &font, int width);
+    // The same of a line laid out unwrapped from its start to the end of its layout's text, which has
+    // ended its layout with its glyphs kept.
+    Line fittedLine(const QTextLayout &layout, const QTextLine &line, const QFont &font, int width);
 
     struct TextKey
     {
