@@ -377,8 +377,7 @@ void DesktopTablePaintCache::paintText(QPainter &painter, const QRect &rect, con
 
 QPixmap DesktopTablePaintCache::checkBox(Qt::CheckState state, bool enabled, bool hovered, qreal ratio)
 {
-    const QString key =
-        QStringLiteral("check:%1:%2:%3:%4").arg(int(state)).arg(enabled).arg(hovered).arg(ratio);
+    const PixmapKey key{PixmapKey::CheckBox, {}, QRgb(state), QRgb(enabled), QRgb(hovered), 0, 0, 0, ratio};
     auto found = m_pictures.constFind(key);
     if (found != m_pictures.constEnd()) {
         return found.value();
@@ -399,13 +398,15 @@ QPixmap DesktopTablePaintCache::checkBox(Qt::CheckState state, bool enabled, boo
 QPixmap DesktopTablePaintCache::tag(const DesktopTableCellTag &tag, const QFont &font, int height,
                                     qreal ratio, std::optional<int> maxWidth)
 {
-    const QString key =
-        QStringLiteral("tag:%1:%2:%3:%4:%5:%6:%7")
-            .arg(tag.label, tag.colors.text.name(QColor::HexArgb), tag.colors.fill.name(QColor::HexArgb),
-                 tag.border ? tag.border->name(QColor::HexArgb) : QString())
-            .arg(height)
-            .arg(ratio)
-            .arg(maxWidth.value_or(-1));
+    const PixmapKey key{PixmapKey::Tag,
+                        tag.label,
+                        tag.colors.text.rgba(),
+                        tag.colors.fill.rgba(),
+                        tag.border ? tag.border->rgba() : 0,
+                        tag.border ? 1 : 0,
+                        height,
+                        maxWidth.value_or(-1),
+                        ratio};
     auto found = m_pictures.constFind(key);
     if (found != m_pictures.constEnd()) {
         return found.value();
@@ -438,8 +439,7 @@ QPixmap DesktopTablePaintCache::tag(const DesktopTableCellTag &tag, const QFont 
 
 QPixmap DesktopTablePaintCache::icon(const QString &name, const QColor &color, int size, qreal ratio)
 {
-    const QString key =
-        QStringLiteral("icon:%1:%2:%3:%4").arg(name, color.name(QColor::HexArgb)).arg(size).arg(ratio);
+    const PixmapKey key{PixmapKey::Icon, name, color.rgba(), 0, 0, 0, size, 0, ratio};
     auto found = m_pictures.constFind(key);
     if (found != m_pictures.constEnd()) {
         return found.value();

@@ -123,5 +123,30 @@ private:
     QCache<TextKey, Text> m_texts;
     // Bounded by the pictures' bytes (in kB).
     QCache<PictureKey, std::optional<Picture>> m_textPictures;
-    QHash<QString, QPixmap> m_pictures;
+    // A checkbox's, a tag's or an icon's picture: looked up for every such cell at every paint, so
+    // compared as it is rather than formatted into a text first.
+    struct PixmapKey
+    {
+        enum Kind
+        {
+            CheckBox,
+            Tag,
+            Icon
+        } kind = CheckBox;
+        QString text;
+        QRgb first = 0;
+        QRgb second = 0;
+        QRgb third = 0;
+        int flag = 0;
+        int size = 0;
+        int limit = 0;
+        qreal ratio = 1;
+        bool operator==(const PixmapKey &other) const = default;
+        friend size_t qHash(const PixmapKey &key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, int(key.kind), key.text, key.first, key.second, key.third, key.flag,
+                              key.size, key.limit, key.ratio);
+        }
+    };
+    QHash<PixmapKey, QPixmap> m_pictures;
 };
