@@ -58,7 +58,9 @@ public:
     DesktopListColumns() = default;
     explicit DesktopListColumns(QList<DesktopListColumn<Row>> columns)
         : m_columns(std::move(columns))
-    {}
+    {
+        indexExport();
+    }
 
     // The same whose workbook has the columns of `order` in that order, among them `workbookOnly`,
     // columns the screen does not show; a column `order` does not name is not exported.
@@ -68,6 +70,7 @@ public:
         columns.m_exportOrder = std::move(order);
         columns.m_workbookOnly = std::move(workbookOnly);
         columns.m_ordersExport = true;
+        columns.indexExport();
         return columns;
     }
 
@@ -81,6 +84,7 @@ public:
             [&keys](const DesktopListColumn<Row> &column) { return keys.contains(column.key); });
         kept.m_workbookOnly.removeIf(
             [&keys](const DesktopListColumn<Row> &column) { return keys.contains(column.key); });
+        kept.indexExport();
         return kept;
     }
 
@@ -132,22 +136,9 @@ public:
     QList<DesktopListColumn<Row>> exportedColumns() const
     {
         QList<DesktopListColumn<Row>> exported;
-        if (!m_ordersExport) {
-            for (const DesktopListColumn<Row> &column : m_columns) {
-                if (column.exported) {
-                    exported.append(column);
-                }
-            }
-            return exported;
-        }
-        for (const QString &key : m_exportOrder) {
-            for (const QList<DesktopListColumn<Row>> *from : {&m_columns, &m_workbookOnly}) {
-                for (const DesktopListColumn<Row> &column : *from) {
-                    if (column.key == key && column.exported) {
-                        exported.append(column);
-                    }
-                }
-            }
+        exported.reserve(m_exportIndices.size());
+        for (const qsizetype index : m_exportIndices) {
+            exported.append(exportedAt(index));
         }
         return exported;
     }
@@ -156,19 +147,21 @@ public:
     QStringList exportHeaders() const
     {
         QStringList headers;
-        for (const DesktopListColumn<Row> &column : exportedColumns()) {
-            headers.append(column.exportedTitle());
+        headers.reserve(m_exportIndices.size());
+        for (const qsizetype index : m_exportIndices) {
+            headers.append(exportedAt(index).exportedTitle());
         }
         return headers;
     }
 
     // The workbook's row of a row: each exported column's own cell, else the screen's text (an empty
-    // one left empty).
+    // one left empty). Made for every row of an export: the columns are read where they stand.
     QStringList exportCellsOf(const Row &row) const
     {
         QStringList cells;
-        for (const DesktopListColumn<Row> &column : exportedColumns()) {
-            cells.append(column.exportedCellOf(row));
+        cells.reserve(m_exportIndices.size());
+        for (const qsizetype index : m_exportIndices) {
+            cells.append(exportedAt(index).exportedCellOf(row));
         }
         return cells;
     }
@@ -190,8 +183,40 @@ public:
     }
 
 private:
+    // Where each of the workbook's columns stands, in its order: below m_columns.size() in m_columns,
+    // else in m_workbookOnly. Found once per change of the columns rather than once per exported row.
+    void indexExport()
+    {
+        m_exportIndices.clear();
+        if (!m_ordersExport) {
+            for (qsizetype at = 0; at < m_columns.size(); ++at) {
+                if (m_columns.at(at).exported) {
+                    m_exportIndices.append(at);
+                }
+            }
+            return;
+        }
+        for (const QString &key : std::as_const(m_exportOrder)) {
+            for (qsizetype at = 0; at < m_columns.size(); ++at) {
+                if (m_columns.at(at).key == key && m_columns.at(at).exported) {
+                    m_exportIndices.append(at);
+                }
+            }
+            for (qsizetype at = 0; at < m_workbookOnly.size(); ++at) {
+                if (m_workbookOnly.at(at).key == key && m_workbookOnly.at(at).exported) {
+                    m_exportIndices.append(m_columns.size() + at);
+                }
+            }
+        }
+    }
+    const DesktopListColumn<Row> &exportedAt(qsizetype index) const
+    {
+        return index < m_columns.size() ? m_columns.at(index) : m_workbookOnly.at(index - m_columns.size());
+    }
+
     QList<DesktopListColumn<Row>> m_columns;
     QStringList m_exportOrder;
     QList<DesktopListColumn<Row>> m_workbookOnly;
     bool m_ordersExport = false;
+    QList<qsizetype> m_exportIndices;
 };

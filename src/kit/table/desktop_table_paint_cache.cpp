@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -75,9 +76,12 @@ DesktopTablePaintCache::Line lineOf(const QTextLine &line, int from = -1, int le
     return result;
 }
 
-// The layout's text as one unwrapped line.
+// The layout's text as one unwrapped line. The glyphs stay cached past endLayout(): by default the layout
+// drops its shaping there, and the glyph runs and cursor positions read afterwards shaped the whole
+// text a second time.
 QTextLine unwrappedLine(QTextLayout &layout)
 {
+    layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -105,6 +109,29 @@ bool anyRightToLeft(const QList<QGlyphRun> &runs)
     return std::any_of(runs.cbegin(), runs.cend(), [](const QGlyphRun &run) { return run.isRightToLeft(); });
 }
 
+// Whether the text holds a character that can start a right-to-left run. Without one, every run of
+// it is left-to-right, and an elided text needs no glyph runs of its whole length to tell.
+bool mayRunRightToLeft(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        if (c.unicode() < 0x0590) {
+            return false;
+        }
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            // A surrogate pair is told by its high half: no left-to-right high half is conservative.
+            return c.isHighSurrogate();
+        }
+    });
+}
+
 } // namespace
 
 DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &text, const QFont &font,
@@ -112,10 +139,18 @@ DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &t
 {
     QTextLayout layout(text, font);
     const QTextLine line = unwrappedLine(layout);
-    Line full = lineOf(line);
-    if (!line.isValid() || full.width <= width) {
-        return full;
+    return fittedLine(layout, line, font, width);
+}
+
+DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QTextLayout &layout,
+                                                                const QTextLine &line, const QFont &font,
+                                                                int width)
+{
+    if (!line.isValid() || line.naturalTextWidth() <= width) {
+        return lineOf(line);
     }
+    const QString &text = layout.text();
+    const int from = line.textStart();
     // Cut from the one shaping of the whole text: the longest start (at a character boundary) that
     // leaves room for the ellipsis, which is placed right after it. Shaping the text again for the
     // cut, as QFontMetrics::elidedText and a second layout would, tripled the cost of a long cell.
@@ -126,23 +161,23 @@ DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &t
     }
     const Line &ellipsis = found.value();
     const qreal room = width - ellipsis.width;
-    int cut = 0;
-    for (int next = layout.nextCursorPosition(0); next > cut && next <= int(text.size());
+    int cut = from;
+    for (int next = layout.nextCursorPosition(from); next > cut && next <= int(text.size());
          next = layout.nextCursorPosition(cut)) {
         if (line.cursorToX(next) > room) {
             break;
         }
         cut = next;
     }
-    if (cut == 0 || anyRightToLeft(full.runs)) {
+    if (cut == from || (mayRunRightToLeft(text) && anyRightToLeft(line.glyphRuns()))) {
         // Nothing fits before the ellipsis, or a right-to-left text: Qt's own elision.
-        return singleLine(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), font);
+        return singleLine(QFontMetrics(font).elidedText(text.mid(from), Qt::ElideRight, width), font);
     }
-    Line elided = lineOf(line, 0, cut);
+    Line elided = lineOf(line, from, cut - from);
     const qreal at = line.cursorToX(cut);
     // The ellipsis' runs are relative to its own layout; move them to the cut, on the text's baseline.
     const QPointF shift(at - ellipsis.origin.x(),
-                        full.origin.y() + full.ascent - ellipsis.origin.y() - ellipsis.ascent);
+                        line.position().y() + line.ascent() - ellipsis.origin.y() - ellipsis.ascent);
     for (QGlyphRun run : ellipsis.runs) {
         QList<QPointF> positions = run.positions();
         for (QPointF &position : positions) {
@@ -169,11 +204,15 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
     laidOut.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laidOut, font);
+    // The glyph runs are read after endLayout(): kept, they are not shaped again there.
+    layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     qreal y = 0;
+    // The last allowed line when it carries the rest unwrapped, in this layout.
+    int restLine = -1;
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) {
@@ -187,8 +226,15 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
             if (next.isValid()) {
                 // More text follows: the last allowed line carries the rest, cut with an ellipsis.
                 QString rest = laidOut.mid(line.textStart());
-                rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-                entry.lines.append(fittedLine(rest, font, width));
+                if (rest.contains(QChar::LineSeparator) || mayRunRightToLeft(laidOut)) {
+                    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+                    entry.lines.append(fittedLine(rest, font, width));
+                } else {
+                    // A rest of one line, in one direction with the text before it: the same line taken
+                    // to the end, cut once the layout ended, rather than the rest shaped a second time.
+                    line.setNumColumns(std::numeric_limits<int>::max());
+                    restLine = line.lineNumber();
+                }
                 break;
             }
         }
@@ -203,6 +249,9 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
         if (entry.lines.at(i).runs.isEmpty() && entry.lines.at(i).origin == layout.lineAt(i).position()) {
             entry.lines[i].runs = layout.lineAt(i).glyphRuns();
         }
+    }
+    if (restLine >= 0) {
+        entry.lines.append(fittedLine(layout, layout.lineAt(restLine), font, width));
     }
     return entry;
 }
@@ -328,8 +377,7 @@ void DesktopTablePaintCache::paintText(QPainter &painter, const QRect &rect, con
 
 QPixmap DesktopTablePaintCache::checkBox(Qt::CheckState state, bool enabled, bool hovered, qreal ratio)
 {
-    const QString key =
-        QStringLiteral("check:%1:%2:%3:%4").arg(int(state)).arg(enabled).arg(hovered).arg(ratio);
+    const PixmapKey key{PixmapKey::CheckBox, {}, QRgb(state), QRgb(enabled), QRgb(hovered), 0, 0, 0, ratio};
     auto found = m_pictures.constFind(key);
     if (found != m_pictures.constEnd()) {
         return found.value();
@@ -350,13 +398,15 @@ QPixmap DesktopTablePaintCache::checkBox(Qt::CheckState state, bool enabled, boo
 QPixmap DesktopTablePaintCache::tag(const DesktopTableCellTag &tag, const QFont &font, int height,
                                     qreal ratio, std::optional<int> maxWidth)
 {
-    const QString key =
-        QStringLiteral("tag:%1:%2:%3:%4:%5:%6:%7")
-            .arg(tag.label, tag.colors.text.name(QColor::HexArgb), tag.colors.fill.name(QColor::HexArgb),
-                 tag.border ? tag.border->name(QColor::HexArgb) : QString())
-            .arg(height)
-            .arg(ratio)
-            .arg(maxWidth.value_or(-1));
+    const PixmapKey key{PixmapKey::Tag,
+                        tag.label,
+                        tag.colors.text.rgba(),
+                        tag.colors.fill.rgba(),
+                        tag.border ? tag.border->rgba() : 0,
+                        tag.border ? 1 : 0,
+                        height,
+                        maxWidth.value_or(-1),
+                        ratio};
     auto found = m_pictures.constFind(key);
     if (found != m_pictures.constEnd()) {
         return found.value();
@@ -389,8 +439,7 @@ QPixmap DesktopTablePaintCache::tag(const DesktopTableCellTag &tag, const QFont 
 
 QPixmap DesktopTablePaintCache::icon(const QString &name, const QColor &color, int size, qreal ratio)
 {
-    const QString key =
-        QStringLiteral("icon:%1:%2:%3:%4").arg(name, color.name(QColor::HexArgb)).arg(size).arg(ratio);
+    const PixmapKey key{PixmapKey::Icon, name, color.rgba(), 0, 0, 0, size, 0, ratio};
     auto found = m_pictures.constFind(key);
     if (found != m_pictures.constEnd()) {
         return found.value();

@@ -11,6 +11,8 @@
 #include <optional>
 
 class QPainter;
+class QTextLayout;
+class QTextLine;
 
 // What the table's delegate would otherwise shape, elide and rasterise again at every paint: cell
 // texts laid out for a width (as static texts), and the small pictures of checkboxes, tags and icons.
@@ -98,6 +100,9 @@ private:
     Text layOut(const QString &text, const QFont &font, int width, int maxLines);
     // One line at most `width` wide, cut with an ellipsis when the text is wider.
     Line fittedLine(const QString &text, const QFont &font, int width);
+    // The same of a line laid out unwrapped from its start to the end of its layout's text, which has
+    // ended its layout with its glyphs kept.
+    Line fittedLine(const QTextLayout &layout, const QTextLine &line, const QFont &font, int width);
 
     struct TextKey
     {
@@ -118,5 +123,30 @@ private:
     QCache<TextKey, Text> m_texts;
     // Bounded by the pictures' bytes (in kB).
     QCache<PictureKey, std::optional<Picture>> m_textPictures;
-    QHash<QString, QPixmap> m_pictures;
+    // A checkbox's, a tag's or an icon's picture: looked up for every such cell at every paint, so
+    // compared as it is rather than formatted into a text first.
+    struct PixmapKey
+    {
+        enum Kind
+        {
+            CheckBox,
+            Tag,
+            Icon
+        } kind = CheckBox;
+        QString text;
+        QRgb first = 0;
+        QRgb second = 0;
+        QRgb third = 0;
+        int flag = 0;
+        int size = 0;
+        int limit = 0;
+        qreal ratio = 1;
+        bool operator==(const PixmapKey &other) const = default;
+        friend size_t qHash(const PixmapKey &key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, int(key.kind), key.text, key.first, key.second, key.third, key.flag,
+                              key.size, key.limit, key.ratio);
+        }
+    };
+    QHash<PixmapKey, QPixmap> m_pictures;
 };
