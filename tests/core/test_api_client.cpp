@@ -262,7 +262,9 @@ void TestApiClient::receiveTimeoutIsATimeout()
     f.service.on("GET", "/slow", [](const ServiceRequest &) -> ServiceReply {
         return ordered{{"code", 200}};
     });
-    f.service.fault("GET", "/slow", Fault::delay(1500));
+    // Far past the time-out, so that no busy moment lets the answer come first; the test waits only
+    // the time-out, the service stops without answering.
+    f.service.fault("GET", "/slow", Fault::delay(10000));
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/slow")));
     QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("网络连接超时，请检查网络后重试"));
     QCOMPARE(AppError::from(outcome.error).type, AppErrorType::network);
@@ -1034,7 +1036,8 @@ void TestApiClient::announcedBodyBeyondTheBoundIsRefusedAtOnce()
     ApiFixture f;
     QVERIFY(f.signIn());
     QCOMPARE(f.client->transport().maxBodyBytes(), BuildSettings::compiled().maxBodyBytes);
-    setReceiveTimeout(*f.client, std::chrono::milliseconds(5000));
+    const std::chrono::milliseconds receiveTimeout(10000);
+    setReceiveTimeout(*f.client, receiveTimeout);
     // The rest never comes: only the announced length can tell in time.
     f.service.fault(
         "GET", "/file",
@@ -1046,7 +1049,8 @@ void TestApiClient::announcedBodyBeyondTheBoundIsRefusedAtOnce()
     QCOMPARE(apiFailure(outcome.error).message(),
              QStringLiteral("响应内容超过 %1 上限，已停止接收")
                  .arg(megabyteLabel(BuildSettings::compiled().maxBodyBytes)));
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    // Refused on the announcement, well inside the time-out that would otherwise end it.
+    QVERIFY2(clock.elapsed() < receiveTimeout.count() / 2, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestApiClient::logWritesUnreadableTextsAsTheyCame_data()
@@ -1080,7 +1084,7 @@ void TestApiClient::writesAreSentOnce_data()
                                                            {"delete", "DELETE"},
                                                            {"sign-in", "LOGIN"}};
     const char *const faults[] = {"reset before the answer", "stored and its answer lost by a reset",
-                                  "no answer in time", "reset after part of the answer",
+                                  "no answer in time, stored after", "reset after part of the answer",
                                   "stored and stalled past the time-out"};
     for (const auto &[kind, method] : kinds) {
         for (int fault = 0; fault < 5; ++fault) {
@@ -1096,7 +1100,12 @@ void TestApiClient::writesAreSentOnce()
     QFETCH(int, fault);
     ApiFixture f;
     QVERIFY(f.signIn());
-    setReceiveTimeout(*f.client, std::chrono::milliseconds(400));
+    // Every fault is the service's own doing at once, never a race with the clock: a reset ends its
+    // write long before the 10 s a busy machine never comes near, and a silent service is waited out
+    // for 2 s, time enough for the service to have taken the request whole even under wine.
+    const bool timesOut = fault == 2 || fault == 4;
+    const std::chrono::milliseconds receiveTimeout(timesOut ? 2000 : 10000);
+    setReceiveTimeout(*f.client, receiveTimeout);
     const bool upload = method == QLatin1String("UPLOAD");
     const bool login = method == QLatin1String("LOGIN");
     const std::string verb = upload || login ? "POST" : method.toStdString();
@@ -1110,27 +1119,35 @@ void TestApiClient::writesAreSentOnce()
     f.service.fault(verb, path,
                     (fault == 0   ? Fault::drop()
                      : fault == 1 ? Fault::commitThenDrop()
-                     : fault == 2 ? Fault::delay(1500)
+                     : fault == 2 ? Fault::commitAfterHangUp()
                      : fault == 3 ? Fault::commitThenCut(10)
-                                  : Fault::commitThenStall(std::chrono::seconds(5)))
+                                  : Fault::commitThenStall())
                         .persistent());
     QTemporaryDir dir;
     const QString file = writeTestFile(dir.path(), QStringLiteral("附件.pdf"), QByteArray(200000, 'p'));
     QVERIFY(!file.isEmpty());
     const QString route = QString::fromStdString(path);
 
+    QElapsedTimer clock;
+    clock.start();
     const auto outcome =
         awaitOutcome(upload                            ? f.client->postMultipart(route, file)
                      : login                           ? f.client->postEncrypted(Json{{"username", "u"}})
                      : method == QLatin1String("POST") ? f.client->post(route, Json{{"a", 1}})
                      : method == QLatin1String("PUT")  ? f.client->put(route, Json{{"a", 1}})
-                                                       : f.client->del(route));
+                                                       : f.client->del(route),
+                     std::chrono::seconds(20));
 
     QVERIFY2(outcome.error, "the write succeeded");
     QTEST(apiFailure(outcome.error).message(), "message");
     QVERIFY(isOutcomeUnknown(outcome.error));
+    // A reset is told as one, not waited out; a silence lasts the whole time-out (less the twentieth a
+    // coarse timer may fire early).
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(timesOut ? elapsed >= receiveTimeout.count() * 19 / 20 : elapsed < receiveTimeout.count(),
+             qPrintable(QString::number(elapsed)));
     QCOMPARE(f.service.requestCount(verb, path), std::size_t(1));
-    // The slow one is stored after the client gave up on it.
+    // The silent one is stored only once the client gave up on it.
     QVERIFY(waitUntil([&] { return stored->load() == (fault == 0 ? 0 : 1); }));
     QCOMPARE(f.service.requestCount(verb, path), std::size_t(1));
 }

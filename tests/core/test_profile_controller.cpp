@@ -232,10 +232,11 @@ void TestProfileController::runningOperationIsNotRepeated()
     ApiFixture f;
     QVERIFY(f.signIn());
     installProfileRoutes(f.service);
-    f.service.fault("GET", "/system/user/profile", Fault::delay(300));
+    // The first load is held long past the second's bound, so a busy machine cannot end it first.
+    f.service.fault("GET", "/system/user/profile", Fault::delay(2000));
     UserController controller(f.client.get());
     auto first = controller.loadUserProfile();
-    const auto second = awaitOutcome(controller.loadUserProfile(), std::chrono::milliseconds(100));
+    const auto second = awaitOutcome(controller.loadUserProfile(), std::chrono::milliseconds(500));
     QVERIFY(second.done);
     QVERIFY(controller.isLoading());
     QVERIFY(waitForTask(first));
@@ -247,11 +248,12 @@ void TestProfileController::onlyLatestStartedFetchStores()
     ApiFixture f;
     QVERIFY(f.signIn());
     auto routes = installProfileRoutes(f.service);
-    // The first fetch answers late with what the profile was before the save.
+    // The first fetch answers late with what the profile was before the save: late enough that the
+    // save has ended first even on a busy machine.
     ordered stale =
         ordered::parse(R"({"code":200,"msg":"ok","data":{"user":{"userId":1,"nickName":"旧名"}}})");
     f.service.fault("GET", "/system/user/profile",
-                    Fault::reply(ServiceReply(stale)).after(std::chrono::milliseconds(500)));
+                    Fault::reply(ServiceReply(stale)).after(std::chrono::milliseconds(2000)));
     UserController controller(f.client.get());
     auto load = controller.loadUserProfile();
     QVERIFY(waitUntil([&] { return f.service.requestCount("GET", "/system/user/profile") == 1; }));

@@ -74,6 +74,13 @@ Fault Fault::commitThenStall(std::chrono::milliseconds hold)
     return fault;
 }
 
+Fault Fault::commitAfterHangUp(std::chrono::milliseconds hold)
+{
+    Fault fault(Kind::CommitAfterHangUp);
+    fault.m_hold = hold;
+    return fault;
+}
+
 Fault Fault::trickle(std::string body, std::size_t bytesPerStep, std::chrono::milliseconds step,
                      std::string contentType)
 {

@@ -31,6 +31,9 @@ public:
         CommitThenCut,
         // Lets the handler run, then answers nothing until the client hangs up (or a while has passed).
         CommitThenStall,
+        // Answers nothing until the client hangs up (or a while has passed), then lets the handler run
+        // and closes the connection: a write stored only once the client gave up on it.
+        CommitAfterHangUp,
         // Answers 200 with a body of announced length, a few bytes at a time with a pause between.
         Trickle,
     };
@@ -63,6 +66,8 @@ public:
     static Fault commitThenCut(std::size_t keptBytes);
     // The handler runs and its answer never comes: the connection is held for up to `hold`.
     static Fault commitThenStall(std::chrono::milliseconds hold = std::chrono::seconds(120));
+    // No answer; once the client hung up (or `hold` passed) the handler runs: stored too late to be told.
+    static Fault commitAfterHangUp(std::chrono::milliseconds hold = std::chrono::seconds(120));
 
     // HTTP 200 with the body, `bytesPerStep` of it every `step` (until the client hangs up).
     static Fault trickle(std::string body, std::size_t bytesPerStep, std::chrono::milliseconds step,
@@ -83,7 +88,7 @@ public:
     std::size_t announcedBytes() const { return m_announcedBytes; }
     // How many bytes a trickle sends at each step.
     std::size_t stepBytes() const { return m_stepBytes; }
-    // How long CommitThenStall holds the connection; a trickle's pause between steps.
+    // How long CommitThenStall or CommitAfterHangUp holds the connection; a trickle's pause between steps.
     std::chrono::milliseconds hold() const { return m_hold; }
     // The requests left to apply to; -1 for a persistent fault.
     int remaining() const { return m_remaining; }

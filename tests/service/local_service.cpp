@@ -293,19 +293,23 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
             dropConnection(source);
             return;
         }
+        // Runs the route's handler for what it stores, its answer never sent.
+        const auto commit = [this, &request](const char *when) {
+            if (const Handler handler = handlerFor(request.method, request.path)) {
+                try {
+                    handler(request);
+                } catch (const std::exception &error) {
+                    qWarning("local service: %s %s failed %s: %s", request.method.c_str(),
+                             request.path.c_str(), when, error.what());
+                }
+            }
+        };
         switch (fault->kind()) {
         case Fault::Kind::Reply:
             writeReply(fault->fixedReply(), response);
             return;
         case Fault::Kind::CommitThenDrop:
-            if (const Handler handler = handlerFor(request.method, request.path)) {
-                try {
-                    handler(request);
-                } catch (const std::exception &error) {
-                    qWarning("local service: %s %s failed before its drop: %s", request.method.c_str(),
-                             request.path.c_str(), error.what());
-                }
-            }
+            commit("before its drop");
             [[fallthrough]];
         case Fault::Kind::Drop:
             if (!dropConnection(source)) {
@@ -343,15 +347,13 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
             dropConnection(source);
             return;
         case Fault::Kind::CommitThenStall:
-            if (const Handler handler = handlerFor(request.method, request.path)) {
-                try {
-                    handler(request);
-                } catch (const std::exception &error) {
-                    qWarning("local service: %s %s failed before its stall: %s", request.method.c_str(),
-                             request.path.c_str(), error.what());
-                }
-            }
+            commit("before its stall");
             holdUntilHungUp(source, fault->hold());
+            dropConnection(source);
+            return;
+        case Fault::Kind::CommitAfterHangUp:
+            holdUntilHungUp(source, fault->hold());
+            commit("after its hang-up");
             dropConnection(source);
             return;
         case Fault::Kind::Delay:
