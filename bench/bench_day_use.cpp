@@ -6,6 +6,13 @@
 // the anonymous memory after round 20 within 2 MB of round 1, the peak with the ten open at most
 // 1.3 times the resident memory of the signed-in home page.
 //
+// After each round it also prints the resident memory after closing against the home page's (target
+// at most 1.1), and at the end the median and range of that over the rounds.
+//
+// BENCH_DAY_USE_SMAPS=PREFIX writes the memory map (/proc/self/smaps) and the C library's account of
+// its heap (malloc_info) at the home page (PREFIX.home, PREFIX.home.malloc) and after the last round's
+// closing (PREFIX.closed, PREFIX.closed.malloc), for bench/startup_smaps-style comparison.
+//
 // The demo service runs in a process of its own (this program started again with --serve) on the
 // cores the client was not given (--service-cores to choose), so that its records of every request
 // are not the client's memory. Run it through bench/day_use, which builds a production build pointed
@@ -98,6 +105,25 @@ Memory memoryNow()
     memory.heapInUseMb = double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
     memory.heapHeldMb = double(heap.arena + heap.hblkhd) / (1024.0 * 1024.0);
     return memory;
+}
+
+// The memory map and the heap's account, for whoever looks for where the memory is.
+void writeMaps(const char *label)
+{
+    const QString prefix = qEnvironmentVariable("BENCH_DAY_USE_SMAPS");
+    if (prefix.isEmpty()) {
+        return;
+    }
+    const QString path = prefix + QLatin1Char('.') + QLatin1String(label);
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    QFile copy(path);
+    if (maps.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)) {
+        copy.write(maps.readAll());
+    }
+    if (FILE *heap = std::fopen(qPrintable(path + QStringLiteral(".malloc")), "w")) {
+        malloc_info(0, heap);
+        std::fclose(heap);
+    }
 }
 
 // The peak resident memory starts again from the present (Linux's clear_refs, value 5).
@@ -249,6 +275,7 @@ QCoro::Task<int> runDay(QWidget *window, QProcess *service, Options options)
     std::printf("signed-in home page: resident %.1f MB, anonymous %.1f MB (peak since start %.1f MB), "
                 "heap in use %.1f MB of %.1f MB held\n",
                 home.residentMb, home.anonymousMb, home.peakMb, home.heapInUseMb, home.heapHeldMb);
+    writeMaps("home");
 
     const bool av = options.account == QStringLiteral("demo-av");
     QList<DesktopNavigationEntry> entries;
@@ -282,13 +309,23 @@ QCoro::Task<int> runDay(QWidget *window, QProcess *service, Options options)
         const Memory after = memoryNow();
         afterRounds.push_back(after);
         peaks.push_back(peak);
-        std::printf(
-            "round %2d: peak with the ten open %.1f MB (%.2fx home), after closing: resident %.1f MB, "
-            "anonymous %.1f MB, heap in use %.1f MB of %.1f MB held\n",
-            round, peak, peak / home.residentMb, after.residentMb, after.anonymousMb, after.heapInUseMb,
-            after.heapHeldMb);
+        std::printf("round %2d: peak with the ten open %.1f MB (%.2fx home), after closing: resident %.1f MB "
+                    "(%.2fx home), anonymous %.1f MB, heap in use %.1f MB of %.1f MB held\n",
+                    round, peak, peak / home.residentMb, after.residentMb, after.residentMb / home.residentMb,
+                    after.anonymousMb, after.heapInUseMb, after.heapHeldMb);
         std::fflush(stdout);
     }
+    writeMaps("closed");
+    std::vector<double> closed;
+    for (const Memory &after : afterRounds) {
+        closed.push_back(after.residentMb / home.residentMb);
+    }
+    std::sort(closed.begin(), closed.end());
+    std::printf(
+        "resident after closing: %.2fx the home page's (median of %zu rounds, %.2f to %.2f; target at "
+        "most 1.1)\n",
+        (closed[(closed.size() - 1) / 2] + closed[closed.size() / 2]) / 2, closed.size(), closed.front(),
+        closed.back());
     const double growth = afterRounds.back().anonymousMb - afterRounds.front().anonymousMb;
     const double worstPeak = *std::max_element(peaks.begin(), peaks.end());
     std::printf("anonymous memory after round %d: %+.1f MB from round 1 (target within 2 MB)\n",

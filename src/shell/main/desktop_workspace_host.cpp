@@ -132,13 +132,28 @@ void DesktopWorkspaceHost::remove(const QString &id)
 
 void DesktopWorkspaceHost::saveBucket(const QString &id, QWidget *root)
 {
+    // Only the positions away from the start: a page built again starts there, and the keys of every
+    // unscrolled area of every closed page would stay scattered through the heap the page freed.
     Bucket bucket;
     for (QAbstractScrollArea *area : root->findChildren<QAbstractScrollArea *>()) {
+        const int vertical = area->verticalScrollBar()->value();
+        const int horizontal = area->horizontalScrollBar()->value();
+        if (vertical == 0 && horizontal == 0) {
+            continue;
+        }
         const QString path = pathOf(area, root);
-        bucket.insert(path + QStringLiteral("|v"), area->verticalScrollBar()->value());
-        bucket.insert(path + QStringLiteral("|h"), area->horizontalScrollBar()->value());
+        if (vertical != 0) {
+            bucket.insert(path + QStringLiteral("|v"), vertical);
+        }
+        if (horizontal != 0) {
+            bucket.insert(path + QStringLiteral("|h"), horizontal);
+        }
     }
-    m_buckets.insert(id, bucket);
+    if (bucket.isEmpty()) {
+        m_buckets.remove(id);
+    } else {
+        m_buckets.insert(id, bucket);
+    }
 }
 
 void DesktopWorkspaceHost::restoreBucket(const QString &id)

@@ -4,6 +4,9 @@
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -17,6 +20,26 @@ DesktopWorkspaceHost::Update updateFor(const QString &activeId, const QStringLis
     return update;
 }
 
+// A page with one tall and wide scrolled area.
+QWidget *scrolledPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *area = new QScrollArea;
+    area->setObjectName(QStringLiteral("area"));
+    auto *content = new QWidget;
+    content->setFixedSize(2000, 3000);
+    area->setWidget(content);
+    layout->addWidget(area);
+    return page;
+}
+
+QScrollArea *areaOf(DesktopWorkspaceHost &host, const QString &id)
+{
+    QWidget *page = host.pageFor(id);
+    return page ? page->findChild<QScrollArea *>(QStringLiteral("area")) : nullptr;
+}
+
 } // namespace
 
 class TestDesktopWorkspaceHost final : public QObject
@@ -27,6 +50,8 @@ private slots:
     void freedHeapIsReleasedOnceTheWorkspaceIsQuiet_data();
     void freedHeapIsReleasedOnceTheWorkspaceIsQuiet();
     void releaseWaitsForTheQuietPeriod();
+    void reopenedTabFindsItsScrollPositions_data();
+    void reopenedTabFindsItsScrollPositions();
 };
 
 void TestDesktopWorkspaceHost::freedHeapIsReleasedOnceTheWorkspaceIsQuiet_data()
@@ -93,6 +118,56 @@ void TestDesktopWorkspaceHost::releaseWaitsForTheQuietPeriod()
     QCOMPARE(release.releases(), 1);
     QTest::qWait(300);
     QCOMPARE(released, 1);
+}
+
+void TestDesktopWorkspaceHost::reopenedTabFindsItsScrollPositions_data()
+{
+    QTest::addColumn<QList<QPoint>>("closedAt");
+    QTest::addColumn<QPoint>("reopenedAt");
+
+    QTest::newRow("never scrolled") << QList<QPoint>{{0, 0}} << QPoint(0, 0);
+    QTest::newRow("scrolled down") << QList<QPoint>{{0, 700}} << QPoint(0, 700);
+    QTest::newRow("scrolled across") << QList<QPoint>{{300, 0}} << QPoint(300, 0);
+    QTest::newRow("scrolled both ways") << QList<QPoint>{{300, 700}} << QPoint(300, 700);
+    // The second close forgets the first one's positions.
+    QTest::newRow("scrolled, then back to the start") << QList<QPoint>{{300, 700}, {0, 0}} << QPoint(0, 0);
+    QTest::newRow("scrolled, then only down") << QList<QPoint>{{300, 700}, {0, 400}} << QPoint(0, 400);
+}
+
+void TestDesktopWorkspaceHost::reopenedTabFindsItsScrollPositions()
+{
+    QFETCH(QList<QPoint>, closedAt);
+    QFETCH(QPoint, reopenedAt);
+
+    DesktopWorkspaceHost host;
+    host.resize(400, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const QString id = QStringLiteral("a");
+    auto open = [&] {
+        DesktopWorkspaceHost::Update update = updateFor(id, {id});
+        update.build = scrolledPage;
+        host.update(update);
+    };
+    for (const QPoint &position : closedAt) {
+        open();
+        QScrollArea *area = areaOf(host, id);
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 1000);
+        QTRY_VERIFY(area->horizontalScrollBar()->maximum() > 1000);
+        area->horizontalScrollBar()->setValue(position.x());
+        area->verticalScrollBar()->setValue(position.y());
+        host.update(updateFor(QStringLiteral("workbench"), {}));
+        QVERIFY(!host.pageFor(id));
+    }
+    open();
+    QScrollArea *area = areaOf(host, id);
+    QVERIFY(area);
+    QTRY_COMPARE(area->verticalScrollBar()->value(), reopenedAt.y());
+    QTRY_COMPARE(area->horizontalScrollBar()->value(), reopenedAt.x());
+    // Restored once, not moved afterwards.
+    QTest::qWait(50);
+    QCOMPARE(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()), reopenedAt);
 }
 
 APP_TEST_MAIN(TestDesktopWorkspaceHost)
