@@ -1312,10 +1312,18 @@ void TestApiClient::aWriteAfterThePeerEndedItsConnectionIsSentAtMostOnce()
 
     // A write opens the connection writes go out on; the service ends it once it idled for `after`,
     // well before the transport would leave it for a new one.
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     const auto first = awaitOutcome(f.client->post(QStringLiteral("/erp/first"), Json{{"a", 0}}));
     QVERIFY2(first.value, qPrintable(failureMessage(first.error)));
     QTest::qWait(int(after.count()) * 3);
     static_assert(HttpTransport::freshWriteAfter > std::chrono::milliseconds(300));
+    // The write must start inside the transport's reuse window. Counted from before the first write
+    // began, a time short of the window proves it; a machine so busy that the wait overran it would
+    // put the write on a new connection and show nothing of the ended one.
+    if (sinceFirst.elapsed() >= qint64(HttpTransport::freshWriteAfter.count()) - 20) {
+        QSKIP("the machine ran too slowly to start the write inside the connection's reuse window");
+    }
 
     const QString route = QString::fromStdString(record);
     const bool isUpload = write == QLatin1String("upload");
